@@ -1,0 +1,31 @@
+# Compiler launcher, warnings and sanitizers shared by every target of ours.
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+# Applied per target, so generated and third-party code keeps its own flags.
+add_library(vandrelis_warnings INTERFACE)
+target_compile_options(vandrelis_warnings INTERFACE -Wall -Wextra
+  # Assertion messages and log lines name source files relative to src/.
+  "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/src/=")
+if(VANDRELIS_WERROR)
+  target_compile_options(vandrelis_warnings INTERFACE -Werror)
+endif()
+
+# Program code and its tests; build-time tools take only the warnings.
+add_library(vandrelis_options INTERFACE)
+target_link_libraries(vandrelis_options INTERFACE vandrelis_warnings)
+
+if(VANDRELIS_SANITIZE)
+  set(VANDRELIS_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+      -fno-omit-frame-pointer)
+  target_compile_options(vandrelis_options INTERFACE ${VANDRELIS_SANITIZER_FLAGS})
+  target_link_options(vandrelis_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,32 @@
+# Every dependency is a Debian package; a missing one stops configuration with the package's name.
+
+find_package(PkgConfig QUIET)
+if(NOT PkgConfig_FOUND)
+  message(FATAL_ERROR "pkg-config not found: install the Debian package pkg-config")
+endif()
+
+macro(vandrelis_require_package found debian_package what)
+  if(NOT ${found})
+    message(FATAL_ERROR "${what} not found: install the Debian package ${debian_package} "
+                        "(bash scripts/install-deps.sh installs every dependency)")
+  endif()
+endmacro()
+
+find_package(Qt5 5.15 QUIET COMPONENTS Core Gui Widgets Concurrent)
+vandrelis_require_package(Qt5_FOUND qtbase5-dev "Qt 5 Core, Gui, Widgets and Concurrent")
+find_package(Qt5Gamepad 5.15 QUIET)
+vandrelis_require_package(Qt5Gamepad_FOUND libqt5gamepad5-dev "Qt 5 Gamepad")
+
+find_program(GLAD_PROGRAM glad)
+vandrelis_require_package(GLAD_PROGRAM python3-glad "The glad loader generator")
+
+if(VANDRELIS_TESTS)
+  find_package(Qt5 5.15 QUIET COMPONENTS Test)
+  vandrelis_require_package(Qt5Test_FOUND qtbase5-dev "Qt 5 Test")
+  find_package(GTest QUIET)
+  vandrelis_require_package(GTest_FOUND libgtest-dev "GoogleTest")
+  find_package(benchmark QUIET)
+  vandrelis_require_package(benchmark_FOUND libbenchmark-dev "Google Benchmark")
+  find_program(XVFB_RUN_PROGRAM xvfb-run)
+  vandrelis_require_package(XVFB_RUN_PROGRAM xvfb "xvfb-run")
+endif()

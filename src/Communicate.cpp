@@ -1,0 +1,21 @@
+#include "Communicate.h"
+
+Communicate::Communicate()
+    : QObject(nullptr)
+{
+    // Needed for the queued delivery of signals emitted on worker threads.
+    qRegisterMetaType<std::string>("std::string");
+    qRegisterMetaType<std::deque<std::string>>("std::deque<std::string>");
+}
+
+void Communicate::log(const QString& text, int info0_warning1_error2)
+{
+    if (takeQuiet())
+        return;
+    emit LogInfo(text, info0_warning1_error2);
+}
+
+void Communicate::slotClosePopup()
+{
+    emit signalClosePopup();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class GLWidget;
+struct MainWindowUi;
+
+// The top-level window; its only content is the OpenGL viewport.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    GLWidget* viewport() const { return glWidget; }
+
+private:
+    GLWidget* glWidget = nullptr;
+    QString title;
+    MainWindowUi* ui = nullptr;
+};

@@ -1,0 +1,74 @@
+#include "Support/GLContext.h"
+
+#include "OpenGL/GLWidget.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+#include <gtest/gtest.h>
+
+namespace tav::test {
+
+QOffscreenSurface* GLContext::surface = nullptr;
+QOpenGLContext* GLContext::context = nullptr;
+
+namespace {
+
+QSurfaceFormat coreFormat()
+{
+    QSurfaceFormat format;
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(4, 0);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    return format;
+}
+
+} // namespace
+
+bool GLContext::makeCurrent()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        ADD_FAILURE() << "GL tests need the GL test main (a QApplication)";
+        return false;
+    }
+    if (!context) {
+        surface = new QOffscreenSurface;
+        surface->setFormat(coreFormat());
+        surface->create();
+        context = new QOpenGLContext;
+        context->setFormat(coreFormat());
+        if (!context->create()) {
+            ADD_FAILURE() << "cannot create an OpenGL context";
+            return false;
+        }
+    }
+    if (!context->makeCurrent(surface)) {
+        ADD_FAILURE() << "cannot make the OpenGL context current";
+        return false;
+    }
+    const QSurfaceFormat format = context->format();
+    const bool core = format.profile() == QSurfaceFormat::CoreProfile;
+    if (format.version() < qMakePair(4, 0) || !core) {
+        ADD_FAILURE() << "OpenGL 4.0 core or better is required, the context is " << format.majorVersion() << "."
+                      << format.minorVersion() << (core ? " core" : " compatibility");
+        return false;
+    }
+    loadOpenGLFunctions();
+    return true;
+}
+
+void GLContext::release()
+{
+    if (context)
+        context->doneCurrent();
+    delete context;
+    delete surface;
+    context = nullptr;
+    surface = nullptr;
+}
+
+} // namespace tav::test

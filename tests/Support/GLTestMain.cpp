@@ -1,0 +1,22 @@
+#include "Support/GLContext.h"
+#include "Support/TestEnvironment.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+// The GL driver compiles shaders to machine code without frame pointers, so its allocations can
+// be neither attributed nor suppressed: leak checking is off here, and the live-object counters
+// of tools, elements and shaders catch our own leaks.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    tav::test::prepareTestEnvironment();
+    QApplication application(argc, argv);
+    const int result = RUN_ALL_TESTS();
+    tav::test::GLContext::release();
+    return result;
+}

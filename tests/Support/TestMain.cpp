@@ -1,0 +1,24 @@
+#include "Support/TestEnvironment.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+// Sanitizer settings of the executables without GL: leaks are errors. System libraries that keep
+// their allocations until exit are not ours to fix.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt5Core.so\n"
+           "leak:libfontconfig.so\n"
+           "leak:libglib-2.0.so\n";
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    tav::test::prepareTestEnvironment();
+    QCoreApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
