@@ -1,0 +1,191 @@
+#pragma once
+
+// tav::Material: the surface description of every scene object. Four packed 32-bit
+// words (uploaded to the GPU unchanged and decoded by the shader include MaterialUtils), a float
+// value and a word of display flags.
+//
+// Bits of the packed words w0..w3:
+//   bits 19..31 of w_i: colour channel i (w0 red, w1 green, w2 blue, w3 alpha), 0..8191, read / 8192
+//   bits 6..18 of w_i:  light channel i (w0 red, w1 green, w2 blue; w3 thickness), 0..8191
+//   roughness = (w0 & 63) * 64 + (w2 & 63), metalness = (w1 & 63) * 64 + (w3 & 63): 0..4095, 2048
+//   the middle; their signed view is value - 2048.
+//
+// Flag and change-mask bits share one numbering: MaskColor..MaskThick and MaskValue occur only in
+// masks, the others are flags (and select themselves in a mask).
+
+#include "Math/Vector.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tav {
+
+using MaterialWords = std::array<uint32_t, 4>;
+
+struct Material {
+    enum : uint32_t {
+        MaskColor = 0x1,        // colour red, green, blue
+        MaskLight = 0x2,        // light red, green, blue
+        MaskRough = 0x4,        // roughness
+        MaskMetal = 0x8,        // metalness
+        MaskAlpha = 0x10,       // alpha
+        MaskThick = 0x20,       // thickness
+        FlagLit = 0x40,         // FLAG_LIT
+        FlagGlower = 0x80,      // the glow is tinted by the colour, FLAG_COLOR_GLOWS
+        FlagContours = 0x100,   // FLAG_CONTOURS
+        FlagFeatures = 0x200,   // FLAG_FEATURES
+        FlagTwoSided = 0x400,   // two-sided
+        FlagFlipped = 0x800,    // normals reversed
+        MaskValue = 0x1000,     // `value`
+        FlagEmissive = 0x2000,  // first colour mode: the light channels add glow to the colour
+        FlagAdd = 0x4000,       // second colour mode, FLAG_ADD; exclusive with FlagEmissive
+        MaskChannels = 0x3F,    // every packed channel group
+    };
+
+    static constexpr MaterialWords DEFAULT_WORDS = {0xFFF80020u, 0xFFF80020u, 0xFFF80000u, 0xFFF80000u};
+    static constexpr uint32_t DEFAULT_FLAGS = FlagLit | FlagContours | FlagFeatures | FlagTwoSided; // 0x740
+    static constexpr int CHANNEL_MAX = 8191;
+    static constexpr int FIELD_MAX = 4095;
+
+    MaterialWords words = DEFAULT_WORDS;
+    float value = 1.0f;
+    uint32_t flags = DEFAULT_FLAGS;
+
+    // The default material: white, opaque, no light, roughness and metalness 2048, value 1, flags
+    // Lit, Contours, Features, 2-Sided.
+    Material() = default;
+
+    // These words and value; flags with bits 0..5 cleared.
+    static Material withFlagsAndValue(const MaterialWords& words, uint32_t flags, float value);
+
+    // Rewrites all four words from 16-bit channels (the layout of scene files before 20211202):
+    // channels keep their top 13 bits; roughness and metalness become clamp((v + 32768) >> 4, 0, 4095).
+    void packChannels(const uint16_t colour[4], const uint16_t light[4], int rough, int metal);
+
+    // ---- raw fields ----------------------------------------------------------------------------
+    int colorBits(int i) const { return int(words[i] >> 19); }
+    int lightBits(int i) const { return int((words[i] >> 6) & 0x1FFFu); }
+    int alpha() const { return colorBits(3); }
+    int thickness() const { return lightBits(3); }
+    int roughness() const { return int((words[0] & 63u) << 6 | (words[2] & 63u)); }
+    int metalness() const { return int((words[1] & 63u) << 6 | (words[3] & 63u)); }
+    int roughnessSigned() const { return roughness() - 2048; }
+    int metalnessSigned() const { return metalness() - 2048; }
+
+    // Each value clamped to 0..4095.
+    void setRoughness(int r) { setField(0, 2, clampInt(r, FIELD_MAX)); }
+    void setMetalness(int m) { setField(1, 3, clampInt(m, FIELD_MAX)); }
+
+    // ---- channels ------------------------------------------------------------------------------
+    vec4 colorChannels() const
+    {
+        return vec4(colorBits(0) / 8192.0f, colorBits(1) / 8192.0f, colorBits(2) / 8192.0f, colorBits(3) / 8192.0f);
+    }
+    // Light red, green, blue and thickness / 8192.
+    vec4 lightChannels() const
+    {
+        return vec4(lightBits(0) / 8192.0f, lightBits(1) / 8192.0f, lightBits(2) / 8192.0f, lightBits(3) / 8192.0f);
+    }
+
+    // Each clamped to 0..8191 into bits 19..31 of w0..w3.
+    void setColorBits(int r, int g, int b, int a)
+    {
+        const int bits[4] = {r, g, b, a};
+        for (int i = 0; i < 4; ++i)
+            setColorChannel(i, clampInt(bits[i], CHANNEL_MAX));
+    }
+    // Each clamped to 0..8191 into bits 6..18 of w0..w3.
+    void setLightBits(int r, int g, int b, int thick)
+    {
+        const int bits[4] = {r, g, b, thick};
+        for (int i = 0; i < 4; ++i)
+            setLightChannel(i, clampInt(bits[i], CHANNEL_MAX));
+    }
+    // When normalized, c * 8192 first; then the truncated values (1.0 gives 8192, clamped to 8191).
+    void setColor(const vec4& c, bool normalized)
+    {
+        for (int i = 0; i < 4; ++i)
+            setColorChannel(i, channelFromFloat(c[i], normalized));
+    }
+    void setLight(const vec4& c, bool normalized)
+    {
+        for (int i = 0; i < 4; ++i)
+            setLightChannel(i, channelFromFloat(c[i], normalized));
+    }
+
+    // ---- percent -------------------------------------------------------------------------------
+    // 100 at the maximum, else value / 8192 * 100 (channels) or value / 4096 * 100 (fields).
+    float alphaPercent() const { return channelPercent(alpha()); }
+    float thickPercent() const { return channelPercent(thickness()); }
+    float roughPercent() const { return fieldPercent(roughness()); }
+    float metalPercent() const { return fieldPercent(metalness()); }
+
+    // trunc(p / 100 * 8192) clamped to 0..8191, leaving every other bit.
+    void setAlphaPercent(float p) { setColorChannel(3, truncClamp(p / 100.0f * 8192.0f, CHANNEL_MAX)); }
+    void setThickPercent(float p) { setLightChannel(3, truncClamp(p / 100.0f * 8192.0f, CHANNEL_MAX)); }
+    // trunc(p / 100 * 4096) clamped to 0..4095.
+    void setRoughPercent(float p) { setField(0, 2, truncClamp(p / 100.0f * 4096.0f, FIELD_MAX)); }
+    void setMetalPercent(float p) { setField(1, 3, truncClamp(p / 100.0f * 4096.0f, FIELD_MAX)); }
+
+    // ---- flags ---------------------------------------------------------------------------------
+    void setLit(bool on) { setFlag(FlagLit, on); }
+    void setGlower(bool on) { setFlag(FlagGlower, on); }
+    void setContours(bool on) { setFlag(FlagContours, on); }
+    void setFeatures(bool on) { setFlag(FlagFeatures, on); }
+    void setTwoSided(bool on) { setFlag(FlagTwoSided, on); }
+    void setFlipped(bool on) { setFlag(FlagFlipped, on); }
+    bool hasFlag(uint32_t flag) const { return (flags & flag) != 0; }
+    void setFlag(uint32_t flag, bool on) { flags = on ? (flags | flag) : (flags & ~flag); }
+
+    // Ten floats: colour red, green, blue, alpha, light red, green, blue, thickness (0..8191),
+    // roughness, metalness (0..4095, minus 2048 when signedValues).
+    std::array<float, 10> unpack(bool signedValues) const;
+
+    // ---- masked edits --------------------------------------------------------------------------
+    // Copies from `source` the packed fields the mask selects (MaskColor..MaskThick) and leaves all
+    // other bits of target.
+    static void copyMasked(Material& target, const MaterialWords& source, uint32_t mask);
+
+    // Copies from other what the mask selects: the packed groups, then the flags 0x40..0x800, then
+    // the exclusive pair FlagAdd / FlagEmissive (the one taken on clears the other), then `value`.
+    void assignMasked(const Material& other, uint32_t mask);
+
+    // ---- stream form ---------------------------------------------------------------------------
+    // The packed part as 16 little-endian bytes (scene files from version 20211202).
+    std::array<uint8_t, 16> packedBytes() const;
+    void setPackedBytes(const uint8_t bytes[16]);
+
+private:
+    static int clampInt(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
+    // Truncation toward zero, clamped to 0..hi (NaN gives 0) without an out-of-range conversion.
+    static int truncClamp(float v, int hi)
+    {
+        if (!(v > 0.0f))
+            return 0;
+        if (v >= float(hi))
+            return hi;
+        return int(v);
+    }
+    static float channelPercent(int c) { return c == CHANNEL_MAX ? 100.0f : float(c) / 8192.0f * 100.0f; }
+    static float fieldPercent(int v) { return v == FIELD_MAX ? 100.0f : float(v) / 4096.0f * 100.0f; }
+    static int channelFromFloat(float c, bool normalized) { return truncClamp(normalized ? c * 8192.0f : c, CHANNEL_MAX); }
+    // v (already in 0..8191) into bits 19..31 or 6..18 of words[i].
+    void setColorChannel(int i, int v) { words[i] = (words[i] & 0x7FFFFu) | (uint32_t(v) << 19); }
+    void setLightChannel(int i, int v) { words[i] = (words[i] & ~(0x1FFFu << 6)) | (uint32_t(v) << 6); }
+    // High six bits of v into bits 0..5 of words[high], low six into words[low].
+    void setField(int high, int low, int v)
+    {
+        words[high] = (words[high] & ~63u) | (uint32_t(v) >> 6);
+        words[low] = (words[low] & ~63u) | (uint32_t(v) & 63u);
+    }
+};
+
+inline bool operator==(const Material& a, const Material& b)
+{
+    return a.words == b.words && a.value == b.value && a.flags == b.flags;
+}
+inline bool operator!=(const Material& a, const Material& b) { return !(a == b); }
+
+static_assert(sizeof(Material) == 24, "four words, a float and a flag word");
+
+} // namespace tav
