@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Memory/Shared.h"
+#include "OpenGL/GL.h"
+#include "OpenGL/GLAtom.h"
+#include "OpenGL/Texture2D.h"
+
+#include <deque>
+
+namespace tav {
+
+// The framebuffer names last bound to GL_DRAW_FRAMEBUFFER and GL_READ_FRAMEBUFFER through FBO.
+// Code that binds framebuffers by other means must leave the GL binding equal to these.
+extern GLuint gDrawFramebuffer;
+extern GLuint gReadFramebuffer;
+
+// An off-screen render target: an optional depth (or depth-stencil) texture first, then colour
+// textures in attachment order. The GL framebuffer and its textures are made at the first bind.
+class FBO : public GLAtom {
+public:
+    enum DepthStencil { dsNone = 0, dsDepth = 1, dsDepthStencil = 2 };
+
+    // Types dsDepth and dsDepthStencil add their depth texture of the given size.
+    FBO(int depthStencilType, int width, int height);
+    FBO(const FBO&) = delete;
+    FBO& operator=(const FBO&) = delete;
+    ~FBO() override;
+
+    // Compiles the textures and makes the framebuffer; each colour texture learns its attachment.
+    // A texture that does not compile or an incomplete framebuffer is a programming error.
+    bool compile() override;
+    // bind(2).
+    bool enable() override;
+    // unbind(2).
+    void disable() override;
+
+    // Mode 0 draw, 1 read, any other both; the GL call is skipped when the cache already holds it.
+    virtual bool bind(int mode);
+    // Binds framebuffer 0 for mode 0 draw, 1 read, other both, always with a GL call.
+    static void unbind(int mode);
+
+    // Appends a handle sharing the texture; answers that entry.
+    Shared<Texture2D>& addTexture(const Shared<Texture2D>& colourTexture);
+    Shared<Texture2D>& depthTexture();
+
+    int DepthStencilType;
+    int Width;
+    int Height;
+    bool Compiled = false; // the GL framebuffer matches the attachments
+    GLuint ID = 0;
+    std::deque<Shared<Texture2D>> texture;
+
+private:
+    void attachTextures();
+};
+
+} // namespace tav

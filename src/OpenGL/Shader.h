@@ -1,0 +1,70 @@
+#pragma once
+
+#include "OpenGL/GL.h"
+#include "OpenGL/GLAtom.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tav {
+
+// A GLSL program built from one text holding both stages (format: ShaderStages.h), compiled and
+// linked on first use. `CURRENT`/`CURRENT_ID` cache the program in use so that enabling it again
+// costs no GL call; code that unbinds programs itself must reset both and call glUseProgram(0).
+//
+// Uniform convention: drawing code always sets uniforms on `CURRENT`, taking the location from
+// `uniformSlot(name)` and, while `queryLocations` is set, storing glGetUniformLocation into that
+// slot first; a location below 0 sends nothing.
+class Shader : public GLAtom {
+public:
+    // Per-stage logs of the checked compile: 0 vertex, 1 fragment, 2 link.
+    using ErrorMap = std::unordered_map<int, std::string>;
+
+    explicit Shader(std::string vertDefs = std::string(), std::string fragDefs = std::string());
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+    ~Shader() override;
+
+    // compile(true).
+    bool compile() override;
+    // Makes the program current; true at once, without a GL call, when it already is. A program
+    // that does not compile leaves the current one in place and answers false.
+    bool enable() override;
+    // Stops the location queries; the program stays in use.
+    void disable() override;
+
+    // The checked compile: `errors` is cleared, then holds each compiled stage's log (empty when
+    // it compiled) and, after a link attempt, the link log under 2.
+    virtual bool compile(ErrorMap& errors);
+    // With `verbose`, a failure is logged as "ERROR Shader::compile " and the GL info log.
+    virtual bool compile(bool verbose);
+
+    // The cached location of a uniform; a new name is entered with -1. The reference stays valid
+    // for the life of the program.
+    int& uniformSlot(const std::string& uniform);
+
+    std::unordered_map<std::string, int> uniformLocations;
+    std::string name; // prefix of diagnostic texts
+    std::string text;
+    std::string vertDefs;
+    std::string fragDefs;
+    std::vector<GLuint> shaderIds; // stage objects of the last attempt, vertex first
+    GLuint ID = 0;
+    bool compiled = false;
+    bool queryLocations = true;
+
+    static int COUNT;
+    static Shader* CURRENT;
+    static GLuint CURRENT_ID;
+
+private:
+    bool attempt(ErrorMap* errors, bool verbose);
+    void deleteGLObjects();
+    bool compileStages(ErrorMap* errors, bool verbose);
+    bool compileStage(int stage, ErrorMap* errors, bool verbose);
+    bool link(ErrorMap* errors, bool verbose);
+    void report(const std::string& detail) const;
+};
+
+} // namespace tav

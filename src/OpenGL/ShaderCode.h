@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Memory/Shared.h"
+#include "OpenGL/Texture.h"
+
+#include <set>
+#include <vector>
+
+namespace tav {
+
+// Base of user-written shader code (shader layers and object shaders): eight texture channels,
+// change tracking and the recompile request. Every code object is listed in `registry()` for its
+// lifetime; a destroyed one leaves every other object's `dependents` and every include's users.
+class ShaderCode {
+public:
+    static constexpr int CHANNEL_COUNT = 8;
+
+    ShaderCode();
+    ShaderCode(const ShaderCode& other);
+    ShaderCode& operator=(const ShaderCode&) = default;
+    virtual ~ShaderCode();
+
+    // Binds the texture as "iTex<i>" (0 <= i < 8), then requests a recompile.
+    virtual void setChannel(int i, const Shared<Texture>& texture);
+    // Switches the code on for use; it stays on while object shaders are off globally.
+    virtual void markChanged();
+    // True while switched on, and once more for a change still pending; clears only the pending one.
+    virtual bool takeChanged();
+    // Forgets the built variants and asks the shader manager for a rebuild pass.
+    virtual void requestRecompile();
+
+    static std::set<ShaderCode*>& registry();
+
+    std::set<int> attemptedKeys;      // variant keys built since the last recompile request
+    std::set<ShaderCode*> dependents; // code objects whose channels sample this object's output
+    std::vector<Shared<Texture>> channels;
+    bool recompileRequested = true;
+    bool changed = false;
+    bool pendingChange = true;
+    bool alwaysOn = false;
+
+private:
+    void registerSelf();
+};
+
+} // namespace tav

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "OpenGL/GL.h"
+#include "OpenGL/GLAtom.h"
+
+namespace tav {
+
+// One GL array buffer of an element. It has no GL name until its first upload, so elements can be
+// built on a loader thread.
+class VertexBuffer : public GLAtom {
+public:
+    VertexBuffer() = default;
+    VertexBuffer(const VertexBuffer&) = delete;
+    VertexBuffer& operator=(const VertexBuffer&) = delete;
+    ~VertexBuffer() override;
+
+    // Buffers are bound by the vertex arrays, never through a bind list.
+    bool compile() override { return false; }
+    bool enable() override { return false; }
+    void disable() override {}
+
+    // Creates the GL buffer on first use; while `dirty`, replaces its contents (in place when the
+    // byte count is unchanged) and clears `dirty`.
+    void upload(const void* bytes, int byteCount);
+
+    GLuint id = 0;
+    int size = 0; // bytes of the GL data store
+    bool dirty = true;
+};
+
+} // namespace tav

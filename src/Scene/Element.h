@@ -1,0 +1,176 @@
+#pragma once
+
+// tav::Element: base of every piece of geometry a tool carries (meshes, clay and cloth, curves
+// and splines, swept shapes, sprites and decals). Tools hold elements through Shared<Element>,
+// so several tools may share one.
+//
+// Contents
+//   1. Kinds and queries
+//   2. Normalisation: a kind may store point q for p = q * normScale + normOffset
+//   3. Conversions, sub-elements and change stamps
+//   4. Geometry, buffers and the render bracket
+//   5. Control points and strokes
+//   6. Scene-file records
+//
+// Construction makes no GL call (elements are built on the scene-load worker); GL work happens
+// on the GUI thread with the context current.
+
+#include "Math/Box.h"
+#include "Math/Matrix3.h"
+#include "Math/Vector.h"
+#include "Memory/Shared.h"
+#include "OpenGL/GLObjectList.h"
+#include "Scene/Elements/TRenderState.h"
+#include "Scene/Material.h"
+#include "Scene/Tools/ElementInstance.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+#include <unordered_map>
+#include <vector>
+
+namespace tav {
+
+class AStroke;
+class Element;
+class FileInput;
+class Mesh;
+class Shader;
+
+// Element to its index in the all-elements chunk of the scene file being written.
+using ElementIndexMap = std::unordered_map<const Element*, int32_t>;
+// Object, two item identifiers and element of one drawn instance, for the id buffers.
+using InstanceIds = std::array<int32_t, 4>;
+// Red, green, blue, alpha bytes.
+using ColourBytes = std::array<uint8_t, 4>;
+
+class Element {
+public:
+    // Live elements; 0 again when the program closes.
+    static int32_t COUNT;
+    // The id the next element gets; only ever incremented.
+    static int32_t NEXT_ID;
+
+    Element();
+    // A copy with a fresh id.
+    Element(const Element& other);
+    // Copies every field, id, change stamp and GL object list included.
+    Element& operator=(const Element& other) = default;
+
+    // ---- 1. Kinds and queries ----------------------------------------------------------------
+    // -1 without a buffer layer.
+    virtual int getDataType() const;
+    // Kind number: 1 mesh, 3 clay, 4 cloth, 5 curve, 6 U-curve, 7 revolution, 8 tube, 9 solid
+    // tube, 11/12 sprite, 13/14 decal, 15 spline, 16 U-spline, 17 simulated cloth.
+    virtual int Type() const = 0;
+    virtual int renderType() const;
+    virtual bool isMesh() const;
+    virtual bool isEmpty() const;
+    // The base answers the box -0.5 .. 0.5 whatever the transform.
+    virtual Box boundingBox(const mat34& transform) const;
+    // `bounds` mapped through normalizationMatrix(1); an empty box stays empty.
+    virtual Box normalizedBoundingBox() const;
+
+    // ---- 2. Normalisation --------------------------------------------------------------------
+    virtual vec3 denormalizePoint(const vec3& q) const;
+    virtual vec3 normalizePoint(const vec3& p) const;
+    virtual float denormalizeLength(float x) const;
+    virtual float normalizeLength(float x) const;
+    // Diagonal k / normScale, translation -normOffset * k / normScale; with k = 1 the inverse of
+    // denormalizationMatrix.
+    virtual mat34 normalizationMatrix(float k) const;
+    virtual mat34 denormalizationMatrix() const;
+    virtual mat34 inverseScaleMatrix() const;
+    virtual Element& setScale(float scale);
+    virtual Shared<Element> axisCurve() const;
+
+    virtual ~Element();
+
+    // ---- 3. Conversions, sub-elements and change stamps --------------------------------------
+    virtual void changed(int mode);
+    virtual void copyNormalization(const Element& other);
+    // The base answers the element itself.
+    virtual Element* clone();
+    virtual bool isSpriteDecalOrSimCloth() const;
+    virtual std::vector<vec3> pointList(const mat34& transform) const;
+    virtual Element* resolveElement(Element* a, Element* b, int mode);
+    virtual Element* resolveElementMode3(Element* a, Element* b);
+    virtual Element* nullQuery();
+    virtual Element* resolveElementMode1(Element* a, Element* b);
+    virtual bool hasMeshGeometry() const;
+    virtual Mesh* toMesh();
+    virtual std::vector<int32_t> indexList() const;
+    virtual void updateGeometry(int mode);
+    virtual bool releaseTemporary();
+    // The base: this element, the identity and the default material.
+    virtual std::deque<ElementInstance> renderList();
+    // Appends the element, then (composite kinds) its sub-elements.
+    virtual void collectElements(std::vector<Element*>& elements);
+    // Turns record indices read from a scene file into handles of the loaded elements.
+    virtual void updateSubElements(const std::vector<Shared<Element>>& elements);
+    // Stamps the element with the current frame number.
+    virtual void touch();
+    // Passes the animation time to the sub-elements; true when any of them changed.
+    virtual bool setTime(double time);
+    // Brings the stamp up to the newest sub-element stamp (at least 1); answers the stamp.
+    virtual int64_t syncSubElements();
+    virtual void downloadFromGpu();
+
+    // ---- 4. Geometry, buffers and the render bracket -----------------------------------------
+    virtual bool rebuildIfNeeded();
+    virtual bool buildGeometry();
+    virtual void prepareGpuData();
+    virtual bool buildBuffers(const TRenderState& state, bool objectShader);
+    virtual void unbindBuffers(const TRenderState& state, bool objectShader);
+    virtual Shader* shaderFor(const TRenderState& state) = 0;
+    virtual Shader* passShader(const TRenderState& state);
+    // Kinds append the GL objects a pass needs to `glObjects` here or in buildBuffers.
+    virtual void bindTextures(const TRenderState& state);
+    // Builds the buffers, then compiles and enables `glObjects`. False: skip the draw.
+    virtual bool beginRender(const TRenderState& state, bool objectShader);
+    // Unbinds the buffers and releases `glObjects` (objects disabled last first, not deleted).
+    virtual void endRender(const TRenderState& state, bool objectShader);
+    virtual void render(const TRenderState& state, const mat34& transform, const InstanceIds& ids,
+                        const Material& material, int shapeTag, float time);
+    virtual void renderInstanced(const TRenderState& state, const mat34& transform, const InstanceIds& ids,
+                                 const Material& material, int shapeTag, float time, int instances);
+    virtual void renderItems(const TRenderState& state, const mat34& transform, const mat34& itemA, bool twoItems,
+                             const mat34& itemB, const InstanceIds& ids, const Material& material, int shapeTag,
+                             float time, int instances);
+    virtual bool meshBufferQuery() const;
+    virtual void drawExtra(const mat34& parentMatrix, int value);
+    virtual bool hasAxisCurve() const;
+    virtual void drawCurve(const mat34& transform, const ColourBytes& colour);
+    // The base answers the given matrix.
+    virtual mat34 sectionMatrix(const mat34& matrix) const;
+
+    // ---- 5. Control points and strokes -------------------------------------------------------
+    virtual bool hasControlPoints(int index) const;
+    virtual void drawControlPoints(const mat34& viewMatrix, const vec4& viewport);
+    virtual bool controlPointQuery(int index, const mat34& transform);
+    virtual bool moveControlPoint(int index, const mat34& transform);
+    virtual bool setControlPointValue(int index, double value);
+    virtual void stroke(const std::deque<AStroke*>& strokes);
+    virtual void invalidate();
+
+    // ---- 6. Scene-file records ---------------------------------------------------------------
+    virtual uint32_t chunkTag() const = 0;
+    // Bytes of the record `save` writes, 8 header bytes included.
+    virtual int32_t recordSize() const;
+    virtual void save(std::ostream& out, const ElementIndexMap& elementIndices) const;
+    virtual void load(FileInput& in);
+    virtual bool loadTexture();
+    virtual bool defaultTrueQuery() const;
+
+    int32_t id;
+    int64_t changeStamp = 0;
+    bool invalid = false; // unusable after a load or repair; the element factory discards it
+    Box bounds;           // local bounds, filled by the kinds
+    vec3 normOffset;
+    float normScale = 1.0f;
+    GLObjectList glObjects; // what the current render pass needs; not owned
+};
+
+} // namespace tav

@@ -1,0 +1,7 @@
+#include "Scene/FrameNumber.h"
+
+namespace tav {
+
+int64_t gFrameNumber = 0;
+
+} // namespace tav

@@ -1,0 +1,131 @@
+#include "OpenGL/FBO.h"
+
+#include "OpenGL/FBODoubleBuffer.h"
+#include "Support/GLTest.h"
+
+#include <gtest/gtest.h>
+
+namespace tav {
+namespace {
+
+Shared<Texture2D> colourTexture(int width, int height)
+{
+    return Shared<Texture2D>(new Texture2D(width, height, GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_REPEAT, GL_LINEAR));
+}
+
+GLuint boundFramebuffer(GLenum binding)
+{
+    GLint name = 0;
+    glGetIntegerv(binding, &name);
+    return GLuint(name);
+}
+
+class FBOTest : public test::GLTest {
+protected:
+    void TearDown() override { FBO::unbind(2); }
+};
+
+TEST_F(FBOTest, CompileAttachesDepthFirstAndColoursInOrder)
+{
+    FBO fbo(FBO::dsDepthStencil, 8, 6);
+    fbo.addTexture(colourTexture(8, 6));
+    fbo.addTexture(colourTexture(8, 6));
+    EXPECT_EQ(fbo.ID, 0u);
+
+    ASSERT_TRUE(fbo.enable());
+    EXPECT_TRUE(fbo.Compiled);
+    EXPECT_EQ(fbo.depthTexture()->internalFormat, GLenum(GL_DEPTH32F_STENCIL8));
+    EXPECT_EQ(fbo.texture[1]->attachment, GL_COLOR_ATTACHMENT0);
+    EXPECT_EQ(fbo.texture[2]->attachment, GL_COLOR_ATTACHMENT1);
+    GLint attached = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    EXPECT_EQ(GLuint(attached), fbo.texture[0]->ID);
+    EXPECT_EQ(boundFramebuffer(GL_DRAW_FRAMEBUFFER_BINDING), fbo.ID);
+    EXPECT_EQ(boundFramebuffer(GL_READ_FRAMEBUFFER_BINDING), fbo.ID);
+
+    fbo.disable();
+    EXPECT_EQ(gDrawFramebuffer, 0u);
+    EXPECT_EQ(gReadFramebuffer, 0u);
+    EXPECT_EQ(boundFramebuffer(GL_DRAW_FRAMEBUFFER_BINDING), 0u);
+}
+
+TEST_F(FBOTest, BindSkipsTheGLCallWhenTheCacheHoldsTheFramebuffer)
+{
+    FBO fbo(FBO::dsNone, 4, 4);
+    fbo.addTexture(colourTexture(4, 4));
+    ASSERT_TRUE(fbo.bind(0));
+    EXPECT_EQ(gDrawFramebuffer, fbo.ID);
+    EXPECT_EQ(gReadFramebuffer, 0u);
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0); // behind the cache's back
+    ASSERT_TRUE(fbo.bind(0));
+    EXPECT_EQ(boundFramebuffer(GL_DRAW_FRAMEBUFFER_BINDING), 0u);
+
+    ASSERT_TRUE(fbo.bind(2));
+    EXPECT_EQ(boundFramebuffer(GL_DRAW_FRAMEBUFFER_BINDING), fbo.ID) << "the read cache differed";
+    EXPECT_EQ(gReadFramebuffer, fbo.ID);
+
+    FBO::unbind(1);
+    EXPECT_EQ(gDrawFramebuffer, fbo.ID);
+    EXPECT_EQ(gReadFramebuffer, 0u);
+}
+
+TEST_F(FBOTest, DoubleBufferingRebuildsTheFramebufferWithoutKeepingTheOldOne)
+{
+    FBODoubleBuffer fbo(colourTexture(4, 4));
+    ASSERT_TRUE(fbo.enable());
+    const GLuint single = fbo.ID;
+
+    fbo.setDoubleBuffered(true);
+    ASSERT_TRUE(fbo.enable());
+    ASSERT_EQ(fbo.texture.size(), 2u);
+    EXPECT_EQ(fbo.texture[1]->attachment, GL_COLOR_ATTACHMENT1);
+    if (fbo.ID != single)
+        EXPECT_FALSE(glIsFramebuffer(single)) << "the replaced framebuffer was leaked";
+}
+
+TEST(FBODoubleBufferTest, SecondTextureCopiesTheFrontFormatOnce)
+{
+    FBODoubleBuffer fbo(Shared<Texture2D>(new Texture2D(5, 3, GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT,
+                                                        GL_REPEAT, GL_NEAREST)));
+    EXPECT_EQ(fbo.DepthStencilType, FBO::dsNone);
+    EXPECT_EQ(fbo.Width, 5);
+    EXPECT_EQ(fbo.Height, 3);
+    ASSERT_EQ(fbo.texture.size(), 1u);
+    const Texture2D* front = fbo.texture.front().object;
+
+    fbo.Compiled = true;
+    fbo.setDoubleBuffered(true);
+    const Texture2D* back = fbo.texture.back().object;
+    fbo.setDoubleBuffered(true);
+    ASSERT_EQ(fbo.texture.size(), 2u);
+    EXPECT_EQ(fbo.texture.back().object, back);
+    EXPECT_EQ(fbo.texture.front().object, front);
+    EXPECT_FALSE(fbo.Compiled);
+    EXPECT_EQ(back->width(), 5);
+    EXPECT_EQ(back->height(), 3);
+    EXPECT_EQ(back->internalFormat, GLenum(GL_RGBA32UI));
+    EXPECT_EQ(back->format, GLenum(GL_RGBA_INTEGER));
+    EXPECT_EQ(back->type, GLenum(GL_UNSIGNED_INT));
+    EXPECT_EQ(back->filter, GLenum(GL_NEAREST));
+}
+
+TEST(FBODoubleBufferTest, OffDropsTheBackTextureAndMarksARebuild)
+{
+    FBODoubleBuffer fbo(Shared<Texture2D>(new Texture2D(2, 2, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_REPEAT,
+                                                        GL_LINEAR)));
+    fbo.Compiled = true;
+    fbo.setDoubleBuffered(false);
+    EXPECT_EQ(fbo.texture.size(), 1u);
+    EXPECT_FALSE(fbo.Compiled);
+
+    fbo.setDoubleBuffered(true);
+    fbo.Compiled = true;
+    fbo.setDoubleBuffered(false);
+    EXPECT_EQ(fbo.texture.size(), 1u);
+    EXPECT_FALSE(fbo.Compiled);
+}
+
+} // namespace
+} // namespace tav
