@@ -1,0 +1,294 @@
+#pragma once
+
+// tav::Tool: the base class of every scene object. A tool is a node of the scene tree that places
+// a piece of geometry (a tav::Element shared through a counted handle) in the world through two
+// transforms, paints it with a tav::Material and may be linked with copies of itself, so that edits
+// made to one are repeated on the others.
+//
+// Contents
+//   - type numbers and flag bits
+//   - lifecycle and copies                    (Tool.cpp)
+//   - hierarchy: parents, children, removal   (ToolHierarchy.cpp)
+//   - link rings                              (ToolLinks.cpp)
+//   - selection and transient marks           (ToolSelection.cpp)
+//   - traversals and type queries             (ToolQueries.cpp)
+//   - element forwards                        (ToolElement.cpp)
+//
+// Ownership: a tool owns its children; it shares its element through `elementHandle`. `Parent`,
+// `copy` and `linkNext` are plain references. Every tree edit made through these operations applies
+// its change, then pushes the matching undo command (ToolHierarchyCommands.h) in the done state.
+// A tool that is out of the tree is owned by a command: its delete command while the deletion is in
+// effect, its creation command while the creation is undone.
+//
+// Link ring: linked copies form a circular singly linked list through `linkNext`; an unlinked tool
+// is a ring of one. Walks over the ring start at the tool itself and follow `linkNext` until they
+// come back to it. "Linked" operations act on every selected member of the ring.
+
+#include "Math/Box.h"
+#include "Math/Matrix3.h"
+#include "Math/Vector.h"
+#include "Memory/Shared.h"
+#include "OpenGL/ObjectShader.h"
+#include "Scene/Material.h"
+
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tav {
+
+class Element;
+class ToolOwnerCommand;
+
+class Tool {
+public:
+    // Answers of `type`.
+    enum TypeNumber : int32_t {
+        TypeSimple = 0,
+        TypeToolItem = 1,
+        TypeToolItemAxis = 2,
+        TypeArray = 3,
+        TypeSnake = 4,
+        TypeEnder = 5,
+        TypeBiToolSimple = 6,
+        TypeBiTool = 7,
+        TypeRoot = 8,
+        TypeBone = 9,
+        TypeRigidBody = 10,
+        TypeConstraint = 11,
+        TypeGear = 12,
+        TypeSDFTool = 13,
+        TypeSDFMapTool = 14,
+    };
+
+    // Bits of `flags`. HoverMark and ActiveMark are transient and never stored.
+    enum Flag : uint16_t {
+        FlagVisible = 0x0001,
+        FlagHoverMark = 0x0002,
+        FlagTransparent = 0x0004,
+        FlagSelected = 0x0008,
+        FlagActiveMark = 0x0010,
+        FlagCameraFacing = 0x00C0, // two bits; any non-zero value holds the orientation to the camera
+        FlagCopyMark = 0x0100,
+        FlagGearMark = 0x8000,
+    };
+    // The flag bits that copyAttributesTo carries over to the target.
+    static constexpr uint16_t COPIED_FLAGS = FlagTransparent | FlagCameraFacing | FlagGearMark;
+
+    // Number of tools alive; 0 when the program closes.
+    static int32_t COUNT;
+
+    // ---- lifecycle and copies (Tool.cpp) ------------------------------------------------------
+    // Shares the element, except sprites, decals and simulated cloth, which are never shared: the
+    // tool holds a clone of those. Records the creation as the group "Register Tool Creation".
+    Tool(const Shared<Element>& element, const mat34& transform, const mat34& pivot, const Material& material);
+    Tool(const Tool&) = delete;
+    Tool& operator=(const Tool&) = delete;
+
+    // Not recorded: unlinks, destroys the children (last first) and leaves the parent, with the
+    // history's recording suspended meanwhile.
+    virtual ~Tool();
+
+    virtual int32_t type() const;
+    // "Root", "Group" for a plain group, else the name of the type number ("" outside the table).
+    std::string typeName() const;
+
+    // Copies what is not a constructor argument: the object shader, the flags COPIED_FLAGS, the
+    // constraints, rotation multiplier, speed, delay and voxel size; links target into this ring
+    // when link is set; sets `copy` to target and selects it when select is set.
+    virtual void copyAttributesTo(bool select, Tool& target, bool link);
+    // A linked copy without parent and children, sharing the element and the material.
+    virtual Tool* clone(bool select, const mat34& transform, const mat34& pivot);
+    // Copy of this tool and of its copy-marked descendants.
+    Tool* cloneHierarchy();
+    // Copy of the whole subtree, not selected; the pivot becomes the identity unless keepPivot.
+    Tool* duplicate(bool keepPivot);
+    // Copy of the whole subtree placed by transform·pivot·M, with the given pivot, selected.
+    Tool* cloneWithTransform(const mat34& M, const mat34& newPivot);
+    // Sets or clears the copy mark on the subtree; a subtree already in that state is not visited.
+    virtual void setCopyMark(bool mark);
+    virtual bool isCopyMarked() const;
+
+    // The "Linked" setters: with linked false only this tool changes; with linked true every
+    // selected member of the ring, and with sameParent only those sharing this tool's Parent.
+    void setMaterialLinked(const Material& source, uint32_t mask, bool linked, bool sameParent);
+    // Keeps localTime continuous at the current time by moving `delay`.
+    void setSpeedLinked(float newSpeed, bool linked, bool sameParent);
+    void setDelayLinked(float newDelay, bool linked, bool sameParent);
+    // Replaces the camera-facing bits by those of the given byte.
+    void setModeBitsLinked(uint8_t bits, bool linked, bool sameParent);
+
+    // speed × time + delay.
+    virtual double localTime() const;
+
+    // ---- element forwards (ToolElement.cpp) --------------------------------------------------
+    Element* element() const { return elementHandle.object; }
+    // The old element loses one count; answers the tool's handle.
+    virtual Shared<Element>& setSharedElement(const Shared<Element>& element);
+    virtual bool releaseElementTemporary();
+    // The element when it is a curve, else the curve it is generated from; empty without element.
+    virtual Shared<Element> curveElement();
+    // The element's normalised box; the box from -0.1 to 0.1 without element.
+    virtual Box boundingBox();
+    virtual bool hasControlPoints(int index);
+    // M is given in the tool's frame and handed to the element as transform·M·transform⁻¹.
+    virtual bool controlPointQuery(int index, const mat34& M);
+    virtual bool moveControlPoint(int index, const mat34& M);
+    virtual bool setControlPointValue(int index, double value);
+
+    // ---- hierarchy (ToolHierarchy.cpp) -------------------------------------------------------
+    // Recorded removal of the subtree: unlink, leave the parent, remove the children (last first),
+    // then a delete command takes ownership. The caller brackets it with a history group. With
+    // recording off the tool is destroyed before this returns.
+    virtual void remove();
+    // Destroys the children, last first, unrecorded; answers this tool.
+    virtual Tool* deleteChildren();
+    // Unrecorded: used while a loaded record's links are resolved.
+    virtual void setChild(int index, Tool* T);
+    // T.setParent(this); answers T.
+    virtual Tool* addChild(Tool* T);
+    // Records the new pivot, then setParent.
+    virtual void setParentWithPivot(Tool* P, const mat34& newPivot);
+    // Appends this tool to P's children and takes P's selection state; nothing when P is already
+    // the parent. Callers detach the tool from an earlier parent first.
+    virtual void setParent(Tool* P);
+    // T.detachFromParent(); answers T, which must be a child of this tool.
+    virtual Tool* removeChild(Tool* T);
+    virtual bool isInParentList() const;
+    // Recorded: leaves the parent's children, or stops being the parent's item. Answers null.
+    virtual Tool* detachFromParent();
+
+    // ---- links (ToolLinks.cpp) ---------------------------------------------------------------
+    virtual Tool* linkPredecessor() const;
+    virtual bool isLinkedWith(const Tool* other) const;
+    virtual bool isLinked() const;
+    // Joins other's ring to this ring (recorded); nothing when already in one ring or while the
+    // links of a loaded record are unresolved.
+    virtual void link(Tool* other);
+    // Takes this tool out of its ring (recorded); with recursive the whole subtree.
+    virtual void unlink(bool recursive);
+    virtual int linkCount() const;
+    // Appends every ring member, this tool first.
+    virtual void linkedTools(std::vector<Tool*>& out);
+    // The selected ring members, this tool first.
+    virtual std::vector<Tool*> selectedLinkedTools();
+    // With linked: the selected ring members (with sameParent only those sharing Parent); else this
+    // tool when selected.
+    virtual std::deque<Tool*> selectedLinks(bool linked, bool sameParent);
+
+    // ---- selection and marks (ToolSelection.cpp) ---------------------------------------------
+    // This tool only.
+    virtual void setSelectedFlag(bool selected);
+    // The whole subtree.
+    virtual void setSelected(bool selected);
+    virtual bool isSelected() const;
+    // The tools of selectedLinks(ring, sameParent) get the active mark and are appended to out.
+    void highlightLinked(std::deque<Tool*>& out, bool ring, bool sameParent);
+    // The same with the hover mark.
+    void pickLinked(std::deque<Tool*>& out, bool ring, bool sameParent);
+    // Clears both transient marks on every tool of tools, then empties it.
+    static void clearSelectionFlags(std::deque<Tool*>& tools);
+    // With ring: every hover-marked ring member; else this tool. Answers out's size.
+    virtual int collectFlagged(std::vector<Tool*>& out, bool ring);
+    // This tool (with ring: the selected ring members, sameParent as above), each followed by its
+    // children when withChildren.
+    void collectLinkedWithChildren(std::vector<Tool*>& out, bool ring, bool sameParent, bool withChildren);
+
+    // ---- traversals and type queries (ToolQueries.cpp) ---------------------------------------
+    // Pre-order walks of the subtree.
+    virtual void collectWithLinkPredecessor(std::vector<Tool*>& tools, std::vector<Tool*>& predecessors);
+    virtual void collectElements(std::set<Element*>& elements);
+    virtual void registerIds(std::unordered_map<int32_t, Tool*>& tools);
+    // streamIndex ← position in tools, then appended.
+    virtual void assignIndices(std::vector<Tool*>& tools);
+    // Sets found when tool is this tool or a descendant.
+    virtual void containsTool(const Tool* tool, bool& found) const;
+    // A copy of the children for a plain group, else empty.
+    virtual std::deque<Tool*> explode();
+
+    virtual bool isGroup() const;
+    virtual bool isPlainGroup() const;
+    virtual bool isSimple() const;
+    virtual bool isArrayLike() const;
+    virtual bool isEnder() const;
+    virtual bool isSnake() const;
+    // Whether tool is this tool's item (only tool items have one).
+    virtual bool isItem(const Tool* tool) const;
+    virtual bool hasItem() const;
+    virtual bool isSingleObject() const;
+    virtual bool isSingleCurve() const;
+    virtual bool isCurveObject() const;
+    virtual bool isBiTool() const;
+    virtual bool isRoot() const;
+    virtual bool isBone() const;
+    virtual bool isDecalObject() const;
+    virtual bool isPrimitive() const;
+    virtual bool isGear() const;
+    virtual bool isRigidBody() const;
+    virtual bool isConstraint() const;
+    virtual bool isPhysics() const;
+    virtual bool isPhysicsActive() const;
+    virtual bool isSDFTool() const;
+    virtual bool isSDFMapTool() const;
+    virtual bool hasSpecialShader() const;
+    virtual bool isOrdinary() const;
+
+    // ---- fields --------------------------------------------------------------------------------
+    // The object's own shader code with its eight texture channels.
+    ObjectShader objectShader;
+    // Whether the object shader compiled for the current render style.
+    bool objectShaderActive = false;
+    int32_t id = -1;
+    Shared<Element> elementHandle;
+    Tool* Parent = nullptr;
+    // The copy made of this tool by the copy operation in progress.
+    Tool* copy = nullptr;
+    Tool* linkNext = this;
+    std::deque<Tool*> children;
+    mat34 transform;         // the object relative to its pivot
+    mat34 pivot;             // the pivot relative to the parent
+    mat34 frameMatrix;       // display matrix of the current frame
+    mat34 previousFrameMatrix;
+    vec3 rotationConstraint;    // all zero: rotations unrestricted
+    vec3 translationConstraint; // all zero: translations unrestricted
+    float rotationMultiplier = 1.0f;
+    Material material;
+    uint16_t flags = FlagVisible;
+    int32_t streamIndex = -1;
+    double voxelSize = 0.02;
+    // False while a loaded record holds stream indices in place of its links.
+    bool linksResolved = true;
+    double time = 0.0;
+    double speed = 1.0;
+    double delay = 0.0;
+
+private:
+    friend class ToolOwnerCommand;
+
+    // Next value of `id`; never reset.
+    static int32_t nextId;
+
+    void registerToolCreation();
+    // Mark the subtree, copy it with copyIt(), restore this tool's selection and clear the marks.
+    template <class CopyFn>
+    Tool* copySubtree(bool selectedDuringCopy, CopyFn copyIt);
+    // Adds to target the copies of the copy-marked children.
+    void addCopiesOfMarkedChildren(Tool& target);
+    // linked ? selectedLinks(true, sameParent) : this tool alone.
+    std::deque<Tool*> linkTargets(bool linked, bool sameParent);
+    void markLinked(std::deque<Tool*>& out, bool ring, bool sameParent, uint16_t mark);
+    // The element kinds of curves: Curve, UCurve, Spline, USpline.
+    static bool isCurveKind(int kind);
+
+    // The commands that may own this tool; they forget it when it is destroyed by other means.
+    std::vector<ToolOwnerCommand*> ownerCommands;
+};
+
+// The tool the viewport's key handling points at (the object under the cursor, or the first object
+// added by a view action); cleared when that tool leaves its parent.
+extern Tool* referenceTool;
+
+} // namespace tav

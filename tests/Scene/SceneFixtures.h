@@ -1,0 +1,143 @@
+#pragma once
+
+// Fixtures of the scene tests: element and tool doubles, small named trees, and the base class of
+// every test that makes tools or elements.
+
+#include "Scene/Element.h"
+#include "Scene/Root.h"
+#include "Scene/SceneHistory.h"
+#include "Scene/Tool.h"
+#include "Scene/Tools/Array/ToolItem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace tav::test {
+
+// An element of a chosen kind number.
+class KindElement : public Element {
+public:
+    explicit KindElement(int kind)
+        : kind(kind)
+    {
+    }
+    int Type() const override { return kind; }
+    Element* clone() override { return new KindElement(*this); }
+    Shader* shaderFor(const TRenderState&) override { return nullptr; }
+    uint32_t chunkTag() const override { return 0; }
+
+    int kind;
+};
+
+inline Shared<Element> elementOfKind(int kind)
+{
+    return Shared<Element>(new KindElement(kind));
+}
+
+// Kind numbers of the elements the tests use.
+constexpr int MESH_KIND = 1;
+constexpr int CURVE_KIND = 5;
+constexpr int SPRITE_KIND = 11;
+constexpr int DECAL_KIND = 13;
+constexpr int SIMCLOTH_KIND = 17;
+
+// A plain tool at the identity with the default material.
+inline Tool* newTool(const Shared<Element>& element = Shared<Element>())
+{
+    return new Tool(element, mat34(), mat34(), Material());
+}
+
+// Stands in for a subclass in the tables of type numbers.
+class TypedTool : public Tool {
+public:
+    TypedTool(int32_t number, const Shared<Element>& element)
+        : Tool(element, mat34(), mat34(), Material())
+        , number(number)
+    {
+    }
+    int32_t type() const override { return number; }
+
+    int32_t number;
+};
+
+// A tool item that has items, as an array does.
+class ArrayItem : public ToolItem {
+public:
+    explicit ArrayItem(Tool* item)
+        : ToolItem(Shared<Element>(), item, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
+    {
+    }
+    int32_t type() const override { return TypeArray; }
+};
+
+// The ring of tools reached from start, in ring order.
+inline std::vector<Tool*> ringOf(Tool* start)
+{
+    std::vector<Tool*> members;
+    start->linkedTools(members);
+    return members;
+}
+
+inline bool sameRing(const std::vector<Tool*>& tools)
+{
+    for (Tool* tool : tools)
+        if (!tools.front()->isLinkedWith(tool) || tool->linkCount() != int(tools.size()))
+            return false;
+    return true;
+}
+
+// Base of every test that makes tools or elements. Each test starts with an empty recording
+// history and a root (the scene singleton is not used); at its end the root is destroyed, the
+// history is cleared (destroying the tools it owns), and no tool or element made meanwhile may be
+// left alive.
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        toolsAtStart = Tool::COUNT;
+        elementsAtStart = Element::COUNT;
+        root = std::make_unique<Root>();
+        resetHistory();
+    }
+
+    void TearDown() override
+    {
+        root.reset();
+        resetHistory();
+        EXPECT_EQ(Tool::COUNT, toolsAtStart);
+        EXPECT_EQ(Element::COUNT, elementsAtStart);
+    }
+
+    // The history singleton persists across tests: bring it back to its creation state.
+    static void resetHistory()
+    {
+        History& history = History::instance();
+        history.notify = false;
+        history.clearCommands();
+        history.notify = true;
+        history.enabled = true;
+        history.recording = true;
+    }
+
+    // A new plain tool under the root, recorded.
+    Tool* addToRoot(const Shared<Element>& element = Shared<Element>())
+    {
+        return root->addChild(newTool(element));
+    }
+
+    // The command at top-level position i, and the member j of the group at position i.
+    Command* entry(int i) const { return history.commands.at(size_t(i)).get(); }
+    Command* member(int i, int j) const
+    {
+        return static_cast<SuperCommand*>(entry(i))->commands.at(size_t(j)).get();
+    }
+
+    History& history = History::instance();
+    std::unique_ptr<Root> root;
+    int toolsAtStart = 0;
+    int elementsAtStart = 0;
+};
+
+} // namespace tav::test
