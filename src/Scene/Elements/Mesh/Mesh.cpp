@@ -1,0 +1,91 @@
+#include "Scene/Elements/Mesh/Mesh.h"
+
+#include <algorithm>
+
+namespace tav {
+
+namespace {
+
+bool isIdentity(const mat34& T) { return T == mat34(); }
+
+} // namespace
+
+Mesh::Mesh(int dataType)
+    : MeshVBO(dataType)
+{
+}
+
+bool Mesh::isEmpty() const
+{
+    return verts.empty() || edges.empty() || faces.empty();
+}
+
+Box Mesh::boundingBox(const mat34& T) const
+{
+    const bool identity = isIdentity(T);
+    Box box;
+    for (const MeshVertex& v : verts) {
+        const dvec3 p(v.pos);
+        box.extend(identity ? p : mat34TransformPoint(T, p));
+    }
+    return box;
+}
+
+void Mesh::computeBoundingSphere(int mode)
+{
+    if (verts.empty())
+        return;
+    bounds = boundingBox(mat34());
+    if (mode == 1) {
+        vec3 sum;
+        for (const MeshVertex& v : verts)
+            sum += v.pos;
+        normOffset = sum / float(verts.size());
+        float largest = 0.0f;
+        for (const MeshVertex& v : verts)
+            largest = std::max(largest, length(v.pos - normOffset));
+        normScale = 2.0f * largest;
+    } else if (mode == 2) {
+        const dvec3 size = bounds.size();
+        normOffset = vec3(bounds.center());
+        normScale = float(std::max({size.x, size.y, size.z}));
+    } else {
+        return;
+    }
+    if (normScale == 0.0f)
+        normScale = 1.0f;
+}
+
+Element* Mesh::clone()
+{
+    Mesh* copy = new Mesh(*this);
+    copy->copyNormalization(*this);
+    return copy;
+}
+
+std::vector<vec3> Mesh::pointList(const mat34& T) const
+{
+    const bool identity = isIdentity(T);
+    std::vector<vec3> points;
+    points.reserve(verts.size());
+    for (const MeshVertex& v : verts) {
+        const vec3 p = normalizePoint(v.pos);
+        points.push_back(identity ? p : vec3(mat34TransformPoint(T, dvec3(p))));
+    }
+    return points;
+}
+
+void Mesh::setDataType(int type)
+{
+    MeshVBO::setDataType(type);
+    if (type == 1)
+        edgeAttributes.resize(edges.size(), Material::DEFAULT_WORDS);
+    else
+        edgeAttributes.clear();
+    if (type == 2)
+        edgeWords.resize(edges.size(), 0u);
+    else
+        edgeWords.clear();
+}
+
+} // namespace tav

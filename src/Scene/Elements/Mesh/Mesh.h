@@ -1,0 +1,199 @@
+#pragma once
+
+// tav::Mesh: the half-edge polygon mesh element (element kind 1) and base of every mesh-like
+// element. Every face is a closed loop of half-edges of three or more sides; a half-edge knows its
+// twin in the neighbouring face, a vertex one half-edge that ends at it.
+//
+// Building: the adders first (vertices before the faces that name them), then `changed`, which
+// repairs and finishes the topology. Between the two only the adders are valid: twins, vertex
+// half-edges, components, patches and derived flags are not. Every operation that edits topology
+// ends with `changed` or one of the rebuilds. `check` verifies the invariants of a finished mesh.
+//
+// Index of the sections below, with the source that implements each:
+//   element slots        - Mesh.cpp
+//   adders and resizing  - MeshBuild.cpp
+//   finishing            - changed, flipFace, markDirty (MeshBuild.cpp); repair (MeshRepair.cpp);
+//                          vertex start and classification (MeshVertexFlags.cpp); compact
+//                          (MeshCompact.cpp); components and patches (MeshComponents.cpp);
+//                          relinkEdges and rebuildFaces (MeshRebuild.cpp); check (MeshCheck.cpp)
+//   traversal queries    - MeshQueries.cpp
+//   data                 - containers and scalar members
+//
+// The walks these sources share are in MeshWalks.h.
+
+#include "Math/Box.h"
+#include "Math/Matrix3.h"
+#include "Math/Vector.h"
+#include "Memory/ChunkedArray.h"
+#include "Scene/Elements/ElementVBO.h"
+#include "Scene/Elements/Mesh/MeshRecords.h"
+#include "Scene/Material.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tav {
+
+class Mesh : public MeshVBO {
+public:
+    // Directed vertex pair as one key: v0 in the low, v1 in the high 32 bits.
+    static uint64_t edgeKey(int v0, int v1) { return uint64_t(uint32_t(v0)) | uint64_t(uint32_t(v1)) << 32; }
+    // The edge map of addPolygon: key -> half-edge index, or its complement for a sharp one.
+    using EdgeMap = std::unordered_map<uint64_t, int>;
+
+    static constexpr uint32_t CHUNK_TAG = 0xE0000001u;
+
+    explicit Mesh(int dataType = 0);
+    Mesh(const Mesh& other) = default;
+    Mesh& operator=(const Mesh& other) = default;
+    ~Mesh() override = default;
+
+    // ---- element slots ---------------------------------------------------------------------------
+    int Type() const override { return 1; }
+    // No vertex, no half-edge or no face.
+    bool isEmpty() const override;
+    // Box of every stored position (inactive records too), mapped through T unless it is exactly
+    // the identity.
+    Box boundingBox(const mat34& T) const override;
+    // Repair and refresh; mode is the bounding-sphere mode (0 keeps the normalisation, 1 and 2 refit
+    // it). Does nothing at all with fewer than three vertices.
+    void changed(int mode) override;
+    // A plain tav::Mesh copy with this normalisation, also when called on a subclass.
+    Element* clone() override;
+    // Every stored position normalised, then mapped through T unless it is exactly the identity.
+    std::vector<vec3> pointList(const mat34& T) const override;
+    bool hasMeshGeometry() const override { return true; }
+    Mesh* toMesh() override { return this; }
+    uint32_t chunkTag() const override { return CHUNK_TAG; }
+    int geometryCount() const override { return int(verts.size()); }
+    // Also sizes the per-half-edge lists to the new type: attributes for 1, words for 2, new
+    // entries default; the list the type does not use is emptied.
+    void setDataType(int type) override;
+
+    // ---- adders and resizing ---------------------------------------------------------------------
+    // Each returns the index of the new record. Edge adders keep the per-half-edge list of the data
+    // type in step: a default attribute (type 1) or a zero word (type 2) per new half-edge.
+    int addVertex(const vec3& position);
+    int addVertexWithFlags(const vec3& position, int e, bool sharp, bool corner);
+    int addEdge(int v0, int v1, int e0, int e1, int h, int f);
+    // As addEdge plus the sharp flag; counts the half-edge in edgeCount.
+    int addEdgeSharp(int v0, int v1, int e0, int e1, int h, int f, bool sharp);
+    // As addEdge with the given attribute in place of the default (type 1).
+    int addEdgeWithAttribute(int v0, int v1, int e0, int e1, int h, int f, const MaterialWords& attribute);
+    // As addEdgeSharp with the given attribute, without counting in edgeCount.
+    int addEdgeSharpWithAttribute(int v0, int v1, int e0, int e1, int h, int f, bool sharp,
+                                  const MaterialWords& attribute);
+    int addFaceRecord(int e, int c, int p);
+
+    // Polygon adders: a face and one half-edge per side. Half-edge k of the face ends at corner k, so
+    // the first one runs from the last corner to the first. These take polygons from files as they
+    // are: a corner repeating the one before it is dropped (its side has no length), and a polygon
+    // left with fewer than three corners, or naming a vertex that does not exist, adds nothing,
+    // returns -1 and is counted in the repair message.
+    int addFace(const std::vector<int>& indices);
+    // Side k (corner k to corner k+1) is sharp when bit k is set; counts each side in edgeCount.
+    int addFaceWithSharpEdges(const std::vector<int>& indices, const std::vector<bool>& sharpSides);
+    // As addFaceWithSharpEdges; attribute k becomes that of the half-edge ending at corner k (type 1).
+    int addFaceWithEdgeAttributes(const std::vector<int>& indices, const std::vector<bool>& sharpSides,
+                                  const std::vector<MaterialWords>& attributes);
+    // A face reusing the half-edges the edge map lists for its sides (the boolean operations build
+    // shared sides this way); needs at least three indices. Returns the face index.
+    int addPolygon(const std::vector<int>& indices, EdgeMap& edgeMap);
+
+    // Set the container size; appended records are blank for the caller to fill. resizeEdges also
+    // sizes the list of the data type.
+    void resizeVerts(int n);
+    void resizeEdges(int n);
+    void resizeFaces(int n);
+
+    // ---- finishing -------------------------------------------------------------------------------
+    // Pairs twins, makes orientations consistent, removes unused records, classifies vertices and
+    // splits non-manifold vertices; warns about what it had to fix. Always true.
+    bool repair();
+    // Moves the last active records into the lowest gaps and renumbers every reference; runs when
+    // inactive records wait (needsCompaction) or when forced. Always refreshes the counters.
+    void compact(bool force);
+    // updateVertexStart for every active vertex, then marks as corners the sharp vertices where more
+    // than two sharp or border edges meet.
+    void classifyVertices();
+    // Puts the vertex's e at the border of its open fan, else at the last sharp half-edge met walking
+    // backwards, and refreshes its sharp and border flags. Returns the new e.
+    int updateVertexStart(int vertex);
+    // Numbers connected components (across twins) and patches (across twins of non-sharp sides).
+    void updateComponentsAndPatches();
+    // Rebuild the loops from the previous-half-edge links (v0 and e1 follow from e0). relinkEdges keeps
+    // the face records; rebuildFaces makes one face per loop of the half-edges without a face, and
+    // drops (and counts in the repair message) half-edges that name no existing record or close no
+    // loop of three or more sides, since those links come from files. Both then repair and refresh.
+    void relinkEdges();
+    void rebuildFaces();
+    // Reverses one loop; twins are not touched. Corner attributes stay with their corners.
+    void flipFace(int face);
+    // Every GPU buffer dirty, and touch.
+    void markDirty();
+    // Verifies the invariants of a finished mesh. Returns the first condition that fails, empty
+    // when all hold.
+    std::string check() const;
+
+    // ---- traversal queries (finished meshes) -----------------------------------------------------
+    std::vector<int> faceEdges(const MeshFace& face) const;
+    // The v0 of each half-edge of the loop: the first entry is the start of the face's first half-edge.
+    std::vector<int> faceVertices(const MeshFace& face) const;
+    // Per half-edge of the loop its v0 followed by its index.
+    std::vector<int> faceVertexEdgePairs(const MeshFace& face) const;
+    int faceSideCount(const MeshFace& face) const;
+    vec3 faceCentroid(const MeshFace& face) const;
+    // The incoming half-edges of the fan walked forwards from the vertex's e.
+    std::vector<int> vertexEdges(const MeshVertex& vertex) const;
+    // The v0 of each of those half-edges: the one ring in fan order.
+    std::vector<int> vertexNeighbours(const MeshVertex& vertex) const;
+    // The half-edge a -> b found in b's fan, or -1.
+    int findEdge(int a, int b) const;
+    // The face of that half-edge, or -1.
+    int findEdgeFace(int a, int b) const;
+    // Faces across the twins of the loop's sides; smoothAdjacentFaces only across non-sharp sides.
+    std::set<int> adjacentFaces(const MeshFace& face) const;
+    std::set<int> smoothAdjacentFaces(const MeshFace& face) const;
+
+    // ---- data ------------------------------------------------------------------------------------
+    // Records are addressed by index and never move while a container grows.
+    ChunkedArray<MeshVertex> verts;
+    ChunkedArray<MeshEdge> edges;
+    ChunkedArray<MaterialWords> edgeAttributes; // data type 1: one per half-edge, the corner at its v1
+    ChunkedArray<uint32_t> edgeWords;           // data type 2: one per half-edge, not interpreted here
+    ChunkedArray<MeshFace> faces;
+
+    uint8_t geometryChanged = 1; // positions or topology changed since the normals were built
+    uint8_t keepNormals = 0;     // the next normal update keeps the stored normals, once
+    int vertexCount = 0;
+    int edgeCount = 0;
+    int faceCount = 0;
+    int triangleCount = 0; // sum over the faces of sides - 2
+    int appendCount0 = 0;  // carried along and summed by append
+    int appendCount1 = 0;
+    int componentCount = 0;
+    int patchCount = 0;
+    uint8_t needsCompaction = 0; // inactive records wait for compact
+    int sharpWalkStartVertex = -1;
+    int sharpWalkVertex = -1;
+    int sharpWalkEdge = -1;
+    uint8_t sharpWalkRunning = 0;
+    int skippedPolygons = 0;  // polygons the adders refused since the last repair
+    int droppedHalfEdges = 0; // half-edges rebuildFaces dropped since the last repair
+
+private:
+    // Stores the box of the positions as `bounds`; mode 1 refits the normalisation to the centroid
+    // and twice the largest distance from it, mode 2 to the box centre and its largest extent (a
+    // scale of 0 becomes 1); other modes keep it. Positions are not moved.
+    void computeBoundingSphere(int mode);
+    int addFaceCorners(const std::vector<int>& indices, const std::vector<bool>* sharpSides,
+                       const std::vector<MaterialWords>* attributes);
+    void appendEdgeData(const MaterialWords& attribute);
+    void relinkFromPrevious();
+    void finishRebuild();
+};
+
+} // namespace tav

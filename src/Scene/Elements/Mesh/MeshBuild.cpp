@@ -1,0 +1,243 @@
+// Building a mesh: the adders, resizing, the change notification, face flipping.
+
+#include "Assert.h"
+#include "Scene/Elements/Mesh/Mesh.h"
+
+#include <algorithm>
+
+namespace tav {
+
+namespace {
+
+// Positions in `indices` of the corners kept: a corner equal to the kept one before it (cyclically)
+// is dropped. Empty when an index names no vertex or fewer than three corners remain.
+std::vector<int> keptCorners(const std::vector<int>& indices, size_t vertexCount)
+{
+    std::vector<int> kept;
+    kept.reserve(indices.size());
+    for (size_t k = 0; k < indices.size(); ++k) {
+        const int v = indices[k];
+        if (v < 0 || size_t(v) >= vertexCount)
+            return {};
+        if (kept.empty() || indices[kept.back()] != v)
+            kept.push_back(int(k));
+    }
+    while (kept.size() > 1 && indices[kept.back()] == indices[kept.front()])
+        kept.pop_back();
+    if (kept.size() < 3)
+        return {};
+    return kept;
+}
+
+bool fitsRecordIndex(size_t count) { return count <= size_t(MAX_RECORD_INDEX) + 1; }
+
+} // namespace
+
+// ---- adders ------------------------------------------------------------------------------------
+
+int Mesh::addVertex(const vec3& position)
+{
+    return addVertexWithFlags(position, -1, false, false);
+}
+
+int Mesh::addVertexWithFlags(const vec3& position, int e, bool sharp, bool corner)
+{
+    MeshVertex& v = verts.emplace_back();
+    v.pos = position;
+    v.e = e;
+    v.setActive(true);
+    v.setSharp(sharp);
+    v.setCorner(corner);
+    return int(verts.size()) - 1;
+}
+
+void Mesh::appendEdgeData(const MaterialWords& attribute)
+{
+    if (getDataType() == 1)
+        edgeAttributes.push_back(attribute);
+    else if (getDataType() == 2)
+        edgeWords.resize(edges.size(), 0u);
+}
+
+int Mesh::addEdgeSharpWithAttribute(int v0, int v1, int e0, int e1, int h, int f, bool sharp,
+                                    const MaterialWords& attribute)
+{
+    MeshEdge& edge = edges.emplace_back(v0, v1, e0, e1, h, f);
+    edge.setActive(true);
+    edge.setSharp(sharp);
+    appendEdgeData(attribute);
+    return int(edges.size()) - 1;
+}
+
+int Mesh::addEdge(int v0, int v1, int e0, int e1, int h, int f)
+{
+    return addEdgeSharpWithAttribute(v0, v1, e0, e1, h, f, false, Material::DEFAULT_WORDS);
+}
+
+int Mesh::addEdgeSharp(int v0, int v1, int e0, int e1, int h, int f, bool sharp)
+{
+    ++edgeCount;
+    return addEdgeSharpWithAttribute(v0, v1, e0, e1, h, f, sharp, Material::DEFAULT_WORDS);
+}
+
+int Mesh::addEdgeWithAttribute(int v0, int v1, int e0, int e1, int h, int f, const MaterialWords& attribute)
+{
+    return addEdgeSharpWithAttribute(v0, v1, e0, e1, h, f, false, attribute);
+}
+
+int Mesh::addFaceRecord(int e, int c, int p)
+{
+    faces.emplace_back(e, c, p).setActive(true);
+    ++faceCount;
+    return int(faces.size()) - 1;
+}
+
+int Mesh::addFace(const std::vector<int>& indices)
+{
+    return addFaceCorners(indices, nullptr, nullptr);
+}
+
+int Mesh::addFaceWithSharpEdges(const std::vector<int>& indices, const std::vector<bool>& sharpSides)
+{
+    return addFaceCorners(indices, &sharpSides, nullptr);
+}
+
+int Mesh::addFaceWithEdgeAttributes(const std::vector<int>& indices, const std::vector<bool>& sharpSides,
+                                    const std::vector<MaterialWords>& attributes)
+{
+    return addFaceCorners(indices, &sharpSides, &attributes);
+}
+
+// Half-edge j of the new face ends at kept corner j and starts at the kept corner before it. It
+// takes the sharp bit of the original side that enters its corner, and the attribute of its corner.
+int Mesh::addFaceCorners(const std::vector<int>& indices, const std::vector<bool>* sharpSides,
+                         const std::vector<MaterialWords>* attributes)
+{
+    const std::vector<int> corners = keptCorners(indices, verts.size());
+    const int n = int(corners.size());
+    if (n == 0 || !fitsRecordIndex(edges.size() + size_t(n)) || !fitsRecordIndex(faces.size() + 1)) {
+        ++skippedPolygons;
+        return -1;
+    }
+    const int sides = int(indices.size());
+    const int first = int(edges.size());
+    const int face = addFaceRecord(first, -1, -1);
+    for (int j = 0; j < n; ++j) {
+        const int corner = corners[j];
+        const int from = indices[corners[(j + n - 1) % n]];
+        const int previous = first + (j + n - 1) % n;
+        const int next = first + (j + 1) % n;
+        if (!sharpSides) {
+            addEdge(from, indices[corner], previous, next, -1, face);
+            continue;
+        }
+        const size_t enteringSide = size_t((corner + sides - 1) % sides);
+        const bool sharp = enteringSide < sharpSides->size() && (*sharpSides)[enteringSide];
+        addEdgeSharp(from, indices[corner], previous, next, -1, face, sharp);
+        if (attributes && getDataType() == 1 && size_t(corner) < attributes->size())
+            edgeAttributes.back() = (*attributes)[corner];
+    }
+    triangleCount += n - 2;
+    return face;
+}
+
+int Mesh::addPolygon(const std::vector<int>& indices, EdgeMap& edgeMap)
+{
+    TAV_ASSERT(indices.size() >= 3);
+    const int face = int(faces.size());
+    const int n = int(indices.size());
+    int first = -1;
+    int previous = -1;
+    for (int i = 0; i < n; ++i) {
+        const int from = indices[(i + n - 1) % n];
+        const int to = indices[i];
+        int current;
+        const auto listed = edgeMap.find(edgeKey(from, to));
+        if (listed == edgeMap.end()) {
+            current = addEdge(from, to, previous, -1, -1, face);
+        } else {
+            current = listed->second >= 0 ? listed->second : ~listed->second;
+            MeshEdge& reused = edges[current];
+            if (listed->second < 0)
+                reused.setSharp(true);
+            reused.e0 = previous;
+            reused.f = face;
+        }
+        if (previous >= 0)
+            edges[previous].e1 = current;
+        else
+            first = current;
+        previous = current;
+    }
+    edges[first].e0 = previous;
+    edges[previous].e1 = first;
+    addFaceRecord(first, -1, -1);
+    triangleCount += n - 2;
+    return face;
+}
+
+// ---- resizing ----------------------------------------------------------------------------------
+
+void Mesh::resizeVerts(int n)
+{
+    verts.resize(size_t(std::max(n, 0)));
+}
+
+void Mesh::resizeFaces(int n)
+{
+    faces.resize(size_t(std::max(n, 0)));
+}
+
+void Mesh::resizeEdges(int n)
+{
+    const size_t count = size_t(std::max(n, 0));
+    edges.resize(count);
+    if (getDataType() == 1)
+        edgeAttributes.resize(count, Material::DEFAULT_WORDS);
+    else if (getDataType() == 2)
+        edgeWords.resize(count, 0u);
+}
+
+// ---- finishing ---------------------------------------------------------------------------------
+
+void Mesh::changed(int mode)
+{
+    if (verts.size() < 3)
+        return;
+    const bool ok = repair();
+    invalid = !ok;
+    if (ok) {
+        computeBoundingSphere(mode);
+        updateComponentsAndPatches();
+    }
+    touch();
+    deleteVertexArrays();
+    createBuffers();
+    geometryChanged = 1;
+    buffers[1]->dirty = true;
+}
+
+void Mesh::flipFace(int face)
+{
+    const std::vector<int> loop = faceEdges(faces[face]);
+    if (getDataType() == 1) {
+        // After the flip half-edge k ends where its previous half-edge ended: its attribute follows.
+        const MaterialWords lastAttribute = edgeAttributes[loop.back()];
+        for (size_t j = loop.size() - 1; j > 0; --j)
+            edgeAttributes[loop[j]] = edgeAttributes[loop[j - 1]];
+        edgeAttributes[loop.front()] = lastAttribute;
+    }
+    for (int k : loop) {
+        MeshEdge& edge = edges[k];
+        std::swap(edge.v0, edge.v1);
+        std::swap(edge.e0, edge.e1);
+    }
+}
+
+void Mesh::markDirty()
+{
+    setBuffersDirty(true);
+    touch();
+}
+
+} // namespace tav

@@ -1,0 +1,138 @@
+#include "Scene/Elements/Mesh/MeshFixtures.h"
+
+namespace tav::test {
+
+PolygonSoup singleTriangle()
+{
+    return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}};
+}
+
+PolygonSoup cube()
+{
+    return {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+            {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}}};
+}
+
+PolygonSoup tetrahedron()
+{
+    return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}};
+}
+
+PolygonSoup tetrahedronWithLastFaceInverted()
+{
+    PolygonSoup soup = tetrahedron();
+    soup.polygons.back() = {1, 3, 2};
+    return soup;
+}
+
+PolygonSoup sameWoundPair()
+{
+    return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 2, 3}}};
+}
+
+PolygonSoup threeFacesOnEdge()
+{
+    return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}}, {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}}};
+}
+
+namespace {
+
+// A closed cone over a square ring: four sides meeting at `apex`, closed by the ring itself.
+void addCone(PolygonSoup& soup, float z, int apex)
+{
+    const int ring = int(soup.points.size());
+    for (const auto& corner : {vec3(1, 0, z), vec3(0, 1, z), vec3(-1, 0, z), vec3(0, -1, z)})
+        soup.points.push_back(corner);
+    const bool up = z > 0;
+    for (int i = 0; i < 4; ++i) {
+        const int a = ring + i;
+        const int b = ring + (i + 1) % 4;
+        soup.polygons.push_back(up ? std::vector<int>{apex, a, b} : std::vector<int>{apex, b, a});
+    }
+    soup.polygons.push_back(up ? std::vector<int>{ring + 3, ring + 2, ring + 1, ring}
+                               : std::vector<int>{ring, ring + 1, ring + 2, ring + 3});
+}
+
+PolygonSoup conesAfter(int unusedVertices)
+{
+    PolygonSoup soup;
+    soup.points.assign(size_t(unusedVertices), vec3(5, 5, 5));
+    const int apex = unusedVertices + 8;
+    addCone(soup, 1, apex);
+    addCone(soup, -1, apex);
+    soup.points.push_back(vec3(0, 0, 0));
+    return soup;
+}
+
+} // namespace
+
+PolygonSoup twoConesAtApex()
+{
+    return conesAfter(0);
+}
+
+PolygonSoup unusedVertexThenTwoCones()
+{
+    return conesAfter(1);
+}
+
+PolygonSoup unusedVertex()
+{
+    return {{{9, 9, 9}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, 3}}};
+}
+
+PolygonSoup twoSeparateTriangles()
+{
+    return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {6, 0, 0}, {5, 1, 0}}, {{0, 1, 2}, {3, 4, 5}}};
+}
+
+// Ring of inner vertices 0-3 and outer vertices 4-7; the last quad joins inner to outer.
+PolygonSoup moebiusBand()
+{
+    PolygonSoup soup;
+    for (int i = 0; i < 4; ++i) {
+        const float a = float(i) * 1.5707964f;
+        soup.points.push_back(vec3(std::cos(a), std::sin(a), 0));
+    }
+    for (int i = 0; i < 4; ++i) {
+        const float a = float(i) * 1.5707964f;
+        soup.points.push_back(vec3(2 * std::cos(a), 2 * std::sin(a), 0.5f));
+    }
+    soup.polygons = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 0, 7}};
+    return soup;
+}
+
+PolygonSoup bowTie()
+{
+    return {{{0, 0, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}}, {{0, 1, 2, 0, 3, 4}}};
+}
+
+PolygonSoup grid(int n)
+{
+    PolygonSoup soup;
+    soup.points.reserve(size_t(n + 1) * size_t(n + 1));
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            soup.points.push_back(vec3(float(x), float(y), 0));
+    soup.polygons.reserve(size_t(n) * size_t(n));
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const int corner = y * (n + 1) + x;
+            soup.polygons.push_back({corner, corner + 1, corner + n + 2, corner + n + 1});
+        }
+    }
+    return soup;
+}
+
+std::unique_ptr<Mesh> buildMesh(const PolygonSoup& soup, int mode)
+{
+    auto mesh = std::make_unique<Mesh>(0);
+    for (const vec3& point : soup.points)
+        mesh->addVertex(point);
+    for (const std::vector<int>& polygon : soup.polygons)
+        mesh->addFace(polygon);
+    mesh->changed(mode);
+    return mesh;
+}
+
+} // namespace tav::test
