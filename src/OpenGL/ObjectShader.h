@@ -3,10 +3,15 @@
 #include "OpenGL/ShaderCode.h"
 #include "OpenGL/ShaderIOVariable.h"
 
+#include <cstdint>
 #include <deque>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace tav {
+
+class FileInput;
 
 // User code that replaces parts of the program one object is drawn with.
 class ObjectShader : public ShaderCode {
@@ -17,6 +22,26 @@ public:
     std::string outputDeclarations() const;
 
     std::deque<ShaderIOVariable> ioVariables;
+
+    // ---- record in the tool stream (ObjectShaderRecord.cpp) -----------------------------------
+    // Appends the record in the newest layout; the code sections are written empty unless
+    // writeCode.
+    void write(std::ostream& out, bool writeCode) const;
+    // The exact byte count write produces with the same flag.
+    int32_t streamSize(bool writeCode) const;
+    // Reads a record by the version of the file being read.
+    void read(FileInput& in);
+
+    static constexpr int SECTION_COUNT = 5;
+    int32_t instances = 1;
+    // "VertexIOFunctionsCode", "VertexMainLocalCode", "VertexMainWorldCode",
+    // "FragmentIOFunctionsCode", "FragmentMainCode".
+    std::vector<std::string> sections = std::vector<std::string>(SECTION_COUNT);
+    bool enabled = false;
+    bool autoCompile = false;
+    // Include entries: "?" and a name for a user include, else a resource or file path.
+    std::deque<std::string> vertexIncludes;
+    std::deque<std::string> includes;
 
 private:
     std::string declarations(bool out) const;

@@ -13,6 +13,7 @@
 //   - selection and transient marks           (ToolSelection.cpp)
 //   - traversals and type queries             (ToolQueries.cpp)
 //   - element forwards                        (ToolElement.cpp)
+//   - scene-stream records                    (ToolStream.cpp)
 //
 // Ownership: a tool owns its children; it shares its element through `elementHandle`. `Parent`,
 // `copy` and `linkNext` are plain references. Every tree edit made through these operations applies
@@ -29,10 +30,13 @@
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
 #include "OpenGL/ObjectShader.h"
+#include "Scene/Element.h"
 #include "Scene/Material.h"
+#include "Scene/ToolStreamLinks.h"
 
 #include <cstdint>
 #include <deque>
+#include <ostream>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -40,7 +44,7 @@
 
 namespace tav {
 
-class Element;
+class FileInput;
 class ToolOwnerCommand;
 
 class Tool {
@@ -236,6 +240,25 @@ public:
     virtual bool hasSpecialShader() const;
     virtual bool isOrdinary() const;
 
+    // ---- scene-stream records (ToolStream.cpp) ------------------------------------------------
+    // A plain tool read from its record: identity transforms, no element, the default material,
+    // then read(in, payloadSize). Its stream indices wait for resolveLinks.
+    Tool(FileInput& in, int32_t payloadSize);
+    // Bytes of the whole record, its 8 header bytes included.
+    virtual int32_t streamSize();
+    // The base body; elements are referred to by their index in the map.
+    virtual void writeBody(std::ostream& out, const ElementIndexMap& elements);
+    // Tag, streamSize, body.
+    virtual void writeChunk(std::ostream& out, const ElementIndexMap& elements);
+    // Reads the base body by the version of the file being read; payloadSize only selects between
+    // two old material layouts. Leaves the links unresolved.
+    virtual void read(FileInput& in, int32_t payloadSize);
+    // read with the payload size of the default layout, for kinds without a size at hand.
+    virtual void readDefaultVersion(FileInput& in);
+    // Turns the stream indices into children, ring partner and element, with tools and elements
+    // the loaded lists in file order (this tool's streamIndex is its own position).
+    virtual void resolveLinks(const std::vector<Tool*>& tools, const std::vector<Shared<Element>>& elements);
+
     // ---- fields --------------------------------------------------------------------------------
     // The object's own shader code with its eight texture channels.
     ObjectShader objectShader;
@@ -261,6 +284,8 @@ public:
     double voxelSize = 0.02;
     // False while a loaded record holds stream indices in place of its links.
     bool linksResolved = true;
+    // The stream indices of a loaded record until resolveLinks.
+    ToolStreamLinks streamLinks;
     double time = 0.0;
     double speed = 1.0;
     double delay = 0.0;

@@ -17,6 +17,7 @@
 //                          (MeshCompact.cpp); components and patches (MeshComponents.cpp);
 //                          relinkEdges and rebuildFaces (MeshRebuild.cpp); check (MeshCheck.cpp)
 //   traversal queries    - MeshQueries.cpp
+//   scene-stream record  - MeshFile.cpp
 //   data                 - containers and scalar members
 //
 // The walks these sources share are in MeshWalks.h.
@@ -157,6 +158,21 @@ public:
     // Faces across the twins of the loop's sides; smoothAdjacentFaces only across non-sharp sides.
     std::set<int> adjacentFaces(const MeshFace& face) const;
     std::set<int> smoothAdjacentFaces(const MeshFace& face) const;
+
+    // ---- scene-stream record (MeshFile.cpp) ------------------------------------------------------
+    // Vertices and half-edges are stored; faces are rebuilt from the half-edge loops on reading.
+    int32_t recordSize() const override;
+    // The record under this mesh's tag.
+    void save(std::ostream& out, const ElementIndexMap& elements) const override;
+    // The record in the current layout under the given tag; mesh-like kinds append their own
+    // fields after it.
+    void saveWithTag(std::ostream& out, uint32_t tag) const;
+    // Reads a record's body (the factory has read tag and size) by the version of the file being
+    // read, then rebuilds the faces. Counts that the record cannot hold, indices out of range and
+    // previous-half-edge links that do not form loops of three or more mark the mesh invalid.
+    void load(FileInput& in) override;
+    // The triangle list that files before 20180605 store in place of the half-edges.
+    void loadFaceList(FileInput& in);
 
     // ---- data ------------------------------------------------------------------------------------
     // Records are addressed by index and never move while a container grows.

@@ -1,5 +1,6 @@
 #include "Scene/Tools/Array/ToolItem.h"
 
+#include "Scene/SceneFileVersion.h"
 #include "Scene/ToolHierarchyCommands.h"
 
 namespace tav {
@@ -45,6 +46,16 @@ Tool* ToolItem::setItem(Tool* tool)
         return nullptr;
     applyAndRecord(std::make_unique<CommandObjectSetItem>(this, tool));
     return tool;
+}
+
+mat34 floatTransformToDouble(const float f[16])
+{
+    const bool rowByRow = sceneFileVersion > 20161025;
+    mat34 m;
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 3; ++i)
+            m[3 * k + i] = double(rowByRow ? f[4 * i + k] : f[4 * k + i]);
+    return m;
 }
 
 CommandObjectSetItem::CommandObjectSetItem(ToolItem* owner, Tool* item)

@@ -25,8 +25,28 @@ public:
     // Removes the current item (recorded), then makes tool the item (recorded); answers tool.
     Tool* setItem(Tool* tool);
 
+    // ---- scene-stream record (ToolItemStream.cpp): the base body, then the item's stream index
+    int32_t streamSize() override;
+    void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
+    void read(FileInput& in, int32_t payloadSize) override;
+    // The base resolution, then the stored index becomes the item (files up to 20181221 stored
+    // the item's pivot at twice its scale).
+    void resolveLinks(const std::vector<Tool*>& tools, const std::vector<Shared<Element>>& elements) override;
+    // The base traversal, then the item's: the item is written, registered and collected with
+    // the tool item.
+    void assignIndices(std::vector<Tool*>& tools) override;
+    void registerIds(std::unordered_map<int32_t, Tool*>& tools) override;
+    void collectElements(std::set<Element*>& elements) override;
+
     Tool* item = nullptr;
+    // Stream index of the item of a loaded record, until resolveLinks.
+    int32_t itemIndex = -1;
 };
+
+// A transform that files before 20180606 store as 16 float32 of a 4x4 matrix, for the version of
+// the file being read: later than 20161025 row by row (translation in the fourth column), else
+// column by column. The fourth row or column is dropped.
+mat34 floatTransformToDouble(const float f[16]);
 
 class CommandObjectSetItem : public Command {
 public:

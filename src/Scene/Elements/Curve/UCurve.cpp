@@ -1,0 +1,59 @@
+#include "Scene/Elements/Curve/UCurve.h"
+
+#include "Scene/ElementChunkTag.h"
+#include "Scene/Elements/SubElementReference.h"
+#include "Scene/FileInput.h"
+#include "Scene/SceneFileVersion.h"
+#include "Scene/SceneStream.h"
+
+namespace tav {
+
+namespace {
+
+constexpr int32_t RECORD_SIZE = 16;
+constexpr int32_t EXTRA_WORD_BEFORE = 20181221;
+
+} // namespace
+
+int UCurve::Type() const { return 6; }
+
+Element* UCurve::clone()
+{
+    UCurve* copy = new UCurve(*this);
+    copy->copyNormalization(*this);
+    return copy;
+}
+
+uint32_t UCurve::chunkTag() const { return ElementTagUCurve; }
+
+int32_t UCurve::recordSize() const { return RECORD_SIZE; }
+
+void UCurve::save(std::ostream& out, const ElementIndexMap& elements) const
+{
+    writeUInt32(out, ElementTagUCurve);
+    writeInt32(out, RECORD_SIZE);
+    writeFloat(out, detail);
+    writeInt32(out, elementIndexIn(elements, source.object));
+}
+
+void UCurve::load(FileInput& in)
+{
+    in >> detail;
+    if (sceneFileVersion < EXTRA_WORD_BEFORE)
+        in.skip(4);
+    in >> sourceIndex;
+}
+
+void UCurve::collectElements(std::vector<Element*>& elements)
+{
+    Curve::collectElements(elements);
+    if (source)
+        source->collectElements(elements);
+}
+
+void UCurve::updateSubElements(const std::vector<Shared<Element>>& elements)
+{
+    resolveCurveReference(*this, elements, sourceIndex, source);
+}
+
+} // namespace tav

@@ -1,0 +1,16 @@
+#include "Scene/Elements/Mesh/Clay.h"
+
+#include "Scene/ElementChunkTag.h"
+
+namespace tav {
+
+int Clay::Type() const { return 3; }
+
+uint32_t Clay::chunkTag() const { return ElementTagClay; }
+
+void Clay::save(std::ostream& out, const ElementIndexMap&) const
+{
+    saveWithTag(out, chunkTag());
+}
+
+} // namespace tav

@@ -1,0 +1,398 @@
+// The mesh record of the scene stream. It stores vertices and half-edges only; faces, twins,
+// vertex half-edges and counters are rebuilt from the half-edge loops on reading.
+//
+// Contents
+//   1. Layout and version gates
+//   2. Writing
+//   3. Checks of what a record holds (the file is outside input)
+//   4. Reading vertices and half-edges
+//   5. Reading the triangle list of files before 20180605
+//
+// Current layout: tag, size (recordSize), normOffset, normScale, data type byte, V, V vertices
+// (position, flag byte), E, E half-edges (v1, e0, flag byte, then the attribute's four words for
+// data type 1 or the word for data type 2). Flag bytes hold the record's five flag bits
+// sign-extended to eight; readers keep the low five.
+
+#include "Scene/Elements/Mesh/Mesh.h"
+
+#include "Assert.h"
+#include "Scene/FileInput.h"
+#include "Scene/LittleEndian.h"
+#include "Scene/MaterialRecord.h"
+#include "Scene/SceneFileVersion.h"
+#include "Scene/SceneStream.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tav {
+
+namespace {
+
+// ---- 1. Layout and version gates --------------------------------------------------------------
+
+// From this version: the data-type byte, half-edge flags as stored, attributes or words per
+// half-edge, no trailing list. Before it a mesh is of data type 1.
+constexpr int32_t DATA_TYPE_FROM = 20200406;
+// From this version half-edges are stored; before it a triangle list.
+constexpr int32_t HALF_EDGES_FROM = 20180605;
+// From this version triangle corners carry materials in their stream form.
+constexpr int32_t MATERIAL_CORNERS_FROM = 20160915;
+
+constexpr int64_t VERTEX_BYTES = 13;
+constexpr int64_t HALF_EDGE_BYTES = 9;
+constexpr int64_t ATTRIBUTE_BYTES = 16;
+constexpr int64_t WORD_BYTES = 4;
+// Header, normalisation, data type and the two counts.
+constexpr int64_t FIXED_BYTES = 33;
+constexpr int64_t TRAILING_ENTRY_BYTES = 5;
+// Triangles before 20160915: per corner index, colour bytes and light bytes; an unused word and
+// the flag byte.
+constexpr int64_t COLOUR_TRIANGLE_BYTES = 3 * 12 + 4 + 1;
+
+// Older flag bytes: the vertex bit that stood for sharp corners, the half-edge bit for sharp.
+constexpr uint8_t OLD_VERTEX_SHARP_BIT = 0x20;
+constexpr uint8_t OLD_EDGE_SHARP_BIT = 0x04;
+constexpr uint8_t FLAG_BITS = 0x1F;
+
+// The five flag bits sign-extended to a byte (bits 5 to 7 repeat bit 4).
+uint8_t storedFlagByte(uint8_t flags)
+{
+    return uint8_t(int8_t(uint8_t(flags << 3)) >> 3);
+}
+
+// A stored half-edge of the current layout in a file of the version being read: attributes take
+// the material form of that version (20 bytes before 20211202, the four words after).
+int64_t storedHalfEdgeBytes(int dataType)
+{
+    return HALF_EDGE_BYTES + (dataType == 1 ? materialStreamSize() : 0) + (dataType == 2 ? WORD_BYTES : 0);
+}
+
+// ---- 2. Writing -------------------------------------------------------------------------------
+
+// Collects fields in a buffer and hands them to the stream in large pieces.
+class BlockWriter {
+public:
+    explicit BlockWriter(std::ostream& out) : out(out), bytes(CAPACITY) {}
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+    ~BlockWriter() { flush(); }
+
+    template <class Value>
+    void put(Value value)
+    {
+        if (used + sizeof(Value) > CAPACITY)
+            flush();
+        storeLittleEndian(value, bytes.data() + used);
+        used += sizeof(Value);
+    }
+
+    void flush()
+    {
+        writeRaw(out, bytes.data(), used);
+        used = 0;
+    }
+
+private:
+    static constexpr size_t CAPACITY = 1 << 16;
+    std::ostream& out;
+    std::vector<uint8_t> bytes;
+    size_t used = 0;
+};
+
+// ---- 3. Checks --------------------------------------------------------------------------------
+
+// A count of records of the given size that the record can hold and the mesh can index; -1 (and
+// the input failed) otherwise.
+int32_t readRecordCount(FileInput& in, int64_t recordBytes, int64_t recordsPerEntry = 1)
+{
+    const int32_t count = readCount(in, recordBytes);
+    if (in.failed() || int64_t(count) * recordsPerEntry > MAX_RECORD_INDEX + 1) {
+        in.markFailed();
+        return -1;
+    }
+    return count;
+}
+
+bool inRange(int index, size_t size)
+{
+    return index >= 0 && size_t(index) < size;
+}
+
+// Every half-edge ends at an existing vertex and names an existing previous half-edge; no two name
+// the same one, so the links are a permutation; and each of its cycles (a face loop) has three or
+// more sides.
+bool halfEdgeLinksFormLoops(const Mesh& mesh)
+{
+    const size_t count = mesh.edges.size();
+    std::vector<bool> named(count, false);
+    for (const MeshEdge& edge : mesh.edges) {
+        if (!inRange(edge.v1, mesh.verts.size()) || !inRange(edge.e0, count) || named[size_t(edge.e0)])
+            return false;
+        named[size_t(edge.e0)] = true;
+    }
+    std::vector<bool> walked(count, false);
+    for (size_t start = 0; start < count; ++start) {
+        size_t sides = 0;
+        for (size_t k = start; !walked[k]; k = size_t(mesh.edges[k].e0)) {
+            walked[k] = true;
+            ++sides;
+        }
+        if (sides != 0 && sides < 3)
+            return false;
+    }
+    return true;
+}
+
+// ---- 4. Reading -------------------------------------------------------------------------------
+
+// Reads count records of recordBytes each in pieces and hands each to decode(bytes, index).
+template <class Decode>
+bool readRecords(FileInput& in, size_t count, size_t recordBytes, Decode decode)
+{
+    constexpr size_t PIECE = 4096;
+    std::vector<uint8_t> buffer;
+    for (size_t first = 0; first < count; first += PIECE) {
+        const size_t n = std::min(PIECE, count - first);
+        buffer.resize(n * recordBytes);
+        if (!in.readRaw(buffer.data(), int64_t(buffer.size())))
+            return false;
+        for (size_t i = 0; i < n; ++i)
+            decode(buffer.data() + i * recordBytes, first + i);
+    }
+    return true;
+}
+
+vec3 decodePosition(const uint8_t* bytes)
+{
+    return vec3(loadLittleEndian<float>(bytes), loadLittleEndian<float>(bytes + 4), loadLittleEndian<float>(bytes + 8));
+}
+
+void decodeVertex(const uint8_t* bytes, MeshVertex& vertex, bool currentFlags)
+{
+    vertex.pos = decodePosition(bytes);
+    const uint8_t stored = bytes[12];
+    if (currentFlags) {
+        vertex.flags = stored & FLAG_BITS;
+        return;
+    }
+    const bool sharp = (stored & OLD_VERTEX_SHARP_BIT) != 0;
+    vertex.flags = MeshFlags::ACTIVE;
+    vertex.setSharp(sharp);
+    vertex.setCorner(sharp);
+}
+
+void decodeHalfEdgeLinks(const uint8_t* bytes, MeshEdge& edge, bool currentFlags)
+{
+    edge.v1 = loadLittleEndian<int32_t>(bytes);
+    edge.e0 = loadLittleEndian<int32_t>(bytes + 4);
+    edge.f = -1;
+    edge.h = -1;
+    const uint8_t stored = bytes[8];
+    if (currentFlags) {
+        edge.flags = stored & FLAG_BITS;
+        return;
+    }
+    edge.flags = MeshFlags::ACTIVE;
+    edge.setSharp((stored & OLD_EDGE_SHARP_BIT) != 0);
+}
+
+// ---- 5. Triangle lists ------------------------------------------------------------------------
+
+// Corner material of the oldest triangles: one 8-bit channel per byte in the top of 13 bits.
+MaterialWords materialFromChannelBytes(const uint8_t* colour, const uint8_t* light)
+{
+    Material material;
+    material.setColorBits(colour[0] * 32, colour[1] * 32, colour[2] * 32, colour[3] * 32);
+    material.setLightBits(light[0] * 32, light[1] * 32, light[2] * 32, light[3] * 32);
+    material.setRoughness(2048);
+    material.setMetalness(2048);
+    return material.words;
+}
+
+// Triangle corners from 20160915 have roughness and metalness exchanged.
+MaterialWords swapRoughnessAndMetalness(MaterialWords words)
+{
+    constexpr uint32_t LOW = 63;
+    for (int high = 0; high < 4; high += 2) {
+        const uint32_t a = words[size_t(high)] & LOW;
+        const uint32_t b = words[size_t(high + 1)] & LOW;
+        words[size_t(high)] = (words[size_t(high)] & ~LOW) | b;
+        words[size_t(high + 1)] = (words[size_t(high + 1)] & ~LOW) | a;
+    }
+    return words;
+}
+
+struct StoredTriangle {
+    std::vector<int> corners = std::vector<int>(3);
+    std::vector<MaterialWords> materials = std::vector<MaterialWords>(3);
+    std::vector<bool> sharpSides = std::vector<bool>(3);
+};
+
+// One triangle record of the version being read.
+void decodeTriangle(const uint8_t* bytes, StoredTriangle& triangle)
+{
+    const bool withMaterials = sceneFileVersion >= MATERIAL_CORNERS_FROM;
+    const size_t cornerBytes = withMaterials ? 4 + size_t(materialStreamSize()) : 12;
+    for (size_t k = 0; k < 3; ++k) {
+        const uint8_t* corner = bytes + k * cornerBytes;
+        triangle.corners[k] = loadLittleEndian<int32_t>(corner);
+        if (withMaterials) {
+            Material material;
+            decodeMaterialWords(corner + 4, material);
+            triangle.materials[k] = swapRoughnessAndMetalness(material.words);
+        } else {
+            triangle.materials[k] = materialFromChannelBytes(corner + 4, corner + 8);
+        }
+    }
+    // The flag byte closes the record (after an unused word in the oldest layout). Its bit 2
+    // marks side 0-1 sharp, bit 0 side 1-2, bit 1 side 2-0.
+    const uint8_t flags = bytes[3 * cornerBytes + (withMaterials ? 0 : 4)];
+    triangle.sharpSides[0] = (flags & 4) != 0;
+    triangle.sharpSides[1] = (flags & 1) != 0;
+    triangle.sharpSides[2] = (flags & 2) != 0;
+}
+
+int64_t triangleBytes()
+{
+    return sceneFileVersion >= MATERIAL_CORNERS_FROM ? 3 * (4 + int64_t(materialStreamSize())) + 1
+                                                     : COLOUR_TRIANGLE_BYTES;
+}
+
+} // namespace
+
+// ---- 2. Writing -------------------------------------------------------------------------------
+
+int32_t Mesh::recordSize() const
+{
+    const int64_t perHalfEdge = (edgeAttributes.empty() ? HALF_EDGE_BYTES : HALF_EDGE_BYTES + ATTRIBUTE_BYTES)
+                                + (edgeWords.empty() ? 0 : WORD_BYTES);
+    const int64_t size = VERTEX_BYTES * int64_t(verts.size()) + perHalfEdge * int64_t(edges.size()) + FIXED_BYTES;
+    TAV_ASSERT(size <= INT32_MAX);
+    return int32_t(size);
+}
+
+void Mesh::save(std::ostream& out, const ElementIndexMap&) const
+{
+    saveWithTag(out, CHUNK_TAG);
+}
+
+void Mesh::saveWithTag(std::ostream& out, uint32_t tag) const
+{
+    TAV_ASSERT(edgeAttributes.empty() || edgeAttributes.size() == edges.size());
+    TAV_ASSERT(edgeWords.empty() || edgeWords.size() == edges.size());
+    BlockWriter block(out);
+    block.put(tag);
+    // The size of the whole record of this element, the fields a subclass appends included.
+    block.put(recordSize());
+    for (float value : {normOffset.x, normOffset.y, normOffset.z, normScale})
+        block.put(value);
+    block.put(uint8_t(getDataType()));
+    block.put(int32_t(verts.size()));
+    for (const MeshVertex& vertex : verts) {
+        block.put(vertex.pos.x);
+        block.put(vertex.pos.y);
+        block.put(vertex.pos.z);
+        block.put(storedFlagByte(vertex.flags));
+    }
+    block.put(int32_t(edges.size()));
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const MeshEdge& edge = edges[i];
+        block.put(int32_t(edge.v1));
+        block.put(int32_t(edge.e0));
+        block.put(storedFlagByte(edge.flags));
+        if (!edgeAttributes.empty())
+            for (uint32_t word : edgeAttributes[i])
+                block.put(word);
+        if (!edgeWords.empty())
+            block.put(edgeWords[i]);
+    }
+}
+
+// ---- 4. Reading -------------------------------------------------------------------------------
+
+void Mesh::load(FileInput& in)
+{
+    const int32_t version = sceneFileVersion;
+    const bool currentLayout = version >= DATA_TYPE_FROM;
+    in >> normOffset >> normScale;
+    uint8_t type = 1;
+    if (currentLayout)
+        in >> type;
+    if (type > 2) {
+        invalid = true;
+        return;
+    }
+    setDataType(type);
+
+    const int32_t storedVertices = readRecordCount(in, VERTEX_BYTES);
+    if (storedVertices < 0) {
+        invalid = true;
+        return;
+    }
+    resizeVerts(storedVertices);
+    readRecords(in, size_t(storedVertices), size_t(VERTEX_BYTES), [this, currentLayout](const uint8_t* bytes, size_t i) {
+        decodeVertex(bytes, verts[i], currentLayout);
+    });
+    if (version < HALF_EDGES_FROM) {
+        loadFaceList(in);
+        return;
+    }
+
+    // Before the current layout every half-edge carries a material in its stream form, dropped.
+    const int64_t perHalfEdge = currentLayout ? storedHalfEdgeBytes(type) : HALF_EDGE_BYTES + materialStreamSize();
+    const int32_t storedHalfEdges = readRecordCount(in, perHalfEdge);
+    if (storedHalfEdges < 0) {
+        invalid = true;
+        return;
+    }
+    resizeEdges(storedHalfEdges);
+    readRecords(in, size_t(storedHalfEdges), size_t(perHalfEdge), [this, currentLayout, type](const uint8_t* bytes, size_t i) {
+        decodeHalfEdgeLinks(bytes, edges[i], currentLayout);
+        if (!currentLayout)
+            return;
+        if (type == 1) {
+            Material attribute;
+            decodeMaterialWords(bytes + HALF_EDGE_BYTES, attribute);
+            edgeAttributes[i] = attribute.words;
+        } else if (type == 2) {
+            edgeWords[i] = loadLittleEndian<uint32_t>(bytes + HALF_EDGE_BYTES);
+        }
+    });
+    if (!currentLayout) {
+        in.skip(TRAILING_ENTRY_BYTES * readCount(in, TRAILING_ENTRY_BYTES));
+    }
+    if (in.failed() || !halfEdgeLinksFormLoops(*this)) {
+        invalid = true;
+        return;
+    }
+    rebuildFaces();
+}
+
+// ---- 5. Triangle lists ------------------------------------------------------------------------
+
+void Mesh::loadFaceList(FileInput& in)
+{
+    const int64_t bytesPerTriangle = triangleBytes();
+    const int32_t storedTriangles = readRecordCount(in, bytesPerTriangle, 3);
+    if (storedTriangles < 0) {
+        invalid = true;
+        return;
+    }
+    StoredTriangle triangle;
+    bool cornersExist = true;
+    const bool complete = readRecords(in, size_t(storedTriangles), size_t(bytesPerTriangle), [&](const uint8_t* bytes, size_t) {
+        decodeTriangle(bytes, triangle);
+        for (int corner : triangle.corners)
+            cornersExist = cornersExist && inRange(corner, verts.size());
+        if (cornersExist)
+            addFaceWithEdgeAttributes(triangle.corners, triangle.sharpSides, triangle.materials);
+    });
+    if (!complete || !cornersExist) {
+        invalid = true;
+        return;
+    }
+    changed(0);
+}
+
+} // namespace tav

@@ -1,0 +1,131 @@
+#include "Scene/Elements/Mesh/SimCloth.h"
+
+#include "Scene/ElementChunkTag.h"
+#include "Scene/FileInput.h"
+#include "Scene/SceneFileVersion.h"
+#include "Scene/SceneStream.h"
+
+namespace tav {
+
+namespace {
+
+constexpr int32_t REFERENCE_SHAPE_FROM = 20250206;
+constexpr int32_t PARAMETERS_FROM = 20250203;
+constexpr int32_t JITTER_AFTER = 20250224;
+constexpr int32_t SELF_COLLISION_AFTER = 20250321;
+constexpr int32_t COLLIDERS_AFTER = 20250325;
+// Switch, constraint count and the parameter rows.
+constexpr int32_t FIXED_TAIL_BYTES = 92;
+
+void writeVec2(std::ostream& out, const vec2& value)
+{
+    writeFloat(out, value.x);
+    writeFloat(out, value.y);
+}
+
+FileInput& operator>>(FileInput& in, vec2& value)
+{
+    return in >> value.x >> value.y;
+}
+
+} // namespace
+
+int SimCloth::Type() const { return 17; }
+
+bool SimCloth::isMesh() const { return true; }
+
+Element* SimCloth::clone()
+{
+    SimCloth* copy = new SimCloth(*this);
+    copy->copyNormalization(*this);
+    return copy;
+}
+
+uint32_t SimCloth::chunkTag() const { return ElementTagSimCloth; }
+
+int32_t SimCloth::recordSize() const
+{
+    return Mesh::recordSize() + 8 * int32_t(constraints.size()) + 12 * int32_t(referencePositions.size())
+           + FIXED_TAIL_BYTES;
+}
+
+void SimCloth::save(std::ostream& out, const ElementIndexMap&) const
+{
+    // The mesh part's size field is this element's recordSize, tail included.
+    saveWithTag(out, chunkTag());
+    writeBool(out, simulate);
+    writeInt32(out, int32_t(constraints.size()));
+    for (const auto& [key, length] : constraints) {
+        writeUInt32(out, key);
+        writeFloat(out, length);
+    }
+    for (const vec3& position : referencePositions)
+        writeVec3(out, position);
+    for (float value : {substepLength, mass, compliance, damping, pressureMultiplier})
+        writeFloat(out, value);
+    writeDouble(out, restVolume);
+    writeVec3(out, gravityDirection);
+    writeFloat(out, gravityMagnitude);
+    writeVec3(out, windDirection);
+    writeFloat(out, windMagnitude);
+    for (bool on : {gravityOn, windOn, pressureOn, magnitudeJitterOn, directionJitterOn})
+        writeBool(out, on);
+    writeVec2(out, magnitudeJitter);
+    writeVec2(out, directionJitter);
+    writeUInt8(out, selfCollision);
+    writeBool(out, colliders);
+    writeFloat(out, thickness);
+}
+
+void SimCloth::load(FileInput& in)
+{
+    constraints.clear();
+    Mesh::load(in);
+    in >> simulate;
+    const int32_t count = readCount(in, 8);
+    for (int32_t i = 0; i < count && !in.failed(); ++i) {
+        uint32_t key = 0;
+        float length = 0.0f;
+        in >> key >> length;
+        constraints[key] = length;
+    }
+    dropConstraintsOfMissingVertices();
+    referencePositions.assign(verts.size(), vec3());
+    if (sceneFileVersion < REFERENCE_SHAPE_FROM) {
+        for (size_t i = 0; i < verts.size(); ++i)
+            referencePositions[i] = verts[i].pos;
+    } else {
+        for (vec3& position : referencePositions)
+            in >> position;
+    }
+    if (sceneFileVersion >= PARAMETERS_FROM)
+        readParameters(in);
+}
+
+void SimCloth::readParameters(FileInput& in)
+{
+    const int32_t version = sceneFileVersion;
+    in >> substepLength >> mass >> compliance >> damping >> pressureMultiplier >> restVolume;
+    in >> gravityDirection >> gravityMagnitude >> windDirection >> windMagnitude;
+    in >> gravityOn >> windOn >> pressureOn;
+    if (version > JITTER_AFTER)
+        in >> magnitudeJitterOn >> directionJitterOn >> magnitudeJitter >> directionJitter;
+    if (version > SELF_COLLISION_AFTER)
+        in >> selfCollision;
+    if (version > COLLIDERS_AFTER)
+        in >> colliders >> thickness;
+}
+
+void SimCloth::dropConstraintsOfMissingVertices()
+{
+    for (auto it = constraints.begin(); it != constraints.end();) {
+        const size_t low = it->first & 0xFFFFu;
+        const size_t high = it->first >> 16;
+        if (low < verts.size() && high < verts.size())
+            ++it;
+        else
+            it = constraints.erase(it);
+    }
+}
+
+} // namespace tav

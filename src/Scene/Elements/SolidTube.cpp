@@ -1,0 +1,18 @@
+#include "Scene/Elements/SolidTube.h"
+
+#include "Scene/ElementChunkTag.h"
+
+namespace tav {
+
+int SolidTube::Type() const { return 9; }
+
+Element* SolidTube::clone()
+{
+    SolidTube* copy = new SolidTube(*this);
+    copy->copyNormalization(*this);
+    return copy;
+}
+
+uint32_t SolidTube::chunkTag() const { return ElementTagSolidTube; }
+
+} // namespace tav

@@ -1,0 +1,26 @@
+#pragma once
+
+// tav::Sprite: an image placed in the scene as a textured rectangle (kind 11, 12 for a texture
+// that is not two-dimensional). So far its record framing only: a loaded sprite keeps its
+// defaults (the element factory skips the stored texture and clip ranges) and writes the record
+// of a sprite without texture.
+
+#include "Math/Vector.h"
+#include "Scene/Element.h"
+
+namespace tav {
+
+class Sprite : public Element {
+public:
+    int Type() const override;
+    Element* clone() override;
+    Shader* shaderFor(const TRenderState& state) override;
+    uint32_t chunkTag() const override;
+    int32_t recordSize() const override;
+    void save(std::ostream& out, const ElementIndexMap& elements) const override;
+
+    vec2 clipMin = vec2(-1.0f, -1.0f);
+    vec2 clipMax = vec2(1.0f, 1.0f);
+};
+
+} // namespace tav

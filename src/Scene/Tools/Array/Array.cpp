@@ -1,0 +1,66 @@
+#include "Scene/Tools/Array/Array.h"
+
+#include "Scene/FileInput.h"
+#include "Scene/SceneFileVersion.h"
+#include "Scene/SceneStream.h"
+#include "Scene/ToolFactory.h"
+#include "Scene/ToolRecord.h"
+
+namespace tav {
+
+namespace {
+
+constexpr int32_t CURRENT_LAYOUT_FROM = 20181221;
+constexpr int32_t MIDDLE_LAYOUT_FROM = 20160915;
+
+} // namespace
+
+Array::Array(FileInput& in)
+    : ToolItem(Shared<Element>(), nullptr, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
+{
+    readDefaultVersion(in);
+}
+
+int32_t Array::type() const { return TypeArray; }
+
+int32_t Array::streamSize()
+{
+    return ToolItem::streamSize() + 97;
+}
+
+void Array::writeBody(std::ostream& out, const ElementIndexMap& elements)
+{
+    ToolItem::writeBody(out, elements);
+    writeMat34(out, alternateMatrix);
+    writeUInt8(out, kind);
+}
+
+void Array::writeChunk(std::ostream& out, const ElementIndexMap& elements)
+{
+    writeToolRecord(out, ToolTagArray, *this, elements);
+}
+
+void Array::read(FileInput& in, int32_t payloadSize)
+{
+    const int32_t version = sceneFileVersion;
+    if (version >= CURRENT_LAYOUT_FROM) {
+        ToolItem::read(in, payloadSize);
+        in >> alternateMatrix >> kind;
+    } else if (version >= MIDDLE_LAYOUT_FROM) {
+        readMiddleLayout(in, payloadSize);
+    }
+}
+
+void Array::readMiddleLayout(FileInput& in, int32_t payloadSize)
+{
+    Tool::read(in, payloadSize);
+    int32_t itemCount = 0;
+    int32_t secondCount = 0;
+    int32_t unused = 0;
+    in >> itemCount >> itemIndex >> secondCount >> unused >> kind;
+    readFloatTransform(in, alternateMatrix);
+    if (itemCount != 1 || secondCount != 1)
+        in.markFailed();
+}
+
+} // namespace tav

@@ -1,0 +1,32 @@
+#pragma once
+
+// tav::Array: the tool item that repeats its item along its axis curve (type 3). So far its
+// record: the tool item's, then the alternate matrix applied to every second copy and the kind.
+
+#include "Scene/Tools/Array/ToolItem.h"
+
+namespace tav {
+
+class Array : public ToolItem {
+public:
+    // Built from its record: the tool item defaults, then the record read in the default layout.
+    explicit Array(FileInput& in);
+
+    int32_t type() const override;
+    int32_t streamSize() override;
+    void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
+    void writeChunk(std::ostream& out, const ElementIndexMap& elements) override;
+    // Files before 20160915 store nothing an array reads (the reader skips the record).
+    void read(FileInput& in, int32_t payloadSize) override;
+
+    mat34 alternateMatrix;
+    uint8_t kind = 0;          // 0 plain, 1 chain, 2 zipper, 3 mirror of local Z, 4 custom
+    uint8_t placementMode = 1; // 1 a copy per segment, 0 a copy per point; not stored
+
+private:
+    // 20160915 to 20181220: item and second counts (both 1), the item index, an unused word, the
+    // kind and the alternate matrix as 16 floats, right after the base body.
+    void readMiddleLayout(FileInput& in, int32_t payloadSize);
+};
+
+} // namespace tav

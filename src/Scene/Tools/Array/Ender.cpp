@@ -1,0 +1,28 @@
+#include "Scene/Tools/Array/Ender.h"
+
+#include "Scene/SceneFileVersion.h"
+#include "Scene/ToolFactory.h"
+#include "Scene/ToolRecord.h"
+
+namespace tav {
+
+Ender::Ender(FileInput& in)
+    : ToolItem(Shared<Element>(), nullptr, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
+{
+    readDefaultVersion(in);
+}
+
+int32_t Ender::type() const { return TypeEnder; }
+
+void Ender::writeChunk(std::ostream& out, const ElementIndexMap& elements)
+{
+    writeToolRecord(out, ToolTagEnder, *this, elements);
+}
+
+void Ender::read(FileInput& in, int32_t payloadSize)
+{
+    if (sceneFileVersion >= 20181221)
+        ToolItem::read(in, payloadSize);
+}
+
+} // namespace tav

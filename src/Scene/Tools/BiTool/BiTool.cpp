@@ -1,0 +1,43 @@
+#include "Scene/Tools/BiTool/BiTool.h"
+
+#include "Scene/FileInput.h"
+#include "Scene/SceneFileVersion.h"
+#include "Scene/SceneStream.h"
+#include "Scene/ToolFactory.h"
+#include "Scene/ToolRecord.h"
+
+namespace tav {
+
+BiTool::BiTool(FileInput& in, int32_t payloadSize)
+{
+    read(in, payloadSize);
+}
+
+int32_t BiTool::type() const { return TypeBiTool; }
+
+int32_t BiTool::streamSize()
+{
+    return BiToolSimple::streamSize() + 5;
+}
+
+void BiTool::writeBody(std::ostream& out, const ElementIndexMap& elements)
+{
+    BiToolSimple::writeBody(out, elements);
+    writeUInt8(out, kind);
+    writeFloat(out, value);
+}
+
+void BiTool::writeChunk(std::ostream& out, const ElementIndexMap& elements)
+{
+    writeToolRecord(out, ToolTagBiTool, *this, elements);
+}
+
+void BiTool::read(FileInput& in, int32_t payloadSize)
+{
+    if (sceneFileVersion < 20160915)
+        return;
+    BiToolSimple::read(in, payloadSize);
+    in >> kind >> value;
+}
+
+} // namespace tav

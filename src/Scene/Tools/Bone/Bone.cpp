@@ -1,0 +1,44 @@
+#include "Scene/Tools/Bone/Bone.h"
+
+#include "Scene/FileInput.h"
+#include "Scene/SceneStream.h"
+#include "Scene/ToolFactory.h"
+#include "Scene/ToolRecord.h"
+
+namespace tav {
+
+Bone::Bone(FileInput& in)
+    : Tool(Shared<Element>(), mat34(), mat34(), Material())
+{
+    readDefaultVersion(in);
+}
+
+int32_t Bone::type() const { return TypeBone; }
+
+bool Bone::isGroup() const { return false; }
+
+int32_t Bone::streamSize()
+{
+    return Tool::streamSize() + 4;
+}
+
+void Bone::writeBody(std::ostream& out, const ElementIndexMap& elements)
+{
+    Tool::writeBody(out, elements);
+    writeInt32(out, 0);
+}
+
+void Bone::writeChunk(std::ostream& out, const ElementIndexMap& elements)
+{
+    writeToolRecord(out, ToolTagBone, *this, elements);
+}
+
+void Bone::read(FileInput& in, int32_t payloadSize)
+{
+    Tool::read(in, payloadSize);
+    linkedBoneIndices.assign(size_t(readCount(in, 4)), -1);
+    for (int32_t& index : linkedBoneIndices)
+        in >> index;
+}
+
+} // namespace tav
