@@ -28,35 +28,35 @@ std::array<float, 10> Material::unpack(bool signedValues) const
             float(roughness()) - offset, float(metalness()) - offset};
 }
 
+namespace {
+
+constexpr uint32_t COLOUR_BITS = 0x1FFFu << 19, LIGHT_BITS = 0x1FFFu << 6, LOW_SIX_BITS = 63u;
+
+// The bits of w0..w3 that each change-mask group owns.
+struct ChannelGroup {
+    uint32_t mask;
+    MaterialWords bits;
+};
+
+constexpr ChannelGroup CHANNEL_GROUPS[] = {
+    {Material::MaskColor, {COLOUR_BITS, COLOUR_BITS, COLOUR_BITS, 0}},
+    {Material::MaskLight, {LIGHT_BITS, LIGHT_BITS, LIGHT_BITS, 0}},
+    {Material::MaskRough, {LOW_SIX_BITS, 0, LOW_SIX_BITS, 0}},
+    {Material::MaskMetal, {0, LOW_SIX_BITS, 0, LOW_SIX_BITS}},
+    {Material::MaskAlpha, {0, 0, 0, COLOUR_BITS}},
+    {Material::MaskThick, {0, 0, 0, LIGHT_BITS}},
+};
+
+} // namespace
+
 void Material::copyMasked(Material& target, const MaterialWords& source, uint32_t mask)
 {
-    // Per word: the bits each mask group owns.
-    constexpr uint32_t colour = 0x1FFFu << 19, light = 0x1FFFu << 6, low6 = 63u;
-    uint32_t bits[4] = {0, 0, 0, 0};
-    if (mask & MaskColor) {
-        bits[0] |= colour;
-        bits[1] |= colour;
-        bits[2] |= colour;
+    for (const ChannelGroup& group : CHANNEL_GROUPS) {
+        if (!(mask & group.mask))
+            continue;
+        for (int i = 0; i < 4; ++i)
+            target.words[i] = (target.words[i] & ~group.bits[i]) | (source[i] & group.bits[i]);
     }
-    if (mask & MaskAlpha)
-        bits[3] |= colour;
-    if (mask & MaskLight) {
-        bits[0] |= light;
-        bits[1] |= light;
-        bits[2] |= light;
-    }
-    if (mask & MaskThick)
-        bits[3] |= light;
-    if (mask & MaskRough) {
-        bits[0] |= low6;
-        bits[2] |= low6;
-    }
-    if (mask & MaskMetal) {
-        bits[1] |= low6;
-        bits[3] |= low6;
-    }
-    for (int i = 0; i < 4; ++i)
-        target.words[i] = (target.words[i] & ~bits[i]) | (source[i] & bits[i]);
 }
 
 void Material::assignMasked(const Material& other, uint32_t mask)

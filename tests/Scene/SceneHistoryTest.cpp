@@ -61,7 +61,7 @@ public:
     int target;
 };
 
-// A value command as the Overview describes them: the caller applies the change, the command holds
+// A value command: the caller applies the change, the command holds
 // the old value, and undo and redo exchange stored and live values.
 class SetValueCommand : public Command {
 public:

@@ -263,6 +263,25 @@ TEST_F(ToolHierarchyTest, SetItemReplacesTheItemThroughTheHistory)
     delete second;
 }
 
+// Removing the item first would leave it the item and yet owned by its delete command, which
+// destroys it when the history is cleared: the array would lose its item.
+TEST_F(ToolHierarchyTest, SettingTheCurrentItemAgainChangesNothing)
+{
+    Tool* item = newTool();
+    auto* array = static_cast<ArrayItem*>(root->addChild(new ArrayItem(item)));
+    resetHistory();
+    const int alive = Tool::COUNT;
+
+    history.openGroup("Set Item", false);
+    EXPECT_EQ(array->setItem(item), item);
+    history.closeGroup();
+    EXPECT_EQ(array->item, item);
+    EXPECT_EQ(item->Parent, array);
+    resetHistory();
+    EXPECT_EQ(Tool::COUNT, alive);
+    EXPECT_EQ(array->item, item);
+}
+
 TEST_F(ToolHierarchyTest, ExplodeListsTheChildrenOfAPlainGroupOnly)
 {
     Tool* group = addToRoot();

@@ -40,6 +40,9 @@ bool ToolItem::isItem(const Tool* tool) const
 
 Tool* ToolItem::setItem(Tool* tool)
 {
+    // Removing the current item to set it again would hand it to its delete command.
+    if (tool && tool == item)
+        return tool;
     if (item)
         item->remove();
     if (!tool)
