@@ -28,4 +28,8 @@ if(VANDRELIS_SANITIZE)
       -fno-omit-frame-pointer)
   target_compile_options(vandrelis_options INTERFACE ${VANDRELIS_SANITIZER_FLAGS})
   target_link_options(vandrelis_options INTERFACE -fsanitize=address,undefined)
+  # Coverage for the fuzz targets (fuzz/); executables without libFuzzer ignore it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(vandrelis_options INTERFACE -fsanitize=fuzzer-no-link)
+  endif()
 endif()

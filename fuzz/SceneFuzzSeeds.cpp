@@ -1,0 +1,80 @@
+// Writes the seed corpus of the scene reader fuzzer: scene files our own writer produces, from the
+// named scenes of the tests. Usage: scene_fuzz_seeds <folder>.
+
+#include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/File/SceneSamples.h"
+#include "Scene/File/SceneWriter.h"
+#include "Scene/Root.h"
+#include "Scene/Scene.h"
+#include "Scene/SceneHistory.h"
+#include "Scene/Tool.h"
+#include "Scene/ToolBoxEntry.h"
+
+#include <QDir>
+#include <QString>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tav;
+using namespace tav::test;
+
+struct Seed {
+    const char* name;
+    std::function<void(Scene&)> build;
+    bool withToolBox;
+};
+
+const std::vector<Seed> SEEDS{
+    {"empty.tvs", [](Scene&) {}, false},
+    {"nested.tvs", addNestedTools, false},
+    {"ring.tvs", addRingOfThree, false},
+    {"meshes.tvs", addMeshTools, false},
+    {"toolbox.tvs", addNestedTools, true},
+    {"everything.tvs",
+     [](Scene& scene) {
+         addNestedTools(scene);
+         addRingOfThree(scene);
+         addMeshTools(scene);
+     },
+     true},
+};
+
+bool writeSeed(const Seed& seed, const std::string& folder)
+{
+    Scene scene;
+    scene.clearScene(false);
+    seed.build(scene);
+    std::unique_ptr<Tool> held(distinctTool(30, Shared<Element>(cubeMesh(1))));
+    held->addChild(distinctTool(31));
+    if (seed.withToolBox)
+        toolBoxEntries = {ToolBoxEntry{translation(1, 2, 3), 0x10000001, held.get()}};
+    const bool written = writeSceneFile(scene, folder + "/" + seed.name);
+    toolBoxEntries.clear();
+    return written;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    QDir().mkpath(QString::fromStdString(folder));
+    History::instance().clear();
+    for (const Seed& seed : SEEDS) {
+        if (!writeSeed(seed, folder)) {
+            std::fprintf(stderr, "cannot write the seed %s\n", seed.name);
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,107 @@
+// libFuzzer target over the scene reader: any bytes, loaded as a scene file, must give a sound
+// tree or nothing, never crash, hang or leak, and leave no tool or element behind.
+
+#include "Scene/Element.h"
+#include "Scene/File/PendingPayloads.h"
+#include "Scene/File/SceneReader.h"
+#include "Scene/Root.h"
+#include "Scene/Scene.h"
+#include "Scene/SceneHistory.h"
+#include "Scene/SceneLoadFlags.h"
+#include "Scene/Tool.h"
+#include "Scene/ToolBoxEntry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using namespace tav;
+
+void require(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "scene reader fuzzer: %s\n", what);
+        std::abort();
+    }
+}
+
+// Every tool of the loaded scene is reached once, from its parent, and its ring closes inside it.
+void checkTree(const Scene& scene)
+{
+    std::unordered_set<const Tool*> reached;
+    std::vector<const Tool*> pending(scene.root->children.begin(), scene.root->children.end());
+    for (const ToolBoxEntry& entry : toolBoxEntries)
+        pending.push_back(entry.tool);
+    while (!pending.empty()) {
+        const Tool* tool = pending.back();
+        pending.pop_back();
+        require(reached.insert(tool).second, "a tool is reached twice");
+        for (const Tool* child : tool->children) {
+            require(child->Parent == tool, "a child does not name its parent");
+            pending.push_back(child);
+        }
+    }
+    for (const Tool* tool : reached) {
+        size_t steps = 0;
+        for (const Tool* member = tool->linkNext; member != tool; member = member->linkNext)
+            require(++steps <= reached.size() && reached.count(member), "a ring does not close in the scene");
+    }
+}
+
+// Loads like the load task: a second attempt in the other record layout after an element error.
+void loadOnce(const std::string& path)
+{
+    headerlessLayoutSwitch = true;
+    elementErrorFlag = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Scene target;
+        target.clearScene(false);
+        const LoadResult result = loadScene(target, path);
+        if (result != LoadResult::Failed)
+            checkTree(target);
+        for (const ToolBoxEntry& entry : toolBoxEntries)
+            delete entry.tool;
+        toolBoxEntries.clear();
+        if (!elementErrorFlag)
+            break;
+        headerlessLayoutSwitch = false;
+        elementErrorFlag = false;
+    }
+    PendingPayloads::instance().closeChunkStreams();
+    require(Tool::COUNT == 0, "a tool outlived its scene");
+    require(Element::COUNT == 0, "an element outlived its scene");
+}
+
+std::string inputPath()
+{
+    return QDir::tempPath().toStdString() + "/vandrelis-fuzz-" + std::to_string(QCoreApplication::applicationPid()) + ".tvs";
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The load task switches the history off before it loads.
+    History& history = History::instance();
+    history.notify = false;
+    history.clear();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string path = inputPath();
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    loadOnce(path);
+    std::remove(path.c_str());
+    return 0;
+}

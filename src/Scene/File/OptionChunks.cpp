@@ -1,0 +1,95 @@
+#include "Scene/File/OptionChunks.h"
+
+#include "OpenGL/ShaderIncludeManager.h"
+#include "OpenGL/ViewCamera.h"
+#include "Scene/File/SceneChunkTag.h"
+#include "Scene/Scene.h"
+#include "Scene/SceneStream.h"
+
+namespace tav {
+
+namespace {
+
+// Initial settings of the subsystems whose state is not held anywhere yet.
+constexpr int32_t SHADER_LAYER_GROUPS = 4;
+constexpr int32_t GROUP_RECORD_BYTES = 13; // tag, size, layer count, enabled flag
+constexpr bool OBJECT_SHADERS_ACTIVE = true;
+constexpr bool SHADER_LAYERS_ACTIVE = true;
+constexpr int32_t SHADER_MOUSE_CONTINUOUS = 1;
+constexpr int32_t NO_CURRENT_KEY = -1;
+constexpr float PHYSICS_SPEED = 1.0f;
+constexpr float GRAVITY_Y = -10.0f;
+constexpr bool GROUND_ENABLED = true;
+constexpr float GROUND_HEIGHT = -10.0f;
+
+void writeDvec3(std::ostream& out, const dvec3& v)
+{
+    writeDouble(out, v.x);
+    writeDouble(out, v.y);
+    writeDouble(out, v.z);
+}
+
+void writeViewCamera(const Scene& scene, std::ostream& out)
+{
+    const ViewCamera camera;
+    writeDvec3(out, scene.centre);
+    writeDouble(out, scene.radius);
+    writeDvec3(out, camera.position);
+    for (double value : camera.orientation.m)
+        writeDouble(out, value);
+    writeDouble(out, camera.scale);
+}
+
+void writeRenderSettings(const Scene&, std::ostream& out)
+{
+    writeInt32(out, SHADER_LAYER_GROUPS);
+    writeBool(out, OBJECT_SHADERS_ACTIVE);
+    writeBool(out, SHADER_LAYERS_ACTIVE);
+    writeInt32(out, SHADER_MOUSE_CONTINUOUS);
+    writeFloat(out, 0.0f);
+    writeFloat(out, 0.0f);
+    for (int32_t group = 0; group < SHADER_LAYER_GROUPS; ++group) {
+        writeUInt32(out, RENDER_SETTINGS_TAG + uint32_t(group));
+        writeInt32(out, GROUP_RECORD_BYTES);
+        writeInt32(out, 0);
+        writeBool(out, true);
+    }
+}
+
+void writeIncludes(const Scene&, std::ostream& out)
+{
+    const auto& includes = ShaderIncludeManager::instance().includes;
+    writeInt32(out, int32_t(includes.size()));
+    for (const ShaderInclude& include : includes)
+        writeText(out, include.text);
+}
+
+void writeAnimation(const Scene&, std::ostream& out)
+{
+    writeInt32(out, NO_CURRENT_KEY);
+    writeDouble(out, 0.0);
+    writeBool(out, false);
+    writeBool(out, false);
+    writeInt32(out, 0);
+}
+
+void writePhysics(const Scene&, std::ostream& out)
+{
+    writeInt32(out, 0);
+    writeFloat(out, PHYSICS_SPEED);
+    writeVec3(out, vec3(0.0f, GRAVITY_Y, 0.0f));
+    writeBool(out, GROUND_ENABLED);
+    writeFloat(out, GROUND_HEIGHT);
+}
+
+} // namespace
+
+const std::array<OptionChunkWriter, 5> OPTION_CHUNK_WRITERS = {{
+    {VIEW_CAMERA_TAG, writeViewCamera},
+    {RENDER_SETTINGS_TAG, writeRenderSettings},
+    {INCLUDES_TAG, writeIncludes},
+    {ANIMATION_TAG, writeAnimation},
+    {PHYSICS_TAG, writePhysics},
+}};
+
+} // namespace tav

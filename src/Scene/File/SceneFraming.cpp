@@ -1,0 +1,29 @@
+#include "Scene/File/SceneFraming.h"
+
+#include "Scene/FileInput.h"
+#include "Scene/SceneFileVersion.h"
+#include "Scene/SceneStream.h"
+
+namespace tav {
+
+namespace {
+
+constexpr int64_t HEADER_BYTES = 8;
+
+} // namespace
+
+HeaderRead readChunkHeader(FileInput& in, ChunkHeader& header)
+{
+    if (in.atEnd())
+        return HeaderRead::End;
+    in >> header.tag >> header.size;
+    return in.failed() ? HeaderRead::Cut : HeaderRead::Read;
+}
+
+int64_t declaredPayload(int32_t size)
+{
+    const int64_t payload = sceneFileVersion >= SIZES_COUNT_HEADER_VERSION ? int64_t(size) - HEADER_BYTES : size;
+    return payload < 0 ? -1 : payload;
+}
+
+} // namespace tav

@@ -1,0 +1,127 @@
+#include "Scene/Scene.h"
+
+#include "Scene/Element.h"
+#include "Scene/File/SceneWriter.h"
+#include "Scene/Root.h"
+#include "Scene/SceneHistory.h"
+#include "Scene/Tool.h"
+#include "Scene/ToolBoxEntry.h"
+
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace tav {
+
+namespace {
+
+// The part of the path from its last "." on, upper-cased byte by byte; empty without a dot.
+std::string upperExtension(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return std::string();
+    std::string extension = path.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return extension;
+}
+
+} // namespace
+
+Scene::Scene()
+{
+    toolMap.max_load_factor(1.0f);
+    toolMap.rehash(8);
+}
+
+Scene::~Scene()
+{
+    clearScene(true);
+}
+
+void Scene::forEachTool(Tool* start, const std::function<void(Tool*)>& fn)
+{
+    std::deque<Tool*> queue{start};
+    while (!queue.empty()) {
+        Tool* tool = queue.front();
+        queue.pop_front();
+        fn(tool);
+        queue.insert(queue.end(), tool->children.begin(), tool->children.end());
+    }
+}
+
+bool Scene::fileExists(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly);
+}
+
+History& Scene::clearScene(bool noRoot)
+{
+    History& history = History::instance();
+    const bool wasRecording = history.recording;
+    history.recording = false;
+    resetPick();
+    root.reset();
+    if (!noRoot)
+        root = std::make_unique<Root>();
+    toolMap.clear();
+    changed = true;
+    history.recording = wasRecording;
+    return history;
+}
+
+std::deque<Tool*> Scene::linkedTools(Tool* tool, bool sameKind)
+{
+    std::deque<Tool*> members;
+    Tool* member = tool;
+    do {
+        if (member->isSelected() && (!sameKind || member->type() == tool->type()))
+            members.push_back(member);
+        member = member->linkNext;
+    } while (member != tool);
+    return members;
+}
+
+std::deque<Tool*> Scene::linkedToolsOrSelf(bool links, Tool* tool, bool sameKind)
+{
+    return links ? linkedTools(tool, sameKind) : std::deque<Tool*>{tool};
+}
+
+void Scene::recollectTools()
+{
+    toolMap.clear();
+    if (root)
+        root->registerIds(toolMap);
+}
+
+void Scene::downloadGpuData()
+{
+    std::set<Element*> elements;
+    for (const ToolBoxEntry& entry : toolBoxEntries)
+        entry.tool->collectElements(elements);
+    if (root)
+        root->collectElements(elements);
+    for (Element* element : elements)
+        element->downloadFromGpu();
+}
+
+bool Scene::saveScene(const std::string& path)
+{
+    if (upperExtension(path) == ".TVS")
+        return writeSceneFile(*this, path);
+    return false;
+}
+
+void Scene::resetPick()
+{
+    pickedTopTool = nullptr;
+    pickedParentTool = nullptr;
+    pickedTool = nullptr;
+}
+
+} // namespace tav
