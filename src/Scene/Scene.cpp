@@ -1,5 +1,6 @@
 #include "Scene/Scene.h"
 
+#include "Animation/AnimationTime.h"
 #include "Scene/Element.h"
 #include "Scene/File/SceneWriter.h"
 #include "Scene/Root.h"
@@ -90,6 +91,13 @@ std::deque<Tool*> Scene::linkedTools(Tool* tool, bool sameKind)
 std::deque<Tool*> Scene::linkedToolsOrSelf(bool links, Tool* tool, bool sameKind)
 {
     return links ? linkedTools(tool, sameKind) : std::deque<Tool*>{tool};
+}
+
+void Scene::advanceTime(double t)
+{
+    animationTime = t;
+    if (root)
+        root->setTime();
 }
 
 void Scene::recollectTools()

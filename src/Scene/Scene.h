@@ -48,6 +48,9 @@ public:
     // linkedTools when links is set, else the tool alone.
     static std::deque<Tool*> linkedToolsOrSelf(bool links, Tool* tool, bool sameKind);
 
+    // Sets the animation time and passes it down the whole tree.
+    void advanceTime(double t);
+
     // Empties the tool map and refills it from the root's tree (the root itself is not entered).
     void recollectTools();
     // Before a save: every element carried by the toolbox entries' tools and the tools under the

@@ -2,6 +2,7 @@
 
 #include "Scene/Tool.h"
 
+#include "Animation/AnimationTime.h"
 #include "Scene/Element.h"
 #include "Scene/SceneHistory.h"
 #include "Scene/ToolHierarchyCommands.h"
@@ -219,6 +220,15 @@ void Tool::setModeBitsLinked(uint8_t bits, bool linked, bool sameParent)
 double Tool::localTime() const
 {
     return speed * time + delay;
+}
+
+void Tool::setTime()
+{
+    time = animationTime;
+    if (Element* carried = element())
+        carried->setTime(animationTime);
+    for (Tool* child : children)
+        child->setTime();
 }
 
 } // namespace tav

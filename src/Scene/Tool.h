@@ -127,6 +127,9 @@ public:
 
     // speed × time + delay.
     virtual double localTime() const;
+    // Takes the program-wide animation time into this tool, its element (the global time, not
+    // localTime) and every child.
+    virtual void setTime();
 
     // ---- element forwards (ToolElement.cpp) --------------------------------------------------
     Element* element() const { return elementHandle.object; }

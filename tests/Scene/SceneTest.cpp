@@ -56,6 +56,37 @@ TEST_F(SceneObjectTest, ClearingRecordsNothing)
     EXPECT_EQ(history.count(), entries);
 }
 
+// Records the time its tool hands down.
+class TimedElement : public KindElement {
+public:
+    TimedElement() : KindElement(MESH_KIND) {}
+    bool setTime(double t) override
+    {
+        receivedTime = t;
+        return false;
+    }
+    double receivedTime = -1.0;
+};
+
+TEST_F(SceneObjectTest, AdvanceTimeReachesEveryToolAndElementWithTheGlobalTime)
+{
+    Scene scene;
+    scene.clearScene(false);
+    auto* timed = new TimedElement;
+    Tool* parent = scene.root->addChild(newTool());
+    Tool* child = parent->addChild(newTool(Shared<Element>(timed)));
+    child->speed = 2.0f;
+    child->delay = 1.0f;
+
+    scene.advanceTime(2.5);
+    EXPECT_EQ(parent->time, 2.5);
+    EXPECT_EQ(child->time, 2.5);
+    EXPECT_EQ(child->localTime(), 6.0);
+    // The element gets the global time, not the tool's local one.
+    EXPECT_EQ(timed->receivedTime, 2.5);
+    scene.clearScene(true);
+}
+
 TEST_F(SceneObjectTest, ForEachToolWalksBreadthFirstInChildOrder)
 {
     // root -> a (-> c -> e), b (-> d)
