@@ -10,6 +10,7 @@ namespace tav {
 class Clay : public Mesh {
 public:
     int Type() const override;
+    Element* clone() override;
     uint32_t chunkTag() const override;
     void save(std::ostream& out, const ElementIndexMap& elements) const override;
 };

@@ -15,6 +15,11 @@ constexpr int32_t CONSTRAINTS_FROM = 20240809;
 
 int Cloth::Type() const { return 4; }
 
+Element* Cloth::clone()
+{
+    return cloneAs(*this);
+}
+
 uint32_t Cloth::chunkTag() const { return ElementTagCloth; }
 
 int32_t Cloth::recordSize() const

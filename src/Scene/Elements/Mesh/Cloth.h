@@ -14,6 +14,7 @@ namespace tav {
 class Cloth : public Clay {
 public:
     int Type() const override;
+    Element* clone() override;
     uint32_t chunkTag() const override;
     int32_t recordSize() const override;
     void save(std::ostream& out, const ElementIndexMap& elements) const override;

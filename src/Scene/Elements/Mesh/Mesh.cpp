@@ -58,9 +58,7 @@ void Mesh::computeBoundingSphere(int mode)
 
 Element* Mesh::clone()
 {
-    Mesh* copy = new Mesh(*this);
-    copy->copyNormalization(*this);
-    return copy;
+    return cloneAs<Mesh>(*this);
 }
 
 std::vector<vec3> Mesh::pointList(const mat34& T) const

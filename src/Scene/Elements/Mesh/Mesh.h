@@ -64,6 +64,14 @@ public:
     void changed(int mode) override;
     // A plain tav::Mesh copy with this normalisation, also when called on a subclass.
     Element* clone() override;
+    // A copy of a mesh kind as that kind, with the source's normalisation (fresh buffers).
+    template <class Kind>
+    static Element* cloneAs(const Kind& source)
+    {
+        Kind* copy = new Kind(source);
+        copy->copyNormalization(source);
+        return copy;
+    }
     // Every stored position normalised, then mapped through T unless it is exactly the identity.
     std::vector<vec3> pointList(const mat34& T) const override;
     bool hasMeshGeometry() const override { return true; }

@@ -54,6 +54,24 @@ TEST_F(ClothRecordTest, ClothKeepsItsConstraintsAndSimulateFlag)
     EXPECT_EQ(read->restLengths, cloth->restLengths);
 }
 
+TEST_F(ClothRecordTest, ClonesKeepTheirKindAndClothData)
+{
+    auto clay = triangleOf<Clay>();
+    const std::unique_ptr<Element> clayCopy(clay->clone());
+    EXPECT_EQ(clayCopy->Type(), 3);
+
+    auto cloth = triangleOf<Cloth>();
+    cloth->normScale = 2.0f;
+    cloth->constraintPairs = {{0, 1}};
+    cloth->restLengths = {0.5f};
+    const std::unique_ptr<Element> copy(cloth->clone());
+    ASSERT_EQ(copy->Type(), 4);
+    const auto* clothCopy = static_cast<const Cloth*>(copy.get());
+    EXPECT_EQ(clothCopy->constraintPairs, cloth->constraintPairs);
+    EXPECT_EQ(clothCopy->restLengths, cloth->restLengths);
+    EXPECT_EQ(clothCopy->normScale, 2.0f);
+}
+
 TEST_F(ClothRecordTest, ClothOfOlderFilesSkipsItsValuesAndConstraintsOfMissingVerticesGo)
 {
     const std::string meshPart = savedRecord(*buildMesh(singleTriangle())).substr(8);
