@@ -14,7 +14,6 @@ ShaderCode::ShaderCode()
 
 ShaderCode::ShaderCode(const ShaderCode& other)
     : attemptedKeys(other.attemptedKeys)
-    , dependents(other.dependents)
     , channels(other.channels)
     , recompileRequested(other.recompileRequested)
     , changed(other.changed)
@@ -22,13 +21,29 @@ ShaderCode::ShaderCode(const ShaderCode& other)
     , alwaysOn(other.alwaysOn)
 {
     registerSelf();
+    linkDependents(other.dependentCodes);
+}
+
+ShaderCode& ShaderCode::operator=(const ShaderCode& other)
+{
+    if (this == &other)
+        return *this;
+    attemptedKeys = other.attemptedKeys;
+    channels = other.channels;
+    recompileRequested = other.recompileRequested;
+    changed = other.changed;
+    pendingChange = other.pendingChange;
+    alwaysOn = other.alwaysOn;
+    for (ShaderCode* code : std::set<ShaderCode*>(dependentCodes))
+        removeDependent(code);
+    linkDependents(other.dependentCodes);
+    return *this;
 }
 
 ShaderCode::~ShaderCode()
 {
     registry().erase(this);
-    for (ShaderCode* code : registry())
-        code->dependents.erase(this);
+    unlinkDependencies();
     for (ShaderInclude& include : ShaderIncludeManager::instance().includes)
         include.users.erase(this);
 }
@@ -39,6 +54,35 @@ void ShaderCode::registerSelf()
 {
     ShaderIncludeManager::instance();
     registry().insert(this);
+}
+
+void ShaderCode::addDependent(ShaderCode* code)
+{
+    TAV_ASSERT(code && code != this);
+    dependentCodes.insert(code);
+    code->sourceCodes.insert(this);
+}
+
+void ShaderCode::removeDependent(ShaderCode* code)
+{
+    dependentCodes.erase(code);
+    code->sourceCodes.erase(this);
+}
+
+void ShaderCode::linkDependents(const std::set<ShaderCode*>& codes)
+{
+    for (ShaderCode* code : codes)
+        addDependent(code);
+}
+
+void ShaderCode::unlinkDependencies()
+{
+    for (ShaderCode* source : sourceCodes)
+        source->dependentCodes.erase(this);
+    for (ShaderCode* dependent : dependentCodes)
+        dependent->sourceCodes.erase(this);
+    sourceCodes.clear();
+    dependentCodes.clear();
 }
 
 std::set<ShaderCode*>& ShaderCode::registry()

@@ -11,13 +11,15 @@ namespace tav {
 // Base of user-written shader code (shader layers and object shaders): eight texture channels,
 // change tracking and the recompile request. Every code object is listed in `registry()` for its
 // lifetime; a destroyed one leaves every other object's `dependents` and every include's users.
+// Dependencies are kept in both directions, so destroying a code object visits only the objects it
+// is linked with, not the whole registry.
 class ShaderCode {
 public:
     static constexpr int CHANNEL_COUNT = 8;
 
     ShaderCode();
     ShaderCode(const ShaderCode& other);
-    ShaderCode& operator=(const ShaderCode&) = default;
+    ShaderCode& operator=(const ShaderCode& other);
     virtual ~ShaderCode();
 
     // Binds the texture as "iTex<i>" (0 <= i < 8), then requests a recompile.
@@ -31,8 +33,12 @@ public:
 
     static std::set<ShaderCode*>& registry();
 
+    // Code objects whose channels sample this object's output.
+    const std::set<ShaderCode*>& dependents() const { return dependentCodes; }
+    void addDependent(ShaderCode* code);
+    void removeDependent(ShaderCode* code);
+
     std::set<int> attemptedKeys;      // variant keys built since the last recompile request
-    std::set<ShaderCode*> dependents; // code objects whose channels sample this object's output
     std::vector<Shared<Texture>> channels;
     bool recompileRequested = true;
     bool changed = false;
@@ -41,6 +47,11 @@ public:
 
 private:
     void registerSelf();
+    void linkDependents(const std::set<ShaderCode*>& codes);
+    void unlinkDependencies();
+
+    std::set<ShaderCode*> dependentCodes;
+    std::set<ShaderCode*> sourceCodes; // the code objects whose dependents hold this one
 };
 
 } // namespace tav

@@ -63,7 +63,7 @@ void ShaderLayer::detachOutputTexture(std::map<ShaderCode*, int>* readers)
     const Shared<Texture2D> front = frontTexture();
     if (!ownOutput || !front)
         return;
-    for (ShaderCode* code : dependents)
+    for (ShaderCode* code : dependents())
         for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
             if (code->channels[size_t(channel)].object == front.object) {
                 code->setChannel(channel, Shared<Texture>());

@@ -54,16 +54,40 @@ TEST(ShaderCodeTest, ADestroyedCodeObjectLeavesEveryRegistryAndUserSet)
     includes.includes.emplace_back("float common();");
     ShaderCode reader;
     auto source = std::make_unique<ShaderCode>();
-    reader.dependents.insert(source.get());
+    source->addDependent(&reader);
+    reader.addDependent(source.get());
     includes.includes.back().users = {source.get(), &reader};
     ShaderCode* const gone = source.get();
     ASSERT_EQ(ShaderCode::registry().count(gone), 1u);
 
     source.reset();
     EXPECT_EQ(ShaderCode::registry().count(gone), 0u);
-    EXPECT_EQ(reader.dependents.count(gone), 0u);
+    EXPECT_EQ(reader.dependents().count(gone), 0u);
     EXPECT_EQ(includes.includes.back().users, std::set<ShaderCode*>{&reader});
     includes.includes.pop_back();
+}
+
+TEST(ShaderCodeTest, DependencyLinksSurviveCopiesAndDestructionOnEitherSide)
+{
+    ShaderCode layer;
+    auto reader = std::make_unique<ShaderCode>();
+    layer.addDependent(reader.get());
+    {
+        ShaderCode copy(layer);
+        ShaderCode assigned;
+        assigned = layer;
+        EXPECT_EQ(copy.dependents(), layer.dependents());
+        EXPECT_EQ(assigned.dependents(), layer.dependents());
+        reader.reset();
+        EXPECT_TRUE(layer.dependents().empty());
+        EXPECT_TRUE(copy.dependents().empty());
+        EXPECT_TRUE(assigned.dependents().empty());
+        reader = std::make_unique<ShaderCode>();
+        copy.addDependent(reader.get());
+    }
+    // The copy is gone; the reader no longer names it, so destroying the reader touches nothing freed.
+    reader.reset();
+    EXPECT_TRUE(layer.dependents().empty());
 }
 
 TEST(ShaderCodeTest, ACopyIsRegisteredOnItsOwn)

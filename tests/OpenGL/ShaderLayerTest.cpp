@@ -60,7 +60,7 @@ TEST_F(ShaderLayerTest, WithoutOwnOutputChannelsLeaveTheOutputAlone)
 TEST_F(ShaderLayerTest, NewOutputTypeRebindsTheReadersOfTheOldOutput)
 {
     ShaderCode reader;
-    layer.dependents.insert(&reader);
+    layer.addDependent(&reader);
     reader.setChannel(1, front());
     reader.setChannel(5, front());
     reader.setChannel(6, otherTexture());
@@ -95,7 +95,7 @@ TEST_F(ShaderLayerTest, NewOutputTypeRebindsTheReadersOfTheOldOutput)
 TEST_F(ShaderLayerTest, SameOrUnknownOutputTypeKeepsTheOutput)
 {
     ShaderCode reader;
-    layer.dependents.insert(&reader);
+    layer.addDependent(&reader);
     reader.setChannel(2, front());
     const FBODoubleBuffer* output = layer.output.object;
 
@@ -108,7 +108,7 @@ TEST_F(ShaderLayerTest, SameOrUnknownOutputTypeKeepsTheOutput)
 TEST_F(ShaderLayerTest, DetachEmptiesOnlyChannelsReadingTheOutput)
 {
     ShaderCode reader;
-    layer.dependents.insert(&reader);
+    layer.addDependent(&reader);
     const Shared<Texture> kept = otherTexture();
     reader.setChannel(0, kept);
     reader.setChannel(4, front());
