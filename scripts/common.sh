@@ -24,6 +24,8 @@ with_display() {
   done
   if [[ ! -s "$number_file" ]]; then
     echo "Xvfb did not start" >&2
+    trap - EXIT INT TERM
+    kill "$server" 2>/dev/null || true
     rm -f "$number_file"
     return 1
   fi
