@@ -1,5 +1,7 @@
 #include "Communicate.h"
 
+#include "Scene/TextHelpers.h"
+
 Communicate::Communicate()
     : QObject(nullptr)
 {
@@ -13,6 +15,22 @@ void Communicate::log(const QString& text, int info0_warning1_error2)
     if (takeQuiet())
         return;
     emit LogInfo(text, info0_warning1_error2);
+}
+
+void Communicate::setMessage(const std::string& text)
+{
+    remainingTime = messageDuration;
+    message = tav::camelCaseToWords(text);
+}
+
+std::string Communicate::takeMessage(float dt)
+{
+    remainingTime -= dt;
+    if (remainingTime < 0.0f) {
+        remainingTime = 0.0f;
+        message.clear();
+    }
+    return message;
 }
 
 void Communicate::slotClosePopup()

@@ -31,6 +31,13 @@ public:
     // Emits LogInfo unless the quiet flag drops this one message.
     void log(const QString& text, int info0_warning1_error2);
 
+    // The short on-screen message (GUI thread only): the text made readable, shown for the
+    // message duration.
+    void setMessage(const std::string& text);
+    // Lowers the remaining time by dt; once it has run out the message is gone. Answers the
+    // message as it stands then.
+    std::string takeMessage(float dt);
+
 signals:
     void ShowWindow();
     void LockBrushSize();
@@ -90,5 +97,8 @@ public slots:
 private:
     Communicate();
 
+    std::string message;
+    float remainingTime = 0.0f;
+    float messageDuration = 5.0f;
     std::atomic<bool> quiet{false};
 };

@@ -140,4 +140,16 @@ TEST(CommunicateTest, WorkerSignalsWithStringArgumentsAreQueued)
     EXPECT_EQ(received, (std::vector<std::string>{"block Loading", "tools 2", "unblock "}));
 }
 
+TEST(CommunicateTest, MessageIsReadableAndLastsItsDuration)
+{
+    Communicate& bus = Communicate::instance();
+    bus.setMessage("LockSizeWithZoom");
+    EXPECT_EQ(bus.takeMessage(4.0f), "Lock size with zoom");
+    EXPECT_EQ(bus.takeMessage(1.0f), "Lock size with zoom"); // exactly used up still shows
+    EXPECT_EQ(bus.takeMessage(0.1f), "");
+    EXPECT_EQ(bus.takeMessage(0.1f), "");
+    bus.setMessage("Viewport locked");
+    EXPECT_EQ(bus.takeMessage(0.0f), "Viewport locked");
+}
+
 } // namespace

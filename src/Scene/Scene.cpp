@@ -5,30 +5,24 @@
 #include "Scene/File/SceneWriter.h"
 #include "Scene/Root.h"
 #include "Scene/SceneHistory.h"
+#include "Scene/TextHelpers.h"
 #include "Scene/Tool.h"
 #include "Scene/ToolBoxEntry.h"
 
 #include <QFile>
 #include <QString>
 
-#include <algorithm>
-#include <cctype>
 #include <set>
 
 namespace tav {
 
 namespace {
 
-// The part of the path from its last "." on, upper-cased byte by byte; empty without a dot.
+// The part of the path from its last "." on, upper-cased; empty without a dot.
 std::string upperExtension(const std::string& path)
 {
     const size_t dot = path.rfind('.');
-    if (dot == std::string::npos)
-        return std::string();
-    std::string extension = path.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return extension;
+    return dot == std::string::npos ? std::string() : toUpperString(path.substr(dot));
 }
 
 } // namespace
