@@ -221,6 +221,13 @@ inline double dmat3Determinant(const dmat3& a)
            + m[2] * (m[3] * m[7] - m[4] * m[6]);
 }
 
+// A finite, non-zero determinant: the inverses below are defined.
+inline bool isInvertible(const dmat3& a)
+{
+    const double det = dmat3Determinant(a);
+    return det != 0.0 && std::isfinite(det);
+}
+
 // The adjugate (transposed cofactors) in the matrix's own precision.
 template <class S>
 Matrix3x3<S> adjugate(const Matrix3x3<S>& a)

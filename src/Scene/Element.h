@@ -173,4 +173,8 @@ public:
     GLObjectList glObjects; // what the current render pass needs; not owned
 };
 
+// A new mesh of the element's geometry, owned by the caller: a copy when the element is a plain
+// mesh (its toMesh answers itself), else what its toMesh made; null without mesh geometry.
+Mesh* convertToMesh(Element* e);
+
 } // namespace tav

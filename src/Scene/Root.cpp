@@ -25,6 +25,15 @@ void Root::registerIds(std::unordered_map<int32_t, Tool*>& tools)
         child->registerIds(tools);
 }
 
+void Root::update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std::vector<int32_t>& parentIndices,
+                  std::vector<int32_t>& extras, bool recurse, mat34& W, int32_t, int32_t)
+{
+    for (Tool* child : children) {
+        mat34 childFrame = W;
+        child->update(tools, matrices, parentIndices, extras, recurse, childFrame, int32_t(tools.size()), -1);
+    }
+}
+
 void Root::assignIndices(std::vector<Tool*>& tools)
 {
     for (Tool* child : children)

@@ -61,6 +61,8 @@ History& Scene::clearScene(bool noRoot)
     const bool wasRecording = history.recording;
     history.recording = false;
     resetPick();
+    sceneInstances.clear();
+    toolboxInstances.clear();
     root.reset();
     if (!noRoot)
         root = std::make_unique<Root>();

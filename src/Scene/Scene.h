@@ -4,11 +4,16 @@
 // load builds a second, detached instance as its target (SceneReader.h) and the finishing step on
 // the GUI thread moves or appends its content into the singleton.
 //
-// The instance lists, the picking queries built on them and the scene bounds come with the tool
-// instance lists; the tree edits and physics hooks with their own operations.
+// Each frame the scene instance lists are refilled from the root; the picking queries resolve the
+// instance ids read back from the id buffer against them. Instance ids are one-based: id k names
+// row k - 1 of the scene instance lists, 0 names nothing. The tree edits and physics hooks come with
+// their own operations.
 
+#include "Math/Box.h"
+#include "Math/Matrix3.h"
 #include "Math/Vector.h"
 #include "Memory/Singleton.h"
+#include "Scene/Tools/Tools.h"
 
 #include <cstdint>
 #include <deque>
@@ -16,9 +21,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace tav {
 
+class Element;
 class History;
 class Root;
 class Tool;
@@ -38,8 +45,9 @@ public:
     // True when the file can be opened for reading (a folder cannot).
     static bool fileExists(const std::string& path);
 
-    // Empties the scene with the history's recording suspended: resets the pick state, destroys
-    // the root and, unless noRoot, creates a fresh empty one. Sets the changed flag.
+    // Empties the scene with the history's recording suspended: resets the pick state, empties both
+    // instance lists, destroys the root and, unless noRoot, creates a fresh empty one. Sets the
+    // changed flag.
     History& clearScene(bool noRoot);
 
     // The selected members of the tool's link ring, starting at the tool; with sameKind only those
@@ -53,6 +61,46 @@ public:
 
     // Empties the tool map and refills it from the root's tree (the root itself is not entered).
     void recollectTools();
+
+    // ---- instance lists (SceneInstances.cpp) -------------------------------------------------
+    // Refills the scene instance lists from the root and sorts them by the render settings' show
+    // options; clearToolbox also empties the toolbox instance lists.
+    void rebuildInstances(bool clearToolbox);
+    // Empties the toolbox instance lists.
+    void clearInstanceLists();
+    // Appends to the toolbox instance lists the rows of tool placed by placement and each transform
+    // onto the pick target of mode: 1 (or nothing picked) none, 2 the picked top instance, 3 the
+    // picked instance; with allLinked onto the picked tool's selected ring as well. Other modes do
+    // nothing.
+    void collectPickedToolInstances(Tool* tool, const mat34& placement, const std::vector<mat34>& transforms, int mode,
+                                    bool allLinked);
+
+    // 0 for the root, else the id of the tool's first instance. A tool without instance is a
+    // programming error.
+    int32_t toolIndex(const Tool* tool) const;
+    // The tools of the instance and of its ancestor instances with their world transforms as the
+    // tools adjust them, from the highest ancestor reached down to the instance: at most maxLevels,
+    // ending early at a top-level instance. Empty and false for an invalid id.
+    bool instanceChain(int32_t id, std::deque<Tool*>& tools, std::deque<mat34>& transforms, int maxLevels) const;
+    // Appends the tool of the instance (the root for id 0), with links its selected ring members
+    // (with sameParent those sharing its parent) instead, each followed by its descendants when
+    // withChildren. An id naming no instance is a programming error.
+    void collectInstanceTools(std::vector<Tool*>& out, int32_t id, bool links, bool sameParent, bool withChildren) const;
+    // The tool and world transform of the instance's parent instance (the instance itself when it is
+    // top-level). Null, identity and false for an invalid id.
+    bool parentOfInstance(int32_t id, Tool*& outTool, mat34& outTransform) const;
+    // Clears the picked tool and top tool; for a valid id stores the instance, its tool, its top
+    // instance and that one's tool. False for an invalid id.
+    bool setPickedInstance(int32_t id);
+    // The tools and world transforms of the instance, its parent instance and its top instance;
+    // with store the pick state is reset and then set to them. Null tools, identities and false for
+    // an invalid id.
+    bool pickInstance(int32_t id, Tool*& outTopTool, Tool*& outParentTool, Tool*& outTool, mat34& outTopTransform,
+                      mat34& outParentTransform, mat34& outTransform, bool store);
+    // Appends, in instance order, every listed tool whose element is the given one, and for a snake
+    // its item when that carries it. True when anything was appended.
+    bool findToolsUsingElement(const Element* element, std::vector<Tool*>& out) const;
+
     // Before a save: every element carried by the toolbox entries' tools and the tools under the
     // root copies its GPU-held state back into memory.
     void downloadGpuData();
@@ -69,6 +117,10 @@ public:
     double radius = 1.0;
     // Top of the scene tree; null before the first clearScene(false) and after clearScene(true).
     std::unique_ptr<Root> root;
+    // The instances of every tool under the root, refilled every frame.
+    InstanceLists sceneInstances;
+    // The instances of a toolbox tool being placed onto a picked object.
+    InstanceLists toolboxInstances;
     // Tool id to tool, filled by the tools' registerIds.
     std::unordered_map<int32_t, Tool*> toolMap;
     // Set whenever the tree is recreated, grown by tool copies, or loaded.
@@ -84,6 +136,15 @@ public:
 
 private:
     void resetPick();
+    // Row of a one-based id, or -1 when it names no instance.
+    int32_t rowOfId(int32_t id) const;
 };
+
+// Refreshes the scene's bounding sphere from the boxes of all its instances in world space: centre
+// the box centre, radius half the box diagonal times factor. A scene without anything to bound gets
+// centre 0, radius factor and the cube of half-size factor. With recentre the root's children and
+// the main view's light are moved by minus the centre, which becomes 0, and the answer is the cube
+// of half-size radius. Answers the box, also stored in outBox. Records no undo command.
+Box computeSceneBounds(Scene& scene, Box& outBox, double factor, bool recentre);
 
 } // namespace tav

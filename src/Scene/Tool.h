@@ -13,6 +13,9 @@
 //   - selection and transient marks           (ToolSelection.cpp)
 //   - traversals and type queries             (ToolQueries.cpp)
 //   - element forwards                        (ToolElement.cpp)
+//   - rendering hooks                         (ToolRender.cpp)
+//   - transforms and display matrices         (ToolTransform.cpp)
+//   - baking into one mesh                    (ToolBake.cpp)
 //   - scene-stream records                    (ToolStream.cpp)
 //
 // Ownership: a tool owns its children; it shares its element through `elementHandle`. `Parent`,
@@ -31,6 +34,7 @@
 #include "Memory/Shared.h"
 #include "OpenGL/ObjectShader.h"
 #include "Scene/Element.h"
+#include "Scene/Elements/TRenderState.h"
 #include "Scene/Material.h"
 #include "Scene/ToolStreamLinks.h"
 
@@ -45,6 +49,8 @@
 namespace tav {
 
 class FileInput;
+class Mesh;
+class Shader;
 class ToolOwnerCommand;
 
 class Tool {
@@ -145,6 +151,80 @@ public:
     virtual bool controlPointQuery(int index, const mat34& M);
     virtual bool moveControlPoint(int index, const mat34& M);
     virtual bool setControlPointValue(int index, double value);
+
+    // ---- rendering hooks (ToolRender.cpp) -----------------------------------------------------
+    // The program to draw the element with in the pass: the element's own for the pass as this
+    // tool widens it (two-sided and flipped by its material). Null without element.
+    virtual Shader* selectShader(Element* carried, const TRenderState& pass);
+
+    // ---- transforms and display matrices (ToolTransform.cpp) ---------------------------------
+    // Matrices are composed with the product of Matrix3.h: A·B applies A first.
+    //   local matrix   transform·pivot
+    //   parent matrix  the local matrices of the ancestors, nearest first (identity without parent)
+    //   world matrix   local matrix·parent matrix
+    // Operations taking `linked` act, when it is set, on every selected member of the link ring
+    // (this tool only when selected), each as with linked false, unless they say otherwise.
+
+    // Per-frame flattening of the subtree into four parallel lists: appends this tool with W,
+    // parentIndex and extra, replaces W by the display matrix for it (kept as frameMatrix), and with
+    // recurse evaluates every child under that matrix with this tool's position as parent index and
+    // extra -1. The lists come out in pre-order.
+    virtual void update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std::vector<int32_t>& parentIndices,
+                        std::vector<int32_t>& extras, bool recurse, mat34& W, int32_t parentIndex, int32_t extra);
+    virtual mat34 worldMatrix() const;
+    // M ← M·local matrix, then the same up the parent chain.
+    virtual void accumulateMatrix(mat34& M) const;
+    virtual mat34 parentMatrix() const;
+    // pivot·parent matrix.
+    virtual mat34 pivotWorldMatrix() const;
+    // The matrix a transform chain hands this tool; kinds that place themselves differently adjust it.
+    virtual mat34 adjustMatrix(const mat34& M) const;
+    virtual mat34 localMatrix() const;
+    // local matrix·W0; a camera-facing tool keeps the orientation it has relative to the camera:
+    // its 3x3 part is turned by the inverse camera rotation (ViewMatrices.h) about its own frame.
+    virtual mat34 displayMatrix(const mat34& W0) const;
+    // (the element's normalisation matrix)·local matrix; the local matrix without element.
+    mat34 elementWorldTransform() const;
+
+    // transform ← transform·C, with C M reduced to its turn about the rotation constraint and its
+    // translation projected onto the translation constraint (an unset constraint leaves that part of
+    // M as it is); pivot ← N·pivot·K.
+    virtual void translate(const mat34& M, const mat34& N, const mat34& K, bool linked);
+    // Moves by the translation of M (in single precision) through applyTransform, projected onto the
+    // translation constraint when there is one. Linked: the other selected ring members move by the
+    // same distance in their own scale, those with a constraint along theirs, those without by the
+    // same vector.
+    virtual void translateAlongAxis(const mat34& M, bool linked);
+    // The same through multiplyTransform.
+    virtual void translateAlongAxisLocal(const mat34& M, bool linked);
+    // Turns by M through applyTransform. With a rotation constraint only M's turn about it is applied
+    // (answered in out) and the translation constraint turns along. Linked: the other selected members
+    // with a constraint turn about theirs by the angle scaled by the ratio of the rotation
+    // multipliers, as gears do; those without turn by M when this tool has none.
+    virtual void rotate(mat34& out, const mat34& M, bool linked);
+    // As rotate through multiplyTransform, and through multiplyPivot. Without constraint the
+    // translation constraint is mapped by M as a point.
+    virtual void rotateAboutAxis(mat34& out, const mat34& M, bool linked);
+    virtual void rotatePivotAboutAxis(mat34& out, const mat34& M, bool linked);
+    // M acts in the tool's own frame: local matrix ← M·local matrix, the children keep their world
+    // placement. A singular M is ignored.
+    virtual void applyTransform(const mat34& M, bool linked);
+    // transform ← transform·M: the children move with the tool.
+    virtual void multiplyTransform(const mat34& M, bool linked);
+    // Moves the pivot by M and keeps the local matrix. A singular M is ignored.
+    virtual void transformPivotKeepPlacement(const mat34& M, bool linked);
+    // pivot ← M·pivot.
+    virtual void multiplyPivot(const mat34& M, bool linked);
+    virtual void multiplyTransformAlt(const mat34& M, bool linked);
+
+    // ---- baking into one mesh (ToolBake.cpp) -------------------------------------------------
+    // With asGroup and a group, or withChildren and children: a new tool with this tool's transform,
+    // pivot and material carrying one mesh of every drawable in the subtree, placed so that world
+    // positions stay; the tools that bake themselves (SDF tools, snakes, bones) are consumed. Else
+    // this tool's own element as a mesh: for a plain mesh a new tool sharing it (outMesh null), for
+    // another kind with mesh geometry the converted mesh in outMesh and this tool when simple, else
+    // a new tool holding it. Null when there is nothing to bake. New tools are linked copies.
+    virtual Tool* bakeChildren(bool asGroup, bool withChildren, Mesh*& outMesh);
 
     // ---- hierarchy (ToolHierarchy.cpp) -------------------------------------------------------
     // Recorded removal of the subtree: unlink, leave the parent, remove the children (last first),
@@ -307,6 +387,15 @@ private:
     void addCopiesOfMarkedChildren(Tool& target);
     // linked ? selectedLinks(true, sameParent) : this tool alone.
     std::deque<Tool*> linkTargets(bool linked, bool sameParent);
+    // Calls visit on every selected ring member but this tool, from linkNext on.
+    template <class Visit>
+    void forOtherSelectedLinks(Visit visit);
+    // The rotate family; applyIt is applyTransform, multiplyTransform or multiplyPivot, and
+    // mapConstraint whether the unconstrained case maps the translation constraint by M.
+    void rotateWith(void (Tool::*applyIt)(const mat34&, bool), bool mapConstraint, mat34& out, const mat34& M,
+                    bool linked);
+    // The two translateAlongAxis variants through applyIt.
+    void translateAlongAxisWith(void (Tool::*applyIt)(const mat34&, bool), const mat34& M, bool linked);
     void markLinked(std::deque<Tool*>& out, bool ring, bool sameParent, uint16_t mark);
     // The element kinds of curves: Curve, UCurve, Spline, USpline.
     static bool isCurveKind(int kind);

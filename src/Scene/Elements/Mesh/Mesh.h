@@ -17,6 +17,7 @@
 //                          (MeshCompact.cpp); components and patches (MeshComponents.cpp);
 //                          relinkEdges and rebuildFaces (MeshRebuild.cpp); check (MeshCheck.cpp)
 //   traversal queries    - MeshQueries.cpp
+//   combining            - MeshGeometry.cpp
 //   scene-stream record  - MeshFile.cpp
 //   data                 - containers and scalar members
 //
@@ -166,6 +167,14 @@ public:
     // Faces across the twins of the loop's sides; smoothAdjacentFaces only across non-sharp sides.
     std::set<int> adjacentFaces(const MeshFace& face) const;
     std::set<int> smoothAdjacentFaces(const MeshFace& face) const;
+
+    // ---- combining (MeshGeometry.cpp) ------------------------------------------------------------
+    // Appends copies of other's records (other may be this mesh) after this mesh's, their indices
+    // renumbered to follow, positions and half-edge normals mapped through M unless it is exactly the
+    // identity; components, patches and counters add up. The topology is not finished: the caller
+    // runs `changed` once everything is appended. Nothing for a null mesh, or when the records would
+    // no longer fit the 27-bit index fields.
+    void append(const Mesh* other, const mat34& M);
 
     // ---- scene-stream record (MeshFile.cpp) ------------------------------------------------------
     // Vertices and half-edges are stored; faces are rebuilt from the half-edge loops on reading.

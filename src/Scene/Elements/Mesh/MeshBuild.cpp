@@ -29,8 +29,6 @@ std::vector<int> keptCorners(const std::vector<int>& indices, size_t vertexCount
     return kept;
 }
 
-bool fitsRecordIndex(size_t count) { return count <= size_t(MAX_RECORD_INDEX) + 1; }
-
 } // namespace
 
 // ---- adders ------------------------------------------------------------------------------------

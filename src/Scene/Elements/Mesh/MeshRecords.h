@@ -8,11 +8,15 @@
 #include "Math/Half3.h"
 #include "Math/Vector.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tav {
 
 constexpr int MAX_RECORD_INDEX = (1 << 26) - 1;
+
+// Whether a container of count records can still be indexed by the 27-bit fields.
+inline bool fitsRecordIndex(size_t count) { return count <= size_t(MAX_RECORD_INDEX) + 1; }
 
 // Flag bits shared by the three records (each record uses the ones it documents).
 struct MeshFlags {

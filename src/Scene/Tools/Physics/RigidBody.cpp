@@ -97,6 +97,12 @@ void RigidBody::read(FileInput& in, int32_t payloadSize)
         in >> affectsCloth;
 }
 
+void RigidBody::restoreStartTransform()
+{
+    transform = startTransform;
+    pivot = startPivot;
+}
+
 void RigidBody::readShape(FileInput& in)
 {
     const int32_t version = sceneFileVersion;

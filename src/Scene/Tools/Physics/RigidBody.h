@@ -20,6 +20,9 @@ public:
     void writeChunk(std::ostream& out, const ElementIndexMap& elements) override;
     void read(FileInput& in, int32_t payloadSize) override;
 
+    // Puts the body back where the simulation started: transform and pivot from the start ones.
+    void restoreStartTransform();
+
     int32_t isStatic = 0; // 1: moved by the tool
     int32_t shape = 0;    // 0 box, 1 sphere, 2 capsule, 3 two-sphere, 4 cylinder, 5 cone
     float mass = 1.0f;

@@ -1,0 +1,209 @@
+#include "Scene/Tools/Tools.h"
+
+#include "OpenGL/Rendering.h"
+#include "Scene/Element.h"
+#include "Scene/Tool.h"
+
+namespace tav {
+
+namespace {
+
+// Pass kinds handed to selectShader with an entry's program key.
+constexpr int PASS_OPAQUE = 0;
+constexpr int PASS_TRANSPARENT = 1;
+constexpr int PASS_FLAGGED = 2;
+constexpr int PASS_SIMPLE = 7;
+constexpr int PASS_SHADOW = 10;
+
+// Alpha (top 13 bits of the fourth word) below 8160 of 8191 draws as transparent.
+constexpr uint32_t OPAQUE_ALPHA_WORD = 0xFF000000u;
+constexpr uint32_t ALPHA_BITS = 0xFFF80000u;
+
+struct Placement {
+    int map;
+    int passKind;
+};
+
+bool isTransparent(const Tool& tool)
+{
+    return (tool.flags & Tool::FlagTransparent) != 0 || (tool.material.words[3] & ALPHA_BITS) < OPAQUE_ALPHA_WORD;
+}
+
+// The map and pass of a drawn entry; decals are told apart only for element pieces.
+Placement classify(const Tool& tool, bool transparent, bool colorOrPbr, bool pieceOfElement)
+{
+    if (!colorOrPbr)
+        return {InstanceLists::Opaque, Rendering::instance().RenderStyle == Rendering::SHADOW ? PASS_SHADOW : PASS_SIMPLE};
+    if (pieceOfElement && tool.isDecalObject())
+        return {InstanceLists::Decals, PASS_OPAQUE};
+    if (tool.material.hasFlag(Material::FlagAdd))
+        return {InstanceLists::Added, PASS_FLAGGED};
+    if (tool.material.hasFlag(Material::FlagEmissive))
+        return {InstanceLists::Emissive, PASS_FLAGGED};
+    if (transparent && !tool.isCurveObject())
+        return {InstanceLists::Transparent, PASS_TRANSPARENT};
+    return {InstanceLists::Opaque, PASS_OPAQUE};
+}
+
+TRenderState passKey(int kind)
+{
+    const Rendering& rendering = Rendering::instance();
+    return TRenderState(kind, rendering.ShowTwoSided, rendering.ShowBackface, false);
+}
+
+} // namespace
+
+void InstanceLists::Batch::evaluate(Tool* tool)
+{
+    tools.clear();
+    matrices.clear();
+    parentIndices.clear();
+    values.clear();
+    mat34 frame;
+    tool->update(tools, matrices, parentIndices, values, true, frame, 0, -1);
+}
+
+void InstanceLists::clear()
+{
+    for (Map& map : maps)
+        map.clear();
+    tools.clear();
+    parentMatrices.clear();
+    parentIndices.clear();
+    values.clear();
+}
+
+void InstanceLists::appendBatch(const mat34* placement, int32_t firstParent)
+{
+    const int32_t first = size();
+    for (size_t i = 0; i < batch.tools.size(); ++i) {
+        Tool* tool = batch.tools[i];
+        tools.push_back(ToolInstance{tool, tool->element(), -1});
+        mat34 matrix = batch.matrices[i];
+        if (placement)
+            matrix *= *placement;
+        parentMatrices.push_back(matrix);
+        parentIndices.push_back(i == 0 && firstParent >= 0 ? firstParent : first + batch.parentIndices[i]);
+        values.push_back(batch.values[i]);
+    }
+}
+
+void InstanceLists::appendTool(Tool* tool)
+{
+    if (!tool)
+        return;
+    batch.evaluate(tool);
+    const int32_t first = size();
+    appendBatch(nullptr, -1);
+    for (size_t i = 0; i < batch.tools.size(); ++i)
+        batch.tools[i]->streamIndex = first + int32_t(i);
+}
+
+int32_t InstanceLists::linked(int32_t index) const
+{
+    const int32_t link = tools[size_t(index)].link;
+    return isIndex(link) ? link : index;
+}
+
+const mat34& InstanceLists::parentMatrix(int32_t index) const
+{
+    return parentMatrices[size_t(linked(index))];
+}
+
+int32_t InstanceLists::parentInstance(int32_t index) const
+{
+    const int32_t row = linked(index);
+    const int32_t parent = parentIndices[size_t(row)];
+    return isIndex(parent) ? parent : row;
+}
+
+int32_t InstanceLists::rootInstance(int32_t index) const
+{
+    int32_t row = linked(index);
+    for (int32_t steps = 0; steps < size(); ++steps) {
+        const int32_t parent = parentInstance(row);
+        if (parent == row)
+            break;
+        row = parent;
+    }
+    return row;
+}
+
+void InstanceLists::rebuild(bool showCurves, bool showTransparent, bool showPhysics, bool* hasCurves)
+{
+    for (Map& map : maps)
+        map.clear();
+    if (hasCurves)
+        *hasCurves = false;
+    const Rendering& rendering = Rendering::instance();
+    const bool colorOrPbr = rendering.RenderStylePBRorCOLOR();
+    for (int32_t n = 0; n < size(); ++n) {
+        const Tool& tool = *tools[size_t(n)].tool;
+        if ((tool.flags & Tool::FlagVisible) == 0 && !rendering.ShowHidden)
+            continue;
+        if (hasCurves && showCurves && tool.isCurveObject())
+            *hasCurves = true;
+        addEntries(n, colorOrPbr, showCurves, showTransparent, showPhysics);
+    }
+}
+
+void InstanceLists::addEntries(int32_t index, bool colorOrPbr, bool showCurves, bool showTransparent,
+                               bool showPhysics)
+{
+    Tool* tool = tools[size_t(index)].tool;
+    const bool transparent = isTransparent(*tool);
+    const bool curve = tool->isCurveObject();
+    if (tool->isGroup()) {
+        const int map = colorOrPbr && !curve && transparent ? Transparent : Opaque;
+        maps[map].emplace(nullptr, InstanceEntry{tool, ElementInstance(), index});
+        return;
+    }
+    if ((curve && !showCurves) || (!curve && transparent && !showTransparent) || (tool->isRigidBody() && !showPhysics))
+        return;
+    if (tool->isBone() || tool->isRigidBody() || tool->isBiTool()) {
+        const Placement placement = classify(*tool, transparent, colorOrPbr, false);
+        Shader* program = tool->selectShader(nullptr, passKey(placement.passKind));
+        maps[placement.map].emplace(program, InstanceEntry{tool, ElementInstance(), index});
+        return;
+    }
+    Element* element = tool->element();
+    if (!element)
+        return;
+    const Placement placement = classify(*tool, transparent, colorOrPbr, true);
+    for (const ElementInstance& piece : element->renderList()) {
+        Shader* program = tool->selectShader(piece.element, passKey(placement.passKind));
+        maps[placement.map].emplace(program, InstanceEntry{tool, piece, index});
+    }
+}
+
+void collectToolInstances(InstanceLists& lists, Tool* tool, const mat34& placement, const std::vector<mat34>& transforms,
+                          const InstanceLists& mainLists, Tool* picked, int32_t pickedIndex, bool allLinked)
+{
+    if (!tool)
+        return;
+    lists.batch.evaluate(tool);
+    const bool hasTarget = picked && mainLists.isIndex(pickedIndex);
+    Tool* target = picked;
+    int32_t targetIndex = pickedIndex;
+    while (true) {
+        const mat34 P = hasTarget ? target->displayMatrix(mainLists.parentMatrix(targetIndex)) : mat34();
+        for (const mat34& T : transforms) {
+            mat34 S = placement;
+            (S *= T) *= P;
+            lists.appendBatch(&S, targetIndex);
+        }
+        if (!allLinked || !hasTarget)
+            return;
+        // The next selected ring member that the main lists hold.
+        do {
+            target = target->linkNext;
+            targetIndex = target->streamIndex;
+        } while (target != picked
+                 && !(target->isSelected() && mainLists.isIndex(targetIndex)
+                      && mainLists.tools[size_t(targetIndex)].tool == target));
+        if (target == picked)
+            return;
+    }
+}
+
+} // namespace tav

@@ -1,0 +1,126 @@
+#pragma once
+
+// tav::InstanceLists: the per-frame flattened form of a tool tree. Every drawable instance of every
+// tool gets one row in four parallel sequences (the tool, the matrix it was evaluated under, its
+// parent row and a per-instance value); `rebuild` then sorts the rows into five maps by render
+// class, keyed by the program that draws them.
+//
+// A row's parent matrix is the frame that Tool::update handed the tool: it maps the tool's parent
+// coordinates to world coordinates, and the tool's own frame is its displayMatrix of it. A chain of
+// parent rows ends at a row that is its own parent, the top instance of its batch. Instance indices
+// are positions in the sequences, valid until the owner empties them; appendTool also writes each
+// scene tool's index into its `streamIndex`.
+//
+// The lists own their sequences and maps; tools, elements and programs are borrowed.
+
+#include "Math/Matrix3.h"
+#include "Scene/Tools/ElementInstance.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace tav {
+
+class Shader;
+class Tool;
+
+// One row of the instance sequences.
+struct ToolInstance {
+    Tool* tool = nullptr;
+    Element* element = nullptr; // the tool's element when the row was appended; may be null
+    // -1: the row stands for itself; else readers take parent matrix and parent of that row.
+    int32_t link = -1;
+};
+
+// One drawable of a map: what to draw relative to the tool, and the row it belongs to.
+struct InstanceEntry {
+    Tool* tool = nullptr;
+    ElementInstance instance;
+    int32_t index = 0;
+};
+
+class InstanceLists {
+public:
+    // The render classes of the maps.
+    enum Class : int {
+        Opaque = 0,
+        Transparent = 1,
+        Decals = 2,
+        Added = 3,    // tool material flag 0x4000
+        Emissive = 4, // tool material flag 0x2000
+        ClassCount = 5,
+    };
+    // Entries under one program are adjacent; tool-level entries without program sit under null.
+    using Map = std::unordered_multimap<Shader*, InstanceEntry>;
+
+    InstanceLists() = default;
+    InstanceLists(const InstanceLists&) = delete;
+    InstanceLists& operator=(const InstanceLists&) = delete;
+
+    int32_t size() const { return int32_t(tools.size()); }
+    bool isIndex(int32_t index) const { return index >= 0 && index < size(); }
+    // Empties the sequences and the maps, keeping their storage.
+    void clear();
+
+    // Evaluates the subtree of tool (every tool's update runs) under the identity and appends its
+    // rows; the first row is its own parent. Nothing for a null tool.
+    void appendTool(Tool* tool);
+
+    // Sorts every row into the maps by the current render style. A row whose tool is hidden makes no
+    // entry (unless ShowHidden) but keeps its index. A group makes one entry under the null key;
+    // bones, rigid bodies and bi-tools one tool-level entry; other tools one per piece of their
+    // element's render list. Curve objects are left out without showCurves, transparent ones
+    // without showTransparent, rigid bodies without showPhysics. hasCurves, when given, tells
+    // whether a shown row is a curve object.
+    void rebuild(bool showCurves, bool showTransparent, bool showPhysics, bool* hasCurves);
+
+    // The top instance of the row: the link resolved, then parent rows followed until a row is its
+    // own parent. A chain that leaves the lists (preview rows name a row of the main lists) or that
+    // does not end stops at the last row reached.
+    int32_t rootInstance(int32_t index) const;
+    // The parent matrix of the row, through its link.
+    const mat34& parentMatrix(int32_t index) const;
+    // The parent row of the row, through its link; the row itself when its parent lies outside the
+    // lists.
+    int32_t parentInstance(int32_t index) const;
+
+    Map maps[ClassCount];
+    std::vector<ToolInstance> tools;
+    std::vector<mat34> parentMatrices;
+    std::vector<int32_t> parentIndices;
+    std::vector<int32_t> values;
+
+private:
+    friend void collectToolInstances(InstanceLists&, Tool*, const mat34&, const std::vector<mat34>&,
+                                     const InstanceLists&, Tool*, int32_t, bool);
+
+    // The flattened subtree of one evaluation, parent indices relative to it; kept between frames so
+    // that evaluating allocates nothing once the lists have grown.
+    struct Batch {
+        std::vector<Tool*> tools;
+        std::vector<mat34> matrices;
+        std::vector<int32_t> parentIndices;
+        std::vector<int32_t> values;
+
+        void evaluate(Tool* tool);
+    };
+
+    int32_t linked(int32_t index) const;
+    // Appends the batch. Each parent matrix is followed by placement when given; the first row's
+    // parent is firstParent when it is 0 or more, else the row itself.
+    void appendBatch(const mat34* placement, int32_t firstParent);
+    void addEntries(int32_t index, bool colorOrPbr, bool showCurves, bool showTransparent, bool showPhysics);
+
+    Batch batch;
+};
+
+// Appends to lists, for every transform T, a copy of the rows of tool's subtree placed by
+// placement·T·P, with P the display matrix of the picked instance (pickedIndex in mainLists) or the
+// identity without one; the first row of each copy names the picked instance as its parent. With
+// allLinked the copies are repeated on every selected member of the picked tool's ring that
+// mainLists holds. The preview of a tool placed onto a picked object. Nothing for a null tool.
+void collectToolInstances(InstanceLists& lists, Tool* tool, const mat34& placement, const std::vector<mat34>& transforms,
+                          const InstanceLists& mainLists, Tool* picked, int32_t pickedIndex, bool allLinked);
+
+} // namespace tav

@@ -1,0 +1,72 @@
+#include "Math/Rotation.h"
+
+#include "Math/TransformFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace tav::test;
+
+namespace {
+
+constexpr double kDegree = kPi / 180.0;
+
+void expectMatrixNear(const dmat3& actual, const dmat3& expected, double tolerance, const std::string& what)
+{
+    for (int k = 0; k < 3; ++k)
+        expectNear(actual.axis(k), expected.axis(k), tolerance, what + " axis " + std::to_string(k));
+}
+
+TEST(RotationFromAxisSinCos, TurnsRightHandedAboutTheAxisAndKeepsIt)
+{
+    expectMatrixNear(rotationFromAxisSinCos(dvec3(0, 0, 1), 1.0, 0.0), rotationZ(kPi / 2), 1e-15, "quarter turn about z");
+    const dvec3 axis = normalizedVec3d(dvec3(1, 2, -2));
+    const double angle = 0.8;
+    const dmat3 r = rotationFromAxisSinCos(axis, std::sin(angle), std::cos(angle));
+    expectNear(dmat3Transform(axis, r), axis, 1e-15, "axis fixed");
+    EXPECT_NEAR(dmat3Determinant(r), 1.0, 1e-14);
+    // A vector normal to the axis turns by the angle, towards axis x v.
+    const dvec3 v = normalizedVec3d(perpendicularVec3d(axis));
+    expectNear(dmat3Transform(v, r), v * std::cos(angle) + cross(axis, v) * std::sin(angle), 1e-15, "normal vector");
+}
+
+struct AngleCase {
+    std::string name;
+    dmat3 m;
+    dvec3 axis;
+    double expected;
+};
+
+TEST(RotationAngleAboutAxis, MeasuresTheSignedTurnAboutTheAxis)
+{
+    const std::vector<AngleCase> cases = {
+        {"30 about z", rotationZ(30 * kDegree), dvec3(0, 0, 1), 30 * kDegree},
+        {"-100 about z", rotationZ(-100 * kDegree), dvec3(0, 0, 1), -100 * kDegree},
+        {"axis not normalised", rotationZ(45 * kDegree), dvec3(0, 0, 2), 45 * kDegree},
+        {"opposite axis", rotationZ(30 * kDegree), dvec3(0, 0, -1), -30 * kDegree},
+        {"uniform scale ignored", dmat3Multiply(rotationZ(60 * kDegree), scale(3, 3, 3)), dvec3(0, 0, 1), 60 * kDegree},
+        {"turn about another axis", rotationX(40 * kDegree), dvec3(1, 0, 0), 40 * kDegree},
+        {"turn about z seen from x", rotationZ(40 * kDegree), dvec3(1, 0, 0), 0.0},
+        {"flattened", scale(0, 0, 1), dvec3(0, 0, 1), 0.0},
+    };
+    for (const AngleCase& c : cases)
+        EXPECT_NEAR(rotationAngleAboutAxis(c.m, c.axis), c.expected, 1e-12) << c.name;
+}
+
+TEST(ConstrainToRotationAxis, KeepsOnlyTheTurnAboutTheAxisAndTheUniformScale)
+{
+    const dvec3 axis(0, 0, 3);
+    const dmat3 turn = rotationZ(25 * kDegree);
+    expectMatrixNear(constrainToRotationAxis(dmat3Multiply(turn, scale(2, 2, 2)), axis),
+                     dmat3Multiply(turn, scale(2, 2, 2)), 1e-14, "a turn about the axis stays");
+    // A small tilt about x on top of the turn about z is dropped.
+    const dmat3 tilted = dmat3Multiply(rotationX(5 * kDegree), turn);
+    const dmat3 constrained = constrainToRotationAxis(tilted, axis);
+    const double theta = rotationAngleAboutAxis(tilted, axis);
+    expectMatrixNear(constrained, rotationFromAxisSinCos(dvec3(0, 0, 1), std::sin(theta), std::cos(theta)), 1e-14,
+                     "the turn about the axis");
+    expectNear(dmat3Transform(dvec3(0, 0, 1), constrained), dvec3(0, 0, 1), 1e-15, "axis fixed");
+}
+
+} // namespace

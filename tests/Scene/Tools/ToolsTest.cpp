@@ -1,0 +1,360 @@
+// The instance lists: flattening tool trees into rows, sorting the rows into the render classes,
+// and the preview rows of a tool placed onto a picked object.
+
+#include "Scene/Tools/Tools.h"
+
+#include "Math/TransformFixtures.h"
+#include "OpenGL/Rendering.h"
+#include "OpenGL/Shader.h"
+#include "Scene/SceneFixtures.h"
+
+#include <functional>
+#include <memory>
+
+namespace tav::test {
+namespace {
+
+// Draws with its own program and remembers the pass kinds it was asked for.
+class ProgramElement : public KindElement {
+public:
+    explicit ProgramElement(int kind = MESH_KIND) : KindElement(kind) {}
+    // Tools hold their own copy of a decal.
+    Element* clone() override { return new ProgramElement(kind); }
+    Shader* shaderFor(const TRenderState& pass) override
+    {
+        passes.push_back(pass);
+        return &program;
+    }
+
+    Shader program;
+    std::vector<TRenderState> passes;
+};
+
+// Two pieces, each placed by its own matrix.
+class TwoPieceElement : public ProgramElement {
+public:
+    std::deque<ElementInstance> renderList() override
+    {
+        ElementInstance first, second;
+        first.element = second.element = this;
+        first.transform = transform(dmat3(), dvec3(1, 0, 0));
+        second.transform = transform(dmat3(), dvec3(0, 2, 0));
+        return {first, second};
+    }
+};
+
+class InstanceListsTest : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        savedRendering = std::make_unique<Rendering>(Rendering::instance());
+    }
+    void TearDown() override
+    {
+        Rendering::instance() = *savedRendering;
+        SceneTest::TearDown();
+    }
+
+    // Every entry of the maps with the map it is in.
+    std::vector<std::pair<int, InstanceEntry>> entries(const InstanceLists& lists) const
+    {
+        std::vector<std::pair<int, InstanceEntry>> all;
+        for (int map = 0; map < InstanceLists::ClassCount; ++map)
+            for (const auto& [program, entry] : lists.maps[map])
+                all.emplace_back(map, entry);
+        return all;
+    }
+
+    std::unique_ptr<Rendering> savedRendering;
+    InstanceLists lists;
+};
+
+TEST_F(InstanceListsTest, AppendToolFlattensInPreOrderAndNumbersTheTools)
+{
+    Tool* a = addToRoot();
+    a->pivot = transform(rotationZ(0.5), dvec3(1, 2, 3));
+    Tool* a1 = a->addChild(newTool(elementOfKind(MESH_KIND)));
+    Tool* b = addToRoot();
+    lists.appendTool(root.get());
+
+    ASSERT_EQ(lists.size(), 3);
+    EXPECT_EQ(lists.tools[0].tool, a);
+    EXPECT_EQ(lists.tools[1].tool, a1);
+    EXPECT_EQ(lists.tools[1].element, a1->element());
+    EXPECT_EQ(lists.tools[2].tool, b);
+    EXPECT_EQ(lists.parentIndices, (std::vector<int32_t>{0, 0, 2}));
+    EXPECT_EQ(lists.values, (std::vector<int32_t>{-1, -1, -1}));
+    EXPECT_EQ(lists.parentMatrices[0], mat34());
+    EXPECT_EQ(lists.parentMatrices[1], a->displayMatrix(mat34()));
+    EXPECT_EQ(lists.tools[1].link, -1);
+    EXPECT_EQ(a->streamIndex, 0);
+    EXPECT_EQ(a1->streamIndex, 1);
+    EXPECT_EQ(b->streamIndex, 2);
+
+    // A second batch follows; its first row is its own parent.
+    lists.appendTool(a);
+    EXPECT_EQ(lists.parentIndices, (std::vector<int32_t>{0, 0, 2, 3, 3}));
+    EXPECT_EQ(a1->streamIndex, 4);
+    EXPECT_EQ(lists.rootInstance(1), 0);
+    EXPECT_EQ(lists.rootInstance(2), 2);
+    EXPECT_EQ(lists.rootInstance(4), 3);
+    EXPECT_EQ(lists.parentInstance(4), 3);
+
+    lists.appendTool(nullptr);
+    EXPECT_EQ(lists.size(), 5);
+    lists.rebuild(true, true, true, nullptr);
+    lists.clear();
+    EXPECT_EQ(lists.size(), 0);
+    EXPECT_TRUE(lists.parentMatrices.empty() && lists.parentIndices.empty() && lists.values.empty());
+    EXPECT_TRUE(entries(lists).empty());
+}
+
+TEST_F(InstanceListsTest, RootInstanceStopsOnChainsThatLeaveTheListsOrLoop)
+{
+    Tool* tool = addToRoot();
+    tool->addChild(newTool());
+    lists.appendTool(tool);
+    lists.parentIndices = {1, 0};
+    EXPECT_TRUE(lists.isIndex(lists.rootInstance(0)));
+    lists.parentIndices = {7, 0};
+    EXPECT_EQ(lists.rootInstance(1), 0);
+    EXPECT_EQ(lists.parentInstance(0), 0);
+}
+
+struct ClassCase {
+    std::string name;
+    int32_t style;
+    std::function<Tool*(Tool& root)> make;
+    int map;      // -1: no entry
+    int passKind; // -1: not observed (tool-level entries ask no element)
+    bool showCurves = true;
+    bool showTransparent = true;
+    bool showPhysics = true;
+    bool showHidden = false;
+};
+
+Tool* plainWith(Tool& root, int kind, const std::function<void(Tool&)>& adjust = {})
+{
+    Tool* tool = root.addChild(newTool(Shared<Element>(new ProgramElement(kind))));
+    if (adjust)
+        adjust(*tool);
+    return tool;
+}
+
+Tool* typedTool(Tool& root, int32_t type, const std::function<void(Tool&)>& adjust = {})
+{
+    Tool* tool = root.addChild(new TypedTool(type, elementOfKind(MESH_KIND)));
+    if (adjust)
+        adjust(*tool);
+    return tool;
+}
+
+void setAlpha(Tool& tool, uint32_t alpha)
+{
+    tool.material.words[3] = (tool.material.words[3] & 0x7FFFFu) | alpha << 19;
+}
+
+const auto transparentFlag = [](Tool& t) { t.flags |= Tool::FlagTransparent; };
+
+TEST_F(InstanceListsTest, RebuildSortsEachRowIntoItsRenderClass)
+{
+    using R = Rendering;
+    const std::vector<ClassCase> cases = {
+        {"opaque, colour", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND); }, 0, 0},
+        {"opaque, matcap", R::MATCAP, [](Tool& r) { return plainWith(r, MESH_KIND); }, 0, 7},
+        {"opaque, shadow", R::SHADOW, [](Tool& r) { return plainWith(r, MESH_KIND); }, 0, 10},
+        {"transparent flag, pbr", R::PBR, [](Tool& r) { return plainWith(r, MESH_KIND, transparentFlag); }, 1, 1},
+        {"alpha 8159", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { setAlpha(t, 8159); }); }, 1, 1},
+        {"alpha 8160", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { setAlpha(t, 8160); }); }, 0, 0},
+        {"transparent, matcap", R::MATCAP, [](Tool& r) { return plainWith(r, MESH_KIND, transparentFlag); }, 0, 7},
+        {"decal", R::COLOR, [](Tool& r) { return plainWith(r, DECAL_KIND, transparentFlag); }, 2, 0},
+        {"flag 0x4000", R::PBR,
+         [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { t.material.flags |= Material::FlagAdd; }); }, 3, 2},
+        {"flag 0x2000", R::PBR,
+         [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { t.material.flags |= Material::FlagEmissive; }); }, 4, 2},
+        {"decal in matcap", R::MATCAP, [](Tool& r) { return plainWith(r, DECAL_KIND); }, 0, 7},
+        {"transparent curve stays opaque", R::COLOR, [](Tool& r) { return plainWith(r, CURVE_KIND, transparentFlag); }, 0,
+         0, true, false},
+        {"curves off", R::COLOR, [](Tool& r) { return plainWith(r, CURVE_KIND); }, -1, -1, false},
+        {"transparent off", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, transparentFlag); }, -1, -1, true,
+         false},
+        {"hidden", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { t.flags = 0; }); }, -1, -1},
+        {"hidden shown", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { t.flags = 0; }); }, 0, 0,
+         true, true, true, true},
+        {"rigid body", R::COLOR, [](Tool& r) { return typedTool(r, Tool::TypeRigidBody); }, 0, -1},
+        {"rigid body, physics off", R::COLOR, [](Tool& r) { return typedTool(r, Tool::TypeRigidBody); }, -1, -1, true,
+         true, false},
+        {"transparent bone", R::PBR, [](Tool& r) { return typedTool(r, Tool::TypeBone, transparentFlag); }, 1, -1},
+        {"bone, flag 0x2000", R::PBR,
+         [](Tool& r) {
+             return typedTool(r, Tool::TypeBone, [](Tool& t) { t.material.flags |= Material::FlagEmissive; });
+         },
+         4, -1},
+        {"group, colour", R::COLOR, [](Tool& r) { return r.addChild(newTool()); }, 0, -1},
+        {"transparent group, colour", R::COLOR,
+         [](Tool& r) {
+             Tool* group = r.addChild(newTool());
+             group->flags |= Tool::FlagTransparent;
+             return group;
+         },
+         1, -1},
+        {"transparent group, matcap", R::MATCAP,
+         [](Tool& r) {
+             Tool* group = r.addChild(newTool());
+             group->flags |= Tool::FlagTransparent;
+             return group;
+         },
+         0, -1},
+    };
+    for (const ClassCase& c : cases) {
+        Rendering::instance().RenderStyle = c.style;
+        Rendering::instance().ShowHidden = c.showHidden;
+        Tool* tool = c.make(*root);
+        lists.clear();
+        lists.appendTool(root.get());
+        lists.rebuild(c.showCurves, c.showTransparent, c.showPhysics, nullptr);
+        const auto all = entries(lists);
+        if (c.map < 0) {
+            EXPECT_TRUE(all.empty()) << c.name;
+        } else if (all.size() != 1) {
+            ADD_FAILURE() << c.name << ": " << all.size() << " entries";
+        } else {
+            EXPECT_EQ(all[0].first, c.map) << c.name;
+            EXPECT_EQ(all[0].second.tool, tool) << c.name;
+            EXPECT_EQ(all[0].second.index, 0) << c.name;
+            if (c.passKind >= 0) {
+                auto* element = static_cast<ProgramElement*>(tool->element());
+                ASSERT_EQ(element->passes.size(), 1u) << c.name;
+                EXPECT_EQ(element->passes[0].kind, c.passKind) << c.name;
+                EXPECT_EQ(lists.maps[c.map].count(&element->program), 1u) << c.name;
+            } else {
+                EXPECT_EQ(all[0].second.instance.element, nullptr) << c.name << ": tool-level entry";
+            }
+        }
+        delete tool;
+    }
+}
+
+TEST_F(InstanceListsTest, RebuildKeepsIndicesOfHiddenRowsAndReportsShownCurves)
+{
+    Rendering::instance().RenderStyle = Rendering::COLOR;
+    Tool* hidden = addToRoot(Shared<Element>(new ProgramElement(CURVE_KIND)));
+    hidden->flags = 0;
+    Tool* mesh = addToRoot(Shared<Element>(new TwoPieceElement));
+    lists.appendTool(root.get());
+
+    bool hasCurves = true;
+    lists.rebuild(true, true, true, &hasCurves);
+    EXPECT_FALSE(hasCurves) << "a hidden curve is not shown";
+    const auto all = entries(lists);
+    ASSERT_EQ(all.size(), 2u) << "one entry per piece";
+    for (const auto& [map, entry] : all) {
+        EXPECT_EQ(entry.tool, mesh);
+        EXPECT_EQ(entry.index, 1) << "the hidden row keeps its index";
+    }
+    EXPECT_NE(all[0].second.instance.transform, all[1].second.instance.transform);
+
+    hidden->flags = Tool::FlagVisible;
+    lists.rebuild(true, true, true, &hasCurves);
+    EXPECT_TRUE(hasCurves);
+    lists.rebuild(false, true, true, &hasCurves);
+    EXPECT_FALSE(hasCurves) << "not while curves are off";
+}
+
+TEST_F(InstanceListsTest, EntriesOfOneProgramAreAdjacent)
+{
+    Rendering::instance().RenderStyle = Rendering::COLOR;
+    const Shared<Element> first(new ProgramElement), second(new ProgramElement);
+    for (const Shared<Element>* element : {&first, &second, &first, &second, &first})
+        addToRoot(*element);
+    lists.appendTool(root.get());
+    lists.rebuild(true, true, true, nullptr);
+    std::vector<Shader*> order;
+    for (const auto& [program, entry] : lists.maps[InstanceLists::Opaque])
+        if (order.empty() || order.back() != program)
+            order.push_back(program);
+    EXPECT_EQ(order.size(), 2u);
+    EXPECT_EQ(lists.maps[InstanceLists::Opaque].count(&static_cast<ProgramElement*>(first.object)->program), 3u);
+}
+
+// Preview rows: a tool with one child placed twice onto a picked instance of the main lists.
+class PreviewTest : public InstanceListsTest {
+protected:
+    void SetUp() override
+    {
+        InstanceListsTest::SetUp();
+        addToRoot();
+        picked = addToRoot();
+        picked->transform = transform(scale(2, 2, 2), dvec3(0, 0, 1));
+        picked->pivot = transform(rotationX(0.3), dvec3(4, 0, 0));
+        main.appendTool(root.get());
+        preview = newTool();
+        previewChild = preview->addChild(newTool());
+        previewChild->pivot = transform(dmat3(), dvec3(0, 1, 0));
+    }
+    void TearDown() override
+    {
+        delete preview;
+        InstanceListsTest::TearDown();
+    }
+
+    InstanceLists main;
+    Tool* picked = nullptr;
+    Tool* preview = nullptr;
+    Tool* previewChild = nullptr;
+    const mat34 placement = transform(rotationZ(0.2), dvec3(1, 0, 0));
+    const std::vector<mat34> transforms = {transform(dmat3(), dvec3(0, 0, 3)), transform(scale(1, 1, 2), dvec3())};
+};
+
+TEST_F(PreviewTest, CopiesArePlacedByPlacementThenTransformThenThePickedFrame)
+{
+    const int32_t pickedIndex = picked->streamIndex;
+    collectToolInstances(lists, preview, placement, transforms, main, picked, pickedIndex, false);
+    ASSERT_EQ(lists.size(), 4);
+    const mat34 P = picked->displayMatrix(main.parentMatrix(pickedIndex));
+    for (int copy = 0; copy < 2; ++copy) {
+        const mat34 S = composeTransforms(composeTransforms(placement, transforms[size_t(copy)]), P);
+        const int first = 2 * copy;
+        EXPECT_EQ(lists.tools[size_t(first)].tool, preview);
+        EXPECT_EQ(lists.parentMatrices[size_t(first)], S);
+        EXPECT_EQ(lists.parentMatrices[size_t(first) + 1], composeTransforms(preview->displayMatrix(mat34()), S));
+        EXPECT_EQ(lists.parentIndices[size_t(first)], pickedIndex) << "names the picked instance";
+        EXPECT_EQ(lists.parentIndices[size_t(first) + 1], first);
+    }
+    EXPECT_EQ(picked->streamIndex, pickedIndex) << "scene tools keep their instance index";
+}
+
+TEST_F(PreviewTest, WithoutTargetTheCopiesArePlacedInWorld)
+{
+    collectToolInstances(lists, preview, placement, transforms, main, nullptr, 0, true);
+    ASSERT_EQ(lists.size(), 4);
+    EXPECT_EQ(lists.parentMatrices[0], composeTransforms(placement, transforms[0]));
+    EXPECT_EQ(lists.parentIndices[0], 0);
+
+    lists.clear();
+    collectToolInstances(lists, preview, placement, transforms, main, picked, main.size(), false);
+    EXPECT_EQ(lists.parentMatrices[0], composeTransforms(placement, transforms[0])) << "an index past the lists";
+
+    lists.clear();
+    collectToolInstances(lists, nullptr, placement, transforms, main, picked, 0, false);
+    EXPECT_EQ(lists.size(), 0);
+}
+
+TEST_F(PreviewTest, AllLinkedRepeatsTheCopiesOnTheSelectedListedRingMembers)
+{
+    Tool* copy = root->addChild(picked->clone(true, transform(dmat3(), dvec3(0, 5, 0)), mat34()));
+    Tool* unselected = root->addChild(picked->clone(false, mat34(), mat34()));
+    unselected->setSelectedFlag(false);
+    std::unique_ptr<Tool> unlisted(picked->clone(true, mat34(), mat34())); // selected, not in the main lists
+    main.clear();
+    main.appendTool(root.get());
+
+    collectToolInstances(lists, preview, placement, {mat34()}, main, picked, picked->streamIndex, true);
+    ASSERT_EQ(lists.size(), 4) << "the picked tool and its listed selected copy";
+    EXPECT_EQ(lists.parentIndices[2], copy->streamIndex);
+    EXPECT_EQ(lists.parentMatrices[2], composeTransforms(placement, copy->displayMatrix(main.parentMatrix(copy->streamIndex))));
+}
+
+} // namespace
+} // namespace tav::test
