@@ -40,6 +40,31 @@ Vector3<S> transformByGroups(const S* m, const Vector3<S>& v)
                       v.x * m[2] + v.y * m[5] + v.z * m[8]);
 }
 
+// Group k as a vector, and its replacement.
+template <class S>
+Vector3<S> group(const S* m, int k)
+{
+    return Vector3<S>(m[3 * k], m[3 * k + 1], m[3 * k + 2]);
+}
+
+template <class S>
+void setGroup(S* m, int k, const Vector3<S>& v)
+{
+    m[3 * k] = v.x;
+    m[3 * k + 1] = v.y;
+    m[3 * k + 2] = v.z;
+}
+
+// Every element compared with ==, so a NaN element makes the matrices unequal.
+template <class S, int Count>
+bool allEqual(const S (&a)[Count], const S (&b)[Count])
+{
+    for (int i = 0; i < Count; ++i)
+        if (!(a[i] == b[i]))
+            return false;
+    return true;
+}
+
 } // namespace matrixDetail
 
 template <class S>
@@ -50,13 +75,8 @@ struct Matrix3x3 {
     S operator[](int i) const { return m[i]; }
 
     // Group k, the image of axis k.
-    Vector3<S> axis(int k) const { return Vector3<S>(m[3 * k], m[3 * k + 1], m[3 * k + 2]); }
-    void setAxis(int k, const Vector3<S>& v)
-    {
-        m[3 * k] = v.x;
-        m[3 * k + 1] = v.y;
-        m[3 * k + 2] = v.z;
-    }
+    Vector3<S> axis(int k) const { return matrixDetail::group(m, k); }
+    void setAxis(int k, const Vector3<S>& v) { matrixDetail::setGroup(m, k, v); }
 
     // This, then b.
     Matrix3x3& operator*=(const Matrix3x3& b)
@@ -65,13 +85,7 @@ struct Matrix3x3 {
         return *this;
     }
 
-    friend bool operator==(const Matrix3x3& a, const Matrix3x3& b)
-    {
-        for (int i = 0; i < 9; ++i)
-            if (!(a.m[i] == b.m[i]))
-                return false;
-        return true;
-    }
+    friend bool operator==(const Matrix3x3& a, const Matrix3x3& b) { return matrixDetail::allEqual(a.m, b.m); }
     friend bool operator!=(const Matrix3x3& a, const Matrix3x3& b) { return !(a == b); }
 };
 
@@ -83,13 +97,8 @@ struct Matrix3x4 {
     S& operator[](int i) { return m[i]; }
     S operator[](int i) const { return m[i]; }
 
-    Vector3<S> axis(int k) const { return Vector3<S>(m[3 * k], m[3 * k + 1], m[3 * k + 2]); }
-    void setAxis(int k, const Vector3<S>& v)
-    {
-        m[3 * k] = v.x;
-        m[3 * k + 1] = v.y;
-        m[3 * k + 2] = v.z;
-    }
+    Vector3<S> axis(int k) const { return matrixDetail::group(m, k); }
+    void setAxis(int k, const Vector3<S>& v) { matrixDetail::setGroup(m, k, v); }
     Vector3<S> translation() const { return axis(3); }
     void setTranslation(const Vector3<S>& t) { setAxis(3, t); }
 
@@ -122,14 +131,8 @@ struct Matrix3x4 {
         return *this;
     }
 
-    // All twelve elements compared with ==; a NaN element makes them unequal.
-    friend bool operator==(const Matrix3x4& a, const Matrix3x4& b)
-    {
-        for (int i = 0; i < 12; ++i)
-            if (!(a.m[i] == b.m[i]))
-                return false;
-        return true;
-    }
+    // All twelve elements compared; a NaN element makes them unequal.
+    friend bool operator==(const Matrix3x4& a, const Matrix3x4& b) { return matrixDetail::allEqual(a.m, b.m); }
     friend bool operator!=(const Matrix3x4& a, const Matrix3x4& b) { return !(a == b); }
 };
 

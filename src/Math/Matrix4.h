@@ -67,13 +67,7 @@ struct Matrix4 {
 
 inline Matrix4 operator*(Matrix4 a, const Matrix4& b) { return a *= b; }
 
-inline bool operator==(const Matrix4& a, const Matrix4& b)
-{
-    for (int i = 0; i < 16; ++i)
-        if (!(a.m[i] == b.m[i]))
-            return false;
-    return true;
-}
+inline bool operator==(const Matrix4& a, const Matrix4& b) { return matrixDetail::allEqual(a.m, b.m); }
 inline bool operator!=(const Matrix4& a, const Matrix4& b) { return !(a == b); }
 
 // r_i = sum over k of m[4i+k] * v_k.

@@ -22,9 +22,9 @@ bool visitStops(Visit& visit, int k)
     }
 }
 
-// The loop of a face through e1, starting at its first half-edge.
-template <class Visit>
-void forEachLoopEdge(const Mesh& mesh, int first, Visit visit)
+// Visits first, then next(k) after each visited k, until next answers -1 or comes back to first.
+template <class Next, class Visit>
+void walkEdges(const Mesh& mesh, int first, Next next, Visit& visit)
 {
     if (first < 0)
         return;
@@ -33,9 +33,16 @@ void forEachLoopEdge(const Mesh& mesh, int first, Visit visit)
     do {
         if (visitStops(visit, k))
             return;
-        k = mesh.edges[k].e1;
+        k = next(k);
         TAV_ASSERT(++steps <= mesh.edges.size());
-    } while (k != first);
+    } while (k >= 0 && k != first);
+}
+
+// The loop of a face through e1, starting at its first half-edge.
+template <class Visit>
+void forEachLoopEdge(const Mesh& mesh, int first, Visit visit)
+{
+    walkEdges(mesh, first, [&mesh](int k) { return int(mesh.edges[k].e1); }, visit);
 }
 
 // The incoming half-edges of a vertex fan walked forwards (k -> twin of next of k) from `first`,
@@ -43,16 +50,7 @@ void forEachLoopEdge(const Mesh& mesh, int first, Visit visit)
 template <class Visit>
 void forEachFanEdge(const Mesh& mesh, int first, Visit visit)
 {
-    if (first < 0)
-        return;
-    size_t steps = 0;
-    int k = first;
-    do {
-        if (visitStops(visit, k))
-            return;
-        k = mesh.edges[mesh.edges[k].e1].h;
-        TAV_ASSERT(++steps <= mesh.edges.size());
-    } while (k >= 0 && k != first);
+    walkEdges(mesh, first, [&mesh](int k) { return int(mesh.edges[mesh.edges[k].e1].h); }, visit);
 }
 
 // One step backwards around the end vertex of incoming half-edge k (k -> previous of twin of k);
