@@ -331,8 +331,8 @@ public:
     virtual int32_t streamSize();
     // The base body; elements are referred to by their index in the map.
     virtual void writeBody(std::ostream& out, const ElementIndexMap& elements);
-    // Tag, streamSize, body.
-    virtual void writeChunk(std::ostream& out, const ElementIndexMap& elements);
+    // The record tag of this tool's type, streamSize, body.
+    void writeChunk(std::ostream& out, const ElementIndexMap& elements);
     // Reads the base body by the version of the file being read; payloadSize only selects between
     // two old material layouts. Leaves the links unresolved.
     virtual void read(FileInput& in, int32_t payloadSize);

@@ -43,22 +43,23 @@ Tool* constructDefaultLayout(FileInput& in, int32_t)
 
 struct ToolKind {
     uint32_t tag;
+    int32_t type;
     Tool* (*read)(FileInput& in, int32_t payloadLength);
 };
 
 constexpr ToolKind TOOL_KINDS[] = {
-    {ToolTagSimple, construct<Tool>},
-    {ToolTagArray, constructDefaultLayout<Array>},
-    {ToolTagBiTool, construct<BiTool>},
-    {ToolTagEnder, constructDefaultLayout<Ender>},
-    {ToolTagSnake, constructDefaultLayout<Snake>},
-    {ToolTagBone, constructDefaultLayout<Bone>},
-    {ToolTagGear, constructDefaultLayout<Gear>},
-    {ToolTagRigidBody, constructDefaultLayout<RigidBody>},
-    {ToolTagConstraint, constructDefaultLayout<Constraint>},
-    {ToolTagSDFTool, constructDefaultLayout<SDFTool>},
-    {ToolTagSDFMapTool, constructDefaultLayout<SDFMapTool>},
-    {ToolTagBiToolSimple, construct<BiToolSimple>},
+    {ToolTagSimple, Tool::TypeSimple, construct<Tool>},
+    {ToolTagArray, Tool::TypeArray, constructDefaultLayout<Array>},
+    {ToolTagBiTool, Tool::TypeBiTool, construct<BiTool>},
+    {ToolTagEnder, Tool::TypeEnder, constructDefaultLayout<Ender>},
+    {ToolTagSnake, Tool::TypeSnake, constructDefaultLayout<Snake>},
+    {ToolTagBone, Tool::TypeBone, constructDefaultLayout<Bone>},
+    {ToolTagGear, Tool::TypeGear, constructDefaultLayout<Gear>},
+    {ToolTagRigidBody, Tool::TypeRigidBody, constructDefaultLayout<RigidBody>},
+    {ToolTagConstraint, Tool::TypeConstraint, constructDefaultLayout<Constraint>},
+    {ToolTagSDFTool, Tool::TypeSDFTool, constructDefaultLayout<SDFTool>},
+    {ToolTagSDFMapTool, Tool::TypeSDFMapTool, constructDefaultLayout<SDFMapTool>},
+    {ToolTagBiToolSimple, Tool::TypeBiToolSimple, construct<BiToolSimple>},
 };
 
 const ToolKind* findKind(uint32_t tag)
@@ -106,6 +107,13 @@ void closeBrokenRings(const std::vector<Tool*>& tools)
 }
 
 } // namespace
+
+uint32_t toolRecordTag(int32_t type)
+{
+    const auto found = std::find_if(std::begin(TOOL_KINDS), std::end(TOOL_KINDS),
+                                    [type](const ToolKind& kind) { return kind.type == type; });
+    return found == std::end(TOOL_KINDS) ? ToolTagSimple : found->tag;
+}
 
 Tool* readToolRecord(FileInput& in, uint32_t tag, int32_t payloadLength)
 {

@@ -40,6 +40,10 @@ enum ToolRecordTag : uint32_t {
 // resolveLoadedTools.
 Tool* readToolRecord(FileInput& in, uint32_t tag, int32_t payloadLength);
 
+// The record tag a tool of the given type is written under; kinds the reader does not build
+// (tool items, test kinds) are written as plain tools.
+uint32_t toolRecordTag(int32_t type);
+
 // After every record of a file is read: gives each tool its position as stream index, resolves
 // the links of every tool in file order (children, ring partners, elements; bad references are
 // dropped with "Error loading object - deleted." or "Object link broken - cleared."), then makes

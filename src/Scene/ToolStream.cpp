@@ -14,6 +14,7 @@
 #include "Scene/MaterialRecord.h"
 #include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"
+#include "Scene/ToolFactory.h"
 #include "Scene/ToolRecord.h"
 #include "Scene/ToolRecordLimits.h"
 
@@ -21,7 +22,6 @@ namespace tav {
 
 namespace {
 
-constexpr uint32_t TOOL_TAG = 0xABCDEF02u;
 // The 8 header bytes and the fields of the base body without children and object shader.
 constexpr int32_t BASE_STREAM_SIZE = 290;
 // The payload size of the default layout: an old record without children.
@@ -130,7 +130,7 @@ int32_t Tool::streamSize()
 
 void Tool::writeChunk(std::ostream& out, const ElementIndexMap& elements)
 {
-    writeToolRecord(out, TOOL_TAG, *this, elements);
+    writeToolRecord(out, toolRecordTag(type()), *this, elements);
 }
 
 void Tool::writeBody(std::ostream& out, const ElementIndexMap& elements)

@@ -31,11 +31,6 @@ void Gear::writeBody(std::ostream& out, const ElementIndexMap& elements)
         writeFloat(out, value);
 }
 
-void Gear::writeChunk(std::ostream& out, const ElementIndexMap& elements)
-{
-    writeToolRecord(out, ToolTagGear, *this, elements);
-}
-
 void Gear::read(FileInput& in, int32_t payloadSize)
 {
     Tool::read(in, payloadSize);

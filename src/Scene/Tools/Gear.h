@@ -17,7 +17,6 @@ public:
     bool isPrimitive() const override;
     int32_t streamSize() override;
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
-    void writeChunk(std::ostream& out, const ElementIndexMap& elements) override;
     void read(FileInput& in, int32_t payloadSize) override;
 
     int32_t teeth = 2;

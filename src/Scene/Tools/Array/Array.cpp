@@ -35,11 +35,6 @@ void Array::writeBody(std::ostream& out, const ElementIndexMap& elements)
     writeUInt8(out, kind);
 }
 
-void Array::writeChunk(std::ostream& out, const ElementIndexMap& elements)
-{
-    writeToolRecord(out, ToolTagArray, *this, elements);
-}
-
 void Array::read(FileInput& in, int32_t payloadSize)
 {
     const int32_t version = sceneFileVersion;

@@ -15,7 +15,6 @@ public:
     int32_t type() const override;
     int32_t streamSize() override;
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
-    void writeChunk(std::ostream& out, const ElementIndexMap& elements) override;
     // Files before 20160915 store nothing an array reads (the reader skips the record).
     void read(FileInput& in, int32_t payloadSize) override;
 

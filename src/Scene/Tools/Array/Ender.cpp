@@ -14,11 +14,6 @@ Ender::Ender(FileInput& in)
 
 int32_t Ender::type() const { return TypeEnder; }
 
-void Ender::writeChunk(std::ostream& out, const ElementIndexMap& elements)
-{
-    writeToolRecord(out, ToolTagEnder, *this, elements);
-}
-
 void Ender::read(FileInput& in, int32_t payloadSize)
 {
     if (sceneFileVersion >= 20181221)

@@ -13,7 +13,6 @@ public:
     explicit Ender(FileInput& in);
 
     int32_t type() const override;
-    void writeChunk(std::ostream& out, const ElementIndexMap& elements) override;
     // Files before 20181221 store nothing an ender reads (the reader skips the record).
     void read(FileInput& in, int32_t payloadSize) override;
 };

@@ -31,11 +31,6 @@ void Snake::writeBody(std::ostream& out, const ElementIndexMap& elements)
     writeInt32(out, instanceCount);
 }
 
-void Snake::writeChunk(std::ostream& out, const ElementIndexMap& elements)
-{
-    writeToolRecord(out, ToolTagSnake, *this, elements);
-}
-
 void Snake::read(FileInput& in, int32_t payloadSize)
 {
     ToolItem::read(in, payloadSize);

@@ -16,7 +16,6 @@ public:
     bool isGroup() const override;
     int32_t streamSize() override;
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
-    void writeChunk(std::ostream& out, const ElementIndexMap& elements) override;
     void read(FileInput& in, int32_t payloadSize) override;
 
     mat34 alternateMatrix;

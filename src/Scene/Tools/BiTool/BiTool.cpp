@@ -27,11 +27,6 @@ void BiTool::writeBody(std::ostream& out, const ElementIndexMap& elements)
     writeFloat(out, value);
 }
 
-void BiTool::writeChunk(std::ostream& out, const ElementIndexMap& elements)
-{
-    writeToolRecord(out, ToolTagBiTool, *this, elements);
-}
-
 void BiTool::read(FileInput& in, int32_t payloadSize)
 {
     if (sceneFileVersion < 20160915)

@@ -43,11 +43,6 @@ void BiToolSimple::writeBody(std::ostream& out, const ElementIndexMap& elements)
     writeBool(out, primary);
 }
 
-void BiToolSimple::writeChunk(std::ostream& out, const ElementIndexMap& elements)
-{
-    writeToolRecord(out, ToolTagBiToolSimple, *this, elements);
-}
-
 void BiToolSimple::read(FileInput& in, int32_t payloadSize)
 {
     Tool::read(in, payloadSize);

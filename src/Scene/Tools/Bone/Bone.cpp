@@ -28,11 +28,6 @@ void Bone::writeBody(std::ostream& out, const ElementIndexMap& elements)
     writeInt32(out, 0);
 }
 
-void Bone::writeChunk(std::ostream& out, const ElementIndexMap& elements)
-{
-    writeToolRecord(out, ToolTagBone, *this, elements);
-}
-
 void Bone::read(FileInput& in, int32_t payloadSize)
 {
     Tool::read(in, payloadSize);

@@ -19,7 +19,6 @@ public:
     bool isGroup() const override;
     int32_t streamSize() override;
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
-    void writeChunk(std::ostream& out, const ElementIndexMap& elements) override;
     void read(FileInput& in, int32_t payloadSize) override;
 
     std::vector<int32_t> linkedBoneIndices;

@@ -72,11 +72,6 @@ void Constraint::writeBody(std::ostream& out, const ElementIndexMap& elements)
     }
 }
 
-void Constraint::writeChunk(std::ostream& out, const ElementIndexMap& elements)
-{
-    writeToolRecord(out, ToolTagConstraint, *this, elements);
-}
-
 void Constraint::read(FileInput& in, int32_t payloadSize)
 {
     const int32_t version = sceneFileVersion;

@@ -34,7 +34,6 @@ public:
     int32_t type() const override;
     int32_t streamSize() override;
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
-    void writeChunk(std::ostream& out, const ElementIndexMap& elements) override;
     void read(FileInput& in, int32_t payloadSize) override;
 
     // The joint parameters live at the reference end (the primary one).

@@ -70,11 +70,6 @@ void RigidBody::writeBody(std::ostream& out, const ElementIndexMap& elements)
     writeBool(out, affectsCloth);
 }
 
-void RigidBody::writeChunk(std::ostream& out, const ElementIndexMap& elements)
-{
-    writeToolRecord(out, ToolTagRigidBody, *this, elements);
-}
-
 void RigidBody::read(FileInput& in, int32_t payloadSize)
 {
     const int32_t version = sceneFileVersion;

@@ -17,7 +17,6 @@ public:
     bool isGroup() const override;
     int32_t streamSize() override;
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
-    void writeChunk(std::ostream& out, const ElementIndexMap& elements) override;
     void read(FileInput& in, int32_t payloadSize) override;
 
     // Puts the body back where the simulation started: transform and pivot from the start ones.

@@ -36,11 +36,6 @@ void SDFMapTool::writeBody(std::ostream& out, const ElementIndexMap& elements)
     writeFloat(out, scale);
 }
 
-void SDFMapTool::writeChunk(std::ostream& out, const ElementIndexMap& elements)
-{
-    writeToolRecord(out, ToolTagSDFMapTool, *this, elements);
-}
-
 void SDFMapTool::read(FileInput& in, int32_t payloadSize)
 {
     Tool::read(in, payloadSize);

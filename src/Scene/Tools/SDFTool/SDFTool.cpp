@@ -30,11 +30,6 @@ void SDFTool::writeBody(std::ostream& out, const ElementIndexMap& elements)
     primitive.write(out);
 }
 
-void SDFTool::writeChunk(std::ostream& out, const ElementIndexMap& elements)
-{
-    writeToolRecord(out, ToolTagSDFTool, *this, elements);
-}
-
 void SDFTool::read(FileInput& in, int32_t payloadSize)
 {
     Tool::read(in, payloadSize);

@@ -17,7 +17,6 @@ public:
     int32_t type() const override;
     int32_t streamSize() override;
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
-    void writeChunk(std::ostream& out, const ElementIndexMap& elements) override;
     void read(FileInput& in, int32_t payloadSize) override;
     // SDF tools carry no stored element.
     void resolveLinks(const std::vector<Tool*>& tools, const std::vector<Shared<Element>>& elements) override;
