@@ -83,7 +83,8 @@ void loadOnce(const std::string& path)
 
 std::string inputPath()
 {
-    return QDir::tempPath().toStdString() + "/vandrelis-fuzz-" + std::to_string(QCoreApplication::applicationPid()) + ".tvs";
+    return QDir::tempPath().toStdString() + "/vandrelis-fuzz-" + std::to_string(QCoreApplication::applicationPid())
+        + ".tvs";
 }
 
 } // namespace
@@ -100,7 +101,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string path = inputPath();
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     loadOnce(path);
     std::remove(path.c_str());
     return 0;

@@ -2,8 +2,7 @@
 
 #include "Scene/TextHelpers.h"
 
-Communicate::Communicate()
-    : QObject(nullptr)
+Communicate::Communicate() : QObject(nullptr)
 {
     // Needed for the queued delivery of signals emitted on worker threads.
     qRegisterMetaType<std::string>("std::string");
@@ -33,7 +32,4 @@ std::string Communicate::takeMessage(float dt)
     return message;
 }
 
-void Communicate::slotClosePopup()
-{
-    emit signalClosePopup();
-}
+void Communicate::slotClosePopup() { emit signalClosePopup(); }

@@ -1,6 +1,6 @@
 #include "DataFolder.h"
-#include "mainwindow.h"
 #include "OpenGL/GLWidget.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QGamepadManager>

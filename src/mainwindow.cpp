@@ -7,8 +7,7 @@
 #include <QKeySequence>
 #include <QShortcut>
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     glWidget = new GLWidget(this);
     title = "VANDRELIS";
@@ -23,7 +22,4 @@ MainWindow::MainWindow(QWidget* parent)
     ui->horizontalLayout_2->addWidget(glWidget);
 }
 
-MainWindow::~MainWindow()
-{
-    delete ui;
-}
+MainWindow::~MainWindow() { delete ui; }

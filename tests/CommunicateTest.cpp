@@ -91,8 +91,9 @@ TEST(CommunicateTest, WorkerEmissionsAreQueuedOnTheGuiThreadInOrder)
     };
     std::vector<Received> received;
     QObject receiver; // lives on the GUI thread: an automatic connection queues to it
-    QObject::connect(&bus, &Communicate::LogInfo, &receiver,
-        [&](const QString& text, int level) { received.push_back({text, level, QThread::currentThread()}); });
+    QObject::connect(&bus, &Communicate::LogInfo, &receiver, [&](const QString& text, int level) {
+        received.push_back({text, level, QThread::currentThread()});
+    });
 
     constexpr int messages = 50;
     bus.setQuiet(); // the worker's first log() drops one message and clears the flag
@@ -124,9 +125,10 @@ TEST(CommunicateTest, WorkerSignalsWithStringArgumentsAreQueued)
     std::vector<std::string> received;
     QObject receiver;
     QObject::connect(&bus, &Communicate::BlockAllActions, &receiver,
-        [&](bool v, const std::string& name) { received.push_back((v ? "block " : "unblock ") + name); });
-    QObject::connect(&bus, &Communicate::LoadCustomTools, &receiver,
-        [&](const std::deque<std::string>& files) { received.push_back("tools " + std::to_string(files.size())); });
+                     [&](bool v, const std::string& name) { received.push_back((v ? "block " : "unblock ") + name); });
+    QObject::connect(&bus, &Communicate::LoadCustomTools, &receiver, [&](const std::deque<std::string>& files) {
+        received.push_back("tools " + std::to_string(files.size()));
+    });
     std::unique_ptr<QThread> worker(QThread::create([&bus] {
         emit bus.BlockAllActions(true, "Loading");
         emit bus.LoadCustomTools({"a.tvo", "b.tvo"});

@@ -64,7 +64,6 @@ struct Half3 {
     vec3 toVec3f() const { return vec3(halfToFloat(x), halfToFloat(y), halfToFloat(z)); }
     // Identical arithmetic; the point form of the same three values.
     vec3 toPoint3f() const { return toVec3f(); }
-
 };
 
 static_assert(sizeof(Half3) == 6, "three halves");

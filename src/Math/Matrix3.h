@@ -220,8 +220,7 @@ inline dmat3 dmat3Transpose(const dmat3& a)
 inline double dmat3Determinant(const dmat3& a)
 {
     const double* m = a.m;
-    return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6])
-           + m[2] * (m[3] * m[7] - m[4] * m[6]);
+    return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
 }
 
 // A finite, non-zero determinant: the inverses below are defined.

@@ -23,7 +23,7 @@ struct Matrix4 {
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)
                 r.m[4 * i + j] = m[4 * i] * b.m[j] + m[4 * i + 1] * b.m[4 + j] + m[4 * i + 2] * b.m[8 + j]
-                                 + m[4 * i + 3] * b.m[12 + j];
+                    + m[4 * i + 3] * b.m[12 + j];
         return *this = r;
     }
 
@@ -45,7 +45,7 @@ struct Matrix4 {
     double determinant() const
     {
         return m[0] * dmat3Determinant(minor3(0, 0)) - m[4] * dmat3Determinant(minor3(1, 0))
-               + m[8] * dmat3Determinant(minor3(2, 0)) - m[12] * dmat3Determinant(minor3(3, 0));
+            + m[8] * dmat3Determinant(minor3(2, 0)) - m[12] * dmat3Determinant(minor3(3, 0));
     }
 
     // Adjugate / determinant, each element divided separately; the identity when the determinant
@@ -74,8 +74,7 @@ inline bool operator!=(const Matrix4& a, const Matrix4& b) { return !(a == b); }
 inline dvec4 Matrix4TransformVec4(const Matrix4& M, const dvec4& v)
 {
     const double* m = M.m;
-    return dvec4(m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3] * v.w,
-                 m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7] * v.w,
+    return dvec4(m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3] * v.w, m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7] * v.w,
                  m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11] * v.w,
                  m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15] * v.w);
 }

@@ -24,11 +24,36 @@ struct Vector2 {
     S& operator[](int i) { return i == 0 ? x : y; }
     S operator[](int i) const { return i == 0 ? x : y; }
 
-    Vector2& operator+=(const Vector2& b) { x += b.x; y += b.y; return *this; }
-    Vector2& operator-=(const Vector2& b) { x -= b.x; y -= b.y; return *this; }
-    Vector2& operator*=(const Vector2& b) { x *= b.x; y *= b.y; return *this; }
-    Vector2& operator*=(S s) { x *= s; y *= s; return *this; }
-    Vector2& operator/=(S s) { x /= s; y /= s; return *this; }
+    Vector2& operator+=(const Vector2& b)
+    {
+        x += b.x;
+        y += b.y;
+        return *this;
+    }
+    Vector2& operator-=(const Vector2& b)
+    {
+        x -= b.x;
+        y -= b.y;
+        return *this;
+    }
+    Vector2& operator*=(const Vector2& b)
+    {
+        x *= b.x;
+        y *= b.y;
+        return *this;
+    }
+    Vector2& operator*=(S s)
+    {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    Vector2& operator/=(S s)
+    {
+        x /= s;
+        y /= s;
+        return *this;
+    }
 
     friend Vector2 operator+(Vector2 a, const Vector2& b) { return a += b; }
     friend Vector2 operator-(Vector2 a, const Vector2& b) { return a -= b; }
@@ -58,11 +83,41 @@ struct Vector3 {
     S& operator[](int i) { return i == 0 ? x : i == 1 ? y : z; }
     S operator[](int i) const { return i == 0 ? x : i == 1 ? y : z; }
 
-    Vector3& operator+=(const Vector3& b) { x += b.x; y += b.y; z += b.z; return *this; }
-    Vector3& operator-=(const Vector3& b) { x -= b.x; y -= b.y; z -= b.z; return *this; }
-    Vector3& operator*=(const Vector3& b) { x *= b.x; y *= b.y; z *= b.z; return *this; }
-    Vector3& operator*=(S s) { x *= s; y *= s; z *= s; return *this; }
-    Vector3& operator/=(S s) { x /= s; y /= s; z /= s; return *this; }
+    Vector3& operator+=(const Vector3& b)
+    {
+        x += b.x;
+        y += b.y;
+        z += b.z;
+        return *this;
+    }
+    Vector3& operator-=(const Vector3& b)
+    {
+        x -= b.x;
+        y -= b.y;
+        z -= b.z;
+        return *this;
+    }
+    Vector3& operator*=(const Vector3& b)
+    {
+        x *= b.x;
+        y *= b.y;
+        z *= b.z;
+        return *this;
+    }
+    Vector3& operator*=(S s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    Vector3& operator/=(S s)
+    {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
 
     friend Vector3 operator+(Vector3 a, const Vector3& b) { return a += b; }
     friend Vector3 operator-(Vector3 a, const Vector3& b) { return a -= b; }
@@ -99,11 +154,46 @@ struct Vector4 {
 
     constexpr Vector3<S> xyz() const { return Vector3<S>(x, y, z); }
 
-    Vector4& operator+=(const Vector4& b) { x += b.x; y += b.y; z += b.z; w += b.w; return *this; }
-    Vector4& operator-=(const Vector4& b) { x -= b.x; y -= b.y; z -= b.z; w -= b.w; return *this; }
-    Vector4& operator*=(const Vector4& b) { x *= b.x; y *= b.y; z *= b.z; w *= b.w; return *this; }
-    Vector4& operator*=(S s) { x *= s; y *= s; z *= s; w *= s; return *this; }
-    Vector4& operator/=(S s) { x /= s; y /= s; z /= s; w /= s; return *this; }
+    Vector4& operator+=(const Vector4& b)
+    {
+        x += b.x;
+        y += b.y;
+        z += b.z;
+        w += b.w;
+        return *this;
+    }
+    Vector4& operator-=(const Vector4& b)
+    {
+        x -= b.x;
+        y -= b.y;
+        z -= b.z;
+        w -= b.w;
+        return *this;
+    }
+    Vector4& operator*=(const Vector4& b)
+    {
+        x *= b.x;
+        y *= b.y;
+        z *= b.z;
+        w *= b.w;
+        return *this;
+    }
+    Vector4& operator*=(S s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        w *= s;
+        return *this;
+    }
+    Vector4& operator/=(S s)
+    {
+        x /= s;
+        y /= s;
+        z /= s;
+        w /= s;
+        return *this;
+    }
 
     friend Vector4 operator+(Vector4 a, const Vector4& b) { return a += b; }
     friend Vector4 operator-(Vector4 a, const Vector4& b) { return a -= b; }
@@ -112,7 +202,10 @@ struct Vector4 {
     friend Vector4 operator*(Vector4 a, S s) { return a *= s; }
     friend Vector4 operator*(S s, Vector4 a) { return a *= s; }
     friend Vector4 operator/(Vector4 a, S s) { return a /= s; }
-    friend bool operator==(const Vector4& a, const Vector4& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+    friend bool operator==(const Vector4& a, const Vector4& b)
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    }
     friend bool operator!=(const Vector4& a, const Vector4& b) { return !(a == b); }
     friend S dot(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     friend S length(const Vector4& v) { return std::sqrt(dot(v, v)); }

@@ -43,11 +43,33 @@ public:
         reference operator*() const { return (*array)[index]; }
         pointer operator->() const { return &(*array)[index]; }
         reference operator[](difference_type n) const { return (*array)[size_t(difference_type(index) + n)]; }
-        Iterator& operator++() { ++index; return *this; }
-        Iterator operator++(int) { Iterator old = *this; ++index; return old; }
-        Iterator& operator--() { --index; return *this; }
-        Iterator operator--(int) { Iterator old = *this; --index; return old; }
-        Iterator& operator+=(difference_type n) { index = size_t(difference_type(index) + n); return *this; }
+        Iterator& operator++()
+        {
+            ++index;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator old = *this;
+            ++index;
+            return old;
+        }
+        Iterator& operator--()
+        {
+            --index;
+            return *this;
+        }
+        Iterator operator--(int)
+        {
+            Iterator old = *this;
+            --index;
+            return old;
+        }
+        Iterator& operator+=(difference_type n)
+        {
+            index = size_t(difference_type(index) + n);
+            return *this;
+        }
         Iterator& operator-=(difference_type n) { return *this += -n; }
         friend Iterator operator+(Iterator a, difference_type n) { return a += n; }
         friend Iterator operator+(difference_type n, Iterator a) { return a += n; }

@@ -23,10 +23,7 @@ const DepthFormat depthFormats[] = {
 
 } // namespace
 
-FBO::FBO(int depthStencilType, int width, int height)
-    : DepthStencilType(depthStencilType)
-    , Width(width)
-    , Height(height)
+FBO::FBO(int depthStencilType, int width, int height) : DepthStencilType(depthStencilType), Width(width), Height(height)
 {
     TAV_ASSERT(depthStencilType >= dsNone && depthStencilType <= dsDepthStencil);
     if (depthStencilType == dsNone)

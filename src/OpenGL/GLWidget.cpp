@@ -30,10 +30,7 @@ QString logPrefix(int level)
 
 } // namespace
 
-int sdfsPerTreeForUniformBlockSize(GLint maxUniformBlockSize)
-{
-    return std::min(maxUniformBlockSize / 256, 200);
-}
+int sdfsPerTreeForUniformBlockSize(GLint maxUniformBlockSize) { return std::min(maxUniformBlockSize / 256, 200); }
 
 void loadOpenGLFunctions()
 {
@@ -45,8 +42,7 @@ void loadOpenGLFunctions()
         TAV_ASSERT("OpenGL 4.0 required!" && Error);
 }
 
-GLWidget::GLWidget(QWidget* parent)
-    : QOpenGLWidget(parent)
+GLWidget::GLWidget(QWidget* parent) : QOpenGLWidget(parent)
 {
     connect(&Communicate::instance(), &Communicate::LogInfo, this, &GLWidget::LogInfo);
     setFocusPolicy(Qt::StrongFocus);

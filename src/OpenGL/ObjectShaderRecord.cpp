@@ -43,10 +43,7 @@ void skipChannelEntry(FileInput& in)
     }
 }
 
-bool isUserInclude(const std::string& entry)
-{
-    return !entry.empty() && entry.front() == '?';
-}
+bool isUserInclude(const std::string& entry) { return !entry.empty() && entry.front() == '?'; }
 
 void readIncludes(FileInput& in, std::deque<std::string>& entries)
 {

@@ -31,12 +31,12 @@ public:
     // The two styles that draw materials, with the transparent, decal and flagged classes.
     bool RenderStylePBRorCOLOR() const { return RenderStyle == COLOR || RenderStyle == PBR; }
 
-    bool ShowTwoSided = false;    // draw faces two-sided
-    bool ShowBackface = false;    // mark back faces
-    bool ShowCurves = true;       // draw curve objects
-    bool ShowTransparent = true;  // draw transparent objects
-    bool ShowPhysics = true;      // draw rigid bodies
-    bool ShowHidden = false;      // draw tools whose visible flag is clear
+    bool ShowTwoSided = false;   // draw faces two-sided
+    bool ShowBackface = false;   // mark back faces
+    bool ShowCurves = true;      // draw curve objects
+    bool ShowTransparent = true; // draw transparent objects
+    bool ShowPhysics = true;     // draw rigid bodies
+    bool ShowHidden = false;     // draw tools whose visible flag is clear
     int32_t RenderStyle = MATCAP;
 
 private:

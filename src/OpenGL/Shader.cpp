@@ -39,15 +39,13 @@ GLuint createStage(GLenum stage, const std::string& source)
 
 void drainGLErrors()
 {
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
 }
 
 } // namespace
 
 Shader::Shader(std::string vertDefs, std::string fragDefs)
-    : vertDefs(std::move(vertDefs))
-    , fragDefs(std::move(fragDefs))
+    : vertDefs(std::move(vertDefs)), fragDefs(std::move(fragDefs))
 {
     ++COUNT;
 }

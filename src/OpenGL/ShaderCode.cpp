@@ -6,19 +6,11 @@
 
 namespace tav {
 
-ShaderCode::ShaderCode()
-    : channels(CHANNEL_COUNT)
-{
-    registerSelf();
-}
+ShaderCode::ShaderCode() : channels(CHANNEL_COUNT) { registerSelf(); }
 
 ShaderCode::ShaderCode(const ShaderCode& other)
-    : attemptedKeys(other.attemptedKeys)
-    , channels(other.channels)
-    , recompileRequested(other.recompileRequested)
-    , changed(other.changed)
-    , pendingChange(other.pendingChange)
-    , alwaysOn(other.alwaysOn)
+    : attemptedKeys(other.attemptedKeys), channels(other.channels), recompileRequested(other.recompileRequested),
+      changed(other.changed), pendingChange(other.pendingChange), alwaysOn(other.alwaysOn)
 {
     registerSelf();
     linkDependents(other.dependentCodes);

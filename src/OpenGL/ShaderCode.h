@@ -38,7 +38,7 @@ public:
     void addDependent(ShaderCode* code);
     void removeDependent(ShaderCode* code);
 
-    std::set<int> attemptedKeys;      // variant keys built since the last recompile request
+    std::set<int> attemptedKeys; // variant keys built since the last recompile request
     std::vector<Shared<Texture>> channels;
     bool recompileRequested = true;
     bool changed = false;

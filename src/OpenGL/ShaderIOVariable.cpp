@@ -10,8 +10,8 @@ namespace {
 const char* const interpolationQualifiers[] = {"", "smooth", "flat", "noperspective"};
 
 const char* const glslTypeNames[] = {
-    "float", "vec2",  "vec3",  "vec4", "int",  "ivec2", "ivec3",  "ivec4",  "uint",  "uvec2",
-    "uvec3", "uvec4", "mat2",  "mat3", "mat4", "mat2x3", "mat3x2", "mat3x4", "mat4x3",
+    "float", "vec2",  "vec3", "vec4", "int",  "ivec2",  "ivec3",  "ivec4",  "uint",   "uvec2",
+    "uvec3", "uvec4", "mat2", "mat3", "mat4", "mat2x3", "mat3x2", "mat3x4", "mat4x3",
 };
 
 template <size_t N>

@@ -19,11 +19,7 @@ const OutputFormat outputFormats[] = {
 
 } // namespace
 
-ShaderLayer::ShaderLayer(const QString& shaderIO)
-    : shaderIO(shaderIO)
-{
-    setOutputType(0);
-}
+ShaderLayer::ShaderLayer(const QString& shaderIO) : shaderIO(shaderIO) { setOutputType(0); }
 
 Shared<Texture2D> ShaderLayer::frontTexture() const
 {

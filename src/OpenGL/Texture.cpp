@@ -10,9 +10,9 @@ int gNextTextureUnit = 0;
 
 namespace {
 
-const GLenum signedIntegerFormats[] = {GL_R8I, GL_R16I, GL_R32I, GL_RG8I, GL_RG16I, GL_RG32I,
+const GLenum signedIntegerFormats[] = {GL_R8I,   GL_R16I,   GL_R32I,   GL_RG8I,   GL_RG16I,   GL_RG32I,
                                        GL_RGB8I, GL_RGB16I, GL_RGB32I, GL_RGBA8I, GL_RGBA16I, GL_RGBA32I};
-const GLenum unsignedIntegerFormats[] = {GL_R8UI, GL_R16UI, GL_R32UI, GL_RG8UI, GL_RG16UI, GL_RG32UI,
+const GLenum unsignedIntegerFormats[] = {GL_R8UI,   GL_R16UI,   GL_R32UI,   GL_RG8UI,   GL_RG16UI,   GL_RG32UI,
                                          GL_RGB8UI, GL_RGB16UI, GL_RGB32UI, GL_RGBA8UI, GL_RGBA16UI, GL_RGBA32UI};
 
 template <size_t N>

@@ -21,14 +21,9 @@ mat34 diagonalTransform(double scale, const dvec3& translation)
 
 } // namespace
 
-Element::Element()
-    : id(NEXT_ID++)
-{
-    ++COUNT;
-}
+Element::Element() : id(NEXT_ID++) { ++COUNT; }
 
-Element::Element(const Element& other)
-    : Element()
+Element::Element(const Element& other) : Element()
 {
     const int32_t freshId = id;
     *this = other;

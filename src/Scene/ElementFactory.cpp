@@ -39,10 +39,7 @@ Element* construct()
 }
 
 // Obsolete curve and tube records stand for a straight curve.
-Element* placeholderLine()
-{
-    return makeLineCurve(16, 0);
-}
+Element* placeholderLine() { return makeLineCurve(16, 0); }
 
 struct ElementKind {
     uint32_t tag;

@@ -4,8 +4,7 @@
 
 namespace tav {
 
-FileInput::FileInput(const QString& path)
-    : device(path)
+FileInput::FileInput(const QString& path) : device(path)
 {
     if (device.open(QIODevice::ReadOnly)) {
         data.setDevice(&device);
@@ -13,15 +12,9 @@ FileInput::FileInput(const QString& path)
     }
 }
 
-FileInput::~FileInput()
-{
-    data.setDevice(nullptr);
-}
+FileInput::~FileInput() { data.setDevice(nullptr); }
 
-bool FileInput::isOpen() const
-{
-    return device.isOpen();
-}
+bool FileInput::isOpen() const { return device.isOpen(); }
 
 bool FileInput::markFailed()
 {
@@ -53,20 +46,11 @@ bool FileInput::skip(int64_t length)
     return device.seek(position() + length) || markFailed();
 }
 
-bool FileInput::atEnd() const
-{
-    return bytesLeft() <= 0;
-}
+bool FileInput::atEnd() const { return bytesLeft() <= 0; }
 
-int64_t FileInput::position() const
-{
-    return device.isOpen() ? device.pos() : 0;
-}
+int64_t FileInput::position() const { return device.isOpen() ? device.pos() : 0; }
 
-int64_t FileInput::bytesLeft() const
-{
-    return end - position();
-}
+int64_t FileInput::bytesLeft() const { return end - position(); }
 
 bool FileInput::seek(int64_t target)
 {
@@ -82,15 +66,10 @@ int64_t FileInput::narrowLimit(int64_t length)
     return previous;
 }
 
-void FileInput::restoreLimit(int64_t previousLimit)
-{
-    end = previousLimit;
-}
+void FileInput::restoreLimit(int64_t previousLimit) { end = previousLimit; }
 
 RecordWindow::RecordWindow(FileInput& in, int64_t length)
-    : in(in)
-    , previousLimit(in.narrowLimit(length))
-    , declaredFits(length >= 0 && in.position() + length == in.limit())
+    : in(in), previousLimit(in.narrowLimit(length)), declaredFits(length >= 0 && in.position() + length == in.limit())
 {
 }
 

@@ -17,13 +17,21 @@ namespace littleEndianDetail {
 template <size_t Width>
 struct UnsignedOfWidth;
 template <>
-struct UnsignedOfWidth<1> { using type = uint8_t; };
+struct UnsignedOfWidth<1> {
+    using type = uint8_t;
+};
 template <>
-struct UnsignedOfWidth<2> { using type = uint16_t; };
+struct UnsignedOfWidth<2> {
+    using type = uint16_t;
+};
 template <>
-struct UnsignedOfWidth<4> { using type = uint32_t; };
+struct UnsignedOfWidth<4> {
+    using type = uint32_t;
+};
 template <>
-struct UnsignedOfWidth<8> { using type = uint64_t; };
+struct UnsignedOfWidth<8> {
+    using type = uint64_t;
+};
 
 } // namespace littleEndianDetail
 

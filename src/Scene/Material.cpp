@@ -23,8 +23,8 @@ void Material::packChannels(const uint16_t colour[4], const uint16_t light[4], i
 std::array<float, 10> Material::unpack(bool signedValues) const
 {
     const float offset = signedValues ? 2048.0f : 0.0f;
-    return {float(colorBits(0)), float(colorBits(1)), float(colorBits(2)), float(colorBits(3)),
-            float(lightBits(0)), float(lightBits(1)), float(lightBits(2)), float(lightBits(3)),
+    return {float(colorBits(0)),         float(colorBits(1)),        float(colorBits(2)), float(colorBits(3)),
+            float(lightBits(0)),         float(lightBits(1)),        float(lightBits(2)), float(lightBits(3)),
             float(roughness()) - offset, float(metalness()) - offset};
 }
 
@@ -94,7 +94,7 @@ void Material::setPackedBytes(const uint8_t bytes[16])
 {
     for (int i = 0; i < 4; ++i)
         words[i] = uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 | uint32_t(bytes[4 * i + 2]) << 16
-                   | uint32_t(bytes[4 * i + 3]) << 24;
+            | uint32_t(bytes[4 * i + 3]) << 24;
 }
 
 } // namespace tav

@@ -24,22 +24,22 @@ using MaterialWords = std::array<uint32_t, 4>;
 
 struct Material {
     enum : uint32_t {
-        MaskColor = 0x1,        // colour red, green, blue
-        MaskLight = 0x2,        // light red, green, blue
-        MaskRough = 0x4,        // roughness
-        MaskMetal = 0x8,        // metalness
-        MaskAlpha = 0x10,       // alpha
-        MaskThick = 0x20,       // thickness
-        FlagLit = 0x40,         // FLAG_LIT
-        FlagGlower = 0x80,      // the glow is tinted by the colour, FLAG_COLOR_GLOWS
-        FlagContours = 0x100,   // FLAG_CONTOURS
-        FlagFeatures = 0x200,   // FLAG_FEATURES
-        FlagTwoSided = 0x400,   // two-sided
-        FlagFlipped = 0x800,    // normals reversed
-        MaskValue = 0x1000,     // `value`
-        FlagEmissive = 0x2000,  // first colour mode: the light channels add glow to the colour
-        FlagAdd = 0x4000,       // second colour mode, FLAG_ADD; exclusive with FlagEmissive
-        MaskChannels = 0x3F,    // every packed channel group
+        MaskColor = 0x1,       // colour red, green, blue
+        MaskLight = 0x2,       // light red, green, blue
+        MaskRough = 0x4,       // roughness
+        MaskMetal = 0x8,       // metalness
+        MaskAlpha = 0x10,      // alpha
+        MaskThick = 0x20,      // thickness
+        FlagLit = 0x40,        // FLAG_LIT
+        FlagGlower = 0x80,     // the glow is tinted by the colour, FLAG_COLOR_GLOWS
+        FlagContours = 0x100,  // FLAG_CONTOURS
+        FlagFeatures = 0x200,  // FLAG_FEATURES
+        FlagTwoSided = 0x400,  // two-sided
+        FlagFlipped = 0x800,   // normals reversed
+        MaskValue = 0x1000,    // `value`
+        FlagEmissive = 0x2000, // first colour mode: the light channels add glow to the colour
+        FlagAdd = 0x4000,      // second colour mode, FLAG_ADD; exclusive with FlagEmissive
+        MaskChannels = 0x3F,   // every packed channel group
     };
 
     static constexpr MaterialWords DEFAULT_WORDS = {0xFFF80020u, 0xFFF80020u, 0xFFF80000u, 0xFFF80000u};
@@ -168,7 +168,10 @@ private:
     }
     static float channelPercent(int c) { return c == CHANNEL_MAX ? 100.0f : float(c) / 8192.0f * 100.0f; }
     static float fieldPercent(int v) { return v == FIELD_MAX ? 100.0f : float(v) / 4096.0f * 100.0f; }
-    static int channelFromFloat(float c, bool normalized) { return truncClamp(normalized ? c * 8192.0f : c, CHANNEL_MAX); }
+    static int channelFromFloat(float c, bool normalized)
+    {
+        return truncClamp(normalized ? c * 8192.0f : c, CHANNEL_MAX);
+    }
     // v (already in 0..8191) into bits 19..31 or 6..18 of words[i].
     void setColorChannel(int i, int v) { words[i] = (words[i] & 0x7FFFFu) | (uint32_t(v) << 19); }
     void setLightChannel(int i, int v) { words[i] = (words[i] & ~(0x1FFFu << 6)) | (uint32_t(v) << 6); }

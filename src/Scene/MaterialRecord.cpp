@@ -42,10 +42,7 @@ void decodeMaterialWords(const uint8_t* bytes, Material& material)
         material.setPackedBytes(bytes);
 }
 
-int32_t materialStreamSize()
-{
-    return sceneFileVersion < PACKED_WORDS_VERSION ? 20 : 16;
-}
+int32_t materialStreamSize() { return sceneFileVersion < PACKED_WORDS_VERSION ? 20 : 16; }
 
 void writeMaterialWords(std::ostream& out, const MaterialWords& words)
 {

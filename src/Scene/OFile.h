@@ -11,10 +11,7 @@ namespace tav {
 
 class OFile : public std::ofstream {
 public:
-    explicit OFile(const std::string& path)
-        : std::ofstream(path, std::ios::binary | std::ios::out | std::ios::trunc)
-    {
-    }
+    explicit OFile(const std::string& path) : std::ofstream(path, std::ios::binary | std::ios::out | std::ios::trunc) {}
 };
 
 } // namespace tav

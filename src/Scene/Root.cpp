@@ -4,20 +4,11 @@
 
 namespace tav {
 
-Root::Root()
-    : Tool(Shared<Element>(), mat34(), mat34(), Material())
-{
-}
+Root::Root() : Tool(Shared<Element>(), mat34(), mat34(), Material()) {}
 
-int32_t Root::type() const
-{
-    return TypeRoot;
-}
+int32_t Root::type() const { return TypeRoot; }
 
-bool Root::isSelected() const
-{
-    return true;
-}
+bool Root::isSelected() const { return true; }
 
 void Root::registerIds(std::unordered_map<int32_t, Tool*>& tools)
 {

@@ -33,10 +33,7 @@ Scene::Scene()
     toolMap.rehash(8);
 }
 
-Scene::~Scene()
-{
-    clearScene(true);
-}
+Scene::~Scene() { clearScene(true); }
 
 void Scene::forEachTool(Tool* start, const std::function<void(Tool*)>& fn)
 {

@@ -85,7 +85,8 @@ public:
     // Appends the tool of the instance (the root for id 0), with links its selected ring members
     // (with sameParent those sharing its parent) instead, each followed by its descendants when
     // withChildren. An id naming no instance is a programming error.
-    void collectInstanceTools(std::vector<Tool*>& out, int32_t id, bool links, bool sameParent, bool withChildren) const;
+    void collectInstanceTools(std::vector<Tool*>& out, int32_t id, bool links, bool sameParent,
+                              bool withChildren) const;
     // The tool and world transform of the instance's parent instance (the instance itself when it is
     // top-level). Null, identity and false for an invalid id.
     bool parentOfInstance(int32_t id, Tool*& outTool, mat34& outTransform) const;

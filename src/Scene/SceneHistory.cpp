@@ -11,70 +11,37 @@ namespace tav {
 // ---------------------------------------------------------------------------------------------
 // Command
 
-Command::Command(int32_t kind, bool mergeable)
-    : kind(kind)
-    , mergeable(mergeable)
-    , done(true)
-{
-}
+Command::Command(int32_t kind, bool mergeable) : kind(kind), mergeable(mergeable), done(true) {}
 
 Command::~Command() = default;
 
-void Command::undo()
-{
-    done = false;
-}
+void Command::undo() { done = false; }
 
-void Command::redo()
-{
-    done = true;
-}
+void Command::redo() { done = true; }
 
-int Command::returnsZero() const
-{
-    return 0;
-}
+int Command::returnsZero() const { return 0; }
 
-bool Command::sameKind(const Command* other) const
-{
-    return kind == other->kind;
-}
+bool Command::sameKind(const Command* other) const { return kind == other->kind; }
 
-bool Command::sameTarget(Command*)
-{
-    return false;
-}
+bool Command::sameTarget(Command*) { return false; }
 
 bool Command::canMerge(Command* other)
 {
     return mergeable && other != nullptr && other->mergeable && sameKind(other) && sameTarget(other);
 }
 
-bool Command::isSuper() const
-{
-    return false;
-}
+bool Command::isSuper() const { return false; }
 
-bool Command::isClosed() const
-{
-    return true;
-}
+bool Command::isClosed() const { return true; }
 
 void Command::close() {}
 
-std::string Command::name() const
-{
-    return "Command";
-}
+std::string Command::name() const { return "Command"; }
 
 // ---------------------------------------------------------------------------------------------
 // SuperCommand
 
-SuperCommand::SuperCommand(std::string label, bool mergeable)
-    : Command(Kind, mergeable)
-    , label(std::move(label))
-{
-}
+SuperCommand::SuperCommand(std::string label, bool mergeable) : Command(Kind, mergeable), label(std::move(label)) {}
 
 SuperCommand::~SuperCommand()
 {
@@ -115,15 +82,9 @@ bool SuperCommand::sameTarget(Command* other)
     return true;
 }
 
-bool SuperCommand::isSuper() const
-{
-    return true;
-}
+bool SuperCommand::isSuper() const { return true; }
 
-bool SuperCommand::isClosed() const
-{
-    return closed;
-}
+bool SuperCommand::isClosed() const { return closed; }
 
 SuperCommand* SuperCommand::innermostOpenGroup()
 {
@@ -136,15 +97,9 @@ SuperCommand* SuperCommand::innermostOpenGroup()
     return group;
 }
 
-void SuperCommand::close()
-{
-    innermostOpenGroup()->closed = true;
-}
+void SuperCommand::close() { innermostOpenGroup()->closed = true; }
 
-std::string SuperCommand::name() const
-{
-    return label;
-}
+std::string SuperCommand::name() const { return label; }
 
 void SuperCommand::appendToOpenGroup(std::unique_ptr<Command> command)
 {
@@ -161,20 +116,11 @@ History::~History()
     destroyAll();
 }
 
-bool History::isRecording() const
-{
-    return enabled && recording;
-}
+bool History::isRecording() const { return enabled && recording; }
 
-int32_t History::count() const
-{
-    return static_cast<int32_t>(commands.size());
-}
+int32_t History::count() const { return static_cast<int32_t>(commands.size()); }
 
-void History::pushCommand(Command* command)
-{
-    pushCommand(std::unique_ptr<Command>(command));
-}
+void History::pushCommand(Command* command) { pushCommand(std::unique_ptr<Command>(command)); }
 
 void History::pushCommand(std::unique_ptr<Command> command)
 {
@@ -303,10 +249,7 @@ void History::clear()
     destroyAll();
 }
 
-void History::clearCommands()
-{
-    destroyAll();
-}
+void History::clearCommands() { destroyAll(); }
 
 void History::moveTo(int32_t target)
 {
@@ -323,10 +266,7 @@ void History::moveTo(int32_t target)
     }
 }
 
-Command* History::last() const
-{
-    return commands.empty() ? nullptr : commands.back().get();
-}
+Command* History::last() const { return commands.empty() ? nullptr : commands.back().get(); }
 
 Command* History::current() const
 {
@@ -342,15 +282,9 @@ Command* History::commandAfterCurrent() const
     return commands[static_cast<size_t>(index + 1)].get();
 }
 
-bool History::canUndo() const
-{
-    return isRecording() && index >= 0;
-}
+bool History::canUndo() const { return isRecording() && index >= 0; }
 
-bool History::canRedo() const
-{
-    return isRecording() && index + 1 < count();
-}
+bool History::canRedo() const { return isRecording() && index + 1 < count(); }
 
 bool History::lastIsOpenGroup() const
 {

@@ -21,10 +21,7 @@ void Scene::rebuildInstances(bool clearToolbox)
     sceneInstances.rebuild(rendering.ShowCurves, rendering.ShowTransparent, rendering.ShowPhysics, &curveObjects);
 }
 
-void Scene::clearInstanceLists()
-{
-    toolboxInstances.clear();
-}
+void Scene::clearInstanceLists() { toolboxInstances.clear(); }
 
 void Scene::collectPickedToolInstances(Tool* tool, const mat34& placement, const std::vector<mat34>& transforms,
                                        int mode, bool allLinked)
@@ -40,10 +37,7 @@ void Scene::collectPickedToolInstances(Tool* tool, const mat34& placement, const
     collectToolInstances(toolboxInstances, tool, placement, transforms, sceneInstances, target, targetIndex, allLinked);
 }
 
-int32_t Scene::rowOfId(int32_t id) const
-{
-    return id >= 1 && id <= sceneInstances.size() ? id - 1 : -1;
-}
+int32_t Scene::rowOfId(int32_t id) const { return id >= 1 && id <= sceneInstances.size() ? id - 1 : -1; }
 
 int32_t Scene::toolIndex(const Tool* tool) const
 {

@@ -55,9 +55,6 @@ void writeMat34(std::ostream& out, const mat34& value);
 void writeText(std::ostream& out, const std::string& value);
 
 // Bytes a text field takes in the stream.
-inline int32_t textFieldSize(const std::string& value)
-{
-    return 4 + int32_t(value.size());
-}
+inline int32_t textFieldSize(const std::string& value) { return 4 + int32_t(value.size()); }
 
 } // namespace tav

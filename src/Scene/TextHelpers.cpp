@@ -97,14 +97,8 @@ std::string trimTrailingWhitespaceStd(const std::string& text)
     return trimTrailingWhitespace(QString::fromStdString(text)).toStdString();
 }
 
-std::string includeKey(const std::string& name, bool userInclude)
-{
-    return userInclude ? "?" + name : name;
-}
+std::string includeKey(const std::string& name, bool userInclude) { return userInclude ? "?" + name : name; }
 
-std::string includeNameFromKey(const std::string& key)
-{
-    return !key.empty() && key[0] == '?' ? key.substr(1) : key;
-}
+std::string includeNameFromKey(const std::string& key) { return !key.empty() && key[0] == '?' ? key.substr(1) : key; }
 
 } // namespace tav

@@ -19,8 +19,8 @@ namespace {
 
 // Indexed by type number.
 constexpr std::array<const char*, 15> TYPE_NAMES = {
-    "Simple", "ToolItem", "ToolItemAxis", "Array", "Snake", "Ender", "BiToolSimple", "BiTool",
-    "Root", "Bone", "RigidBody", "Constraint", "Gear", "SDF", "SDFMap",
+    "Simple", "ToolItem", "ToolItemAxis", "Array",      "Snake", "Ender", "BiToolSimple", "BiTool",
+    "Root",   "Bone",     "RigidBody",    "Constraint", "Gear",  "SDF",   "SDFMap",
 };
 
 // Sprites, decals and simulated cloth carry per-object state, so every tool gets its own.
@@ -34,11 +34,7 @@ Shared<Element> unsharedIfNeeded(const Shared<Element>& element)
 // Saves the history's recording switch, turns it off, and restores it when leaving the scope.
 class RecordingPause {
 public:
-    RecordingPause()
-        : saved(History::instance().recording)
-    {
-        History::instance().recording = false;
-    }
+    RecordingPause() : saved(History::instance().recording) { History::instance().recording = false; }
     ~RecordingPause() { History::instance().recording = saved; }
     RecordingPause(const RecordingPause&) = delete;
     RecordingPause& operator=(const RecordingPause&) = delete;
@@ -50,10 +46,7 @@ private:
 } // namespace
 
 Tool::Tool(const Shared<Element>& element, const mat34& transform, const mat34& pivot, const Material& material)
-    : elementHandle(unsharedIfNeeded(element))
-    , transform(transform)
-    , pivot(pivot)
-    , material(material)
+    : elementHandle(unsharedIfNeeded(element)), transform(transform), pivot(pivot), material(material)
 {
     registerToolCreation();
     id = nextId++;
@@ -83,10 +76,7 @@ void Tool::registerToolCreation()
     history.closeGroup();
 }
 
-int32_t Tool::type() const
-{
-    return TypeSimple;
-}
+int32_t Tool::type() const { return TypeSimple; }
 
 std::string Tool::typeName() const
 {
@@ -178,10 +168,7 @@ void Tool::setCopyMark(bool mark)
         child->setCopyMark(mark);
 }
 
-bool Tool::isCopyMarked() const
-{
-    return (flags & FlagCopyMark) != 0;
-}
+bool Tool::isCopyMarked() const { return (flags & FlagCopyMark) != 0; }
 
 // ---- "Linked" setters --------------------------------------------------------------------------
 
@@ -217,10 +204,7 @@ void Tool::setModeBitsLinked(uint8_t bits, bool linked, bool sameParent)
         tool->flags = uint16_t((tool->flags & ~FlagCameraFacing) | (bits & FlagCameraFacing));
 }
 
-double Tool::localTime() const
-{
-    return speed * time + delay;
-}
+double Tool::localTime() const { return speed * time + delay; }
 
 void Tool::setTime()
 {

@@ -354,9 +354,9 @@ public:
     Tool* copy = nullptr;
     Tool* linkNext = this;
     std::deque<Tool*> children;
-    mat34 transform;         // the object relative to its pivot
-    mat34 pivot;             // the pivot relative to the parent
-    mat34 frameMatrix;       // display matrix of the current frame
+    mat34 transform;   // the object relative to its pivot
+    mat34 pivot;       // the pivot relative to the parent
+    mat34 frameMatrix; // display matrix of the current frame
     mat34 previousFrameMatrix;
     vec3 rotationConstraint;    // all zero: rotations unrestricted
     vec3 translationConstraint; // all zero: translations unrestricted

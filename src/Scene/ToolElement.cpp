@@ -13,10 +13,7 @@ Shared<Element>& Tool::setSharedElement(const Shared<Element>& element)
     return elementHandle;
 }
 
-bool Tool::releaseElementTemporary()
-{
-    return element() && element()->releaseTemporary();
-}
+bool Tool::releaseElementTemporary() { return element() && element()->releaseTemporary(); }
 
 Shared<Element> Tool::curveElement()
 {
@@ -34,10 +31,7 @@ Box Tool::boundingBox()
     return element()->normalizedBoundingBox();
 }
 
-bool Tool::hasControlPoints(int index)
-{
-    return element() && element()->hasControlPoints(index);
-}
+bool Tool::hasControlPoints(int index) { return element() && element()->hasControlPoints(index); }
 
 // The element works in its own frame: M taken from the tool's frame into it.
 static mat34 inElementFrame(const mat34& transform, const mat34& M)

@@ -43,12 +43,7 @@ void applyAndRecord(std::unique_ptr<Command> command)
 
 // ---- Add Child ---------------------------------------------------------------------------------
 
-CommandObjectAddChild::CommandObjectAddChild(Tool* parent, Tool* child)
-    : Command(Kind)
-    , parent(parent)
-    , child(child)
-{
-}
+CommandObjectAddChild::CommandObjectAddChild(Tool* parent, Tool* child) : Command(Kind), parent(parent), child(child) {}
 
 void CommandObjectAddChild::redo()
 {
@@ -68,19 +63,11 @@ void CommandObjectAddChild::undo()
     Command::undo();
 }
 
-std::string CommandObjectAddChild::name() const
-{
-    return "Add Child";
-}
+std::string CommandObjectAddChild::name() const { return "Add Child"; }
 
 // ---- Sub Child ---------------------------------------------------------------------------------
 
-CommandObjectSubChild::CommandObjectSubChild(Tool* parent, Tool* child)
-    : Command(Kind)
-    , parent(parent)
-    , child(child)
-{
-}
+CommandObjectSubChild::CommandObjectSubChild(Tool* parent, Tool* child) : Command(Kind), parent(parent), child(child) {}
 
 void CommandObjectSubChild::redo()
 {
@@ -99,19 +86,11 @@ void CommandObjectSubChild::undo()
     Command::undo();
 }
 
-std::string CommandObjectSubChild::name() const
-{
-    return "Sub Child";
-}
+std::string CommandObjectSubChild::name() const { return "Sub Child"; }
 
 // ---- Rem Item ----------------------------------------------------------------------------------
 
-CommandObjectRemItem::CommandObjectRemItem(Tool* owner)
-    : Command(Kind)
-    , owner(owner)
-{
-    TAV_ASSERT(owner->hasItem());
-}
+CommandObjectRemItem::CommandObjectRemItem(Tool* owner) : Command(Kind), owner(owner) { TAV_ASSERT(owner->hasItem()); }
 
 void CommandObjectRemItem::redo()
 {
@@ -131,24 +110,16 @@ void CommandObjectRemItem::undo()
     Command::undo();
 }
 
-std::string CommandObjectRemItem::name() const
-{
-    return "Rem Item";
-}
+std::string CommandObjectRemItem::name() const { return "Rem Item"; }
 
 // ---- Set Pivot ---------------------------------------------------------------------------------
 
 CommandObjectSetPivot::CommandObjectSetPivot(Tool* tool, const mat34& newPivot)
-    : Command(Kind)
-    , tool(tool)
-    , pivot(newPivot)
+    : Command(Kind), tool(tool), pivot(newPivot)
 {
 }
 
-void CommandObjectSetPivot::exchange()
-{
-    std::swap(tool->pivot, pivot);
-}
+void CommandObjectSetPivot::exchange() { std::swap(tool->pivot, pivot); }
 
 void CommandObjectSetPivot::redo()
 {
@@ -162,24 +133,13 @@ void CommandObjectSetPivot::undo()
     Command::undo();
 }
 
-std::string CommandObjectSetPivot::name() const
-{
-    return "Set Pivot";
-}
+std::string CommandObjectSetPivot::name() const { return "Set Pivot"; }
 
 // ---- Link Objects ------------------------------------------------------------------------------
 
-CommandObjectLink::CommandObjectLink(Tool* toolA, Tool* toolB)
-    : Command(Kind)
-    , toolA(toolA)
-    , toolB(toolB)
-{
-}
+CommandObjectLink::CommandObjectLink(Tool* toolA, Tool* toolB) : Command(Kind), toolA(toolA), toolB(toolB) {}
 
-void CommandObjectLink::exchange()
-{
-    std::swap(toolA->linkNext, toolB->linkNext);
-}
+void CommandObjectLink::exchange() { std::swap(toolA->linkNext, toolB->linkNext); }
 
 void CommandObjectLink::redo()
 {
@@ -193,17 +153,12 @@ void CommandObjectLink::undo()
     Command::undo();
 }
 
-std::string CommandObjectLink::name() const
-{
-    return "Link Objects";
-}
+std::string CommandObjectLink::name() const { return "Link Objects"; }
 
 // ---- Unlink Object -----------------------------------------------------------------------------
 
 CommandObjectUnlink::CommandObjectUnlink(Tool* tool, Tool* predecessor)
-    : Command(Kind)
-    , tool(tool)
-    , predecessor(predecessor)
+    : Command(Kind), tool(tool), predecessor(predecessor)
 {
 }
 
@@ -221,29 +176,18 @@ void CommandObjectUnlink::undo()
     Command::undo();
 }
 
-std::string CommandObjectUnlink::name() const
-{
-    return "Unlink Object";
-}
+std::string CommandObjectUnlink::name() const { return "Unlink Object"; }
 
 // ---- tool ownership ----------------------------------------------------------------------------
 
-ToolOwnerCommand::ToolOwnerCommand(int32_t kind, Tool* tool)
-    : Command(kind)
-    , owned(tool)
+ToolOwnerCommand::ToolOwnerCommand(int32_t kind, Tool* tool) : Command(kind), owned(tool)
 {
     tool->ownerCommands.push_back(this);
 }
 
-ToolOwnerCommand::~ToolOwnerCommand()
-{
-    releaseTool(false);
-}
+ToolOwnerCommand::~ToolOwnerCommand() { releaseTool(false); }
 
-void ToolOwnerCommand::forgetTool()
-{
-    owned = nullptr;
-}
+void ToolOwnerCommand::forgetTool() { owned = nullptr; }
 
 void ToolOwnerCommand::releaseTool(bool destroy)
 {
@@ -256,34 +200,16 @@ void ToolOwnerCommand::releaseTool(bool destroy)
         delete tool;
 }
 
-CommandObjectDelete::CommandObjectDelete(Tool* tool)
-    : ToolOwnerCommand(Kind, tool)
-{
-}
+CommandObjectDelete::CommandObjectDelete(Tool* tool) : ToolOwnerCommand(Kind, tool) {}
 
-CommandObjectDelete::~CommandObjectDelete()
-{
-    releaseTool(done);
-}
+CommandObjectDelete::~CommandObjectDelete() { releaseTool(done); }
 
-std::string CommandObjectDelete::name() const
-{
-    return "Object Delete";
-}
+std::string CommandObjectDelete::name() const { return "Object Delete"; }
 
-CommandRegisterToolCreation::CommandRegisterToolCreation(Tool* tool)
-    : ToolOwnerCommand(Kind, tool)
-{
-}
+CommandRegisterToolCreation::CommandRegisterToolCreation(Tool* tool) : ToolOwnerCommand(Kind, tool) {}
 
-CommandRegisterToolCreation::~CommandRegisterToolCreation()
-{
-    releaseTool(!done);
-}
+CommandRegisterToolCreation::~CommandRegisterToolCreation() { releaseTool(!done); }
 
-std::string CommandRegisterToolCreation::name() const
-{
-    return "Register Tool Creation";
-}
+std::string CommandRegisterToolCreation::name() const { return "Register Tool Creation"; }
 
 } // namespace tav

@@ -43,10 +43,7 @@ bool Tool::isLinkedWith(const Tool* other) const
     return false;
 }
 
-bool Tool::isLinked() const
-{
-    return linkNext != this;
-}
+bool Tool::isLinked() const { return linkNext != this; }
 
 void Tool::link(Tool* other)
 {

@@ -6,17 +6,11 @@
 
 namespace tav {
 
-bool Tool::isCurveKind(int kind)
-{
-    return kind == 5 || kind == 6 || kind == 15 || kind == 16;
-}
+bool Tool::isCurveKind(int kind) { return kind == 5 || kind == 6 || kind == 15 || kind == 16; }
 
 namespace {
 
-bool isDecalKind(int kind)
-{
-    return kind == 13 || kind == 14;
-}
+bool isDecalKind(int kind) { return kind == 13 || kind == 14; }
 
 } // namespace
 
@@ -61,10 +55,7 @@ void Tool::containsTool(const Tool* tool, bool& found) const
         child->containsTool(tool, found);
 }
 
-std::deque<Tool*> Tool::explode()
-{
-    return isPlainGroup() ? children : std::deque<Tool*>();
-}
+std::deque<Tool*> Tool::explode() { return isPlainGroup() ? children : std::deque<Tool*>(); }
 
 // ---- type queries ------------------------------------------------------------------------------
 

@@ -16,10 +16,7 @@ void Tool::setSelected(bool selected)
         child->setSelected(selected);
 }
 
-bool Tool::isSelected() const
-{
-    return (flags & FlagSelected) != 0;
-}
+bool Tool::isSelected() const { return (flags & FlagSelected) != 0; }
 
 void Tool::markLinked(std::deque<Tool*>& out, bool ring, bool sameParent, uint16_t mark)
 {

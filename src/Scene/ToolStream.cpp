@@ -44,8 +44,6 @@ constexpr int32_t QUARTER_TURNED_REVOLUTIONS_UP_TO = 20161026;
 
 constexpr int REVOLUTION_KIND = 7;
 
-
-
 // Files up to 20161025 keep two colours of four bytes (R, G, B, A) in place of the packed words;
 // each byte b becomes the 16-bit channel b * 256.
 void readColourBytes(FileInput& in, Material& material)
@@ -104,18 +102,11 @@ Tool* adoptableLoadedTool(const Tool& owner, const std::vector<Tool*>& tools, in
     return taken;
 }
 
-int32_t streamIndexOf(const Tool* tool)
-{
-    return tool ? tool->streamIndex : -1;
-}
+int32_t streamIndexOf(const Tool* tool) { return tool ? tool->streamIndex : -1; }
 
-void logLoadWarning(const char* message)
-{
-    Communicate::instance().log(QString::fromLatin1(message), 1);
-}
+void logLoadWarning(const char* message) { Communicate::instance().log(QString::fromLatin1(message), 1); }
 
-Tool::Tool(FileInput& in, int32_t payloadSize)
-    : Tool(Shared<Element>(), mat34(), mat34(), Material())
+Tool::Tool(FileInput& in, int32_t payloadSize) : Tool(Shared<Element>(), mat34(), mat34(), Material())
 {
     read(in, payloadSize);
 }
@@ -166,10 +157,7 @@ void Tool::writeBody(std::ostream& out, const ElementIndexMap& elements)
         objectShader.write(out, !isSDFMapTool());
 }
 
-void Tool::readDefaultVersion(FileInput& in)
-{
-    read(in, DEFAULT_PAYLOAD_SIZE);
-}
+void Tool::readDefaultVersion(FileInput& in) { read(in, DEFAULT_PAYLOAD_SIZE); }
 
 void Tool::read(FileInput& in, int32_t payloadSize)
 {

@@ -170,10 +170,7 @@ void Tool::multiplyPivot(const mat34& M, bool linked)
         tool->pivot = composeTransforms(M, tool->pivot);
 }
 
-void Tool::multiplyTransformAlt(const mat34& M, bool linked)
-{
-    Tool::multiplyTransform(M, linked);
-}
+void Tool::multiplyTransformAlt(const mat34& M, bool linked) { Tool::multiplyTransform(M, linked); }
 
 // ---- gestures -----------------------------------------------------------------------------------
 
@@ -208,15 +205,13 @@ void Tool::translateAlongAxisWith(void (Tool::*applyIt)(const mat34&, bool), con
         if (isZero(member->translationConstraint) == constrained)
             return;
         const double km = uniformScale(member->transform);
-        const dvec3 step = constrained ? dvec3(member->translationConstraint) * (km * (double(s) / k)) : dvec3(d) * (km / k);
+        const dvec3 step =
+            constrained ? dvec3(member->translationConstraint) * (km * (double(s) / k)) : dvec3(d) * (km / k);
         (member->*applyIt)(translation(step), false);
     });
 }
 
-void Tool::translateAlongAxis(const mat34& M, bool linked)
-{
-    translateAlongAxisWith(&Tool::applyTransform, M, linked);
-}
+void Tool::translateAlongAxis(const mat34& M, bool linked) { translateAlongAxisWith(&Tool::applyTransform, M, linked); }
 
 void Tool::translateAlongAxisLocal(const mat34& M, bool linked)
 {
@@ -258,10 +253,7 @@ void Tool::rotateWith(void (Tool::*applyIt)(const mat34&, bool), bool mapConstra
     });
 }
 
-void Tool::rotate(mat34& out, const mat34& M, bool linked)
-{
-    rotateWith(&Tool::applyTransform, false, out, M, linked);
-}
+void Tool::rotate(mat34& out, const mat34& M, bool linked) { rotateWith(&Tool::applyTransform, false, out, M, linked); }
 
 void Tool::rotateAboutAxis(mat34& out, const mat34& M, bool linked)
 {

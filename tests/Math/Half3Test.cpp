@@ -31,8 +31,8 @@ TEST(Half3Test, ConversionTable)
         {0xC100, -2.5f},
         {0x3555, 0.333251953125f},
         {0x7BFF, 65504.0f},
-        {0x0400, 6.103515625e-05f},     // smallest normal, 2^-14
-        {0x03FF, 6.097555160522461e-05f}, // largest subnormal, 1023 * 2^-24
+        {0x0400, 6.103515625e-05f},        // smallest normal, 2^-14
+        {0x03FF, 6.097555160522461e-05f},  // largest subnormal, 1023 * 2^-24
         {0x0001, 5.9604644775390625e-08f}, // 2^-24
         {0x8001, -5.9604644775390625e-08f},
         {0x7C00, inf},

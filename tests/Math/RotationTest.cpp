@@ -20,7 +20,8 @@ void expectMatrixNear(const dmat3& actual, const dmat3& expected, double toleran
 
 TEST(RotationFromAxisSinCos, TurnsRightHandedAboutTheAxisAndKeepsIt)
 {
-    expectMatrixNear(rotationFromAxisSinCos(dvec3(0, 0, 1), 1.0, 0.0), rotationZ(kPi / 2), 1e-15, "quarter turn about z");
+    expectMatrixNear(rotationFromAxisSinCos(dvec3(0, 0, 1), 1.0, 0.0), rotationZ(kPi / 2), 1e-15,
+                     "quarter turn about z");
     const dvec3 axis = normalizedVec3d(dvec3(1, 2, -2));
     const double angle = 0.8;
     const dmat3 r = rotationFromAxisSinCos(axis, std::sin(angle), std::cos(angle));

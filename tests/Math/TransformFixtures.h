@@ -64,15 +64,17 @@ inline std::vector<NamedMat3> linearTable()
 
 inline std::vector<NamedMat34> transformTable()
 {
-    return {{"identity", mat34()},
-            {"translate", transform(dmat3(), dvec3(1, -2, 3))},
-            {"rotZ90+t", transform(rotationZ(kPi / 2), dvec3(0.5, 0, -1))},
-            {"scale+t", transform(scale(2, 3, 0.5), dvec3(-4, 1, 2))},
-            {"shear+t", transform(shearXY(0.7), dvec3(0, 3, 0))},
-            {"mixed", transform(dmat3Multiply(shearXY(-0.4), dmat3Multiply(scale(1.5, 0.25, 2), rotationX(1.1))),
-                                dvec3(2, 2, -7))}};
+    return {
+        {"identity", mat34()},
+        {"translate", transform(dmat3(), dvec3(1, -2, 3))},
+        {"rotZ90+t", transform(rotationZ(kPi / 2), dvec3(0.5, 0, -1))},
+        {"scale+t", transform(scale(2, 3, 0.5), dvec3(-4, 1, 2))},
+        {"shear+t", transform(shearXY(0.7), dvec3(0, 3, 0))},
+        {"mixed",
+         transform(dmat3Multiply(shearXY(-0.4), dmat3Multiply(scale(1.5, 0.25, 2), rotationX(1.1))), dvec3(2, 2, -7))}};
 }
 
-inline const std::vector<dvec3> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1.5, -2.25, 3.75}, {-7, 0.125, 11}};
+inline const std::vector<dvec3> points = {{0, 0, 0}, {1, 0, 0},          {0, 1, 0},
+                                          {0, 0, 1}, {1.5, -2.25, 3.75}, {-7, 0.125, 11}};
 
 } // namespace tav::test

@@ -55,9 +55,9 @@ TEST(VectorHelpers, PerpendicularFollowsTheRule)
 {
     EXPECT_EQ(perpendicularVec3d(dvec3(1, 1, 1)), dvec3(-1, 1, 0));
     EXPECT_EQ(perpendicularVec3d(dvec3(0, 0, 0)), dvec3(0, 0, 0));
-    EXPECT_EQ(perpendicularVec3d(dvec3(0.1, 2, 3)), dvec3(0, -3, 2));   // x smallest
-    EXPECT_EQ(perpendicularVec3d(dvec3(2, 0.5, 3)), dvec3(3, 0, -2));   // y smallest
-    EXPECT_EQ(perpendicularVec3d(dvec3(2, 3, 0.5)), dvec3(-3, 2, 0));   // z smallest
+    EXPECT_EQ(perpendicularVec3d(dvec3(0.1, 2, 3)), dvec3(0, -3, 2)); // x smallest
+    EXPECT_EQ(perpendicularVec3d(dvec3(2, 0.5, 3)), dvec3(3, 0, -2)); // y smallest
+    EXPECT_EQ(perpendicularVec3d(dvec3(2, 3, 0.5)), dvec3(-3, 2, 0)); // z smallest
     EXPECT_EQ(perpendicularVec3f(vec3(1, 1, 1)), vec3(-1, 1, 0));
     EXPECT_EQ(perpendicularVec3f(vec3(0, 0, 0)), vec3(0, 0, 0));
     for (const dvec3& v : {dvec3(1, 1, 1), dvec3(0, 0, 1), dvec3(0, 1, 0), dvec3(-3, 0.2, 0.1), dvec3(0, 5, -5)}) {

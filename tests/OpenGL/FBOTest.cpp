@@ -87,8 +87,8 @@ TEST_F(FBOTest, DoubleBufferingRebuildsTheFramebufferWithoutKeepingTheOldOne)
 
 TEST(FBODoubleBufferTest, SecondTextureCopiesTheFrontFormatOnce)
 {
-    FBODoubleBuffer fbo(Shared<Texture2D>(new Texture2D(5, 3, GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT,
-                                                        GL_REPEAT, GL_NEAREST)));
+    FBODoubleBuffer fbo(
+        Shared<Texture2D>(new Texture2D(5, 3, GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT, GL_REPEAT, GL_NEAREST)));
     EXPECT_EQ(fbo.DepthStencilType, FBO::dsNone);
     EXPECT_EQ(fbo.Width, 5);
     EXPECT_EQ(fbo.Height, 3);
@@ -113,8 +113,8 @@ TEST(FBODoubleBufferTest, SecondTextureCopiesTheFrontFormatOnce)
 
 TEST(FBODoubleBufferTest, OffDropsTheBackTextureAndMarksARebuild)
 {
-    FBODoubleBuffer fbo(Shared<Texture2D>(new Texture2D(2, 2, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_REPEAT,
-                                                        GL_LINEAR)));
+    FBODoubleBuffer fbo(
+        Shared<Texture2D>(new Texture2D(2, 2, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_REPEAT, GL_LINEAR)));
     fbo.Compiled = true;
     fbo.setDoubleBuffered(false);
     EXPECT_EQ(fbo.texture.size(), 1u);

@@ -47,10 +47,10 @@ TEST(ShaderStagesTest, FragmentDefinesAloneMakeAFragmentStage)
 
 TEST(ShaderStagesTest, VertexOutputsAreNamedByLinesBeginningWithOut)
 {
-    const ShaderStages stages = buildShaderStages(
-        "#define VERTEX_SHADER\nout vec3 vNormal;\nout \n  out float ignored;\nflat out int later;\n"
-        "out float vDepth;\n#define FRAGMENT_SHADER\nout vec4 colour;\n",
-        "", "");
+    const ShaderStages stages =
+        buildShaderStages("#define VERTEX_SHADER\nout vec3 vNormal;\nout \n  out float ignored;\nflat out int later;\n"
+                          "out float vDepth;\n#define FRAGMENT_SHADER\nout vec4 colour;\n",
+                          "", "");
     EXPECT_EQ(stages.vertexOutputs, (std::vector<std::string>{"vNormal", "vDepth"}));
 }
 
@@ -61,8 +61,8 @@ TEST(ShaderStagesTest, IncludesAreReplacedByTheFileOrKeptWhenItDoesNotOpen)
     const std::string path = folder.filePath("Common.h").toStdString();
     std::ofstream(path) << "float shared();\n#include \"never.h\"";
 
-    const ShaderStages stages = buildShaderStages(
-        "#define VERTEX_SHADER\n#include \"" + path + "\"\n#include \"missing.h\"\nv\n", "", "");
+    const ShaderStages stages =
+        buildShaderStages("#define VERTEX_SHADER\n#include \"" + path + "\"\n#include \"missing.h\"\nv\n", "", "");
     EXPECT_EQ(stages.vertex, "#version 400 core\nfloat shared();\n#include \"never.h\"\n#include \"missing.h\"\nv\n");
 }
 

@@ -168,8 +168,8 @@ TEST_F(ShaderTest, AVertexOnlyProgramDeclaresItsOutputsForTransformFeedback)
     EXPECT_EQ(varyings, 1);
 
     auto both = program(goodFragment);
-    both->text = "#define VERTEX_SHADER\nout float vValue;\nvoid main() { vValue = 1.0; gl_Position = vec4(0.0); }\n" +
-                 std::string(goodFragment);
+    both->text = "#define VERTEX_SHADER\nout float vValue;\nvoid main() { vValue = 1.0; gl_Position = vec4(0.0); }\n"
+        + std::string(goodFragment);
     ASSERT_TRUE(both->compile());
     glGetProgramiv(both->ID, GL_TRANSFORM_FEEDBACK_VARYINGS, &varyings);
     EXPECT_EQ(varyings, 0);

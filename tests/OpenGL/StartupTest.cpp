@@ -2,8 +2,8 @@
 // OpenGL start-up and its log line, and an event loop that ends with 0 when the window closes.
 
 #include "Communicate.h"
-#include "mainwindow.h"
 #include "OpenGL/GLWidget.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -29,7 +29,8 @@ TEST(StartupTest, WindowShowsViewportLogsLimitAndClosesWithExitCodeZero)
     for (int i = 0; i < 200 && logLines.isEmpty(); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_FALSE(logLines.isEmpty());
-    EXPECT_EQ(logLines.first().at(0).toString(), QString::number(maxSDFsPerTree) + " maximum SDFs per tree on this GPU");
+    EXPECT_EQ(logLines.first().at(0).toString(),
+              QString::number(maxSDFsPerTree) + " maximum SDFs per tree on this GPU");
     EXPECT_EQ(logLines.first().at(1).toInt(), 0);
     EXPECT_GE(maxSDFsPerTree, 1);
     EXPECT_LE(maxSDFsPerTree, 200);

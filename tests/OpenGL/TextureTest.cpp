@@ -68,8 +68,9 @@ TEST_F(TextureTest, DataTypeByInternalFormat)
         GLenum internalFormat;
         int dataType;
     };
-    const Case cases[] = {{GL_RGBA32F, 0}, {GL_RGBA8, 0}, {GL_R8I, 1}, {GL_RGBA32I, 1},
-                          {GL_RG16UI, 2}, {GL_RGBA32UI, 2}, {GL_DEPTH_COMPONENT32, 0}};
+    const Case cases[] = {{GL_RGBA32F, 0},          {GL_RGBA8, 0},  {GL_R8I, 1},
+                          {GL_RGBA32I, 1},          {GL_RG16UI, 2}, {GL_RGBA32UI, 2},
+                          {GL_DEPTH_COMPONENT32, 0}};
     for (const Case& c : cases) {
         Texture2D texture(1, 1, c.internalFormat, GL_RGBA, GL_FLOAT, GL_REPEAT, GL_NEAREST);
         EXPECT_EQ(texture.dataType(), c.dataType) << std::hex << c.internalFormat;

@@ -61,13 +61,12 @@ TEST(ActionCreationTest, FieldsAfterCreation)
         {
             const ActStruct& created = ActStruct::instance();
             std::fprintf(stderr,
-                "current %d selected %d lastTool %d lastToolNot95 %d alternateAddMode %d "
-                "previous %d frameAction %d toggleTarget %d lastNonTool %d selectionLevel %d "
-                "group %d\n",
-                created.current, created.selected, created.lastTool, created.lastToolNot95,
-                created.alternateAddMode, created.previous, created.frameAction,
-                created.toggleTarget, created.lastNonTool, created.selectionLevel,
-                created.actionGroup());
+                         "current %d selected %d lastTool %d lastToolNot95 %d alternateAddMode %d "
+                         "previous %d frameAction %d toggleTarget %d lastNonTool %d selectionLevel %d "
+                         "group %d\n",
+                         created.current, created.selected, created.lastTool, created.lastToolNot95,
+                         created.alternateAddMode, created.previous, created.frameAction, created.toggleTarget,
+                         created.lastNonTool, created.selectionLevel, created.actionGroup());
             std::fflush(stderr);
             _exit(0);
         },
@@ -92,26 +91,26 @@ TEST_F(ActionTest, SetActionSequence)
 {
     const Step steps[] = {
         // code sel  cur  prev lastT not95 nonT unpick clear
-        {40, 40, 40, 87, 87, 87, 24, 0, 0},     // from an object action: lastNonTool stays
-        {91, 91, 91, 40, 91, 91, 40, 0, 0},     // a tool code; 40 becomes lastNonTool
-        {95, 95, 95, 91, 95, 91, 40, 0, 0},     // 95 leaves lastToolNot95 alone
-        {100, 100, 100, 95, 95, 91, 40, 0, 0},  // into Pick
-        {5, 5, 5, 95, 95, 91, 40, 1, 0},        // out of Pick: unpick; previous skips 100
-        {110, 110, 110, 5, 95, 91, 5, 0, 1},    // into the 108 family
-        {112, 112, 112, 110, 95, 91, 5, 0, 0},  // within the family
-        {116, 116, 116, 112, 95, 91, 5, 0, 0},  // ScaleY is outside the family
-        {110, 110, 110, 116, 95, 91, 5, 0, 1},  // into the family again
-        {100, 100, 100, 110, 95, 91, 5, 0, 0},  //
-        {100, 100, 100, 110, 95, 91, 5, 0, 0},  // 100 again: no unpick
-        {110, 110, 110, 110, 95, 91, 5, 1, 0},  // previous is still 110: no clear_selection
-        {100, 100, 100, 110, 95, 91, 5, 0, 0},  //
-        {40, 40, 40, 110, 95, 91, 5, 1, 0},     // lastNonTool not taken from 100
+        {40, 40, 40, 87, 87, 87, 24, 0, 0},      // from an object action: lastNonTool stays
+        {91, 91, 91, 40, 91, 91, 40, 0, 0},      // a tool code; 40 becomes lastNonTool
+        {95, 95, 95, 91, 95, 91, 40, 0, 0},      // 95 leaves lastToolNot95 alone
+        {100, 100, 100, 95, 95, 91, 40, 0, 0},   // into Pick
+        {5, 5, 5, 95, 95, 91, 40, 1, 0},         // out of Pick: unpick; previous skips 100
+        {110, 110, 110, 5, 95, 91, 5, 0, 1},     // into the 108 family
+        {112, 112, 112, 110, 95, 91, 5, 0, 0},   // within the family
+        {116, 116, 116, 112, 95, 91, 5, 0, 0},   // ScaleY is outside the family
+        {110, 110, 110, 116, 95, 91, 5, 0, 1},   // into the family again
+        {100, 100, 100, 110, 95, 91, 5, 0, 0},   //
+        {100, 100, 100, 110, 95, 91, 5, 0, 0},   // 100 again: no unpick
+        {110, 110, 110, 110, 95, 91, 5, 1, 0},   // previous is still 110: no clear_selection
+        {100, 100, 100, 110, 95, 91, 5, 0, 0},   //
+        {40, 40, 40, 110, 95, 91, 5, 1, 0},      // lastNonTool not taken from 100
         {187, 187, 187, 40, 187, 187, 40, 0, 0}, // a CSG placement is a tool code
-        {82, 82, 82, 187, 187, 187, 40, 0, 0},  // any code is accepted
-        {24, 24, 24, 82, 187, 187, 82, 0, 0},   // 82 lies outside 87 … 200
+        {82, 82, 82, 187, 187, 187, 40, 0, 0},   // any code is accepted
+        {24, 24, 24, 82, 187, 187, 82, 0, 0},    // 82 lies outside 87 … 200
         {201, 201, 201, 24, 187, 187, 24, 0, 0}, //
-        {87, 87, 87, 201, 87, 87, 201, 0, 0},   //
-        {108, 108, 108, 87, 87, 87, 201, 0, 1}, // Pose
+        {87, 87, 87, 201, 87, 87, 201, 0, 0},    //
+        {108, 108, 108, 87, 87, 87, 201, 0, 1},  // Pose
         {123, 123, 123, 108, 87, 87, 201, 0, 0}, // CopyRotateScale
         {117, 117, 117, 123, 87, 87, 201, 0, 0}, //
         {118, 118, 118, 117, 87, 87, 201, 0, 1}, // CopyPose from ScaleZ
@@ -140,8 +139,8 @@ TEST_F(ActionTest, ClearSelectionTestReadsTheStateAfterTheUnpickReceiver)
     // setAction is still running; the clear_selection test that follows sees its result.
     act.setAction(110);
     act.setAction(100);
-    const QMetaObject::Connection connection = QObject::connect(&bus, &Communicate::unpick,
-        &bus, [this] { act.setAction(act.previous); }, Qt::DirectConnection);
+    const QMetaObject::Connection connection = QObject::connect(
+        &bus, &Communicate::unpick, &bus, [this] { act.setAction(act.previous); }, Qt::DirectConnection);
     QSignalSpy clearSelections(&bus, &Communicate::clear_selection);
     act.setAction(5);
     QObject::disconnect(connection);
@@ -225,32 +224,39 @@ TEST_F(ActionTest, PredicatesAreExactSets)
         CodePredicate ofCode;    // the predicate of an explicit code, or null
         CodePredicate ofCurrent; // the predicate of `current`, or null
     } predicates[] = {
-        {"isAction182To196", codes({{182, 196}}), nullptr,
-            [&](int) { return act.isAction182To196(); }},
+        {"isAction182To196", codes({{182, 196}}), nullptr, [&](int) { return act.isAction182To196(); }},
         {"isAction87Family", codes({{87, 87}, {93, 93}, {169, 170}, {182, 186}}), nullptr,
-            [&](int) { return act.isAction87Family(); }},
+         [&](int) { return act.isAction87Family(); }},
         {"isAction91Family", codes({{91, 91}, {173, 174}, {192, 196}}), nullptr,
-            [&](int) { return act.isAction91Family(); }},
+         [&](int) { return act.isAction91Family(); }},
         {"isAction92Family", codes({{92, 92}, {171, 172}, {187, 191}}), nullptr,
-            [&](int) { return act.isAction92Family(); }},
-        {"isActionColumn0", {32, 40, 43, 46}, [&](int c) { return act.isActionColumn0(c); },
-            [&](int) { return act.isActionColumn0(); }},
-        {"isActionColumn1", {41, 44, 47}, [&](int c) { return act.isActionColumn1(c); },
-            [&](int) { return act.isActionColumn1(-1); }},
-        {"isActionColumn2", {42, 45, 48}, [&](int c) { return act.isActionColumn2(c); },
-            [&](int) { return act.isActionColumn2(-1); }},
-        {"isAction32Or40To48", codes({{32, 32}, {40, 48}}),
-            [&](int c) { return act.isAction32Or40To48(c); },
-            [&](int) { return act.isAction32Or40To48(-1); }},
-        {"isDeformerAction", {0, 1, 2, 8, 9, 11, 12, 13, 15},
-            [&](int c) { return act.isDeformerAction(c); },
-            [&](int) { return act.isDeformerAction(-1); }},
-        {"isStampAction", {20, 21, 22, 23}, [&](int c) { return act.isStampAction(c); },
-            [&](int) { return act.isStampAction(-1); }},
+         [&](int) { return act.isAction92Family(); }},
+        {"isActionColumn0",
+         {32, 40, 43, 46},
+         [&](int c) { return act.isActionColumn0(c); },
+         [&](int) { return act.isActionColumn0(); }},
+        {"isActionColumn1",
+         {41, 44, 47},
+         [&](int c) { return act.isActionColumn1(c); },
+         [&](int) { return act.isActionColumn1(-1); }},
+        {"isActionColumn2",
+         {42, 45, 48},
+         [&](int c) { return act.isActionColumn2(c); },
+         [&](int) { return act.isActionColumn2(-1); }},
+        {"isAction32Or40To48", codes({{32, 32}, {40, 48}}), [&](int c) { return act.isAction32Or40To48(c); },
+         [&](int) { return act.isAction32Or40To48(-1); }},
+        {"isDeformerAction",
+         {0, 1, 2, 8, 9, 11, 12, 13, 15},
+         [&](int c) { return act.isDeformerAction(c); },
+         [&](int) { return act.isDeformerAction(-1); }},
+        {"isStampAction",
+         {20, 21, 22, 23},
+         [&](int c) { return act.isStampAction(c); },
+         [&](int) { return act.isStampAction(-1); }},
         {"isToolAction", codes({{87, 87}, {91, 95}, {165, 165}, {169, 174}, {182, 196}}),
-            [](int c) { return ActStruct::isToolAction(c); }, nullptr},
-        {"isAction108Family", codes({{108, 114}, {118, 123}}),
-            [](int c) { return ActStruct::isAction108Family(c); }, nullptr},
+         [](int c) { return ActStruct::isToolAction(c); }, nullptr},
+        {"isAction108Family", codes({{108, 114}, {118, 123}}), [](int c) { return ActStruct::isAction108Family(c); },
+         nullptr},
     };
     for (const auto& predicate : predicates) {
         for (int code = -300; code <= 300; ++code) {
@@ -260,8 +266,7 @@ TEST_F(ActionTest, PredicatesAreExactSets)
             }
             if (predicate.ofCurrent) {
                 act.current = code;
-                EXPECT_EQ(predicate.ofCurrent(code), expected)
-                    << predicate.name << " with current " << code;
+                EXPECT_EQ(predicate.ofCurrent(code), expected) << predicate.name << " with current " << code;
             }
         }
     }
@@ -281,11 +286,11 @@ TEST_F(ActionTest, NeedsPickedObject)
         int creationMode;
         bool expected;
     } rows[] = {
-        {87, 0, true}, {87, 27, true}, {89, 0, true}, {93, 1, true}, {169, 0, true},
-        {170, 0, true}, {182, 0, true}, {186, 0, true}, {187, 0, false}, {88, 0, false},
-        {90, 0, false}, {91, 26, false}, {92, 26, false}, {94, 26, false}, {96, 26, false},
-        {100, 26, false}, {40, 26, false}, {95, 0, false}, {95, 1, false}, {95, 26, true},
-        {95, 27, false}, {95, 36, false}, {95, 45, true}, {95, 46, false}, {95, 25, false},
+        {87, 0, true},    {87, 27, true},  {89, 0, true},   {93, 1, true},   {169, 0, true},
+        {170, 0, true},   {182, 0, true},  {186, 0, true},  {187, 0, false}, {88, 0, false},
+        {90, 0, false},   {91, 26, false}, {92, 26, false}, {94, 26, false}, {96, 26, false},
+        {100, 26, false}, {40, 26, false}, {95, 0, false},  {95, 1, false},  {95, 26, true},
+        {95, 27, false},  {95, 36, false}, {95, 45, true},  {95, 46, false}, {95, 25, false},
     };
     for (const auto& row : rows) {
         act.current = row.current;
@@ -307,8 +312,8 @@ TEST_F(ActionTest, NeedsPickedObject)
 
 TEST_F(ActionTest, ActionNames)
 {
-    const std::set<int> unnamed = {10, 14, 33, 34, 39, 64, 68, 71, 72, 73, 74, 80, 102, 107, 111,
-        124, 126, 127, 128, 129, 135, 136, 148, 149};
+    const std::set<int> unnamed = {10,  14,  33,  34,  39,  64,  68,  71,  72,  73,  74,  80,
+                                   102, 107, 111, 124, 126, 127, 128, 129, 135, 136, 148, 149};
     int named = 0;
     for (int code = -5; code <= 210; ++code) {
         const bool inGroup = (code >= 0 && code <= 80) || (code >= 87 && code <= 200);
@@ -325,10 +330,22 @@ TEST_F(ActionTest, ActionNames)
     const struct {
         int code;
         const char* name;
-    } samples[] = {{0, "Move"}, {20, "AddStampCenter"}, {49, "PickMaterial"}, {79, "Pattern4"},
-        {87, "Insert"}, {90, "InsertPoint"}, {69, "InsertPoint"}, {95, "Draw"}, {100, "Pick"},
-        {106, "Base"}, {109, "Move"}, {134, "PickMaterial"}, {151, "MatchObjectsTransform"},
-        {187, "PlaceEndsCSGAdd"}, {196, "PlaceCenterCSGClip"}, {200, "AddAllCollisions"}};
+    } samples[] = {{0, "Move"},
+                   {20, "AddStampCenter"},
+                   {49, "PickMaterial"},
+                   {79, "Pattern4"},
+                   {87, "Insert"},
+                   {90, "InsertPoint"},
+                   {69, "InsertPoint"},
+                   {95, "Draw"},
+                   {100, "Pick"},
+                   {106, "Base"},
+                   {109, "Move"},
+                   {134, "PickMaterial"},
+                   {151, "MatchObjectsTransform"},
+                   {187, "PlaceEndsCSGAdd"},
+                   {196, "PlaceCenterCSGClip"},
+                   {200, "AddAllCollisions"}};
     for (const auto& sample : samples) {
         ASSERT_NE(tav::actionName(sample.code), nullptr) << sample.code;
         EXPECT_STREQ(tav::actionName(sample.code), sample.name);

@@ -230,8 +230,8 @@ TEST_F(RenderBracketTest, BeginCompilesThenEnablesInOrderAndEndDisablesLastFirst
 
     ASSERT_TRUE(element.beginRender(pass, false));
     EXPECT_TRUE(element.glObjects.active);
-    EXPECT_EQ(journal, (std::vector<std::string>{"program.compile", "texture.compile", "program.enable",
-                                                 "texture.enable"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"program.compile", "texture.compile", "program.enable", "texture.enable"}));
 
     journal.clear();
     element.endRender(pass, false);
@@ -285,8 +285,9 @@ TEST_F(RenderBracketTest, FailedEnableReleasesTheList)
     element.passObjects = {&program, &texture};
 
     EXPECT_FALSE(element.beginRender(pass, false));
-    EXPECT_EQ(journal, (std::vector<std::string>{"program.compile", "texture.compile", "program.enable",
-                                                 "texture.enable", "texture.disable", "program.disable"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"program.compile", "texture.compile", "program.enable", "texture.enable",
+                                        "texture.disable", "program.disable"}));
     EXPECT_TRUE(element.glObjects.objects.empty());
     EXPECT_FALSE(element.glObjects.active);
 }

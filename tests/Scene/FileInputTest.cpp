@@ -8,10 +8,7 @@
 namespace tav::test {
 namespace {
 
-std::string bytesOneToEight()
-{
-    return ByteWriter().u32(0x04030201u).u32(0x08070605u).bytes();
-}
+std::string bytesOneToEight() { return ByteWriter().u32(0x04030201u).u32(0x08070605u).bytes(); }
 
 TEST(FileInputTest, AReadPastTheDataFailsLeavesTheValueAndStopsAtTheEnd)
 {

@@ -67,9 +67,15 @@ std::vector<FieldCase> fieldTable()
         {"light green", 8191, lightWriter(1), lightReader(1), {0, light, 0, 0}},
         {"light blue", 8191, lightWriter(2), lightReader(2), {0, 0, light, 0}},
         {"thickness", 8191, lightWriter(3), lightReader(3), {0, 0, 0, light}},
-        {"roughness", 4095, [](Material& m, int v) { m.setRoughness(v); }, [](const Material& m) { return m.roughness(); },
+        {"roughness",
+         4095,
+         [](Material& m, int v) { m.setRoughness(v); },
+         [](const Material& m) { return m.roughness(); },
          {low6, 0, low6, 0}},
-        {"metalness", 4095, [](Material& m, int v) { m.setMetalness(v); }, [](const Material& m) { return m.metalness(); },
+        {"metalness",
+         4095,
+         [](Material& m, int v) { m.setMetalness(v); },
+         [](const Material& m) { return m.metalness(); },
          {0, low6, 0, low6}},
     };
 }
@@ -245,7 +251,7 @@ TEST(MaterialTest, FlagSetters)
 {
     Material m = Material::withFlagsAndValue(Material().words, 0, 1);
     const std::vector<std::pair<void (Material::*)(bool), uint32_t>> setters = {
-        {&Material::setLit, 0x40},       {&Material::setGlower, 0x80},   {&Material::setContours, 0x100},
+        {&Material::setLit, 0x40},       {&Material::setGlower, 0x80},    {&Material::setContours, 0x100},
         {&Material::setFeatures, 0x200}, {&Material::setTwoSided, 0x400}, {&Material::setFlipped, 0x800}};
     for (const auto& [setter, bit] : setters) {
         (m.*setter)(true);

@@ -100,8 +100,7 @@ private:
 class SceneVersion {
 public:
     explicit SceneVersion(int32_t version, bool headerless = false)
-        : savedVersion(sceneFileVersion)
-        , savedSwitch(headerlessLayoutSwitch)
+        : savedVersion(sceneFileVersion), savedSwitch(headerlessLayoutSwitch)
     {
         sceneFileVersion = version;
         headerlessLayoutSwitch = headerless;

@@ -19,10 +19,7 @@ namespace tav::test {
 // An element of a chosen kind number.
 class KindElement : public Element {
 public:
-    explicit KindElement(int kind)
-        : kind(kind)
-    {
-    }
+    explicit KindElement(int kind) : kind(kind) {}
     int Type() const override { return kind; }
     Element* clone() override { return new KindElement(*this); }
     Shader* shaderFor(const TRenderState&) override { return nullptr; }
@@ -31,10 +28,7 @@ public:
     int kind;
 };
 
-inline Shared<Element> elementOfKind(int kind)
-{
-    return Shared<Element>(new KindElement(kind));
-}
+inline Shared<Element> elementOfKind(int kind) { return Shared<Element>(new KindElement(kind)); }
 
 // Kind numbers of the elements the tests use.
 constexpr int MESH_KIND = 1;
@@ -53,8 +47,7 @@ inline Tool* newTool(const Shared<Element>& element = Shared<Element>())
 class TypedTool : public Tool {
 public:
     TypedTool(int32_t number, const Shared<Element>& element)
-        : Tool(element, mat34(), mat34(), Material())
-        , number(number)
+        : Tool(element, mat34(), mat34(), Material()), number(number)
     {
     }
     int32_t type() const override { return number; }
@@ -122,17 +115,11 @@ protected:
     }
 
     // A new plain tool under the root, recorded.
-    Tool* addToRoot(const Shared<Element>& element = Shared<Element>())
-    {
-        return root->addChild(newTool(element));
-    }
+    Tool* addToRoot(const Shared<Element>& element = Shared<Element>()) { return root->addChild(newTool(element)); }
 
     // The command at top-level position i, and the member j of the group at position i.
     Command* entry(int i) const { return history.commands.at(size_t(i)).get(); }
-    Command* member(int i, int j) const
-    {
-        return static_cast<SuperCommand*>(entry(i))->commands.at(size_t(j)).get();
-    }
+    Command* member(int i, int j) const { return static_cast<SuperCommand*>(entry(i))->commands.at(size_t(j)).get(); }
 
     History& history = History::instance();
     std::unique_ptr<Root> root;

@@ -24,12 +24,8 @@ public:
     static constexpr int32_t Kind = 1000;
     static inline int live = 0;
 
-    RecordingCommand(std::vector<std::string>* log, std::string tag, bool mergeable = false,
-        int target = 0)
-        : Command(Kind, mergeable)
-        , log(log)
-        , tag(std::move(tag))
-        , target(target)
+    RecordingCommand(std::vector<std::string>* log, std::string tag, bool mergeable = false, int target = 0)
+        : Command(Kind, mergeable), log(log), tag(std::move(tag)), target(target)
     {
         ++live;
     }
@@ -50,10 +46,7 @@ public:
         log->push_back("redo " + tag);
         Command::redo();
     }
-    bool sameTarget(Command* other) override
-    {
-        return static_cast<RecordingCommand*>(other)->target == target;
-    }
+    bool sameTarget(Command* other) override { return static_cast<RecordingCommand*>(other)->target == target; }
     std::string name() const override { return "Record " + tag; }
 
     std::vector<std::string>* log;
@@ -65,13 +58,7 @@ public:
 // the old value, and undo and redo exchange stored and live values.
 class SetValueCommand : public Command {
 public:
-    SetValueCommand(int* value, int stored)
-        : Command(1001)
-        , value(value)
-        , stored(stored)
-    {
-        ++RecordingCommand::live;
-    }
+    SetValueCommand(int* value, int stored) : Command(1001), value(value), stored(stored) { ++RecordingCommand::live; }
     ~SetValueCommand() override { --RecordingCommand::live; }
     void undo() override
     {
@@ -454,12 +441,11 @@ TEST_F(HistoryTest, OpenGroupDropsTheRedoTail)
 
 // Opens a mergeable group with recording commands of the given targets and closes it.
 void pushGroup(History& history, std::vector<std::string>& log, const std::string& prefix,
-    const std::vector<int>& targets, bool membersMergeable = true)
+               const std::vector<int>& targets, bool membersMergeable = true)
 {
     history.openGroup("Drag", true);
     for (size_t i = 0; i < targets.size(); ++i)
-        history.pushCommand(
-            new RecordingCommand(&log, prefix + std::to_string(i), membersMergeable, targets[i]));
+        history.pushCommand(new RecordingCommand(&log, prefix + std::to_string(i), membersMergeable, targets[i]));
     history.closeGroup();
 }
 

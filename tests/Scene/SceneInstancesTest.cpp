@@ -16,7 +16,10 @@ namespace {
 class AdjustingTool : public Tool {
 public:
     AdjustingTool() : Tool(Shared<Element>(), mat34(), mat34(), Material()) {}
-    mat34 adjustMatrix(const mat34& M) const override { return composeTransforms(M, test::transform(dmat3(), dvec3(0, 1, 0))); }
+    mat34 adjustMatrix(const mat34& M) const override
+    {
+        return composeTransforms(M, test::transform(dmat3(), dvec3(0, 1, 0)));
+    }
 };
 
 // A tool item standing in for a snake.
@@ -131,7 +134,8 @@ TEST_F(SceneInstancesTest, InvalidIdsGiveFalseNullToolsAndIdentities)
         Tool *top = a, *parent = a, *tool = a;
         mat34 topTransform = moved, parentTransform = moved, toolTransform = moved;
         scene.pickedTool = scene.pickedTopTool = scene.pickedParentTool = a;
-        EXPECT_FALSE(scene.pickInstance(id, top, parent, tool, topTransform, parentTransform, toolTransform, true)) << id;
+        EXPECT_FALSE(scene.pickInstance(id, top, parent, tool, topTransform, parentTransform, toolTransform, true))
+            << id;
         EXPECT_TRUE(top == nullptr && parent == nullptr && tool == nullptr) << id;
         EXPECT_TRUE(topTransform == mat34() && parentTransform == mat34() && toolTransform == mat34()) << id;
         EXPECT_TRUE(scene.pickedTool == nullptr && scene.pickedTopTool == nullptr && scene.pickedParentTool == nullptr)
@@ -258,7 +262,8 @@ TEST_F(SceneInstancesTest, ToolsOutsideTheSceneAndUnknownIdsAreProgrammingErrors
 {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     std::unique_ptr<Tool> outside(newTool());
-    EXPECT_DEATH((void)scene.toolIndex(outside.get()), "Assertion failed: error_tool_not_in_scene, file Scene/SceneInstances.cpp");
+    EXPECT_DEATH((void)scene.toolIndex(outside.get()),
+                 "Assertion failed: error_tool_not_in_scene, file Scene/SceneInstances.cpp");
     std::vector<Tool*> out;
     EXPECT_DEATH(scene.collectInstanceTools(out, scene.sceneInstances.size() + 1, false, false, false),
                  "Assertion failed: error_id_not_in_scene, file Scene/SceneInstances.cpp");

@@ -13,9 +13,9 @@ struct TextCase {
 TEST(TextHelpersTest, CamelCaseToWords)
 {
     for (const TextCase& c : {TextCase{"Sculpt : Move", "Sculpt : Move"}, TextCase{"ShowHandles", "Show handles"},
-                              TextCase{"CSG Union", "CSG union"}, TextCase{"Instant Meshes: Auto", "Instant meshes: Auto"},
-                              TextCase{"SSRRays", "SSR rays"}, TextCase{"   ", ""}, TextCase{"x", "X"},
-                              TextCase{"  drawCurve  ", "Draw curve"}})
+                              TextCase{"CSG Union", "CSG union"},
+                              TextCase{"Instant Meshes: Auto", "Instant meshes: Auto"}, TextCase{"SSRRays", "SSR rays"},
+                              TextCase{"   ", ""}, TextCase{"x", "X"}, TextCase{"  drawCurve  ", "Draw curve"}})
         EXPECT_EQ(camelCaseToWords(c.input), c.expected) << c.input;
 }
 

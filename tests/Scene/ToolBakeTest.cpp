@@ -56,14 +56,14 @@ protected:
         group = top->addChild(newTool());
         group->transform = transform(shearXY(0.3), dvec3(1, 0, 0));
         group->pivot = transform(scale(2, 1, 1), dvec3(0, -1, 0));
-        first = group->addChild(newTool(Shared<Element>(
-            triangleMesh(vec3(0, 0, 0), vec3(4, 0, 0), vec3(0, 2, 0), vec3(1, 1, 0), 4.0f))));
+        first = group->addChild(
+            newTool(Shared<Element>(triangleMesh(vec3(0, 0, 0), vec3(4, 0, 0), vec3(0, 2, 0), vec3(1, 1, 0), 4.0f))));
         first->transform = transform(rotationZ(1.1), dvec3(0.5, 0, 0));
-        nested = first->addChild(newTool(Shared<Element>(
-            triangleMesh(vec3(1, 1, 1), vec3(2, 1, 1), vec3(1, 3, 1), vec3(0, 0, 1), 0.5f))));
+        nested = first->addChild(
+            newTool(Shared<Element>(triangleMesh(vec3(1, 1, 1), vec3(2, 1, 1), vec3(1, 3, 1), vec3(0, 0, 1), 0.5f))));
         nested->pivot = transform(scale(1, 1, 3), dvec3(0, 2, 0));
-        second = group->addChild(newTool(Shared<Element>(
-            triangleMesh(vec3(-1, 0, 0), vec3(0, -1, 0), vec3(0, 0, -1), vec3(), 1.0f))));
+        second = group->addChild(
+            newTool(Shared<Element>(triangleMesh(vec3(-1, 0, 0), vec3(0, -1, 0), vec3(0, 0, -1), vec3(), 1.0f))));
         second->pivot = transform(dmat3Multiply(shearXY(-0.5), rotationX(0.2)), dvec3(3, 3, 3));
     }
 

@@ -70,10 +70,24 @@ std::vector<KindCase> kindCases()
         {"ender", ToolTagEnder, Tool::TypeEnder, base, ByteWriter().i32(-1).bytes()},
         {"snake", ToolTagSnake, Tool::TypeSnake, base, ByteWriter().i32(-1).raw(matrix).u8(2).u8(0).i32(7).bytes()},
         {"bone", ToolTagBone, Tool::TypeBone, base, ByteWriter().i32(0).bytes()},
-        {"gear", ToolTagGear, Tool::TypeGear, gearBase, ByteWriter().i32(24).f32(1).f32(2).f32(3).f32(4).f32(5).bytes()},
+        {"gear", ToolTagGear, Tool::TypeGear, gearBase,
+         ByteWriter().i32(24).f32(1).f32(2).f32(3).f32(4).f32(5).bytes()},
         {"rigid body", ToolTagRigidBody, Tool::TypeRigidBody, base,
-         ByteWriter().i32(1).i32(4).f32(2.5f).vec(vec3(1, 2, 3)).f32(0.1f).raw(matrix).raw(matrix)
-             .f32(0.2f).f32(0.3f).f32(0.4f).f32(0.5f).f32(0.6f).u8(1).bytes()},
+         ByteWriter()
+             .i32(1)
+             .i32(4)
+             .f32(2.5f)
+             .vec(vec3(1, 2, 3))
+             .f32(0.1f)
+             .raw(matrix)
+             .raw(matrix)
+             .f32(0.2f)
+             .f32(0.3f)
+             .f32(0.4f)
+             .f32(0.5f)
+             .f32(0.6f)
+             .u8(1)
+             .bytes()},
         {"constraint", ToolTagConstraint, Tool::TypeConstraint, base,
          ByteWriter().i32(-1).u8(1).raw(matrix).raw(matrix).u8(3).raw(motorsAndLimits()).bytes()},
         {"SDF tool", ToolTagSDFTool, Tool::TypeSDFTool, bodyWithoutObjectShader(), sdfPrimitive()},

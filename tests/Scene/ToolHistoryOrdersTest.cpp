@@ -96,17 +96,19 @@ protected:
             {"redo", [&] { history.moveTo(history.index + 1); }},
             {"undo and redo", [&] { undoAndRedo(); }},
             {"cancel", [&] { history.undo(); }},
-            {"clear", [&] {
-                history.clear();
-                history.enabled = true;
-            }},
-            {"fill", [&] {
-                // Now and then: pushes the oldest steps off the limit.
-                if (random() % 8 != 0)
-                    return;
-                for (int i = 0; i < History::limit; ++i)
-                    history.pushCommand(std::make_unique<Command>());
-            }},
+            {"clear",
+             [&] {
+                 history.clear();
+                 history.enabled = true;
+             }},
+            {"fill",
+             [&] {
+                 // Now and then: pushes the oldest steps off the limit.
+                 if (random() % 8 != 0)
+                     return;
+                 for (int i = 0; i < History::limit; ++i)
+                     history.pushCommand(std::make_unique<Command>());
+             }},
         };
         const size_t choice = random() % (edits.size() + moves.size());
         const Operation& operation =

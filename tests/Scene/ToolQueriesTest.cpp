@@ -26,16 +26,26 @@ TEST_F(ToolQueriesTest, TypeNames)
     };
     // A tool without element is a plain group in the base class, whatever its type number.
     const Case cases[] = {
-        {0, MESH_KIND, "Simple"},       {0, 0, "Group"},
-        {1, MESH_KIND, "ToolItem"},     {1, 0, "Group"},
-        {2, MESH_KIND, "ToolItemAxis"}, {3, MESH_KIND, "Array"},
-        {4, MESH_KIND, "Snake"},        {5, MESH_KIND, "Ender"},
-        {6, MESH_KIND, "BiToolSimple"}, {7, MESH_KIND, "BiTool"},
-        {8, MESH_KIND, "Root"},         {8, 0, "Root"},
-        {9, MESH_KIND, "Bone"},         {10, MESH_KIND, "RigidBody"},
-        {11, MESH_KIND, "Constraint"},  {12, MESH_KIND, "Gear"},
-        {13, MESH_KIND, "SDF"},         {14, MESH_KIND, "SDFMap"},
-        {15, MESH_KIND, ""},            {-1, MESH_KIND, ""},
+        {0, MESH_KIND, "Simple"},
+        {0, 0, "Group"},
+        {1, MESH_KIND, "ToolItem"},
+        {1, 0, "Group"},
+        {2, MESH_KIND, "ToolItemAxis"},
+        {3, MESH_KIND, "Array"},
+        {4, MESH_KIND, "Snake"},
+        {5, MESH_KIND, "Ender"},
+        {6, MESH_KIND, "BiToolSimple"},
+        {7, MESH_KIND, "BiTool"},
+        {8, MESH_KIND, "Root"},
+        {8, 0, "Root"},
+        {9, MESH_KIND, "Bone"},
+        {10, MESH_KIND, "RigidBody"},
+        {11, MESH_KIND, "Constraint"},
+        {12, MESH_KIND, "Gear"},
+        {13, MESH_KIND, "SDF"},
+        {14, MESH_KIND, "SDFMap"},
+        {15, MESH_KIND, ""},
+        {-1, MESH_KIND, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -54,13 +64,20 @@ TEST_F(ToolQueriesTest, TypePredicates)
         bool (Tool::*test)() const;
     };
     const Predicate predicates[] = {
-        {"isSimple", &Tool::isSimple},         {"isArrayLike", &Tool::isArrayLike},
-        {"isEnder", &Tool::isEnder},           {"isSnake", &Tool::isSnake},
-        {"hasItem", &Tool::hasItem},           {"isRoot", &Tool::isRoot},
-        {"isBone", &Tool::isBone},             {"isGear", &Tool::isGear},
-        {"isRigidBody", &Tool::isRigidBody},   {"isConstraint", &Tool::isConstraint},
-        {"isPhysics", &Tool::isPhysics},       {"isSDFTool", &Tool::isSDFTool},
-        {"isSDFMapTool", &Tool::isSDFMapTool}, {"hasSpecialShader", &Tool::hasSpecialShader},
+        {"isSimple", &Tool::isSimple},
+        {"isArrayLike", &Tool::isArrayLike},
+        {"isEnder", &Tool::isEnder},
+        {"isSnake", &Tool::isSnake},
+        {"hasItem", &Tool::hasItem},
+        {"isRoot", &Tool::isRoot},
+        {"isBone", &Tool::isBone},
+        {"isGear", &Tool::isGear},
+        {"isRigidBody", &Tool::isRigidBody},
+        {"isConstraint", &Tool::isConstraint},
+        {"isPhysics", &Tool::isPhysics},
+        {"isSDFTool", &Tool::isSDFTool},
+        {"isSDFMapTool", &Tool::isSDFMapTool},
+        {"hasSpecialShader", &Tool::hasSpecialShader},
         {"isOrdinary", &Tool::isOrdinary},
     };
     struct Case {
@@ -102,14 +119,10 @@ TEST_F(ToolQueriesTest, ElementPredicates)
         bool group, singleObject, singleCurve, curveObject, decalObject;
     };
     const Case cases[] = {
-        {0, false, true, false, false, false, false},
-        {MESH_KIND, false, false, true, false, false, false},
-        {MESH_KIND, true, false, false, false, false, false},
-        {CURVE_KIND, false, false, true, true, true, false},
-        {CURVE_KIND, true, false, false, false, true, false},
-        {16, false, false, true, true, true, false},
-        {DECAL_KIND, false, false, true, false, false, true},
-        {14, false, false, true, false, false, true},
+        {0, false, true, false, false, false, false},         {MESH_KIND, false, false, true, false, false, false},
+        {MESH_KIND, true, false, false, false, false, false}, {CURVE_KIND, false, false, true, true, true, false},
+        {CURVE_KIND, true, false, false, false, true, false}, {16, false, false, true, true, true, false},
+        {DECAL_KIND, false, false, true, false, false, true}, {14, false, false, true, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.elementKind << c.withChild);

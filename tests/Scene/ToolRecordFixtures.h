@@ -50,17 +50,13 @@ inline ByteWriter toolBody(const StoredLinks& links = StoredLinks())
     return body.raw(shaderBytes);
 }
 
-inline std::string toolRecord(uint32_t tag, const std::string& body)
-{
-    return framed(tag, body);
-}
+inline std::string toolRecord(uint32_t tag, const std::string& body) { return framed(tag, body); }
 
 // Reads tool records from a file, one per record, and resolves them as the reader does. What it
 // read is destroyed with it: first the tools without parent (their subtrees go with them).
 class LoadedTools {
 public:
-    explicit LoadedTools(const std::string& records, const std::vector<Shared<Element>>& elements = {})
-        : file(records)
+    explicit LoadedTools(const std::string& records, const std::vector<Shared<Element>>& elements = {}) : file(records)
     {
         FileInput& in = file.input();
         while (!in.atEnd()) {

@@ -182,9 +182,9 @@ TEST_F(ToolStreamTest, GatesAt20180605And20181221FollowEachFieldsOwnComparison)
         bool wordFlags;
         bool flagWordAndLink;
     };
-    for (const Case& c : {Case{20180604, false, false, false}, Case{20180605, false, true, false},
-                          Case{20180606, true, true, false}, Case{20181221, true, true, false},
-                          Case{20181222, true, true, true}}) {
+    for (const Case& c :
+         {Case{20180604, false, false, false}, Case{20180605, false, true, false}, Case{20180606, true, true, false},
+          Case{20181221, true, true, false}, Case{20181222, true, true, true}}) {
         SCOPED_TRACE(c.version);
         SceneVersion version(c.version);
         ByteWriter body;

@@ -148,11 +148,9 @@ TEST_F(ToolTest, CopyAttributesCarriesOnlyTransparentCameraFacingAndGearBits)
         uint16_t expected;
     };
     const Case cases[] = {
-        {0xFFFF, 0x0000, false, 0x80C4},
-        {0x0000, 0xFFFF, false, 0x7F3B},
+        {0xFFFF, 0x0000, false, 0x80C4}, {0x0000, 0xFFFF, false, 0x7F3B},
         {0x011B, 0x0000, false, 0x0000}, // visible, hover, selected, active and copy marks stay
-        {0x0040, 0x0081, false, 0x0041},
-        {0x0004, 0x0001, true, 0x000D},
+        {0x0040, 0x0081, false, 0x0041}, {0x0004, 0x0001, true, 0x000D},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
@@ -316,10 +314,8 @@ TEST_F(LinkedSetterTest, LinkedEditsReachTheSelectedRingMembers)
         std::vector<bool> changed; // self, sibling, cousin, unselected
     };
     const Case cases[] = {
-        {true, false, false, {true, false, false, false}},
-        {false, false, false, {true, false, false, false}},
-        {true, true, false, {true, true, true, false}},
-        {true, true, true, {true, true, false, false}},
+        {true, false, false, {true, false, false, false}}, {false, false, false, {true, false, false, false}},
+        {true, true, false, {true, true, true, false}},    {true, true, true, {true, true, false, false}},
         {false, true, false, {false, true, true, false}},
     };
     float delay = 0.0f;

@@ -69,10 +69,16 @@ TEST_F(ToolTransformTest, MatricesComposeTransformThenPivotUpTheParentChain)
     const std::vector<Row> rows = {
         {"local", [&] { return c->localMatrix(); }, {c->transform, c->pivot}},
         {"parent", [&] { return c->parentMatrix(); }, {b->transform, b->pivot, a->transform, a->pivot}},
-        {"world", [&] { return c->worldMatrix(); }, {c->transform, c->pivot, b->transform, b->pivot, a->transform, a->pivot}},
-        {"pivot world", [&] { return c->pivotWorldMatrix(); }, {c->pivot, b->transform, b->pivot, a->transform, a->pivot}},
+        {"world",
+         [&] { return c->worldMatrix(); },
+         {c->transform, c->pivot, b->transform, b->pivot, a->transform, a->pivot}},
+        {"pivot world",
+         [&] { return c->pivotWorldMatrix(); },
+         {c->pivot, b->transform, b->pivot, a->transform, a->pivot}},
         {"display", [&] { return c->displayMatrix(W0); }, {c->transform, c->pivot, W0}},
-        {"element transform", [&] { return c->elementWorldTransform(); }, {normalisation, byScale, c->transform, c->pivot}},
+        {"element transform",
+         [&] { return c->elementWorldTransform(); },
+         {normalisation, byScale, c->transform, c->pivot}},
         {"group element transform", [&] { return b->elementWorldTransform(); }, {b->transform, b->pivot}},
         {"top-level parent", [&] { return a->parentMatrix(); }, {}},
         {"adjust", [&] { return c->adjustMatrix(W0); }, {W0}},
@@ -180,20 +186,34 @@ TEST_F(ToolTransformTest, MatrixOperationsTable)
     };
     const std::vector<Row> rows = {
         {"multiplyTransform", [&](Tool* t) { t->multiplyTransform(M, false); },
-         [&](const Tool& t) { return std::vector<mat34>{t.transform, M}; },
+         [&](const Tool& t) {
+             return std::vector<mat34>{t.transform, M};
+         },
          [&](const Tool& t) { return std::vector<mat34>{t.pivot}; }},
         {"multiplyTransformAlt", [&](Tool* t) { t->multiplyTransformAlt(M, false); },
-         [&](const Tool& t) { return std::vector<mat34>{t.transform, M}; },
+         [&](const Tool& t) {
+             return std::vector<mat34>{t.transform, M};
+         },
          [&](const Tool& t) { return std::vector<mat34>{t.pivot}; }},
         {"multiplyPivot", [&](Tool* t) { t->multiplyPivot(M, false); },
          [&](const Tool& t) { return std::vector<mat34>{t.transform}; },
-         [&](const Tool& t) { return std::vector<mat34>{M, t.pivot}; }},
+         [&](const Tool& t) {
+             return std::vector<mat34>{M, t.pivot};
+         }},
         {"transformPivotKeepPlacement", [&](Tool* t) { t->transformPivotKeepPlacement(M, false); },
-         [&](const Tool& t) { return std::vector<mat34>{t.transform, mat34Inverse(M)}; },
-         [&](const Tool& t) { return std::vector<mat34>{M, t.pivot}; }},
+         [&](const Tool& t) {
+             return std::vector<mat34>{t.transform, mat34Inverse(M)};
+         },
+         [&](const Tool& t) {
+             return std::vector<mat34>{M, t.pivot};
+         }},
         {"translate", [&](Tool* t) { t->translate(M, M, mat34Inverse(M), false); },
-         [&](const Tool& t) { return std::vector<mat34>{t.transform, M}; },
-         [&](const Tool& t) { return std::vector<mat34>{M, t.pivot, mat34Inverse(M)}; }},
+         [&](const Tool& t) {
+             return std::vector<mat34>{t.transform, M};
+         },
+         [&](const Tool& t) {
+             return std::vector<mat34>{M, t.pivot, mat34Inverse(M)};
+         }},
     };
     for (const Row& row : rows) {
         const std::vector<mat34> transformByHand = row.transformByHand(*b), pivotByHand = row.pivotByHand(*b);

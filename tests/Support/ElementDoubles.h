@@ -51,11 +51,7 @@ public:
 // Records every call in a shared journal as "<name>.<call>".
 class CountingAtom : public GLAtom {
 public:
-    CountingAtom(std::string name, std::vector<std::string>& journal)
-        : name(std::move(name))
-        , journal(journal)
-    {
-    }
+    CountingAtom(std::string name, std::vector<std::string>& journal) : name(std::move(name)), journal(journal) {}
 
     bool compile() override { return note("compile", compiles); }
     bool enable() override { return note("enable", enables); }

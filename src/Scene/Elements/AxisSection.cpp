@@ -31,11 +31,7 @@ Shared<Curve> readNestedCurve(FileInput& in)
 
 } // namespace
 
-AxisSection::AxisSection(const mat34& sectionTransform)
-    : MeshVBO(0)
-    , sectionTransform(sectionTransform)
-{
-}
+AxisSection::AxisSection(const mat34& sectionTransform) : MeshVBO(0), sectionTransform(sectionTransform) {}
 
 bool AxisSection::hasMeshGeometry() const { return true; }
 
@@ -99,14 +95,8 @@ void AxisSection::updateSubElements(const std::vector<Shared<Element>>& elements
     resolveCurveReference(*this, elements, sectionIndex, section);
 }
 
-mat34 AxisSection::impliedSectionTransform() const
-{
-    return mat34();
-}
+mat34 AxisSection::impliedSectionTransform() const { return mat34(); }
 
-bool AxisSection::storesSectionTransform(int32_t version) const
-{
-    return version >= SECTION_TRANSFORM_FROM;
-}
+bool AxisSection::storesSectionTransform(int32_t version) const { return version >= SECTION_TRANSFORM_FROM; }
 
 } // namespace tav

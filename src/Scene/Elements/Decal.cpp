@@ -7,10 +7,7 @@ namespace tav {
 
 int Decal::Type() const { return 13; }
 
-Element* Decal::clone()
-{
-    return new Decal(*this);
-}
+Element* Decal::clone() { return new Decal(*this); }
 
 uint32_t Decal::chunkTag() const { return ElementTagDecal; }
 

@@ -4,17 +4,9 @@ namespace tav {
 
 // ---- ElementVBO -----------------------------------------------------------------------------
 
-ElementVBO::ElementVBO(int dataType)
-    : dataType(dataType)
-{
-    createBuffers();
-}
+ElementVBO::ElementVBO(int dataType) : dataType(dataType) { createBuffers(); }
 
-ElementVBO::ElementVBO(const ElementVBO& other)
-    : Element(other)
-{
-    copyLayerFields(other);
-}
+ElementVBO::ElementVBO(const ElementVBO& other) : Element(other) { copyLayerFields(other); }
 
 // Vertex arrays made for this element's old buffers would read the wrong ones, so they go.
 ElementVBO& ElementVBO::operator=(const ElementVBO& other)
@@ -145,11 +137,7 @@ int ElementVBO::bindVertexArray(const TRenderState& state, bool objectShader)
 
 // ---- MeshVBO --------------------------------------------------------------------------------
 
-MeshVBO::MeshVBO(int dataType)
-    : ElementVBO(dataType)
-{
-    createBuffers();
-}
+MeshVBO::MeshVBO(int dataType) : ElementVBO(dataType) { createBuffers(); }
 
 int MeshVBO::bufferCount() const { return 6; }
 
@@ -157,11 +145,7 @@ Shader* MeshVBO::shaderFor(const TRenderState&) { return nullptr; }
 
 // ---- CurveVBO -------------------------------------------------------------------------------
 
-CurveVBO::CurveVBO(int dataType)
-    : ElementVBO(dataType)
-{
-    createBuffers();
-}
+CurveVBO::CurveVBO(int dataType) : ElementVBO(dataType) { createBuffers(); }
 
 Shader* CurveVBO::shaderFor(const TRenderState&) { return nullptr; }
 

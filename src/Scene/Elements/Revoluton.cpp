@@ -16,10 +16,7 @@ mat34 uniformScale(double s)
 
 } // namespace
 
-Revoluton::Revoluton()
-    : AxisSection(uniformScale(2.0))
-{
-}
+Revoluton::Revoluton() : AxisSection(uniformScale(2.0)) {}
 
 int Revoluton::Type() const { return 7; }
 

@@ -14,10 +14,7 @@ constexpr int32_t RECORD_SIZE_WITHOUT_TEXTURE = 25;
 
 int Sprite::Type() const { return 11; }
 
-Element* Sprite::clone()
-{
-    return new Sprite(*this);
-}
+Element* Sprite::clone() { return new Sprite(*this); }
 
 Shader* Sprite::shaderFor(const TRenderState&) { return nullptr; }
 

@@ -9,10 +9,7 @@ enum RenderTargetKind : int { rtOPAQUE = 0, rtSIMPLE = 7, rtDEPTH = 9, rtDEPTHPE
 // on: two-sided when its material says so, `flipped` toggled for a flipped material.
 struct TRenderState {
     explicit TRenderState(int kind, bool twoSided = true, bool markBackFaces = false, bool flipped = false)
-        : kind(kind)
-        , twoSided(twoSided)
-        , markBackFaces(markBackFaces)
-        , flipped(flipped)
+        : kind(kind), twoSided(twoSided), markBackFaces(markBackFaces), flipped(flipped)
     {
     }
 

@@ -4,10 +4,7 @@
 
 namespace tav {
 
-Tube::Tube()
-    : AxisSection(mat34())
-{
-}
+Tube::Tube() : AxisSection(mat34()) {}
 
 int Tube::Type() const { return 8; }
 
@@ -20,9 +17,6 @@ Element* Tube::clone()
 
 uint32_t Tube::chunkTag() const { return ElementTagTube; }
 
-bool Tube::storesSectionTransform(int32_t version) const
-{
-    return version >= 20210108;
-}
+bool Tube::storesSectionTransform(int32_t version) const { return version >= 20210108; }
 
 } // namespace tav

@@ -4,19 +4,13 @@ namespace tav {
 
 void PendingPayloads::keep(PayloadKind kind, std::string bytes)
 {
-    payloads[size_t(kind)] = std::make_unique<std::stringstream>(
-        std::move(bytes), std::ios::in | std::ios::out | std::ios::binary);
+    payloads[size_t(kind)] =
+        std::make_unique<std::stringstream>(std::move(bytes), std::ios::in | std::ios::out | std::ios::binary);
 }
 
-std::stringstream* PendingPayloads::stream(PayloadKind kind) const
-{
-    return payloads[size_t(kind)].get();
-}
+std::stringstream* PendingPayloads::stream(PayloadKind kind) const { return payloads[size_t(kind)].get(); }
 
-void PendingPayloads::drop(PayloadKind kind)
-{
-    payloads[size_t(kind)].reset();
-}
+void PendingPayloads::drop(PayloadKind kind) { payloads[size_t(kind)].reset(); }
 
 void PendingPayloads::closeChunkStreams()
 {

@@ -14,7 +14,7 @@
 namespace tav {
 
 enum class PayloadKind {
-    Options,        // view and render options
+    Options, // view and render options
     ViewCamera,
     RenderSettings, // render settings and the custom shader-layer groups
     Includes,       // user shader includes

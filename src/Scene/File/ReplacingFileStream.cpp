@@ -5,18 +5,13 @@
 namespace tav {
 
 ReplacingFileStream::ReplacingFileStream(const std::string& path)
-    : file(QString::fromStdString(path))
-    , buffer(file)
-    , out(&buffer)
+    : file(QString::fromStdString(path)), buffer(file), out(&buffer)
 {
     if (!file.open(QIODevice::WriteOnly))
         out.setstate(std::ios::badbit);
 }
 
-bool ReplacingFileStream::isOpen() const
-{
-    return file.isOpen();
-}
+bool ReplacingFileStream::isOpen() const { return file.isOpen(); }
 
 bool ReplacingFileStream::commit()
 {
@@ -29,8 +24,7 @@ bool ReplacingFileStream::commit()
     return file.commit();
 }
 
-ReplacingFileStream::DeviceBuffer::DeviceBuffer(QSaveFile& file)
-    : file(file)
+ReplacingFileStream::DeviceBuffer::DeviceBuffer(QSaveFile& file) : file(file)
 {
     setp(buffer.data(), buffer.data() + buffer.size());
 }
@@ -54,10 +48,7 @@ std::streamsize ReplacingFileStream::DeviceBuffer::xsputn(const char* data, std:
     return std::streambuf::xsputn(data, count);
 }
 
-int ReplacingFileStream::DeviceBuffer::sync()
-{
-    return flushBuffer() ? 0 : -1;
-}
+int ReplacingFileStream::DeviceBuffer::sync() { return flushBuffer() ? 0 : -1; }
 
 bool ReplacingFileStream::DeviceBuffer::flushBuffer()
 {

@@ -3,8 +3,8 @@
 #include "Assert.h"
 #include "Communicate.h"
 #include "Scene/Element.h"
-#include "Scene/Elements/AxisSection.h"
 #include "Scene/ElementFactory.h"
+#include "Scene/Elements/AxisSection.h"
 #include "Scene/File/LoadedToolRepair.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/SceneChunkTag.h"
@@ -40,10 +40,7 @@ constexpr int TUBE_KIND = 8;
 constexpr int SOLID_TUBE_KIND = 9;
 const char* const WEB_ADDRESS = "https://www.vandrelis.org";
 
-void report(const QString& text, int level)
-{
-    Communicate::instance().log(text, level);
-}
+void report(const QString& text, int level) { Communicate::instance().log(text, level); }
 
 // How reading the chunks ended.
 enum class Outcome {
@@ -143,7 +140,9 @@ LoadResult SceneReader::read()
     finish();
     if (outcome == Outcome::Complete)
         return LoadResult::Loaded;
-    report(outcome == Outcome::Truncated ? "File is truncated - scene incomplete" : "File is damaged - scene incomplete", 1);
+    report(outcome == Outcome::Truncated ? "File is truncated - scene incomplete"
+                                         : "File is damaged - scene incomplete",
+           1);
     return LoadResult::Incomplete;
 }
 
@@ -198,9 +197,7 @@ Outcome SceneReader::readChunk(const ChunkHeader& header)
             readElementChunk = true;
             outcome = readElements(payload);
             break;
-        case ChunkRole::Option:
-            outcome = keepPayload(chunk->payload, payload, cut);
-            break;
+        case ChunkRole::Option: outcome = keepPayload(chunk->payload, payload, cut); break;
         }
     }
     return outcome == Outcome::Complete && cut ? Outcome::Truncated : outcome;
@@ -315,7 +312,8 @@ void SceneReader::finish()
         report("Deleted " + QString::number(tools.size() - objects) + " incompatible objects!", 1);
     if (deletedElements > 0)
         report("Deleted " + QString::number(deletedElements) + " incompatible elements!", 1);
-    report("Loaded " + QString::number(objects) + " objects and " + QString::number(elementsInUse.size()) + " elements", 0);
+    report("Loaded " + QString::number(objects) + " objects and " + QString::number(elementsInUse.size()) + " elements",
+           0);
     target.changed = true;
 }
 

@@ -35,10 +35,7 @@ struct SceneLayout {
 };
 
 // Gears rebuild their mesh and SDF tools draw without one, so their elements are not stored.
-bool storesElement(const Tool* tool)
-{
-    return tool->element() && !tool->hasSpecialShader() && !tool->isGear();
-}
+bool storesElement(const Tool* tool) { return tool->element() && !tool->hasSpecialShader() && !tool->isGear(); }
 
 void numberElements(SceneLayout& layout)
 {
@@ -79,8 +76,8 @@ private:
     void set(bool on)
     {
         for (Tool* tool : tools)
-            tool->flags = on ? uint16_t(tool->flags | Tool::FlagActiveMark)
-                             : uint16_t(tool->flags & ~Tool::FlagActiveMark);
+            tool->flags =
+                on ? uint16_t(tool->flags | Tool::FlagActiveMark) : uint16_t(tool->flags & ~Tool::FlagActiveMark);
     }
 
     const std::vector<Tool*>& tools;
@@ -99,8 +96,8 @@ bool writeChunkHeader(std::ostream& out, uint32_t tag, int64_t size)
 bool writeGroup(std::ostream& out, const SceneLayout& layout, size_t group)
 {
     const size_t first = size_t(layout.topTools[group]->streamIndex);
-    const size_t end = group + 1 < layout.topTools.size() ? size_t(layout.topTools[group + 1]->streamIndex)
-                                                          : layout.tools.size();
+    const size_t end =
+        group + 1 < layout.topTools.size() ? size_t(layout.topTools[group + 1]->streamIndex) : layout.tools.size();
     int64_t recordBytes = 0;
     for (size_t i = first; i < end; ++i)
         recordBytes += layout.tools[i]->streamSize();

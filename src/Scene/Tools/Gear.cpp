@@ -7,8 +7,7 @@
 
 namespace tav {
 
-Gear::Gear(FileInput& in)
-    : Tool(Shared<Element>(), mat34(), mat34(), Material())
+Gear::Gear(FileInput& in) : Tool(Shared<Element>(), mat34(), mat34(), Material())
 {
     readDefaultVersion(in);
     flags |= FlagGearMark;
@@ -18,10 +17,7 @@ int32_t Gear::type() const { return TypeGear; }
 
 bool Gear::isPrimitive() const { return true; }
 
-int32_t Gear::streamSize()
-{
-    return Tool::streamSize() + 24;
-}
+int32_t Gear::streamSize() { return Tool::streamSize() + 24; }
 
 void Gear::writeBody(std::ostream& out, const ElementIndexMap& elements)
 {

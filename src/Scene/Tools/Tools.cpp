@@ -33,7 +33,8 @@ bool isTransparent(const Tool& tool)
 Placement classify(const Tool& tool, bool transparent, bool colorOrPbr, bool pieceOfElement)
 {
     if (!colorOrPbr)
-        return {InstanceLists::Opaque, Rendering::instance().RenderStyle == Rendering::SHADOW ? PASS_SHADOW : PASS_SIMPLE};
+        return {InstanceLists::Opaque,
+                Rendering::instance().RenderStyle == Rendering::SHADOW ? PASS_SHADOW : PASS_SIMPLE};
     if (pieceOfElement && tool.isDecalObject())
         return {InstanceLists::Decals, PASS_OPAQUE};
     if (tool.material.hasFlag(Material::FlagAdd))
@@ -105,10 +106,7 @@ int32_t InstanceLists::linked(int32_t index) const
     return isIndex(link) ? link : index;
 }
 
-const mat34& InstanceLists::parentMatrix(int32_t index) const
-{
-    return parentMatrices[size_t(linked(index))];
-}
+const mat34& InstanceLists::parentMatrix(int32_t index) const { return parentMatrices[size_t(linked(index))]; }
 
 int32_t InstanceLists::parentInstance(int32_t index) const
 {
@@ -147,8 +145,7 @@ void InstanceLists::rebuild(bool showCurves, bool showTransparent, bool showPhys
     }
 }
 
-void InstanceLists::addEntries(int32_t index, bool colorOrPbr, bool showCurves, bool showTransparent,
-                               bool showPhysics)
+void InstanceLists::addEntries(int32_t index, bool colorOrPbr, bool showCurves, bool showTransparent, bool showPhysics)
 {
     Tool* tool = tools[size_t(index)].tool;
     const bool transparent = isTransparent(*tool);
@@ -176,8 +173,9 @@ void InstanceLists::addEntries(int32_t index, bool colorOrPbr, bool showCurves, 
     }
 }
 
-void collectToolInstances(InstanceLists& lists, Tool* tool, const mat34& placement, const std::vector<mat34>& transforms,
-                          const InstanceLists& mainLists, Tool* picked, int32_t pickedIndex, bool allLinked)
+void collectToolInstances(InstanceLists& lists, Tool* tool, const mat34& placement,
+                          const std::vector<mat34>& transforms, const InstanceLists& mainLists, Tool* picked,
+                          int32_t pickedIndex, bool allLinked)
 {
     if (!tool)
         return;

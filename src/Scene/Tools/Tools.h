@@ -120,7 +120,8 @@ private:
 // identity without one; the first row of each copy names the picked instance as its parent. With
 // allLinked the copies are repeated on every selected member of the picked tool's ring that
 // mainLists holds. The preview of a tool placed onto a picked object. Nothing for a null tool.
-void collectToolInstances(InstanceLists& lists, Tool* tool, const mat34& placement, const std::vector<mat34>& transforms,
-                          const InstanceLists& mainLists, Tool* picked, int32_t pickedIndex, bool allLinked);
+void collectToolInstances(InstanceLists& lists, Tool* tool, const mat34& placement,
+                          const std::vector<mat34>& transforms, const InstanceLists& mainLists, Tool* picked,
+                          int32_t pickedIndex, bool allLinked);
 
 } // namespace tav

@@ -57,8 +57,8 @@ TEST_F(AxisSectionTest, TheRecordHolds128BytesWithTheCurvesAsIndices)
     tube.section = section;
     tube.sectionTransform = someTransform();
     const std::string record = savedRecord(tube, ElementIndexMap{{axis.object, 4}, {section.object, 2}});
-    const std::string expected = ByteWriter().u32(ElementTagTube).i32(128).vec(vec3()).f32(1.0f).i32(4).i32(2)
-                                     .matrix(someTransform()).bytes();
+    const std::string expected =
+        ByteWriter().u32(ElementTagTube).i32(128).vec(vec3()).f32(1.0f).i32(4).i32(2).matrix(someTransform()).bytes();
     EXPECT_EQ(record, expected);
     EXPECT_EQ(tube.recordSize(), 128);
 }
@@ -84,16 +84,11 @@ struct TransformCase {
 TEST_F(AxisSectionTest, TheSectionTransformIsStoredOrImpliedByVersionAndKind)
 {
     const TransformCase cases[] = {
-        {ElementTagRevoluton, 20161026, false, scaled(1.0)},
-        {ElementTagRevoluton, 20161027, false, scaled(2.0)},
-        {ElementTagRevoluton, 20180605, false, scaled(1.0)},
-        {ElementTagRevoluton, 20180606, false, scaled(2.0)},
-        {ElementTagRevoluton, 20210108, false, scaled(2.0)},
-        {ElementTagRevoluton, 20210211, true, mat34()},
-        {ElementTagTube, 20210107, false, mat34()},
-        {ElementTagTube, 20210108, true, mat34()},
-        {ElementTagSolidTube, 20210108, true, mat34()},
-        {ElementTagSolidTube, 20190801, false, mat34()},
+        {ElementTagRevoluton, 20161026, false, scaled(1.0)}, {ElementTagRevoluton, 20161027, false, scaled(2.0)},
+        {ElementTagRevoluton, 20180605, false, scaled(1.0)}, {ElementTagRevoluton, 20180606, false, scaled(2.0)},
+        {ElementTagRevoluton, 20210108, false, scaled(2.0)}, {ElementTagRevoluton, 20210211, true, mat34()},
+        {ElementTagTube, 20210107, false, mat34()},          {ElementTagTube, 20210108, true, mat34()},
+        {ElementTagSolidTube, 20210108, true, mat34()},      {ElementTagSolidTube, 20190801, false, mat34()},
     };
     for (const TransformCase& c : cases) {
         SCOPED_TRACE(c.version);

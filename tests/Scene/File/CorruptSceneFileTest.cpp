@@ -117,20 +117,14 @@ struct Corruption {
     std::vector<std::string> messages; // each logged at least once
 };
 
-Span record(const Bytes& file, int index)
-{
-    return toolRecords(file).at(size_t(index));
-}
+Span record(const Bytes& file, int index) { return toolRecords(file).at(size_t(index)); }
 
 void setChild(Bytes& file, int tool, int child, int32_t value)
 {
     putInt32(file, childOffset(record(file, tool), child), value);
 }
 
-void setLink(Bytes& file, int tool, int32_t value)
-{
-    putInt32(file, linkOffset(file, record(file, tool)), value);
-}
+void setLink(Bytes& file, int tool, int32_t value) { putInt32(file, linkOffset(file, record(file, tool)), value); }
 
 Span firstChunk(const Bytes& file, uint32_t tag)
 {
@@ -150,55 +144,93 @@ const std::vector<Corruption>& corruptions()
 {
     constexpr int32_t HUGE_SIZE = std::numeric_limits<int32_t>::max();
     static const std::vector<Corruption> table{
-        {"negative group size", [](Bytes& f) { putInt32(f, firstChunk(f, SCENE_GROUP_TAG).offset + 4, -1); },
-         LoadResult::Incomplete, {DAMAGED}},
-        {"group size below its header", [](Bytes& f) { putInt32(f, firstChunk(f, SCENE_GROUP_TAG).offset + 4, 7); },
-         LoadResult::Incomplete, {DAMAGED}},
-        {"huge group size", [](Bytes& f) { putInt32(f, firstChunk(f, SCENE_GROUP_TAG).offset + 4, HUGE_SIZE); },
-         LoadResult::Incomplete, {TRUNCATED}},
-        {"huge elements chunk size", [](Bytes& f) { putInt32(f, firstChunk(f, ELEMENTS_TAG).offset + 4, HUGE_SIZE); },
-         LoadResult::Failed, {"Load element error: " + std::to_string(int32_t(VIEW_CAMERA_TAG))}},
-        {"huge option chunk size", [](Bytes& f) { putInt32(f, firstChunk(f, PHYSICS_TAG).offset + 4, HUGE_SIZE); },
-         LoadResult::Incomplete, {TRUNCATED}},
-        {"negative tool record size", [](Bytes& f) { putInt32(f, record(f, Chain).offset + 4, -5); },
-         LoadResult::Incomplete, {DAMAGED}},
+        {"negative group size",
+         [](Bytes& f) { putInt32(f, firstChunk(f, SCENE_GROUP_TAG).offset + 4, -1); },
+         LoadResult::Incomplete,
+         {DAMAGED}},
+        {"group size below its header",
+         [](Bytes& f) { putInt32(f, firstChunk(f, SCENE_GROUP_TAG).offset + 4, 7); },
+         LoadResult::Incomplete,
+         {DAMAGED}},
+        {"huge group size",
+         [](Bytes& f) { putInt32(f, firstChunk(f, SCENE_GROUP_TAG).offset + 4, HUGE_SIZE); },
+         LoadResult::Incomplete,
+         {TRUNCATED}},
+        {"huge elements chunk size",
+         [](Bytes& f) { putInt32(f, firstChunk(f, ELEMENTS_TAG).offset + 4, HUGE_SIZE); },
+         LoadResult::Failed,
+         {"Load element error: " + std::to_string(int32_t(VIEW_CAMERA_TAG))}},
+        {"huge option chunk size",
+         [](Bytes& f) { putInt32(f, firstChunk(f, PHYSICS_TAG).offset + 4, HUGE_SIZE); },
+         LoadResult::Incomplete,
+         {TRUNCATED}},
+        {"negative tool record size",
+         [](Bytes& f) { putInt32(f, record(f, Chain).offset + 4, -5); },
+         LoadResult::Incomplete,
+         {DAMAGED}},
         {"huge record of an unknown kind",
          [](Bytes& f) {
              putInt32(f, record(f, Ring).offset, int32_t(0xABCDEF03u));
              putInt32(f, record(f, Ring).offset + 4, HUGE_SIZE);
          },
-         LoadResult::Incomplete, {TRUNCATED}},
-        {"huge child count", [](Bytes& f) { putInt32(f, childCountOffset(record(f, Nested)), HUGE_SIZE); },
-         LoadResult::Loaded, {"Deleted 4 incompatible objects!"}},
-        {"cyclic children", [](Bytes& f) { setChild(f, Chain + 2, 0, Chain); },
-         LoadResult::Loaded, {CHILD_DROPPED, "Deleted 1 incompatible objects!"}},
-        {"a tool listing itself", [](Bytes& f) { setChild(f, Chain + 2, 0, Chain + 2); },
-         LoadResult::Loaded, {CHILD_DROPPED, "Deleted 1 incompatible objects!"}},
-        {"a child with two parents", [](Bytes& f) { setChild(f, Nested + 1, 0, Nested + 3); },
-         LoadResult::Loaded, {CHILD_DROPPED, "Deleted 1 incompatible objects!"}},
-        {"a scene top listed as a child", [](Bytes& f) { setChild(f, Nested + 1, 0, Ring); },
-         LoadResult::Loaded, {CHILD_DROPPED, "Deleted 1 incompatible objects!"}},
-        {"a toolbox top listed as a child", [](Bytes& f) { setChild(f, Held, 0, SecondHeld); },
-         LoadResult::Loaded, {CHILD_DROPPED, "Deleted 1 incompatible objects!"}},
-        {"child index out of range", [](Bytes& f) { setChild(f, Nested + 1, 0, 99); },
-         LoadResult::Loaded, {CHILD_DROPPED, "Deleted 1 incompatible objects!"}},
-        {"negative child index", [](Bytes& f) { setChild(f, Nested + 1, 0, -7); },
-         LoadResult::Loaded, {CHILD_DROPPED, "Deleted 1 incompatible objects!"}},
-        {"ring that does not close", [](Bytes& f) { setLink(f, Ring + 1, Ring + 1); },
-         LoadResult::Loaded, {LINK_CLEARED}},
+         LoadResult::Incomplete,
+         {TRUNCATED}},
+        {"huge child count",
+         [](Bytes& f) { putInt32(f, childCountOffset(record(f, Nested)), HUGE_SIZE); },
+         LoadResult::Loaded,
+         {"Deleted 4 incompatible objects!"}},
+        {"cyclic children",
+         [](Bytes& f) { setChild(f, Chain + 2, 0, Chain); },
+         LoadResult::Loaded,
+         {CHILD_DROPPED, "Deleted 1 incompatible objects!"}},
+        {"a tool listing itself",
+         [](Bytes& f) { setChild(f, Chain + 2, 0, Chain + 2); },
+         LoadResult::Loaded,
+         {CHILD_DROPPED, "Deleted 1 incompatible objects!"}},
+        {"a child with two parents",
+         [](Bytes& f) { setChild(f, Nested + 1, 0, Nested + 3); },
+         LoadResult::Loaded,
+         {CHILD_DROPPED, "Deleted 1 incompatible objects!"}},
+        {"a scene top listed as a child",
+         [](Bytes& f) { setChild(f, Nested + 1, 0, Ring); },
+         LoadResult::Loaded,
+         {CHILD_DROPPED, "Deleted 1 incompatible objects!"}},
+        {"a toolbox top listed as a child",
+         [](Bytes& f) { setChild(f, Held, 0, SecondHeld); },
+         LoadResult::Loaded,
+         {CHILD_DROPPED, "Deleted 1 incompatible objects!"}},
+        {"child index out of range",
+         [](Bytes& f) { setChild(f, Nested + 1, 0, 99); },
+         LoadResult::Loaded,
+         {CHILD_DROPPED, "Deleted 1 incompatible objects!"}},
+        {"negative child index",
+         [](Bytes& f) { setChild(f, Nested + 1, 0, -7); },
+         LoadResult::Loaded,
+         {CHILD_DROPPED, "Deleted 1 incompatible objects!"}},
+        {"ring that does not close",
+         [](Bytes& f) { setLink(f, Ring + 1, Ring + 1); },
+         LoadResult::Loaded,
+         {LINK_CLEARED}},
         {"link index out of range", [](Bytes& f) { setLink(f, Ring, 99); }, LoadResult::Loaded, {LINK_CLEARED}},
-        {"element index out of range", [](Bytes& f) { putInt32(f, elementOffset(f, record(f, MeshCarrier)), 99); },
-         LoadResult::Loaded, {"Deleted 1 incompatible elements!"}},
-        {"second header", [](Bytes& f) { f.insert(firstChunk(f, ELEMENTS_TAG).offset, header(20250326)); },
-         LoadResult::Incomplete, {DAMAGED}},
-        {"unknown element tag", [](Bytes& f) { putInt32(f, firstChunk(f, ELEMENTS_TAG).offset + 8, int32_t(0xE0000010u)); },
-         LoadResult::Failed, {"Load element error: -536870896"}},
+        {"element index out of range",
+         [](Bytes& f) { putInt32(f, elementOffset(f, record(f, MeshCarrier)), 99); },
+         LoadResult::Loaded,
+         {"Deleted 1 incompatible elements!"}},
+        {"second header",
+         [](Bytes& f) { f.insert(firstChunk(f, ELEMENTS_TAG).offset, header(20250326)); },
+         LoadResult::Incomplete,
+         {DAMAGED}},
+        {"unknown element tag",
+         [](Bytes& f) { putInt32(f, firstChunk(f, ELEMENTS_TAG).offset + 8, int32_t(0xE0000010u)); },
+         LoadResult::Failed,
+         {"Load element error: -536870896"}},
         {"elements chunk missing",
          [](Bytes& f) {
              const Span elements = firstChunk(f, ELEMENTS_TAG);
              f.erase(elements.offset, elements.size);
          },
-         LoadResult::Incomplete, {TRUNCATED}},
+         LoadResult::Incomplete,
+         {TRUNCATED}},
         {"unknown top-level tag with a size below its header",
          [](Bytes& f) {
              Bytes junk;
@@ -206,7 +238,8 @@ const std::vector<Corruption>& corruptions()
              appendInt32(junk, 4);
              f.insert(8, junk);
          },
-         LoadResult::Incomplete, {DAMAGED}},
+         LoadResult::Incomplete,
+         {DAMAGED}},
     };
     return table;
 }

@@ -73,7 +73,8 @@ public:
         field("type", i, a.type(), b.type());
         field("transform", i, std::vector<double>(a.transform.m, a.transform.m + 12),
               std::vector<double>(b.transform.m, b.transform.m + 12));
-        field("pivot", i, std::vector<double>(a.pivot.m, a.pivot.m + 12), std::vector<double>(b.pivot.m, b.pivot.m + 12));
+        field("pivot", i, std::vector<double>(a.pivot.m, a.pivot.m + 12),
+              std::vector<double>(b.pivot.m, b.pivot.m + 12));
         field("rotationConstraint", i, a.rotationConstraint, b.rotationConstraint);
         field("translationConstraint", i, a.translationConstraint, b.translationConstraint);
         field("rotationMultiplier", i, a.rotationMultiplier, b.rotationMultiplier);
@@ -134,11 +135,11 @@ private:
     const Flattened expected = flatten(expectedScene, expectedToolBox);
     const Flattened actual = flatten(actualScene, actualToolBox);
     if (expected.tools.size() != actual.tools.size() || expected.elements.size() != actual.elements.size())
-        return ::testing::AssertionFailure() << expected.tools.size() << " tools and " << expected.elements.size()
-                                             << " elements expected, " << actual.tools.size() << " and "
-                                             << actual.elements.size() << " found";
-    if (expectedScene.root->children.size() != actualScene.root->children.size() ||
-        expectedToolBox.size() != actualToolBox.size())
+        return ::testing::AssertionFailure()
+            << expected.tools.size() << " tools and " << expected.elements.size() << " elements expected, "
+            << actual.tools.size() << " and " << actual.elements.size() << " found";
+    if (expectedScene.root->children.size() != actualScene.root->children.size()
+        || expectedToolBox.size() != actualToolBox.size())
         return ::testing::AssertionFailure() << "the root's children or the toolbox entries differ in number";
     Comparison comparison(expected, actual);
     for (size_t i = 0; i < expectedToolBox.size(); ++i) {

@@ -22,14 +22,12 @@ namespace tav::test {
 
 LogCapture::LogCapture()
 {
-    connection = QObject::connect(&Communicate::instance(), &Communicate::LogInfo,
-                                  [this](const QString& text, int level) { lines.emplace_back(text.toStdString(), level); });
+    connection =
+        QObject::connect(&Communicate::instance(), &Communicate::LogInfo,
+                         [this](const QString& text, int level) { lines.emplace_back(text.toStdString(), level); });
 }
 
-LogCapture::~LogCapture()
-{
-    QObject::disconnect(connection);
-}
+LogCapture::~LogCapture() { QObject::disconnect(connection); }
 
 int LogCapture::count(const std::string& text) const
 {
@@ -139,10 +137,7 @@ uint32_t uint32At(const Bytes& bytes, size_t offset)
     return value;
 }
 
-int32_t int32At(const Bytes& bytes, size_t offset)
-{
-    return int32_t(uint32At(bytes, offset));
-}
+int32_t int32At(const Bytes& bytes, size_t offset) { return int32_t(uint32At(bytes, offset)); }
 
 void putInt32(Bytes& bytes, size_t offset, int32_t value)
 {
@@ -156,10 +151,7 @@ void appendUInt32(Bytes& bytes, uint32_t value)
     putInt32(bytes, bytes.size() - 4, int32_t(value));
 }
 
-void appendInt32(Bytes& bytes, int32_t value)
-{
-    appendUInt32(bytes, uint32_t(value));
-}
+void appendInt32(Bytes& bytes, int32_t value) { appendUInt32(bytes, uint32_t(value)); }
 
 Bytes header(int32_t version)
 {
@@ -207,29 +199,17 @@ std::vector<Span> toolRecords(const Bytes& file)
 
 // Body of a plain tool record: transform and pivot (192), two constraints (24), material words,
 // flag word and value (24), then the flags (2) and the child count.
-size_t flagsOffset(const Span& record)
-{
-    return record.offset + 8 + 240;
-}
+size_t flagsOffset(const Span& record) { return record.offset + 8 + 240; }
 
-size_t childCountOffset(const Span& record)
-{
-    return flagsOffset(record) + 2;
-}
+size_t childCountOffset(const Span& record) { return flagsOffset(record) + 2; }
 
-size_t childOffset(const Span& record, int child)
-{
-    return childCountOffset(record) + 4 + 4 * size_t(child);
-}
+size_t childOffset(const Span& record, int child) { return childCountOffset(record) + 4 + 4 * size_t(child); }
 
 size_t linkOffset(const Bytes& file, const Span& record)
 {
     return childOffset(record, int32At(file, childCountOffset(record)));
 }
 
-size_t elementOffset(const Bytes& file, const Span& record)
-{
-    return linkOffset(file, record) + 4;
-}
+size_t elementOffset(const Bytes& file, const Span& record) { return linkOffset(file, record) + 4; }
 
 } // namespace tav::test

@@ -47,8 +47,8 @@ Bytes oldToolRecord(int32_t version, uint16_t flags, const mat34& pivot, const s
     body.u16(flags).i32(int32_t(children.size()));
     for (int32_t child : children)
         body.i32(child);
-    body.i32(-1).i32(element);                    // link, element
-    body.f32(1.0f).f32(1.0f).f32(0.0f);           // rotation multiplier, speed, delay
+    body.i32(-1).i32(element);          // link, element
+    body.f32(1.0f).f32(1.0f).f32(0.0f); // rotation multiplier, speed, delay
     return chunk(0xABCDEF02u, body.bytes);
 }
 
@@ -158,9 +158,12 @@ TEST_F(SceneFileFormatTest, OptionChunksStayPendingByteForByte)
         uint32_t tag;
         PayloadKind kind;
     };
-    const Case cases[] = {{OPTIONS_TAG, PayloadKind::Options},         {VIEW_CAMERA_TAG, PayloadKind::ViewCamera},
-                          {RENDER_SETTINGS_TAG, PayloadKind::RenderSettings}, {INCLUDES_TAG, PayloadKind::Includes},
-                          {ANIMATION_TAG, PayloadKind::Animation},     {PHYSICS_TAG, PayloadKind::Physics}};
+    const Case cases[] = {{OPTIONS_TAG, PayloadKind::Options},
+                          {VIEW_CAMERA_TAG, PayloadKind::ViewCamera},
+                          {RENDER_SETTINGS_TAG, PayloadKind::RenderSettings},
+                          {INCLUDES_TAG, PayloadKind::Includes},
+                          {ANIMATION_TAG, PayloadKind::Animation},
+                          {PHYSICS_TAG, PayloadKind::Physics}};
     Bytes file = header(CURRENT_SCENE_FILE_VERSION);
     for (const Case& c : cases)
         file += chunk(c.tag, "stale") + chunk(c.tag, Bytes("\0payload ", 9) + std::to_string(c.tag));
@@ -257,8 +260,8 @@ TEST_F(SceneFileFormatTest, ToolBoxTransformsAreFloatRowsBefore20181221)
         doubles.f64(value);
     for (const Case& c : {Case{20181220, floatRows(placement)}, Case{20181221, doubles.bytes}}) {
         SCOPED_TRACE(c.version);
-        const Bytes file = header(c.version) + chunk(0x10000004u, c.transform + oldToolRecord(c.version, 0x0001, mat34())) +
-                           chunk(ELEMENTS_TAG, "");
+        const Bytes file = header(c.version)
+            + chunk(0x10000004u, c.transform + oldToolRecord(c.version, 0x0001, mat34())) + chunk(ELEMENTS_TAG, "");
         LoadedScene loaded = load(file);
         EXPECT_EQ(loaded.result, LoadResult::Loaded);
         ASSERT_EQ(loaded.toolBox.size(), 1u);
@@ -284,8 +287,8 @@ TEST_F(SceneFileFormatTest, OlderFilesMirrorThePivotOfEveryGroupTopThatJoinsTheS
         SCOPED_TRACE(testing::Message() << c.version << (c.toolBoxGroup ? " toolbox" : " scene") << c.flags);
         // A top tool with one child: only the top is mirrored.
         const Bytes records = oldToolRecord(c.version, c.flags, pivot, {1}) + oldToolRecord(c.version, c.flags, pivot);
-        const Bytes group = c.toolBoxGroup ? chunk(0x10000001u, floatRows(mat34()) + records)
-                                           : chunk(SCENE_GROUP_TAG, records);
+        const Bytes group =
+            c.toolBoxGroup ? chunk(0x10000001u, floatRows(mat34()) + records) : chunk(SCENE_GROUP_TAG, records);
         LoadedScene loaded = load(header(c.version) + group + chunk(ELEMENTS_TAG, ""));
         EXPECT_EQ(loaded.result, LoadResult::Loaded);
         const Tool* top = c.flags & 0x0008 ? loaded.scene->root->children.at(0) : loaded.toolBox.at(0).tool;
@@ -306,15 +309,16 @@ TEST_F(SceneFileFormatTest, SweptElementsOfOlderFilesTakeTheirAxisNormalisation)
         vec3 offset;
         float scale;
     };
-    for (const Case& c : {Case{0xE1000005u, 20190730, vec3(1, 2, 3), 4.0f}, Case{0xE1000006u, 20190730, vec3(1, 2, 3), 4.0f},
-                          Case{0xE0000009u, 20190730, vec3(0, 0, 3), 4.0f}, Case{0xE1000005u, 20190731, vec3(5, 6, 7), 8.0f}}) {
+    for (const Case& c :
+         {Case{0xE1000005u, 20190730, vec3(1, 2, 3), 4.0f}, Case{0xE1000006u, 20190730, vec3(1, 2, 3), 4.0f},
+          Case{0xE0000009u, 20190730, vec3(0, 0, 3), 4.0f}, Case{0xE1000005u, 20190731, vec3(5, 6, 7), 8.0f}}) {
         SCOPED_TRACE(testing::Message() << std::hex << c.tag << std::dec << " " << c.version);
         ByteBuilder swept;
         if (c.version >= 20190731)
             swept.f32(5).f32(6).f32(7).f32(8);
         swept.i32(0).i32(-1);
-        const Bytes file = header(c.version) + chunk(SCENE_GROUP_TAG, oldToolRecord(c.version, 0x0009, mat34(), {}, 1)) +
-                           chunk(ELEMENTS_TAG, curve + chunk(c.tag, swept.bytes));
+        const Bytes file = header(c.version) + chunk(SCENE_GROUP_TAG, oldToolRecord(c.version, 0x0009, mat34(), {}, 1))
+            + chunk(ELEMENTS_TAG, curve + chunk(c.tag, swept.bytes));
         LogCapture log;
         LoadedScene loaded = load(file);
         EXPECT_EQ(loaded.result, LoadResult::Loaded);

@@ -1,10 +1,10 @@
 // The native writer: what it numbers and marks, and a save that cannot complete, which must fail
 // with its message and leave the previous file exactly as it was.
 
+#include "Scene/File/SceneWriter.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/File/SceneFileFixtures.h"
-#include "Scene/File/SceneWriter.h"
 #include "Scene/Root.h"
 #include "Scene/SceneFixtures.h"
 #include "Scene/Tool.h"
@@ -18,7 +18,10 @@ namespace {
 
 class SceneWriterTest : public SceneFileTest {
 protected:
-    QStringList folderEntries() const { return QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    QStringList folderEntries() const
+    {
+        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 };
 
 // Passes the first `capacity` bytes on to the file, then refuses every write, as a full disk does.

@@ -165,17 +165,20 @@ TEST_F(InstanceListsTest, RebuildSortsEachRowIntoItsRenderClass)
         {"opaque, matcap", R::MATCAP, [](Tool& r) { return plainWith(r, MESH_KIND); }, 0, 7},
         {"opaque, shadow", R::SHADOW, [](Tool& r) { return plainWith(r, MESH_KIND); }, 0, 10},
         {"transparent flag, pbr", R::PBR, [](Tool& r) { return plainWith(r, MESH_KIND, transparentFlag); }, 1, 1},
-        {"alpha 8159", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { setAlpha(t, 8159); }); }, 1, 1},
-        {"alpha 8160", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { setAlpha(t, 8160); }); }, 0, 0},
+        {"alpha 8159", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { setAlpha(t, 8159); }); }, 1,
+         1},
+        {"alpha 8160", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { setAlpha(t, 8160); }); }, 0,
+         0},
         {"transparent, matcap", R::MATCAP, [](Tool& r) { return plainWith(r, MESH_KIND, transparentFlag); }, 0, 7},
         {"decal", R::COLOR, [](Tool& r) { return plainWith(r, DECAL_KIND, transparentFlag); }, 2, 0},
         {"flag 0x4000", R::PBR,
          [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { t.material.flags |= Material::FlagAdd; }); }, 3, 2},
         {"flag 0x2000", R::PBR,
-         [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { t.material.flags |= Material::FlagEmissive; }); }, 4, 2},
+         [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { t.material.flags |= Material::FlagEmissive; }); },
+         4, 2},
         {"decal in matcap", R::MATCAP, [](Tool& r) { return plainWith(r, DECAL_KIND); }, 0, 7},
-        {"transparent curve stays opaque", R::COLOR, [](Tool& r) { return plainWith(r, CURVE_KIND, transparentFlag); }, 0,
-         0, true, false},
+        {"transparent curve stays opaque", R::COLOR, [](Tool& r) { return plainWith(r, CURVE_KIND, transparentFlag); },
+         0, 0, true, false},
         {"curves off", R::COLOR, [](Tool& r) { return plainWith(r, CURVE_KIND); }, -1, -1, false},
         {"transparent off", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, transparentFlag); }, -1, -1, true,
          false},
@@ -353,7 +356,8 @@ TEST_F(PreviewTest, AllLinkedRepeatsTheCopiesOnTheSelectedListedRingMembers)
     collectToolInstances(lists, preview, placement, {mat34()}, main, picked, picked->streamIndex, true);
     ASSERT_EQ(lists.size(), 4) << "the picked tool and its listed selected copy";
     EXPECT_EQ(lists.parentIndices[2], copy->streamIndex);
-    EXPECT_EQ(lists.parentMatrices[2], composeTransforms(placement, copy->displayMatrix(main.parentMatrix(copy->streamIndex))));
+    EXPECT_EQ(lists.parentMatrices[2],
+              composeTransforms(placement, copy->displayMatrix(main.parentMatrix(copy->streamIndex))));
 }
 
 } // namespace

@@ -17,10 +17,7 @@ constexpr int32_t CURRENT_FORM_FROM = 20200406;
 
 } // namespace
 
-Curve::Curve()
-    : CurveVBO(0)
-{
-}
+Curve::Curve() : CurveVBO(0) {}
 
 int Curve::Type() const { return 5; }
 

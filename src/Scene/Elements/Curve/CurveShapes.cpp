@@ -4,14 +4,8 @@
 
 namespace tav {
 
-Curve* makeLineCurve(int, int)
-{
-    return new Curve();
-}
+Curve* makeLineCurve(int, int) { return new Curve(); }
 
-Curve* makeRegularPolygonCurve(int, bool, float, float)
-{
-    return new Curve();
-}
+Curve* makeRegularPolygonCurve(int, bool, float, float) { return new Curve(); }
 
 } // namespace tav

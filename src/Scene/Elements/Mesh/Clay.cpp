@@ -6,16 +6,10 @@ namespace tav {
 
 int Clay::Type() const { return 3; }
 
-Element* Clay::clone()
-{
-    return cloneAs(*this);
-}
+Element* Clay::clone() { return cloneAs(*this); }
 
 uint32_t Clay::chunkTag() const { return ElementTagClay; }
 
-void Clay::save(std::ostream& out, const ElementIndexMap&) const
-{
-    saveWithTag(out, chunkTag());
-}
+void Clay::save(std::ostream& out, const ElementIndexMap&) const { saveWithTag(out, chunkTag()); }
 
 } // namespace tav

@@ -15,10 +15,7 @@ constexpr int32_t CONSTRAINTS_FROM = 20240809;
 
 int Cloth::Type() const { return 4; }
 
-Element* Cloth::clone()
-{
-    return cloneAs(*this);
-}
+Element* Cloth::clone() { return cloneAs(*this); }
 
 uint32_t Cloth::chunkTag() const { return ElementTagCloth; }
 
@@ -58,7 +55,7 @@ void Cloth::load(FileInput& in)
         in >> length;
     for (const auto& pair : constraintPairs) {
         const bool exist = pair.first >= 0 && pair.second >= 0 && size_t(pair.first) < verts.size()
-                           && size_t(pair.second) < verts.size();
+            && size_t(pair.second) < verts.size();
         if (!exist) {
             constraintPairs.clear();
             restLengths.clear();

@@ -10,15 +10,9 @@ bool isIdentity(const mat34& T) { return T == mat34(); }
 
 } // namespace
 
-Mesh::Mesh(int dataType)
-    : MeshVBO(dataType)
-{
-}
+Mesh::Mesh(int dataType) : MeshVBO(dataType) {}
 
-bool Mesh::isEmpty() const
-{
-    return verts.empty() || edges.empty() || faces.empty();
-}
+bool Mesh::isEmpty() const { return verts.empty() || edges.empty() || faces.empty(); }
 
 Box Mesh::boundingBox(const mat34& T) const
 {
@@ -56,10 +50,7 @@ void Mesh::computeBoundingSphere(int mode)
         normScale = 1.0f;
 }
 
-Element* Mesh::clone()
-{
-    return cloneAs<Mesh>(*this);
-}
+Element* Mesh::clone() { return cloneAs<Mesh>(*this); }
 
 std::vector<vec3> Mesh::pointList(const mat34& T) const
 {

@@ -33,10 +33,7 @@ std::vector<int> keptCorners(const std::vector<int>& indices, size_t vertexCount
 
 // ---- adders ------------------------------------------------------------------------------------
 
-int Mesh::addVertex(const vec3& position)
-{
-    return addVertexWithFlags(position, -1, false, false);
-}
+int Mesh::addVertex(const vec3& position) { return addVertexWithFlags(position, -1, false, false); }
 
 int Mesh::addVertexWithFlags(const vec3& position, int e, bool sharp, bool corner)
 {
@@ -90,10 +87,7 @@ int Mesh::addFaceRecord(int e, int c, int p)
     return int(faces.size()) - 1;
 }
 
-int Mesh::addFace(const std::vector<int>& indices)
-{
-    return addFaceCorners(indices, nullptr, nullptr);
-}
+int Mesh::addFace(const std::vector<int>& indices) { return addFaceCorners(indices, nullptr, nullptr); }
 
 int Mesh::addFaceWithSharpEdges(const std::vector<int>& indices, const std::vector<bool>& sharpSides)
 {
@@ -176,15 +170,9 @@ int Mesh::addPolygon(const std::vector<int>& indices, EdgeMap& edgeMap)
 
 // ---- resizing ----------------------------------------------------------------------------------
 
-void Mesh::resizeVerts(int n)
-{
-    verts.resize(size_t(std::max(n, 0)));
-}
+void Mesh::resizeVerts(int n) { verts.resize(size_t(std::max(n, 0))); }
 
-void Mesh::resizeFaces(int n)
-{
-    faces.resize(size_t(std::max(n, 0)));
-}
+void Mesh::resizeFaces(int n) { faces.resize(size_t(std::max(n, 0))); }
 
 void Mesh::resizeEdges(int n)
 {

@@ -56,10 +56,7 @@ constexpr uint8_t OLD_EDGE_SHARP_BIT = 0x04;
 constexpr uint8_t FLAG_BITS = 0x1F;
 
 // The five flag bits sign-extended to a byte (bits 5 to 7 repeat bit 4).
-uint8_t storedFlagByte(uint8_t flags)
-{
-    return uint8_t(int8_t(uint8_t(flags << 3)) >> 3);
-}
+uint8_t storedFlagByte(uint8_t flags) { return uint8_t(int8_t(uint8_t(flags << 3)) >> 3); }
 
 // A stored half-edge of the current layout in a file of the version being read: attributes take
 // the material form of that version (20 bytes before 20211202, the four words after).
@@ -114,10 +111,7 @@ int32_t readRecordCount(FileInput& in, int64_t recordBytes, int64_t recordsPerEn
     return count;
 }
 
-bool inRange(int index, size_t size)
-{
-    return index >= 0 && size_t(index) < size;
-}
+bool inRange(int index, size_t size) { return index >= 0 && size_t(index) < size; }
 
 // Every half-edge ends at an existing vertex and names an existing previous half-edge; no two name
 // the same one, so the links are a permutation; and each of its cycles (a face loop) has three or
@@ -266,16 +260,13 @@ int64_t triangleBytes()
 int32_t Mesh::recordSize() const
 {
     const int64_t perHalfEdge = (edgeAttributes.empty() ? HALF_EDGE_BYTES : HALF_EDGE_BYTES + ATTRIBUTE_BYTES)
-                                + (edgeWords.empty() ? 0 : WORD_BYTES);
+        + (edgeWords.empty() ? 0 : WORD_BYTES);
     const int64_t size = VERTEX_BYTES * int64_t(verts.size()) + perHalfEdge * int64_t(edges.size()) + FIXED_BYTES;
     TAV_ASSERT(size <= INT32_MAX);
     return int32_t(size);
 }
 
-void Mesh::save(std::ostream& out, const ElementIndexMap&) const
-{
-    saveWithTag(out, CHUNK_TAG);
-}
+void Mesh::save(std::ostream& out, const ElementIndexMap&) const { saveWithTag(out, CHUNK_TAG); }
 
 void Mesh::saveWithTag(std::ostream& out, uint32_t tag) const
 {
@@ -331,9 +322,9 @@ void Mesh::load(FileInput& in)
         return;
     }
     resizeVerts(storedVertices);
-    readRecords(in, size_t(storedVertices), size_t(VERTEX_BYTES), [this, currentLayout](const uint8_t* bytes, size_t i) {
-        decodeVertex(bytes, verts[i], currentLayout);
-    });
+    readRecords(
+        in, size_t(storedVertices), size_t(VERTEX_BYTES),
+        [this, currentLayout](const uint8_t* bytes, size_t i) { decodeVertex(bytes, verts[i], currentLayout); });
     if (version < HALF_EDGES_FROM) {
         loadFaceList(in);
         return;
@@ -347,18 +338,19 @@ void Mesh::load(FileInput& in)
         return;
     }
     resizeEdges(storedHalfEdges);
-    readRecords(in, size_t(storedHalfEdges), size_t(perHalfEdge), [this, currentLayout, type](const uint8_t* bytes, size_t i) {
-        decodeHalfEdgeLinks(bytes, edges[i], currentLayout);
-        if (!currentLayout)
-            return;
-        if (type == 1) {
-            Material attribute;
-            decodeMaterialWords(bytes + HALF_EDGE_BYTES, attribute);
-            edgeAttributes[i] = attribute.words;
-        } else if (type == 2) {
-            edgeWords[i] = loadLittleEndian<uint32_t>(bytes + HALF_EDGE_BYTES);
-        }
-    });
+    readRecords(in, size_t(storedHalfEdges), size_t(perHalfEdge),
+                [this, currentLayout, type](const uint8_t* bytes, size_t i) {
+                    decodeHalfEdgeLinks(bytes, edges[i], currentLayout);
+                    if (!currentLayout)
+                        return;
+                    if (type == 1) {
+                        Material attribute;
+                        decodeMaterialWords(bytes + HALF_EDGE_BYTES, attribute);
+                        edgeAttributes[i] = attribute.words;
+                    } else if (type == 2) {
+                        edgeWords[i] = loadLittleEndian<uint32_t>(bytes + HALF_EDGE_BYTES);
+                    }
+                });
     if (!currentLayout) {
         in.skip(TRAILING_ENTRY_BYTES * readCount(in, TRAILING_ENTRY_BYTES));
     }
@@ -381,13 +373,14 @@ void Mesh::loadFaceList(FileInput& in)
     }
     StoredTriangle triangle;
     bool cornersExist = true;
-    const bool complete = readRecords(in, size_t(storedTriangles), size_t(bytesPerTriangle), [&](const uint8_t* bytes, size_t) {
-        decodeTriangle(bytes, triangle);
-        for (int corner : triangle.corners)
-            cornersExist = cornersExist && inRange(corner, verts.size());
-        if (cornersExist)
-            addFaceWithEdgeAttributes(triangle.corners, triangle.sharpSides, triangle.materials);
-    });
+    const bool complete =
+        readRecords(in, size_t(storedTriangles), size_t(bytesPerTriangle), [&](const uint8_t* bytes, size_t) {
+            decodeTriangle(bytes, triangle);
+            for (int corner : triangle.corners)
+                cornersExist = cornersExist && inRange(corner, verts.size());
+            if (cornersExist)
+                addFaceWithEdgeAttributes(triangle.corners, triangle.sharpSides, triangle.materials);
+        });
     if (!complete || !cornersExist) {
         invalid = true;
         return;

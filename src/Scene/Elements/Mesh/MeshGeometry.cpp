@@ -27,7 +27,7 @@ void Mesh::append(const Mesh* other, const mat34& M)
         || !fitsRecordIndex(size_t(F) + otherFaces))
         return;
     const int otherComponents = other->componentCount, otherPatches = other->patchCount;
-    const int counters[] = {other->vertexCount, other->edgeCount, other->faceCount,
+    const int counters[] = {other->vertexCount,   other->edgeCount,    other->faceCount,
                             other->triangleCount, other->appendCount0, other->appendCount1};
     const size_t otherAttributes = std::min(otherEdges, other->edgeAttributes.size());
     const bool copyAttributes = getDataType() == 1 && other->getDataType() == 1;

@@ -99,14 +99,8 @@ int Mesh::findEdgeFace(int a, int b) const
     return k < 0 ? -1 : int(edges[size_t(k)].f);
 }
 
-std::set<int> Mesh::adjacentFaces(const MeshFace& face) const
-{
-    return facesAcross(*this, face, false);
-}
+std::set<int> Mesh::adjacentFaces(const MeshFace& face) const { return facesAcross(*this, face, false); }
 
-std::set<int> Mesh::smoothAdjacentFaces(const MeshFace& face) const
-{
-    return facesAcross(*this, face, true);
-}
+std::set<int> Mesh::smoothAdjacentFaces(const MeshFace& face) const { return facesAcross(*this, face, true); }
 
 } // namespace tav

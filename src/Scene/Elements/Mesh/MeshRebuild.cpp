@@ -25,8 +25,8 @@ void dropDanglingEdges(Mesh& mesh)
     for (MeshEdge& edge : mesh.edges) {
         if (!edge.active())
             continue;
-        const bool linked = inRange(edge.v1, mesh.verts.size()) && mesh.verts[edge.v1].active()
-                            && inRange(edge.e0, mesh.edges.size());
+        const bool linked =
+            inRange(edge.v1, mesh.verts.size()) && mesh.verts[edge.v1].active() && inRange(edge.e0, mesh.edges.size());
         if (!linked) {
             edge.setActive(false);
             mesh.needsCompaction = 1;

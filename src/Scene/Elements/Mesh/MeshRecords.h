@@ -56,9 +56,9 @@ struct MeshVertex : MeshFlags {
 struct MeshEdge : MeshFlags {
     int v0 = -1;
     int v1 = -1;
-    int e0 = -1; // previous half-edge of the loop (its v1 is this v0)
-    int e1 = -1; // next half-edge of the loop (its v0 is this v1)
-    int h = -1;  // twin, running v1 -> v0 in the neighbouring face; negative on a border
+    int e0 = -1;         // previous half-edge of the loop (its v1 is this v0)
+    int e1 = -1;         // next half-edge of the loop (its v0 is this v1)
+    int h = -1;          // twin, running v1 -> v0 in the neighbouring face; negative on a border
     uint32_t normal = 0; // packed shading normal of the face corner at v1
     int32_t f : 27;
     int32_t spare : 5;

@@ -56,8 +56,7 @@ struct PairBuckets {
     std::vector<int> start;
     std::vector<std::pair<int, int>> entries;
 
-    explicit PairBuckets(const Mesh& mesh)
-        : start(mesh.verts.size() + 1, 0)
+    explicit PairBuckets(const Mesh& mesh) : start(mesh.verts.size() + 1, 0)
     {
         for (const MeshEdge& edge : mesh.edges) {
             if (!edge.active() || edge.v0 == edge.v1)

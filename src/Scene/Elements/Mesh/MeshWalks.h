@@ -42,7 +42,8 @@ void walkEdges(const Mesh& mesh, int first, Next next, Visit& visit)
 template <class Visit>
 void forEachLoopEdge(const Mesh& mesh, int first, Visit visit)
 {
-    walkEdges(mesh, first, [&mesh](int k) { return int(mesh.edges[k].e1); }, visit);
+    walkEdges(
+        mesh, first, [&mesh](int k) { return int(mesh.edges[k].e1); }, visit);
 }
 
 // The incoming half-edges of a vertex fan walked forwards (k -> twin of next of k) from `first`,
@@ -50,7 +51,8 @@ void forEachLoopEdge(const Mesh& mesh, int first, Visit visit)
 template <class Visit>
 void forEachFanEdge(const Mesh& mesh, int first, Visit visit)
 {
-    walkEdges(mesh, first, [&mesh](int k) { return int(mesh.edges[mesh.edges[k].e1].h); }, visit);
+    walkEdges(
+        mesh, first, [&mesh](int k) { return int(mesh.edges[mesh.edges[k].e1].h); }, visit);
 }
 
 // One step backwards around the end vertex of incoming half-edge k (k -> previous of twin of k);

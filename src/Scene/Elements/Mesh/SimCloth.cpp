@@ -23,10 +23,7 @@ void writeVec2(std::ostream& out, const vec2& value)
     writeFloat(out, value.y);
 }
 
-FileInput& operator>>(FileInput& in, vec2& value)
-{
-    return in >> value.x >> value.y;
-}
+FileInput& operator>>(FileInput& in, vec2& value) { return in >> value.x >> value.y; }
 
 } // namespace
 
@@ -46,7 +43,7 @@ uint32_t SimCloth::chunkTag() const { return ElementTagSimCloth; }
 int32_t SimCloth::recordSize() const
 {
     return Mesh::recordSize() + 8 * int32_t(constraints.size()) + 12 * int32_t(referencePositions.size())
-           + FIXED_TAIL_BYTES;
+        + FIXED_TAIL_BYTES;
 }
 
 void SimCloth::save(std::ostream& out, const ElementIndexMap&) const

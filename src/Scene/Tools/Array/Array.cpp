@@ -15,18 +15,14 @@ constexpr int32_t MIDDLE_LAYOUT_FROM = 20160915;
 
 } // namespace
 
-Array::Array(FileInput& in)
-    : ToolItem(Shared<Element>(), nullptr, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
+Array::Array(FileInput& in) : ToolItem(Shared<Element>(), nullptr, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
 {
     readDefaultVersion(in);
 }
 
 int32_t Array::type() const { return TypeArray; }
 
-int32_t Array::streamSize()
-{
-    return ToolItem::streamSize() + 97;
-}
+int32_t Array::streamSize() { return ToolItem::streamSize() + 97; }
 
 void Array::writeBody(std::ostream& out, const ElementIndexMap& elements)
 {

@@ -6,8 +6,7 @@
 
 namespace tav {
 
-Ender::Ender(FileInput& in)
-    : ToolItem(Shared<Element>(), nullptr, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
+Ender::Ender(FileInput& in) : ToolItem(Shared<Element>(), nullptr, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
 {
     readDefaultVersion(in);
 }

@@ -7,8 +7,7 @@
 
 namespace tav {
 
-Snake::Snake(FileInput& in)
-    : ToolItem(Shared<Element>(), nullptr, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
+Snake::Snake(FileInput& in) : ToolItem(Shared<Element>(), nullptr, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
 {
     readDefaultVersion(in);
 }
@@ -17,10 +16,7 @@ int32_t Snake::type() const { return TypeSnake; }
 
 bool Snake::isGroup() const { return false; }
 
-int32_t Snake::streamSize()
-{
-    return ToolItem::streamSize() + 102;
-}
+int32_t Snake::streamSize() { return ToolItem::streamSize() + 102; }
 
 void Snake::writeBody(std::ostream& out, const ElementIndexMap& elements)
 {

@@ -23,20 +23,11 @@ ToolItem::~ToolItem()
     }
 }
 
-int32_t ToolItem::type() const
-{
-    return TypeToolItem;
-}
+int32_t ToolItem::type() const { return TypeToolItem; }
 
-bool ToolItem::isGroup() const
-{
-    return true;
-}
+bool ToolItem::isGroup() const { return true; }
 
-bool ToolItem::isItem(const Tool* tool) const
-{
-    return item && tool == item;
-}
+bool ToolItem::isItem(const Tool* tool) const { return item && tool == item; }
 
 Tool* ToolItem::setItem(Tool* tool)
 {
@@ -61,12 +52,7 @@ mat34 floatTransformToDouble(const float f[16])
     return m;
 }
 
-CommandObjectSetItem::CommandObjectSetItem(ToolItem* owner, Tool* item)
-    : Command(Kind)
-    , owner(owner)
-    , item(item)
-{
-}
+CommandObjectSetItem::CommandObjectSetItem(ToolItem* owner, Tool* item) : Command(Kind), owner(owner), item(item) {}
 
 void CommandObjectSetItem::redo()
 {
@@ -83,9 +69,6 @@ void CommandObjectSetItem::undo()
     Command::undo();
 }
 
-std::string CommandObjectSetItem::name() const
-{
-    return "Set Item";
-}
+std::string CommandObjectSetItem::name() const { return "Set Item"; }
 
 } // namespace tav

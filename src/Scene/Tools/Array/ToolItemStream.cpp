@@ -17,10 +17,7 @@ constexpr int32_t HALVED_ITEM_PIVOT_UP_TO = 20181221;
 
 } // namespace
 
-int32_t ToolItem::streamSize()
-{
-    return Tool::streamSize() + 4;
-}
+int32_t ToolItem::streamSize() { return Tool::streamSize() + 4; }
 
 void ToolItem::writeBody(std::ostream& out, const ElementIndexMap& elements)
 {

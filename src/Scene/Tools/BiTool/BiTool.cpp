@@ -8,17 +8,11 @@
 
 namespace tav {
 
-BiTool::BiTool(FileInput& in, int32_t payloadSize)
-{
-    read(in, payloadSize);
-}
+BiTool::BiTool(FileInput& in, int32_t payloadSize) { read(in, payloadSize); }
 
 int32_t BiTool::type() const { return TypeBiTool; }
 
-int32_t BiTool::streamSize()
-{
-    return BiToolSimple::streamSize() + 5;
-}
+int32_t BiTool::streamSize() { return BiToolSimple::streamSize() + 5; }
 
 void BiTool::writeBody(std::ostream& out, const ElementIndexMap& elements)
 {

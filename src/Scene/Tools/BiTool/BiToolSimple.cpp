@@ -14,16 +14,9 @@ constexpr int32_t PRIMARY_MARK_FROM = 20240709;
 
 } // namespace
 
-BiToolSimple::BiToolSimple()
-    : Tool(Shared<Element>(), mat34(), mat34(), Material())
-{
-}
+BiToolSimple::BiToolSimple() : Tool(Shared<Element>(), mat34(), mat34(), Material()) {}
 
-BiToolSimple::BiToolSimple(FileInput& in, int32_t payloadSize)
-    : BiToolSimple()
-{
-    read(in, payloadSize);
-}
+BiToolSimple::BiToolSimple(FileInput& in, int32_t payloadSize) : BiToolSimple() { read(in, payloadSize); }
 
 int32_t BiToolSimple::type() const { return TypeBiToolSimple; }
 
@@ -31,10 +24,7 @@ bool BiToolSimple::isBiTool() const { return true; }
 
 bool BiToolSimple::isGroup() const { return false; }
 
-int32_t BiToolSimple::streamSize()
-{
-    return Tool::streamSize() + 5;
-}
+int32_t BiToolSimple::streamSize() { return Tool::streamSize() + 5; }
 
 void BiToolSimple::writeBody(std::ostream& out, const ElementIndexMap& elements)
 {

@@ -7,20 +7,13 @@
 
 namespace tav {
 
-Bone::Bone(FileInput& in)
-    : Tool(Shared<Element>(), mat34(), mat34(), Material())
-{
-    readDefaultVersion(in);
-}
+Bone::Bone(FileInput& in) : Tool(Shared<Element>(), mat34(), mat34(), Material()) { readDefaultVersion(in); }
 
 int32_t Bone::type() const { return TypeBone; }
 
 bool Bone::isGroup() const { return false; }
 
-int32_t Bone::streamSize()
-{
-    return Tool::streamSize() + 4;
-}
+int32_t Bone::streamSize() { return Tool::streamSize() + 4; }
 
 void Bone::writeBody(std::ostream& out, const ElementIndexMap& elements)
 {

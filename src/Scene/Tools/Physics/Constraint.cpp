@@ -3,9 +3,9 @@
 #include "Scene/FileInput.h"
 #include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"
-#include "Scene/Tools/Physics/PhysicsRecord.h"
 #include "Scene/ToolFactory.h"
 #include "Scene/ToolRecord.h"
+#include "Scene/Tools/Physics/PhysicsRecord.h"
 
 namespace tav {
 
@@ -37,10 +37,7 @@ void readLimits(FileInput& in, std::array<ConstraintLimit, 3>& limits)
 
 } // namespace
 
-Constraint::Constraint(FileInput& in)
-{
-    readDefaultVersion(in);
-}
+Constraint::Constraint(FileInput& in) { readDefaultVersion(in); }
 
 int32_t Constraint::type() const { return TypeConstraint; }
 

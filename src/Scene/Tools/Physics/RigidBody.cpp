@@ -3,9 +3,9 @@
 #include "Scene/FileInput.h"
 #include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"
-#include "Scene/Tools/Physics/PhysicsRecord.h"
 #include "Scene/ToolFactory.h"
 #include "Scene/ToolRecord.h"
+#include "Scene/Tools/Physics/PhysicsRecord.h"
 
 #include <algorithm>
 #include <iterator>
@@ -40,20 +40,13 @@ int32_t renumberedShape(int32_t old)
 
 } // namespace
 
-RigidBody::RigidBody(FileInput& in)
-    : Tool(Shared<Element>(), mat34(), mat34(), Material())
-{
-    readDefaultVersion(in);
-}
+RigidBody::RigidBody(FileInput& in) : Tool(Shared<Element>(), mat34(), mat34(), Material()) { readDefaultVersion(in); }
 
 int32_t RigidBody::type() const { return TypeRigidBody; }
 
 bool RigidBody::isGroup() const { return false; }
 
-int32_t RigidBody::streamSize()
-{
-    return Tool::streamSize() + BODY_BYTES;
-}
+int32_t RigidBody::streamSize() { return Tool::streamSize() + BODY_BYTES; }
 
 void RigidBody::writeBody(std::ostream& out, const ElementIndexMap& elements)
 {

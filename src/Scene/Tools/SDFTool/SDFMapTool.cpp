@@ -14,18 +14,14 @@ constexpr int32_t CLIP_AND_SCALE_FROM = 20231020;
 
 } // namespace
 
-SDFMapTool::SDFMapTool(FileInput& in)
-    : Tool(Shared<Element>(), mat34(), mat34(), Material())
+SDFMapTool::SDFMapTool(FileInput& in) : Tool(Shared<Element>(), mat34(), mat34(), Material())
 {
     readDefaultVersion(in);
 }
 
 int32_t SDFMapTool::type() const { return TypeSDFMapTool; }
 
-int32_t SDFMapTool::streamSize()
-{
-    return Tool::streamSize() + textFieldSize(code) + 28;
-}
+int32_t SDFMapTool::streamSize() { return Tool::streamSize() + textFieldSize(code) + 28; }
 
 void SDFMapTool::writeBody(std::ostream& out, const ElementIndexMap& elements)
 {

@@ -47,8 +47,8 @@ struct SDFPrimitive {
 
     static constexpr int BEZIER_SHAPE = 13;
     static constexpr std::array<vec4, 4> DEFAULT_BEZIER = {
-        vec4(-0.5f, 0.0f, 0.0f, 0.05f), vec4(-0.2f, 0.0f, 0.0f, 0.15f),
-        vec4(0.2f, 0.0f, 0.0f, 0.15f), vec4(0.5f, 0.0f, 0.0f, 0.05f)};
+        vec4(-0.5f, 0.0f, 0.0f, 0.05f), vec4(-0.2f, 0.0f, 0.0f, 0.15f), vec4(0.2f, 0.0f, 0.0f, 0.15f),
+        vec4(0.5f, 0.0f, 0.0f, 0.05f)};
 
     void write(std::ostream& out) const;
     // Reads the fields the version of the file being read stores, then brings older forms up to

@@ -11,18 +11,11 @@ constexpr int32_t PRIMITIVE_BYTES = 167;
 
 } // namespace
 
-SDFTool::SDFTool(FileInput& in)
-    : Tool(Shared<Element>(), mat34(), mat34(), Material())
-{
-    readDefaultVersion(in);
-}
+SDFTool::SDFTool(FileInput& in) : Tool(Shared<Element>(), mat34(), mat34(), Material()) { readDefaultVersion(in); }
 
 int32_t SDFTool::type() const { return TypeSDFTool; }
 
-int32_t SDFTool::streamSize()
-{
-    return Tool::streamSize() + PRIMITIVE_BYTES;
-}
+int32_t SDFTool::streamSize() { return Tool::streamSize() + PRIMITIVE_BYTES; }
 
 void SDFTool::writeBody(std::ostream& out, const ElementIndexMap& elements)
 {

@@ -3,10 +3,10 @@
 
 #include "Scene/ElementChunkTag.h"
 #include "Scene/ElementFactory.h"
-#include "Scene/Elements/SubElementReference.h"
 #include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Elements/Curve/UCurve.h"
 #include "Scene/Elements/Sprite.h"
+#include "Scene/Elements/SubElementReference.h"
 #include "Scene/RecordFixtures.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +52,8 @@ TEST_F(CurveRecordTest, TheNormalisationHeadFollowsTheLeadingWordsOfOlderRecords
         bool headerless;
         bool leadingWords;
     };
-    for (const Case& c : {Case{20180604, false, true}, Case{20180605, false, false}, Case{0, false, true},
-                          Case{0, true, false}}) {
+    for (const Case& c :
+         {Case{20180604, false, true}, Case{20180605, false, false}, Case{0, false, true}, Case{0, true, false}}) {
         SCOPED_TRACE(c.version);
         SceneVersion version(c.version, c.headerless);
         ByteWriter body;

@@ -133,7 +133,8 @@ TEST_F(ClothRecordTest, OlderSimulatedClothTakesItsPositionsAsReference)
 {
     SceneVersion version(20250202);
     const std::string meshPart = savedRecord(*buildMesh(singleTriangle())).substr(8);
-    const std::string body = meshPart + ByteWriter().u8(0).i32(2).u32(0u | 1u << 16).f32(1).u32(0u | 7u << 16).f32(2).bytes();
+    const std::string body =
+        meshPart + ByteWriter().u8(0).i32(2).u32(0u | 1u << 16).f32(1).u32(0u | 7u << 16).f32(2).bytes();
     const auto read = readKind<SimCloth>(framed(ElementTagSimCloth, body));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->constraints.size(), 1u);

@@ -20,7 +20,11 @@ TEST_F(MeshCheckTest, ReportsTheBrokenInvariant)
         {"edges[E.e1].active()", [](Mesh& m) { m.edges[5].e1 = 24; }},
         {"E.border() || E.h < edges.size()", [](Mesh& m) { m.edges[1].h = 100; }},
         {"edges[E.h].h == i", [](Mesh& m) { m.edges[size_t(m.edges[0].h)].h = 7; }},
-        {"edges[E.h].v0 == E.v1", [](Mesh& m) { m.edges[0].h = 2; m.edges[2].h = 0; }},
+        {"edges[E.h].v0 == E.v1",
+         [](Mesh& m) {
+             m.edges[0].h = 2;
+             m.edges[2].h = 0;
+         }},
         {"edges[E.h].sharp() == E.sharp()", [](Mesh& m) { m.edges[0].setSharp(true); }},
         {"faces[E.f].c == faces[edges[E.h].f].c", [](Mesh& m) { m.faces[5].c = 3; }},
         {"faces[E.f].p == faces[edges[E.h].f].p", [](Mesh& m) { m.faces[5].p = 3; }},

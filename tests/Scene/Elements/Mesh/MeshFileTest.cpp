@@ -30,10 +30,7 @@ struct StoredHalfEdge {
 const std::vector<StoredVertex> TRIANGLE_VERTICES = {{{0, 0, 0}, 1}, {{1, 0, 0}, 1}, {{0, 1, 0}, 1}};
 const std::vector<StoredHalfEdge> TRIANGLE_HALF_EDGES = {{0, 2, 1}, {1, 0, 1}, {2, 1, 1}};
 
-ByteWriter& normalisation(ByteWriter& bytes)
-{
-    return bytes.vec(vec3(0.5f, 0.25f, 0.0f)).f32(2.0f);
-}
+ByteWriter& normalisation(ByteWriter& bytes) { return bytes.vec(vec3(0.5f, 0.25f, 0.0f)).f32(2.0f); }
 
 ByteWriter& vertices(ByteWriter& bytes, const std::vector<StoredVertex>& stored)
 {
@@ -62,10 +59,7 @@ std::unique_ptr<Mesh> readMesh(const std::string& record)
     return std::unique_ptr<Mesh>(static_cast<Mesh*>(element));
 }
 
-std::string saved(const Mesh& mesh)
-{
-    return savedRecord(mesh);
-}
+std::string saved(const Mesh& mesh) { return savedRecord(mesh); }
 
 TEST_F(MeshFileTest, RecordSizesFollowTheCountsAndTheDataType)
 {
@@ -87,7 +81,8 @@ TEST_F(MeshFileTest, TheEmptyMeshRecordHoldsHeaderNormalisationTypeAndCounts)
     Mesh empty;
     empty.normOffset = vec3(1, 2, 3);
     empty.normScale = 4;
-    const std::string expected = ByteWriter().u32(ElementTagMesh).i32(33).vec(vec3(1, 2, 3)).f32(4).u8(0).i32(0).i32(0).bytes();
+    const std::string expected =
+        ByteWriter().u32(ElementTagMesh).i32(33).vec(vec3(1, 2, 3)).f32(4).u8(0).i32(0).i32(0).bytes();
     EXPECT_EQ(saved(empty), expected);
 }
 
@@ -290,7 +285,9 @@ struct DamagedCase {
 
 std::vector<DamagedCase> damagedRecords()
 {
-    auto withHalfEdges = [](std::vector<StoredHalfEdge> halfEdges) { return currentRecord(TRIANGLE_VERTICES, halfEdges); };
+    auto withHalfEdges = [](std::vector<StoredHalfEdge> halfEdges) {
+        return currentRecord(TRIANGLE_VERTICES, halfEdges);
+    };
     auto withCounts = [](int32_t v, int32_t e) {
         ByteWriter body;
         normalisation(body).u8(0).i32(v).zeros(13 * 3).i32(e).zeros(9 * 3);
@@ -314,7 +311,8 @@ std::vector<DamagedCase> damagedRecords()
         {"a loop of one", withHalfEdges({{0, 2, 1}, {1, 0, 1}, {2, 1, 1}, {0, 3, 1}})},
         {"cut inside the vertices", cutInVertices},
         {"cut inside the half-edges", whole.substr(0, whole.size() - 5)},
-        {"data type out of range", [&] {
+        {"data type out of range",
+         [&] {
              std::string r = whole;
              r[24] = 3;
              return r;

@@ -2,10 +2,7 @@
 
 namespace tav::test {
 
-PolygonSoup singleTriangle()
-{
-    return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}};
-}
+PolygonSoup singleTriangle() { return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}}; }
 
 PolygonSoup cube()
 {
@@ -25,10 +22,7 @@ PolygonSoup tetrahedronWithLastFaceInverted()
     return soup;
 }
 
-PolygonSoup sameWoundPair()
-{
-    return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 2, 3}}};
-}
+PolygonSoup sameWoundPair() { return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 2, 3}}}; }
 
 PolygonSoup threeFacesOnEdge()
 {
@@ -66,20 +60,11 @@ PolygonSoup conesAfter(int unusedVertices)
 
 } // namespace
 
-PolygonSoup twoConesAtApex()
-{
-    return conesAfter(0);
-}
+PolygonSoup twoConesAtApex() { return conesAfter(0); }
 
-PolygonSoup unusedVertexThenTwoCones()
-{
-    return conesAfter(1);
-}
+PolygonSoup unusedVertexThenTwoCones() { return conesAfter(1); }
 
-PolygonSoup unusedVertex()
-{
-    return {{{9, 9, 9}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, 3}}};
-}
+PolygonSoup unusedVertex() { return {{{9, 9, 9}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, 3}}}; }
 
 PolygonSoup twoSeparateTriangles()
 {
@@ -102,10 +87,7 @@ PolygonSoup moebiusBand()
     return soup;
 }
 
-PolygonSoup bowTie()
-{
-    return {{{0, 0, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}}, {{0, 1, 2, 0, 3, 4}}};
-}
+PolygonSoup bowTie() { return {{{0, 0, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}}, {{0, 1, 2, 0, 3, 4}}}; }
 
 PolygonSoup grid(int n)
 {

@@ -71,9 +71,9 @@ TEST_F(MeshRebuildTest, BrokenStoredLinksAreDroppedWithAWarning)
 {
     const auto source = buildMesh(grid(2)); // four quads, half-edges 4f .. 4f + 3
     const auto mesh = storedForm(*source);
-    mesh->edges[1].e0 = 1000;                       // face 0: previous half-edge missing
-    mesh->edges[5].v1 = -7;                         // face 1: end vertex missing
-    mesh->edges[9].e0 = mesh->edges[10].e0;         // face 2: two half-edges claim one previous
+    mesh->edges[1].e0 = 1000;               // face 0: previous half-edge missing
+    mesh->edges[5].v1 = -7;                 // face 1: end vertex missing
+    mesh->edges[9].e0 = mesh->edges[10].e0; // face 2: two half-edges claim one previous
     QSignalSpy log(&Communicate::instance(), &Communicate::LogInfo);
     mesh->rebuildFaces();
     EXPECT_EQ(mesh->check(), "");
@@ -94,7 +94,8 @@ TEST_F(MeshRebuildTest, ArbitraryStoredLinksAlwaysGiveAFinishedMesh)
         std::uniform_int_distribution<int> edge(-2, int(mesh->edges.size()) + 1);
         std::uniform_int_distribution<int> vertex(-1, int(mesh->verts.size()));
         for (int damage = round % 7; damage >= 0; --damage) {
-            MeshEdge& e = mesh->edges[size_t(std::uniform_int_distribution<int>(0, int(mesh->edges.size()) - 1)(random))];
+            MeshEdge& e =
+                mesh->edges[size_t(std::uniform_int_distribution<int>(0, int(mesh->edges.size()) - 1)(random))];
             if (random() % 2)
                 e.e0 = edge(random);
             else

@@ -14,7 +14,8 @@ TEST_F(MeshDataTest, NewMeshIsEmptyWithAnInvertedBox)
     EXPECT_TRUE(mesh.isMesh());
     EXPECT_TRUE(mesh.isEmpty());
     EXPECT_EQ(mesh.geometryCount(), 0);
-    EXPECT_EQ(mesh.boundingBox(mat34()), Box(dvec3(FLT_MAX_D, FLT_MAX_D, FLT_MAX_D), dvec3(-FLT_MAX_D, -FLT_MAX_D, -FLT_MAX_D)));
+    EXPECT_EQ(mesh.boundingBox(mat34()),
+              Box(dvec3(FLT_MAX_D, FLT_MAX_D, FLT_MAX_D), dvec3(-FLT_MAX_D, -FLT_MAX_D, -FLT_MAX_D)));
     EXPECT_EQ(mesh.buffers.size(), 6u);
     EXPECT_EQ(mesh.toMesh(), &mesh);
 }

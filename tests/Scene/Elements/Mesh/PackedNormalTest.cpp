@@ -14,8 +14,8 @@ TEST(PackedNormalTest, PacksEachComponentAsTenBitTwosComplement)
         {{1, 0, 0}, 511u},
         {{0, 0, -1}, 0x201u << 20},
         {{0, -1, 0}, 0x201u << 10},
-        {{0.9999f, 0, 0}, 510u},      // truncated toward zero
-        {{-0.0005f, 0, 0}, 0u},       // -0.26 truncates to 0, not -1
+        {{0.9999f, 0, 0}, 510u},           // truncated toward zero
+        {{-0.0005f, 0, 0}, 0u},            // -0.26 truncates to 0, not -1
         {{2, -3, 0}, 511u | 0x201u << 10}, // out of range: clamped
     };
     for (const auto& c : cases) {
@@ -31,10 +31,7 @@ TEST(PackedNormalTest, UnpacksUnitAxesExactly)
     EXPECT_EQ(unpackNormal(packNormal(vec3(0, -1, 0))), vec3(0, -1, 0));
 }
 
-TEST(PackedNormalTest, NotANumberPacksAsZero)
-{
-    EXPECT_EQ(packNormal(vec3(std::nanf(""), 0, 1)), 511u << 20);
-}
+TEST(PackedNormalTest, NotANumberPacksAsZero) { EXPECT_EQ(packNormal(vec3(std::nanf(""), 0, 1)), 511u << 20); }
 
 } // namespace
 } // namespace tav

@@ -17,8 +17,18 @@ TEST_F(PhysicsRecordTest, RigidBodiesOf20240614HaveFloatMassAndMaterialButNoDamp
     SceneVersion version(20240614);
     mat34 start;
     start[9] = 1.0;
-    const std::string own = ByteWriter().i32(0).i32(1).f32(3.0f).vec(vec3(1, 1, 1)).f32(0.2f).matrix(start)
-                                .matrix(mat34()).f32(0.5f).f32(0.6f).f32(0.7f).bytes();
+    const std::string own = ByteWriter()
+                                .i32(0)
+                                .i32(1)
+                                .f32(3.0f)
+                                .vec(vec3(1, 1, 1))
+                                .f32(0.2f)
+                                .matrix(start)
+                                .matrix(mat34())
+                                .f32(0.5f)
+                                .f32(0.6f)
+                                .f32(0.7f)
+                                .bytes();
     LoadedTools loaded(toolRecord(ToolTagRigidBody, toolBody().bytes() + own));
     auto* body = static_cast<RigidBody*>(loaded[0]);
     ASSERT_TRUE(body);

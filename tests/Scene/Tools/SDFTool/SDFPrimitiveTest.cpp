@@ -45,7 +45,8 @@ TEST(SDFPrimitiveTest, TheCurrentFormIs167BytesAndComesBack)
 TEST(SDFPrimitiveTest, TheOldestFormKeepsTheDefaultsOfTheRest)
 {
     SceneVersion version(20230301);
-    const std::string bytes = ByteWriter().vec(vec3(1, 0.5f, 90)).f32(0.1f).f32(0.2f).f32(0.3f).u8(4).u8(7).u8(0).u8(1).bytes();
+    const std::string bytes =
+        ByteWriter().vec(vec3(1, 0.5f, 90)).f32(0.1f).f32(0.2f).f32(0.3f).u8(4).u8(7).u8(0).u8(1).bytes();
     const SDFPrimitive read = readPrimitive(bytes);
     EXPECT_EQ(read.shape, 4);
     EXPECT_EQ(read.dims, vec3(1, 0.5f, 360));
@@ -58,7 +59,8 @@ TEST(SDFPrimitiveTest, TheOldestFormKeepsTheDefaultsOfTheRest)
 TEST(SDFPrimitiveTest, LegacyCapsulesBecomeCapsules)
 {
     SceneVersion version(20230302);
-    const std::string bytes = ByteWriter().vec(vec3(0.5f, 2, 0)).f32(0).f32(0).f32(0).f32(0).u8(6).u8(1).u8(0).u8(0).bytes();
+    const std::string bytes =
+        ByteWriter().vec(vec3(0.5f, 2, 0)).f32(0).f32(0).f32(0).f32(0).u8(6).u8(1).u8(0).u8(0).bytes();
     const SDFPrimitive read = readPrimitive(bytes);
     EXPECT_EQ(read.shape, 7);
     EXPECT_EQ(read.dims, vec3(0.5f, 0.5f, 2));
