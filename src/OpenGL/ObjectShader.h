@@ -38,7 +38,7 @@ public:
     // "FragmentIOFunctionsCode", "FragmentMainCode".
     std::vector<std::string> sections = std::vector<std::string>(SECTION_COUNT);
     bool enabled = false;
-    bool autoCompile = false;
+    bool autoCompile = true;
     // Include entries: "?" and a name for a user include, else a resource or file path.
     std::deque<std::string> vertexIncludes;
     std::deque<std::string> includes;

@@ -122,6 +122,21 @@ void writeVec3(std::ostream& out, const vec3& value)
     writeFloat(out, value.z);
 }
 
+void writeVec4(std::ostream& out, const vec4& value)
+{
+    writeFloat(out, value.x);
+    writeFloat(out, value.y);
+    writeFloat(out, value.z);
+    writeFloat(out, value.w);
+}
+
+void writeDvec3(std::ostream& out, const dvec3& value)
+{
+    writeDouble(out, value.x);
+    writeDouble(out, value.y);
+    writeDouble(out, value.z);
+}
+
 void writeMat34(std::ostream& out, const mat34& value)
 {
     for (double element : value.m)

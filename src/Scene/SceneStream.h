@@ -51,6 +51,8 @@ void writeUInt32(std::ostream& out, uint32_t value);
 void writeFloat(std::ostream& out, float value);
 void writeDouble(std::ostream& out, double value);
 void writeVec3(std::ostream& out, const vec3& value);
+void writeVec4(std::ostream& out, const vec4& value);
+void writeDvec3(std::ostream& out, const dvec3& value);
 void writeMat34(std::ostream& out, const mat34& value);
 void writeText(std::ostream& out, const std::string& value);
 

@@ -17,6 +17,7 @@ ObjectShader filledShader()
     shader.instances = 16;
     shader.sections = {"a", "", "wPosition = vec3(0);", "", "oColor = vec4(1);"};
     shader.enabled = true;
+    shader.autoCompile = false;
     shader.vertexIncludes = {":/shaders/Include/Math.h"};
     shader.includes = {"?Common 0", "noise.h"};
     shader.ioVariables = {{2, 4, "id"}, {1, 2, "vNormal"}};

@@ -1,7 +1,9 @@
 #include "Scene/File/OptionChunks.h"
 
+#include "OpenGL/Gui/UI.h"
 #include "OpenGL/ShaderIncludeManager.h"
 #include "OpenGL/ViewCamera.h"
+#include "Scene/File/PendingPayloads.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/Scene.h"
 #include "Scene/SceneStream.h"
@@ -22,11 +24,16 @@ constexpr float GRAVITY_Y = -10.0f;
 constexpr bool GROUND_ENABLED = true;
 constexpr float GROUND_HEIGHT = -10.0f;
 
-void writeDvec3(std::ostream& out, const dvec3& v)
+// Until loading applies a file's options to the settings, the options read from the file stand
+// for the current ones, so that saving a loaded scene keeps them.
+void writeViewOptions(const Scene&, std::ostream& out)
 {
-    writeDouble(out, v.x);
-    writeDouble(out, v.y);
-    writeDouble(out, v.z);
+    if (const std::stringstream* pending = PendingPayloads::instance().stream(PayloadKind::Options)) {
+        const std::string bytes = pending->str();
+        writeRaw(out, bytes.data(), bytes.size());
+        return;
+    }
+    UI::instance().writeOptions(&out);
 }
 
 void writeViewCamera(const Scene& scene, std::ostream& out)
@@ -84,7 +91,8 @@ void writePhysics(const Scene&, std::ostream& out)
 
 } // namespace
 
-const std::array<OptionChunkWriter, 5> OPTION_CHUNK_WRITERS = {{
+const std::array<OptionChunkWriter, 6> OPTION_CHUNK_WRITERS = {{
+    {OPTIONS_TAG, writeViewOptions},
     {VIEW_CAMERA_TAG, writeViewCamera},
     {RENDER_SETTINGS_TAG, writeRenderSettings},
     {INCLUDES_TAG, writeIncludes},

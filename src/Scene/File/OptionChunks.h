@@ -1,7 +1,6 @@
 #pragma once
 
 // The option chunks the scene writer emits, in file order, each with the writer of its payload.
-// The view and render options chunk is absent: its record belongs to the widget tree's options.
 // Where the owning subsystem keeps no state of its own yet, its chunk carries that subsystem's
 // initial settings, so that readers of the file find a well-formed payload.
 
@@ -13,15 +12,15 @@ namespace tav {
 
 class Scene;
 
-// The payload of each chunk: the view camera (the scene's centre and radius, then the camera's
-// position, orientation and scale); the render settings (the two shader switches, the shader mouse
-// mode and position, then one record per shader-layer group); the user shader includes; the camera
-// animation; the physics options.
+// The payload of each chunk: the view and render options record (UI::writeOptions); the view
+// camera (the scene's centre and radius, then the camera's position, orientation and scale); the
+// render settings (the two shader switches, the shader mouse mode and position, then one record per
+// shader-layer group); the user shader includes; the camera animation; the physics options.
 struct OptionChunkWriter {
     uint32_t tag;
     void (*write)(const Scene& scene, std::ostream& out);
 };
 
-extern const std::array<OptionChunkWriter, 5> OPTION_CHUNK_WRITERS;
+extern const std::array<OptionChunkWriter, 6> OPTION_CHUNK_WRITERS;
 
 } // namespace tav

@@ -46,7 +46,7 @@ void report(const QString& text, int level) { Communicate::instance().log(text, 
 enum class Outcome {
     Complete,
     Truncated,    // the data ends inside a chunk or record
-    Damaged,      // a size no well-formed file holds, or a second header
+    Damaged,      // a size no well-formed file holds
     Refused,      // newer than this reader
     ElementError, // an element record of unknown kind
 };
@@ -156,9 +156,8 @@ Outcome SceneReader::readChunks()
         // Every writer ends the tools with the elements chunk: without it the file was cut.
         if (headerRead == HeaderRead::End)
             return readGroups && !readElementChunk ? Outcome::Truncated : Outcome::Complete;
+        // Every header sets the version of what follows, also one that repeats.
         const bool isHeader = header.tag == HEADER_TAG;
-        if (isHeader && !first)
-            return Outcome::Damaged;
         if (isHeader)
             sceneFileVersion = header.size;
         if (first) {
@@ -176,8 +175,13 @@ Outcome SceneReader::readChunks()
     }
 }
 
+// A chunk of a tag no writer emits consumes only its header, whatever its size field holds; the
+// next chunk header follows at once.
 Outcome SceneReader::readChunk(const ChunkHeader& header)
 {
+    const SceneChunk* chunk = findSceneChunk(header.tag);
+    if (!chunk)
+        return Outcome::Complete;
     int64_t payload = declaredPayload(header.size);
     if (payload < 0)
         return Outcome::Damaged;
@@ -186,19 +190,17 @@ Outcome SceneReader::readChunk(const ChunkHeader& header)
         payload = in.bytesLeft();
 
     Outcome outcome = Outcome::Complete;
-    if (const SceneChunk* chunk = findSceneChunk(header.tag)) {
-        switch (chunk->role) {
-        case ChunkRole::ToolBoxGroup:
-        case ChunkRole::SceneGroup:
-            readGroups = true;
-            outcome = readGroup(*chunk, payload);
-            break;
-        case ChunkRole::Elements:
-            readElementChunk = true;
-            outcome = readElements(payload);
-            break;
-        case ChunkRole::Option: outcome = keepPayload(chunk->payload, payload, cut); break;
-        }
+    switch (chunk->role) {
+    case ChunkRole::ToolBoxGroup:
+    case ChunkRole::SceneGroup:
+        readGroups = true;
+        outcome = readGroup(*chunk, payload);
+        break;
+    case ChunkRole::Elements:
+        readElementChunk = true;
+        outcome = readElements(payload);
+        break;
+    case ChunkRole::Option: outcome = keepPayload(chunk->payload, payload, cut); break;
     }
     return outcome == Outcome::Complete && cut ? Outcome::Truncated : outcome;
 }

@@ -159,7 +159,7 @@ const std::vector<Corruption>& corruptions()
         {"huge elements chunk size",
          [](Bytes& f) { putInt32(f, firstChunk(f, ELEMENTS_TAG).offset + 4, HUGE_SIZE); },
          LoadResult::Failed,
-         {"Load element error: " + std::to_string(int32_t(VIEW_CAMERA_TAG))}},
+         {"Load element error: " + std::to_string(int32_t(OPTIONS_TAG))}},
         {"huge option chunk size",
          [](Bytes& f) { putInt32(f, firstChunk(f, PHYSICS_TAG).offset + 4, HUGE_SIZE); },
          LoadResult::Incomplete,
@@ -216,10 +216,6 @@ const std::vector<Corruption>& corruptions()
          [](Bytes& f) { putInt32(f, elementOffset(f, record(f, MeshCarrier)), 99); },
          LoadResult::Loaded,
          {"Deleted 1 incompatible elements!"}},
-        {"second header",
-         [](Bytes& f) { f.insert(firstChunk(f, ELEMENTS_TAG).offset, header(20250326)); },
-         LoadResult::Incomplete,
-         {DAMAGED}},
         {"unknown element tag",
          [](Bytes& f) { putInt32(f, firstChunk(f, ELEMENTS_TAG).offset + 8, int32_t(0xE0000010u)); },
          LoadResult::Failed,
@@ -231,15 +227,6 @@ const std::vector<Corruption>& corruptions()
          },
          LoadResult::Incomplete,
          {TRUNCATED}},
-        {"unknown top-level tag with a size below its header",
-         [](Bytes& f) {
-             Bytes junk;
-             appendUInt32(junk, 0x12345678u);
-             appendInt32(junk, 4);
-             f.insert(8, junk);
-         },
-         LoadResult::Incomplete,
-         {DAMAGED}},
     };
     return table;
 }

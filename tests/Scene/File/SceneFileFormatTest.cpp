@@ -2,6 +2,7 @@
 // gates, option payloads, groups and the records inside them.
 
 #include "Communicate.h"
+#include "OpenGL/ObjectShader.h"
 #include "Scene/File/ByteBuilder.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/SceneChunkTag.h"
@@ -10,6 +11,9 @@
 #include "Scene/Root.h"
 #include "Scene/SceneFileVersion.h"
 #include "Scene/Tool.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace tav::test {
 namespace {
@@ -69,12 +73,36 @@ mat34 somePivot()
     return pivot;
 }
 
+// The view and render options record of a program that has changed no setting since it started.
+Bytes initialOptionsRecord()
+{
+    const auto colour = [](ByteBuilder& b, float r, float g, float bl, float a) { b.f32(r).f32(g).f32(bl).f32(a); };
+    ByteBuilder record;
+    record.u8(0).u8(1).u8(1).u8(0).u8(0).u8(1).u8(1).u8(0).u8(0).u8(1);    // pivots .. contours
+    colour(record, 0, 0, 0, 128 / 255.0f);                                 // contours colour
+    record.u8(0);                                                          // lens chromatic aberration
+    colour(record, 0, 2 / 3.0f, 1, 8 / 255.0f);                            // reserved colour 1
+    record.u8(0);                                                          // reserved flag
+    colour(record, 1, 0, 1, 15 / 255.0f);                                  // reserved colour 2
+    record.u8(0).f32(1.0f).u8(0).f32(0.05f).u8(0).f32(0.5f);               // SSAO, noise, shadow
+    record.f64(0).f64(0).f64(0).f32(0.03f).u8(1).u8(0).f32(0.1f);          // light
+    record.u8(1).f32(128.0f).u8(0).f32(0.001f).f32(1.0f).i32(3).f32(2.2f); // glow .. gamma
+    colour(record, 34 / 255.0f, 34 / 255.0f, 34 / 255.0f, 170 / 255.0f);   // background
+    colour(record, 170 / 255.0f, 170 / 255.0f, 170 / 255.0f, 1);           // objects
+    colour(record, 239 / 255.0f, 186 / 255.0f, 64 / 255.0f, 1);            // selection
+    record.i32(0).i32(1).i32(5);                                           // IDs modes, MATCAP
+    record.u8(1).u8(1).u8(0).f32(1.0f).u8(0).u8(0);                        // highlight .. wireframe
+    record.u8(0).f32(75.0f).i32(16).i32(50).u8(0).f32(0.5f);               // FOV .. SSSS
+    return record.bytes;
+}
+
 TEST_F(SceneFileFormatTest, AnEmptySceneHasTheseBytes)
 {
     auto scene = newScene();
     ByteBuilder expected;
     expected.u32(0xFFFFAAAAu).i32(20250326);
     expected.u32(0xEEEEEEEEu).i32(8);
+    expected.u32(0x99999999u).i32(8 + 218).raw(initialOptionsRecord());
     expected.u32(0xA9999999u).i32(8 + 136).repeat(0.0, 3).f64(1.0).repeat(0.0, 3);
     expected.f64(1).f64(0).f64(0).f64(0).f64(1).f64(0).f64(0).f64(0).f64(1).f64(1.0);
     expected.u32(0x20000000u).i32(8 + 18 + 4 * 13).i32(4).u8(1).u8(1).i32(1).f32(0).f32(0);
@@ -83,7 +111,37 @@ TEST_F(SceneFileFormatTest, AnEmptySceneHasTheseBytes)
     expected.u32(0x20000005u).i32(12).i32(0);
     expected.u32(0xB9999999u).i32(8 + 18).i32(-1).f64(0).u8(0).u8(0).i32(0);
     expected.u32(0xC9999999u).i32(8 + 25).i32(0).f32(1).f32(0).f32(-10).f32(0).u8(1).f32(-10);
+    ASSERT_EQ(expected.bytes.size(), 535u);
     EXPECT_EQ(saveBytes(*scene), expected.bytes);
+}
+
+TEST_F(SceneFileFormatTest, ResavingALoadedSceneKeepsItsOptionsByteForByte)
+{
+    // A record as an older writer left it (192 bytes), with bytes no setting holds by default.
+    Bytes record;
+    for (int i = 0; i < 192; ++i)
+        record.push_back(char(i * 7 + 3));
+    auto scene = newScene();
+    addNestedTools(*scene);
+    Bytes file = saveBytes(*scene);
+    const std::vector<Span> written = topChunks(file);
+    const auto options =
+        std::find_if(written.begin(), written.end(), [](const Span& c) { return c.tag == OPTIONS_TAG; });
+    ASSERT_NE(options, written.end());
+    file.replace(options->offset, options->size, chunk(OPTIONS_TAG, record));
+
+    for (int generation = 0; generation < 2; ++generation) {
+        SCOPED_TRACE(generation);
+        LoadedScene loaded = load(file);
+        ASSERT_EQ(loaded.result, LoadResult::Loaded);
+        EXPECT_EQ(pending(PayloadKind::Options), record);
+        file = saveBytes(*loaded.scene);
+        const std::vector<Span> chunks = topChunks(file);
+        const auto saved =
+            std::find_if(chunks.begin(), chunks.end(), [](const Span& c) { return c.tag == OPTIONS_TAG; });
+        ASSERT_NE(saved, chunks.end());
+        EXPECT_EQ(file.substr(saved->offset + 8, saved->size - 8), record);
+    }
 }
 
 TEST_F(SceneFileFormatTest, ChunkAndRecordSizesTileTheFile)
@@ -220,15 +278,87 @@ TEST_F(SceneFileFormatTest, AnUnknownToolKindIsSkippedAndKeepsItsStreamIndex)
     EXPECT_TRUE(log.contains("Loaded 3 objects and 0 elements"));
 }
 
-TEST_F(SceneFileFormatTest, AnUnknownTopLevelChunkConsumesOnlyItsHeader)
+// A chunk framed by the rule of files before 20170421: the size is the payload length alone.
+Bytes oldChunk(uint32_t tag, const Bytes& payload)
+{
+    return ByteBuilder().u32(tag).i32(int32_t(payload.size())).raw(payload).bytes;
+}
+
+TEST_F(SceneFileFormatTest, AnUnknownTopLevelChunkConsumesOnlyItsHeaderWhateverItsSize)
 {
     auto scene = newScene();
     addNestedTools(*scene);
-    Bytes file = saveBytes(*scene);
-    file.insert(8, chunk(0x12345678u, ""));
+    const Bytes saved = saveBytes(*scene);
+    for (int32_t size : {std::numeric_limits<int32_t>::max(), int32_t(saved.size()), 8, 7, 0, -1,
+                         std::numeric_limits<int32_t>::min()}) {
+        SCOPED_TRACE(size);
+        const Bytes unknown = ByteBuilder().u32(0x12345678u).i32(size).bytes;
+        for (bool withHeader : {true, false}) {
+            SCOPED_TRACE(withHeader ? "with header" : "without header");
+            Bytes file = saved;
+            if (withHeader) {
+                file.insert(8, unknown);
+            } else {
+                file = unknown + oldChunk(ANIMATION_TAG, "keys") + oldChunk(ELEMENTS_TAG, "");
+            }
+            LogCapture log;
+            LoadedScene loaded = load(file);
+            EXPECT_EQ(loaded.result, LoadResult::Loaded);
+            EXPECT_FALSE(log.contains("File is damaged - scene incomplete"));
+            EXPECT_FALSE(log.contains("File is truncated - scene incomplete"));
+            if (withHeader) {
+                EXPECT_TRUE(sameScene(*scene, {}, *loaded.scene, loaded.toolBox));
+            } else {
+                EXPECT_EQ(pending(PayloadKind::Animation), "keys");
+            }
+        }
+    }
+}
+
+TEST_F(SceneFileFormatTest, ARepeatedHeaderSetsTheVersionOfWhatFollows)
+{
+    // The second header switches to the older framing: the chunks after it count no header bytes.
+    const mat34 pivot = somePivot();
+    const Bytes file = header(20190101) + chunk(SCENE_GROUP_TAG, oldToolRecord(20190101, 0x0009, pivot))
+        + header(20170420) + oldChunk(ANIMATION_TAG, "keys") + oldChunk(ELEMENTS_TAG, "");
+    LogCapture log;
     LoadedScene loaded = load(file);
     EXPECT_EQ(loaded.result, LoadResult::Loaded);
-    EXPECT_TRUE(sameScene(*scene, {}, *loaded.scene, loaded.toolBox));
+    EXPECT_FALSE(log.contains("File is damaged - scene incomplete"));
+    EXPECT_EQ(log.count("File Version 20190101"), 1);
+    EXPECT_FALSE(log.contains("File Version 20170420"));
+    EXPECT_EQ(sceneFileVersion, 20170420);
+    EXPECT_EQ(pending(PayloadKind::Animation), "keys");
+    ASSERT_EQ(loaded.scene->root->children.size(), 1u);
+    const Tool* tool = loaded.scene->root->children[0];
+    EXPECT_EQ(tool->transform, mat34());
+    EXPECT_EQ(tool->pivot, pivot);
+    EXPECT_EQ(tool->flags, 0x0009);
+    EXPECT_TRUE(tool->children.empty());
+    EXPECT_TRUE(log.contains("Loaded 1 objects and 0 elements"));
+}
+
+TEST_F(SceneFileFormatTest, ToolsOfFilesWithoutObjectShaderRecordsCompileTheirShadersAutomatically)
+{
+    const Bytes file =
+        header(20200406) + chunk(SCENE_GROUP_TAG, oldToolRecord(20200406, 0x0009, mat34())) + chunk(ELEMENTS_TAG, "");
+    LoadedScene loaded = load(file);
+    ASSERT_EQ(loaded.result, LoadResult::Loaded);
+    ASSERT_EQ(loaded.scene->root->children.size(), 1u);
+    const ObjectShader& shader = loaded.scene->root->children[0]->objectShader;
+    EXPECT_TRUE(shader.autoCompile);
+    EXPECT_FALSE(shader.enabled);
+    EXPECT_EQ(shader.instances, 1);
+    EXPECT_EQ(shader.sections, std::vector<std::string>(ObjectShader::SECTION_COUNT));
+    EXPECT_TRUE(shader.vertexIncludes.empty());
+    EXPECT_TRUE(shader.includes.empty());
+    EXPECT_TRUE(shader.ioVariables.empty());
+
+    // Saved again, the record stores the flag: it is followed by three empty lists of 4 bytes each.
+    const Bytes saved = saveBytes(*loaded.scene);
+    const Span record = toolRecords(saved).front();
+    EXPECT_EQ(saved[record.offset + record.size - 13], 1);
+    EXPECT_EQ(saved[record.offset + record.size - 14], 0);
 }
 
 TEST_F(SceneFileFormatTest, ASceneGroupWhoseTopIsNotSelectedBecomesAHalfScaleToolBoxEntry)
