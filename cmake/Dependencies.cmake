@@ -17,6 +17,12 @@ vandrelis_require_package(Qt5_FOUND qtbase5-dev "Qt 5 Core, Gui, Widgets and Con
 find_package(Qt5Gamepad 5.15 QUIET)
 vandrelis_require_package(Qt5Gamepad_FOUND libqt5gamepad5-dev "Qt 5 Gamepad")
 
+find_path(STB_INCLUDE_DIR stb/stb_image.h)
+find_library(STB_LIBRARY stb)
+vandrelis_require_package(STB_LIBRARY libstb-dev "stb_image")
+add_library(stb UNKNOWN IMPORTED)
+set_target_properties(stb PROPERTIES IMPORTED_LOCATION "${STB_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES "${STB_INCLUDE_DIR}")
+
 find_program(GLAD_PROGRAM glad)
 vandrelis_require_package(GLAD_PROGRAM python3-glad "The glad loader generator")
 

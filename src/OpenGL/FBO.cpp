@@ -33,10 +33,48 @@ FBO::FBO(int depthStencilType, int width, int height) : DepthStencilType(depthSt
         new Texture2D(width, height, depth.internalFormat, depth.format, depth.type, GL_CLAMP_TO_EDGE, GL_NEAREST));
 }
 
-FBO::~FBO()
+FBO::FBO(const FBO& other, bool shareDepth)
+    : DepthStencilType(other.DepthStencilType), Width(other.Width), Height(other.Height)
 {
-    if (ID != 0)
+    if (shareDepth) {
+        TAV_ASSERT(DepthStencilType != dsNone);
+        texture.push_back(other.depthTexture());
+    } else {
+        texture = other.texture;
+    }
+}
+
+FBO::~FBO() { deleteFramebuffer(); }
+
+// Deleting a bound framebuffer binds 0 in its place; the cache follows, so that a later framebuffer
+// given the same name is bound for real.
+void FBO::deleteFramebuffer()
+{
+    if (ID != 0) {
         glDeleteFramebuffers(1, &ID);
+        if (gDrawFramebuffer == ID)
+            gDrawFramebuffer = 0;
+        if (gReadFramebuffer == ID)
+            gReadFramebuffer = 0;
+    }
+    ID = 0;
+    Compiled = false;
+}
+
+bool FBO::resize(int width, int height)
+{
+    if (width == Width && height == Height)
+        return false;
+    if (Compiled) {
+        for (Shared<Texture2D>& i : texture)
+            i->release();
+        deleteFramebuffer();
+    }
+    Width = width;
+    Height = height;
+    for (Shared<Texture2D>& i : texture)
+        i->setSize(width, height);
+    return true;
 }
 
 bool FBO::compile()
@@ -46,8 +84,7 @@ bool FBO::compile()
     for (Shared<Texture2D>& i : texture)
         TAV_ASSERT(i->compile());
     // A framebuffer made earlier no longer matches its attachments.
-    if (ID != 0)
-        glDeleteFramebuffers(1, &ID);
+    deleteFramebuffer();
     glGenFramebuffers(1, &ID);
     TAV_ASSERT(ID);
     glBindFramebuffer(GL_FRAMEBUFFER, ID);
@@ -120,6 +157,12 @@ Shared<Texture2D>& FBO::addTexture(const Shared<Texture2D>& colourTexture)
 }
 
 Shared<Texture2D>& FBO::depthTexture()
+{
+    TAV_ASSERT(DepthStencilType != dsNone && !texture.empty());
+    return texture.front();
+}
+
+const Shared<Texture2D>& FBO::depthTexture() const
 {
     TAV_ASSERT(DepthStencilType != dsNone && !texture.empty());
     return texture.front();

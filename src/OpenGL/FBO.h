@@ -22,6 +22,9 @@ public:
 
     // Types dsDepth and dsDepthStencil add their depth texture of the given size.
     FBO(int depthStencilType, int width, int height);
+    // A framebuffer of `other`'s kind and size sharing its depth texture (`shareDepth`, which needs
+    // one) or all of its textures. Resizing either resizes the shared textures.
+    FBO(const FBO& other, bool shareDepth);
     FBO(const FBO&) = delete;
     FBO& operator=(const FBO&) = delete;
     ~FBO() override;
@@ -38,10 +41,17 @@ public:
     virtual bool bind(int mode);
     // Binds framebuffer 0 for mode 0 draw, 1 read, other both, always with a GL call.
     static void unbind(int mode);
+    // False when the size is unchanged. Otherwise releases the textures and the framebuffer and
+    // resizes every texture (shared ones included); the next bind makes them at the new size.
+    virtual bool resize(int width, int height);
+
+    bool enableDraw() { return bind(0); }
+    bool enableRead() { return bind(1); }
 
     // Appends a handle sharing the texture; answers that entry.
     Shared<Texture2D>& addTexture(const Shared<Texture2D>& colourTexture);
     Shared<Texture2D>& depthTexture();
+    const Shared<Texture2D>& depthTexture() const;
 
     int DepthStencilType;
     int Width;
@@ -52,6 +62,13 @@ public:
 
 private:
     void attachTextures();
+    void deleteFramebuffer();
+};
+
+// A framebuffer with nothing of its own, for chains of targets such as the depth-range levels.
+class FBOTexture : public FBO {
+public:
+    using FBO::FBO;
 };
 
 } // namespace tav

@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "Communicate.h"
+#include "OpenGL/DebugTrace.h"
 #include "OpenGL/ShaderStages.h"
 
 #include <utility>
@@ -86,6 +87,67 @@ bool Shader::compile(bool verbose) { return attempt(nullptr, verbose); }
 
 int& Shader::uniformSlot(const std::string& uniform) { return uniformLocations.try_emplace(uniform, -1).first->second; }
 
+int Shader::location(const std::string& uniform)
+{
+    if (!CURRENT)
+        return -1;
+    const auto cached = CURRENT->uniformLocations.find(uniform);
+    if (cached != CURRENT->uniformLocations.end() && !CURRENT->queryLocations)
+        return cached->second;
+    int& slot = cached != CURRENT->uniformLocations.end() ? cached->second : CURRENT->uniformSlot(uniform);
+    slot = glGetUniformLocation(CURRENT_ID, uniform.c_str());
+    return slot;
+}
+
+void Shader::setUniform(const std::string& uniform, int value)
+{
+    const int at = location(uniform);
+    if (at >= 0)
+        glUniform1i(at, value);
+}
+
+void Shader::setUniform(const std::string& uniform, float value)
+{
+    const int at = location(uniform);
+    if (at >= 0)
+        glUniform1f(at, value);
+}
+
+void Shader::setUniform(const std::string& uniform, const vec2& value)
+{
+    const int at = location(uniform);
+    if (at >= 0)
+        glUniform2f(at, value.x, value.y);
+}
+
+void Shader::setUniform(const std::string& uniform, const vec3& value)
+{
+    const int at = location(uniform);
+    if (at >= 0)
+        glUniform3f(at, value.x, value.y, value.z);
+}
+
+void Shader::setUniform(const std::string& uniform, const vec4& value)
+{
+    const int at = location(uniform);
+    if (at >= 0)
+        glUniform4f(at, value.x, value.y, value.z, value.w);
+}
+
+void Shader::setUniform(const std::string& uniform, int x, int y)
+{
+    const int at = location(uniform);
+    if (at >= 0)
+        glUniform2i(at, x, y);
+}
+
+void Shader::setUniformMatrix4(const std::string& uniform, const float* values)
+{
+    const int at = location(uniform);
+    if (at >= 0)
+        glUniformMatrix4fv(at, 1, GL_FALSE, values);
+}
+
 bool Shader::attempt(ErrorMap* errors, bool verbose)
 {
     if (compiled)
@@ -95,9 +157,10 @@ bool Shader::attempt(ErrorMap* errors, bool verbose)
     deleteGLObjects();
     ID = glCreateProgram();
     TAV_ASSERT(ID);
-    if (!compileStages(errors, verbose))
-        return false;
-    return link(errors, verbose);
+    const bool ok = compileStages(errors, verbose) && link(errors, verbose);
+    if (!ok && verbose)
+        failureLogged = true;
+    return ok;
 }
 
 // Program and stage objects of an earlier attempt, stages last first.
@@ -116,6 +179,8 @@ void Shader::deleteGLObjects()
 bool Shader::compileStages(ErrorMap* errors, bool verbose)
 {
     const ShaderStages stages = buildShaderStages(text, vertDefs, fragDefs);
+    missingIncludes[0] = stages.missingIncludes[0];
+    missingIncludes[1] = stages.missingIncludes[1];
     shaderIds.push_back(createStage(GL_VERTEX_SHADER, stages.vertex));
     if (!stages.fragment.empty()) {
         shaderIds.push_back(createStage(GL_FRAGMENT_SHADER, stages.fragment));
@@ -141,11 +206,13 @@ bool Shader::compileStage(int stage, ErrorMap* errors, bool verbose)
     const bool ok = status == GL_TRUE;
     if (ok)
         glAttachShader(ID, shader);
-    const std::string log = ok || !(errors || verbose) ? std::string() : shaderInfoLog(shader);
+    std::string log = ok || !(errors || verbose) ? std::string() : shaderInfoLog(shader);
+    for (const std::string& include : ok ? std::vector<std::string>() : missingIncludes[stage])
+        log += "missing include \"" + include + "\"\n";
     if (errors)
         (*errors)[stage] = log;
     if (!ok && verbose)
-        report(log);
+        reportFailure(stage == 0 ? "vertex" : "fragment", log, stage);
     return ok;
 }
 
@@ -159,7 +226,7 @@ bool Shader::link(ErrorMap* errors, bool verbose)
         if (errors)
             (*errors)[2] = log;
         if (verbose)
-            report(log);
+            reportFailure("link", log, -1);
         return false;
     }
     if (errors)
@@ -168,14 +235,24 @@ bool Shader::link(ErrorMap* errors, bool verbose)
     drainGLErrors();
     compiled = error == GL_NO_ERROR;
     if (!compiled && verbose)
-        report("GL error after linking");
+        reportFailure("link", "GL error after linking", -1);
     return compiled;
 }
 
-void Shader::report(const std::string& detail) const
+// Traces every failure; logs those of the first failed attempt only, since enable tries again each frame.
+// A stage log has its stage line numbers replaced by the source file and line they came from.
+void Shader::reportFailure(const std::string& what, const std::string& log, int stage)
 {
+    std::string detail = log;
+    if (stage >= 0 && !lineOrigins.empty()) {
+        const ShaderStages traced = buildShaderStages(text, vertDefs, fragDefs, &lineOrigins);
+        detail = withSourceLines(log, stage == 0 ? traced.vertexOrigins : traced.fragmentOrigins);
+    }
     const std::string prefix = name.empty() ? std::string() : name + " ";
-    Communicate::instance().log(QString::fromStdString("ERROR Shader::compile " + prefix + detail), 2);
+    const std::string message = "ERROR Shader::compile " + prefix + what + ": " + detail;
+    debugTrace(message);
+    if (!failureLogged)
+        Communicate::instance().log(QString::fromStdString(message), 2);
 }
 
 } // namespace tav

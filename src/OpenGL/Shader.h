@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Math/Vector.h"
 #include "OpenGL/GL.h"
 #include "OpenGL/GLAtom.h"
 
@@ -13,9 +14,13 @@ namespace tav {
 // linked on first use. `CURRENT`/`CURRENT_ID` cache the program in use so that enabling it again
 // costs no GL call; code that unbinds programs itself must reset both and call glUseProgram(0).
 //
-// Uniform convention: drawing code always sets uniforms on `CURRENT`, taking the location from
-// `uniformSlot(name)` and, while `queryLocations` is set, storing glGetUniformLocation into that
-// slot first; a location below 0 sends nothing.
+// Uniform convention: drawing code always sets uniforms on `CURRENT` through `setUniform`, which
+// takes the location from the program's cache: while `queryLocations` is set, and for a name the
+// cache has never seen, it asks GL and stores the answer (-1 included); a location below 0 sends
+// nothing, so a uniform a variant lacks is skipped silently.
+//
+// A program that fails to compile is tried again at every enable, but logs its errors once; with
+// `lineOrigins` set, the logged GL messages name source files and lines instead of stage lines.
 class Shader : public GLAtom {
 public:
     // Per-stage logs of the checked compile: 0 vertex, 1 fragment, 2 link.
@@ -44,6 +49,17 @@ public:
     // for the life of the program.
     int& uniformSlot(const std::string& uniform);
 
+    // The location of a uniform of the current program by the convention above; -1 without one.
+    static int location(const std::string& uniform);
+    static void setUniform(const std::string& uniform, int value);
+    static void setUniform(const std::string& uniform, float value);
+    static void setUniform(const std::string& uniform, const vec2& value);
+    static void setUniform(const std::string& uniform, const vec3& value);
+    static void setUniform(const std::string& uniform, const vec4& value);
+    static void setUniform(const std::string& uniform, int x, int y);
+    // Sixteen floats, sent untransposed.
+    static void setUniformMatrix4(const std::string& uniform, const float* values);
+
     std::unordered_map<std::string, int> uniformLocations;
     std::string name; // prefix of diagnostic texts
     std::string text;
@@ -53,6 +69,9 @@ public:
     GLuint ID = 0;
     bool compiled = false;
     bool queryLocations = true;
+    // Where each line of `text` came from ("Mesh/fMeshRender.glsl:12"), for the failure log.
+    std::vector<std::string> lineOrigins;
+    bool failureLogged = false;
 
     static int COUNT;
     static Shader* CURRENT;
@@ -60,11 +79,12 @@ public:
 
 private:
     bool attempt(ErrorMap* errors, bool verbose);
+    std::vector<std::string> missingIncludes[2]; // of the stages being compiled
     void deleteGLObjects();
     bool compileStages(ErrorMap* errors, bool verbose);
     bool compileStage(int stage, ErrorMap* errors, bool verbose);
     bool link(ErrorMap* errors, bool verbose);
-    void report(const std::string& detail) const;
+    void reportFailure(const std::string& what, const std::string& log, int stage);
 };
 
 } // namespace tav

@@ -1,7 +1,9 @@
 #include "OpenGL/ShaderStages.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cstddef>
 
 #include <sstream>
@@ -23,6 +25,8 @@ std::vector<std::string> splitLines(const std::string& text)
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+size_t lineCount(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+
 std::string includeName(const std::string& line)
 {
     const size_t first = line.find('"');
@@ -34,16 +38,37 @@ std::string includeName(const std::string& line)
     return line.substr(first + 1, last - first - 1);
 }
 
-// The line as it enters its stage: an include's whole content, or the line itself.
-std::string stageLine(const std::string& line)
-{
-    if (contains(line, "#include")) {
-        QFile file(QString::fromStdString(includeName(line)));
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return file.readAll().toStdString() + "\n";
+// One stage being assembled, with the origin of each of its lines when they are traced.
+struct StageText {
+    std::string lines;
+    std::vector<std::string>* origins = nullptr;
+    std::vector<std::string>* missing = nullptr;
+
+    void append(const std::string& line, const std::string& origin)
+    {
+        lines += line + "\n";
+        if (origins)
+            origins->push_back(origin);
     }
-    return line + "\n";
-}
+
+    // An include's whole content, or the line itself when the file does not open.
+    void appendLine(const std::string& line, const std::string& origin)
+    {
+        if (contains(line, "#include")) {
+            const std::string name = includeName(line);
+            QFile file(QString::fromStdString(name));
+            if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+                const std::string content = file.readAll().toStdString() + "\n";
+                lines += content;
+                for (size_t i = 0; origins && i < lineCount(content); ++i)
+                    origins->push_back(name + ":" + std::to_string(i + 1));
+                return;
+            }
+            missing->push_back(name);
+        }
+        append(line, origin);
+    }
+};
 
 // "out vec3 vNormal;" names vNormal; "out " alone names nothing.
 void collectVertexOutput(const std::string& line, std::vector<std::string>& names)
@@ -66,37 +91,75 @@ std::string defineLines(const std::string& defines)
     return lines;
 }
 
-std::string withVersion(const std::string& stage)
+// The define lines and the version line in front of a stage; their origins are empty.
+std::string finishStage(const std::string& defines, const StageText& stage)
 {
-    return contains(stage, "#version") ? stage : "#version 400 core\n" + stage;
+    const std::string body = defineLines(defines) + stage.lines;
+    const bool versioned = contains(body, "#version");
+    if (stage.origins) {
+        const size_t generated = lineCount(body) - stage.origins->size() + (versioned ? 0 : 1);
+        stage.origins->insert(stage.origins->begin(), generated, std::string());
+    }
+    return versioned ? body : "#version 400 core\n" + body;
 }
 
 } // namespace
 
-ShaderStages buildShaderStages(const std::string& text, const std::string& vertDefs, const std::string& fragDefs)
+ShaderStages buildShaderStages(const std::string& text, const std::string& vertDefs, const std::string& fragDefs,
+                               const std::vector<std::string>* textOrigins)
 {
     ShaderStages stages;
-    std::string vertexLines, fragmentLines;
+    StageText vertex, fragment;
+    vertex.missing = &stages.missingIncludes[0];
+    fragment.missing = &stages.missingIncludes[1];
+    if (textOrigins) {
+        vertex.origins = &stages.vertexOrigins;
+        fragment.origins = &stages.fragmentOrigins;
+    }
     Section section = Section::None;
-    for (const std::string& line : splitLines(text)) {
+    const std::vector<std::string> lines = splitLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         if (line.empty())
             continue;
+        const std::string origin = textOrigins && i < textOrigins->size() ? (*textOrigins)[i] : std::string();
         if (contains(line, "#define VERTEX_SHADER")) {
             section = Section::Vertex;
         } else if (contains(line, "#define FRAGMENT_SHADER")) {
             section = Section::Fragment;
         } else if (section == Section::Vertex) {
-            vertexLines += stageLine(line);
+            vertex.appendLine(line, origin);
             collectVertexOutput(line, stages.vertexOutputs);
         } else if (section == Section::Fragment) {
-            fragmentLines += stageLine(line);
+            fragment.appendLine(line, origin);
         }
     }
-    stages.vertex = withVersion(defineLines(vertDefs) + vertexLines);
-    const std::string fragment = defineLines(fragDefs) + fragmentLines;
-    if (!fragment.empty())
-        stages.fragment = withVersion(fragment);
+    stages.vertex = finishStage(vertDefs, vertex);
+    if (!defineLines(fragDefs).empty() || !fragment.lines.empty())
+        stages.fragment = finishStage(fragDefs, fragment);
+    else
+        stages.fragmentOrigins.clear();
     return stages;
+}
+
+std::string withSourceLines(const std::string& log, const std::vector<std::string>& stageOrigins)
+{
+    static const QRegularExpression reference(R"(\b0(?::(\d+)\(|\((\d+)\)))");
+    const QString text = QString::fromStdString(log);
+    QString result;
+    int done = 0;
+    for (auto it = reference.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const bool mesaForm = !match.captured(1).isEmpty();
+        const int line = (mesaForm ? match.captured(1) : match.captured(2)).toInt();
+        if (line < 1 || size_t(line) > stageOrigins.size() || stageOrigins[size_t(line - 1)].empty())
+            continue;
+        result += text.mid(done, match.capturedStart() - done);
+        result += QString::fromStdString(stageOrigins[size_t(line - 1)]) + (mesaForm ? "(" : "");
+        done = match.capturedEnd();
+    }
+    result += text.mid(done);
+    return result.toStdString();
 }
 
 } // namespace tav

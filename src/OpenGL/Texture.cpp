@@ -1,7 +1,11 @@
 #include "OpenGL/Texture.h"
 
+#include "Assert.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 
 namespace tav {
@@ -10,24 +14,78 @@ int gNextTextureUnit = 0;
 
 namespace {
 
-const GLenum signedIntegerFormats[] = {GL_R8I,   GL_R16I,   GL_R32I,   GL_RG8I,   GL_RG16I,   GL_RG32I,
-                                       GL_RGB8I, GL_RGB16I, GL_RGB32I, GL_RGBA8I, GL_RGBA16I, GL_RGBA32I};
-const GLenum unsignedIntegerFormats[] = {GL_R8UI,   GL_R16UI,   GL_R32UI,   GL_RG8UI,   GL_RG16UI,   GL_RG32UI,
-                                         GL_RGB8UI, GL_RGB16UI, GL_RGB32UI, GL_RGBA8UI, GL_RGBA16UI, GL_RGBA32UI};
+// How the CPU sees one texel of an internal format.
+enum class Element { None, U8, S8, U16, S16, U32, S32, F32 };
 
-template <size_t N>
-bool listed(const GLenum (&formats)[N], GLenum format)
+struct FormatInfo {
+    GLenum internalFormat;
+    int bytesPerTexel;
+    int dataType; // 0 float or normalised, 1 signed integer, 2 unsigned integer
+    float maxValue;
+    Element element;
+    int channels;
+};
+
+// clang-format off
+const FormatInfo formats[] = {
+    {GL_R8, 1, 0, 255, Element::U8, 1},      {GL_RG8, 2, 0, 255, Element::U8, 2},
+    {GL_RGB8, 3, 0, 255, Element::U8, 3},    {GL_RGBA8, 4, 0, 255, Element::U8, 4},
+    {GL_R8I, 1, 1, 127, Element::S8, 1},     {GL_RG8I, 2, 1, 127, Element::S8, 2},
+    {GL_RGB8I, 3, 1, 127, Element::S8, 3},   {GL_RGBA8I, 4, 1, 127, Element::S8, 4},
+    {GL_R8UI, 1, 2, 255, Element::U8, 1},    {GL_RG8UI, 2, 2, 255, Element::U8, 2},
+    {GL_RGB8UI, 3, 2, 255, Element::U8, 3},  {GL_RGBA8UI, 4, 2, 255, Element::U8, 4},
+    {GL_R16F, 2, 0, 1, Element::None, 1},    {GL_RG16F, 4, 0, 1, Element::None, 2},
+    {GL_RGB16F, 6, 0, 1, Element::None, 3},  {GL_RGBA16F, 8, 0, 1, Element::None, 4},
+    {GL_R16I, 2, 1, 32767, Element::S16, 1}, {GL_RG16I, 4, 1, 32767, Element::S16, 2},
+    {GL_RGB16I, 6, 1, 32767, Element::S16, 3}, {GL_RGBA16I, 8, 1, 32767, Element::S16, 4},
+    {GL_R16UI, 2, 2, 65535, Element::U16, 1}, {GL_RG16UI, 4, 2, 65535, Element::U16, 2},
+    {GL_RGB16UI, 6, 2, 65535, Element::U16, 3}, {GL_RGBA16UI, 8, 2, 65535, Element::U16, 4},
+    {GL_R32F, 4, 0, 1, Element::F32, 1},     {GL_RG32F, 8, 0, 1, Element::F32, 2},
+    {GL_RGB32F, 12, 0, 1, Element::F32, 3},  {GL_RGBA32F, 16, 0, 1, Element::F32, 4},
+    {GL_R32I, 4, 1, 2147483648.0f, Element::S32, 1},  {GL_RG32I, 8, 1, 2147483648.0f, Element::S32, 2},
+    {GL_RGB32I, 12, 1, 2147483648.0f, Element::S32, 3}, {GL_RGBA32I, 16, 1, 2147483648.0f, Element::S32, 4},
+    {GL_R32UI, 4, 2, 4294967296.0f, Element::U32, 1}, {GL_RG32UI, 8, 2, 4294967296.0f, Element::U32, 2},
+    {GL_RGB32UI, 12, 2, 4294967296.0f, Element::U32, 3}, {GL_RGBA32UI, 16, 2, 4294967296.0f, Element::U32, 4},
+};
+// clang-format on
+
+// Formats the table does not list: no CPU access, float storage.
+const FormatInfo unlisted = {0, 0, 0, 1, Element::None, 1};
+
+const FormatInfo& formatInfo(GLenum internalFormat)
 {
-    return std::find(std::begin(formats), std::end(formats), format) != std::end(formats);
+    const auto found = std::find_if(std::begin(formats), std::end(formats), [internalFormat](const FormatInfo& f) {
+        return f.internalFormat == internalFormat;
+    });
+    return found == std::end(formats) ? unlisted : *found;
+}
+
+template <class T>
+float elementAt(const std::vector<uint8_t>& data, size_t element)
+{
+    T value;
+    std::memcpy(&value, data.data() + element * sizeof(T), sizeof(T));
+    return float(value);
+}
+
+size_t elementSize(Element element)
+{
+    switch (element) {
+    case Element::U8:
+    case Element::S8: return 1;
+    case Element::U16:
+    case Element::S16: return 2;
+    case Element::U32:
+    case Element::S32:
+    case Element::F32: return 4;
+    case Element::None: break;
+    }
+    return 0;
 }
 
 } // namespace
 
-Texture::~Texture()
-{
-    if (ID != 0)
-        glDeleteTextures(1, &ID);
-}
+Texture::~Texture() { deleteGLTexture(); }
 
 bool Texture::enable()
 {
@@ -56,26 +114,142 @@ void Texture::disable()
 
 GLenum Texture::target() const { return 0; }
 
+void Texture::setData(const void* bytes, int count)
+{
+    data.resize(size_t(std::max(count, 0)));
+    if (count > 0)
+        std::memcpy(data.data(), bytes, size_t(count));
+    filled += std::max(count, 0);
+    compiled = false;
+}
+
+void Texture::release()
+{
+    disable();
+    deleteGLTexture();
+    compiled = false;
+    clearData();
+}
+
+int Texture::unit() { return enable() ? boundUnit : -1; }
+
+GLuint Texture::id() { return compile() ? ID : 0; }
+
+bool Texture::load(const std::string&) { return true; }
+
+bool Texture::readBack(std::vector<uint8_t>&) { return true; }
+
+int Texture::readBackInto(void*) { return -1; }
+
 int Texture::width() const { return size.empty() ? 0 : size[0]; }
 
 int Texture::height() const { return size.size() < 2 ? 0 : size[1]; }
 
-int Texture::dataType() const
+int Texture::depth() const { return size.size() < 3 ? 0 : size[2]; }
+
+int Texture::bytesPerTexel() const { return formatInfo(internalFormat).bytesPerTexel; }
+
+int Texture::zeroQuery() const { return 0; }
+
+int Texture::dataType() const { return formatInfo(internalFormat).dataType; }
+
+float Texture::maxValue() const { return formatInfo(internalFormat).maxValue; }
+
+float Texture::texel(int index) const
 {
-    if (listed(signedIntegerFormats, internalFormat))
-        return 1;
-    if (listed(unsignedIntegerFormats, internalFormat))
-        return 2;
-    return 0;
+    const FormatInfo& info = formatInfo(internalFormat);
+    const size_t bytes = elementSize(info.element);
+    if (bytes == 0 || index < 0)
+        return 0.0f;
+    const size_t element = size_t(index) * size_t(info.channels);
+    if ((element + 1) * bytes > data.size())
+        return 0.0f;
+    switch (info.element) {
+    case Element::U8: return elementAt<uint8_t>(data, element);
+    case Element::S8: return elementAt<int8_t>(data, element);
+    case Element::U16: return elementAt<uint16_t>(data, element);
+    case Element::S16: return elementAt<int16_t>(data, element);
+    case Element::U32: return elementAt<uint32_t>(data, element);
+    case Element::S32: return elementAt<int32_t>(data, element);
+    case Element::F32: return elementAt<float>(data, element);
+    case Element::None: break;
+    }
+    return 0.0f;
+}
+
+float Texture::texelAt(int x, int y) const { return texel(x + y * width()); }
+
+float Texture::bilinear(float x, float y) const
+{
+    const int w = width(), h = height();
+    const int gx = int(std::floor(x)), gy = int(std::floor(y));
+    const int x0 = std::clamp(gx, 0, std::max(w - 1, 0)), x1 = std::clamp(gx + 1, 0, std::max(w - 1, 0));
+    const int y0 = std::clamp(gy, 0, std::max(h - 1, 0)), y1 = std::clamp(gy + 1, 0, std::max(h - 1, 0));
+    const float fx = x - float(gx), fy = y - float(gy);
+    const float t00 = texel(x0 + w * y0), t10 = texel(x1 + w * y0);
+    const float t11 = texel(x1 + w * y1), t01 = texel(x0 + w * y1);
+    const float top = t00 + (t10 - t00) * fx;
+    const float bottom = t01 + (t11 - t01) * fx;
+    return top + (bottom - top) * fy;
+}
+
+int Texture::generateMipmaps(int maxLevels)
+{
+    int levels = int(std::floor(std::log2(double(std::max({width(), height(), 1}))))) + 1;
+    if (maxLevels >= 0)
+        levels = std::min(levels, maxLevels);
+    const bool wasCompiled = compiled;
+    const bool ready = enable();
+    TAV_ASSERT(ready && "enable()");
+    if (!wasCompiled || levels != mipLevels) {
+        mipLevels = levels;
+        glTexParameteri(target(), GL_TEXTURE_MAX_LEVEL, levels);
+        glTexParameteri(target(), GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
+    glGenerateMipmap(target());
+    disable();
+    return levels;
+}
+
+bool Texture::downloadData()
+{
+    if (!enable())
+        return false;
+    data.resize(size_t(bytesPerTexel()) * size_t(std::max(height(), 0)) * size_t(std::max(width(), 0)));
+    glGetTexImage(target(), 0, format, type, data.data());
+    disable();
+    return true;
 }
 
 void Texture::createGLTexture()
 {
-    if (ID != 0)
-        glDeleteTextures(1, &ID);
+    deleteGLTexture();
     glGenTextures(1, &ID);
+    ownsName = true;
     glActiveTexture(GLenum(GL_TEXTURE0 + gNextTextureUnit));
     glBindTexture(target(), ID);
+}
+
+// The name stays in `ID` after deletion; only a name this texture still owns is deleted, so a name
+// OpenGL has handed to another texture since is never touched.
+void Texture::deleteGLTexture()
+{
+    if (ownsName)
+        glDeleteTextures(1, &ID);
+    ownsName = false;
+}
+
+void Texture::clearData()
+{
+    data.clear();
+    filled = 0;
+}
+
+void Texture::appendData(const uint8_t* bytes, size_t count)
+{
+    data.resize(size_t(filled) + count);
+    std::memcpy(data.data() + filled, bytes, count);
+    filled += int(count);
 }
 
 } // namespace tav

@@ -85,6 +85,49 @@ TEST_F(FBOTest, DoubleBufferingRebuildsTheFramebufferWithoutKeepingTheOldOne)
         EXPECT_FALSE(glIsFramebuffer(single)) << "the replaced framebuffer was leaked";
 }
 
+TEST_F(FBOTest, ResizeToTheSameSizeKeepsTheFramebufferAndToANewOneRemakesIt)
+{
+    FBO fbo(FBO::dsDepth, 8, 6);
+    fbo.addTexture(colourTexture(8, 6));
+    ASSERT_TRUE(fbo.enableDraw());
+    const GLuint first = fbo.ID;
+    EXPECT_FALSE(fbo.resize(8, 6));
+    EXPECT_TRUE(fbo.Compiled);
+    EXPECT_EQ(fbo.ID, first);
+
+    EXPECT_TRUE(fbo.resize(16, 4));
+    EXPECT_FALSE(fbo.Compiled);
+    EXPECT_EQ(gDrawFramebuffer, 0u) << "the cache forgets the deleted framebuffer";
+    EXPECT_EQ(fbo.texture[1]->width(), 16);
+    ASSERT_TRUE(fbo.enableDraw());
+    EXPECT_TRUE(fbo.Compiled);
+    EXPECT_EQ(boundFramebuffer(GL_DRAW_FRAMEBUFFER_BINDING), fbo.ID);
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_2D, fbo.texture[1]->ID);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(width, 16);
+}
+
+TEST_F(FBOTest, ACopySharesTheTexturesOrOnlyTheDepth)
+{
+    FBO composite(FBO::dsDepthStencil, 8, 8);
+    composite.addTexture(colourTexture(8, 8));
+    FBO all(composite, false);
+    ASSERT_EQ(all.texture.size(), 2u);
+    EXPECT_EQ(all.texture[1].object, composite.texture[1].object);
+    all.resize(4, 4);
+    EXPECT_EQ(composite.texture[1]->width(), 4) << "resizing one resizes the shared textures";
+
+    FBO layer(composite, true);
+    ASSERT_EQ(layer.texture.size(), 1u);
+    EXPECT_EQ(layer.depthTexture().object, composite.depthTexture().object);
+    layer.addTexture(colourTexture(4, 4));
+    layer.resize(4, 4);
+    ASSERT_TRUE(layer.enable());
+    EXPECT_EQ(layer.texture[1]->attachment, GL_COLOR_ATTACHMENT0);
+}
+
 TEST(FBODoubleBufferTest, SecondTextureCopiesTheFrontFormatOnce)
 {
     FBODoubleBuffer fbo(
