@@ -9,11 +9,13 @@ namespace tav {
 ShaderCode::ShaderCode() : channels(CHANNEL_COUNT) { registerSelf(); }
 
 ShaderCode::ShaderCode(const ShaderCode& other)
-    : attemptedKeys(other.attemptedKeys), channels(other.channels), recompileRequested(other.recompileRequested),
-      changed(other.changed), pendingChange(other.pendingChange), alwaysOn(other.alwaysOn)
+    : attemptedKeys(other.attemptedKeys), channels(other.channels), vertexIncludes(other.vertexIncludes),
+      includes(other.includes), recompileRequested(other.recompileRequested), changed(other.changed),
+      pendingChange(other.pendingChange), alwaysOn(other.alwaysOn)
 {
     registerSelf();
     linkDependents(other.dependentCodes);
+    useIncludes();
 }
 
 ShaderCode& ShaderCode::operator=(const ShaderCode& other)
@@ -22,6 +24,8 @@ ShaderCode& ShaderCode::operator=(const ShaderCode& other)
         return *this;
     attemptedKeys = other.attemptedKeys;
     channels = other.channels;
+    vertexIncludes = other.vertexIncludes;
+    includes = other.includes;
     recompileRequested = other.recompileRequested;
     changed = other.changed;
     pendingChange = other.pendingChange;
@@ -29,6 +33,8 @@ ShaderCode& ShaderCode::operator=(const ShaderCode& other)
     for (ShaderCode* code : std::set<ShaderCode*>(dependentCodes))
         removeDependent(code);
     linkDependents(other.dependentCodes);
+    leaveIncludes();
+    useIncludes();
     return *this;
 }
 
@@ -36,6 +42,23 @@ ShaderCode::~ShaderCode()
 {
     registry().erase(this);
     unlinkDependencies();
+    leaveIncludes();
+}
+
+// Enters this object among the users of every user include its lists name.
+void ShaderCode::useIncludes()
+{
+    std::deque<ShaderInclude>& common = ShaderIncludeManager::instance().includes;
+    for (const std::deque<std::string>* keys : {&vertexIncludes, &includes})
+        for (const std::string& key : *keys) {
+            const int32_t index = key.empty() || key[0] != '?' ? -1 : ShaderIncludeManager::indexOf(key);
+            if (index >= 0 && size_t(index) < common.size())
+                common[size_t(index)].users.insert(this);
+        }
+}
+
+void ShaderCode::leaveIncludes()
+{
     for (ShaderInclude& include : ShaderIncludeManager::instance().includes)
         include.users.erase(this);
 }

@@ -3,7 +3,9 @@
 #include "Memory/Shared.h"
 #include "OpenGL/Texture.h"
 
+#include <deque>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace tav {
@@ -40,6 +42,9 @@ public:
 
     std::set<int> attemptedKeys; // variant keys built since the last recompile request
     std::vector<Shared<Texture>> channels;
+    // Include keys per stage: file paths, or "?" and a user include name (ShaderIncludeManager).
+    std::deque<std::string> vertexIncludes;
+    std::deque<std::string> includes;
     bool recompileRequested = true;
     bool changed = false;
     bool pendingChange = true;
@@ -47,6 +52,8 @@ public:
 
 private:
     void registerSelf();
+    void useIncludes();
+    void leaveIncludes();
     void linkDependents(const std::set<ShaderCode*>& codes);
     void unlinkDependencies();
 

@@ -8,7 +8,8 @@ namespace tav {
 
 class ShaderCode;
 
-// One user include ("Common" text) and the shader code objects whose include lists name it.
+// One user include ("Common" text) and the shader code objects whose include lists name it. It has
+// no side effects of its own: ShaderIncludeManager::remove detaches its users.
 class ShaderInclude {
 public:
     explicit ShaderInclude(std::string text = std::string()) : text(std::move(text)) {}
