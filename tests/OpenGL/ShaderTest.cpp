@@ -1,9 +1,15 @@
 #include "OpenGL/Shader.h"
 
 #include "Communicate.h"
+#include "ImageFixtures.h"
+#include "OpenGL/FBO.h"
+#include "OpenGL/OpenGLManager.h"
+#include "OpenGL/ShaderManager.h"
+#include "OpenGL/UBO.h"
 #include "Support/GLTest.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +44,7 @@ protected:
     {
         GLTest::SetUp();
         unbindPrograms();
+        ShaderManager::instance(); // the catalogue's programs are not the test's
         liveShaders = Shader::COUNT;
     }
     void TearDown() override
@@ -96,6 +103,124 @@ TEST_F(ShaderTest, AFailingCompileLeavesThePreviousProgramCurrentAndLogs)
     ASSERT_EQ(log.count(), 1);
     EXPECT_TRUE(log[0][0].toString().startsWith("ERROR Shader::compile Broken ")) << log[0][0].toString().toStdString();
     EXPECT_EQ(log[0][1].toInt(), 2);
+
+    EXPECT_FALSE(bad->enable());
+    EXPECT_FALSE(bad->enable());
+    EXPECT_EQ(log.count(), 1) << "tried again each frame, logged once";
+}
+
+TEST_F(ShaderTest, ABrokenFragmentStageReportsItsStageLine)
+{
+    auto bad = program(badFragment);
+    Shader::ErrorMap errors;
+    EXPECT_FALSE(bad->compile(errors));
+    // The fragment stage: the version line, then the section's lines; the error is on its second.
+    EXPECT_NE(errors.at(1).find("0:3("), std::string::npos) << errors.at(1);
+    EXPECT_EQ(errors.count(2), 0u);
+}
+
+TEST_F(ShaderTest, AFailedBuiltInProgramLogsItsFileAndLine)
+{
+    QTemporaryDir folder;
+    const QString vertex = folder.filePath("vTest.glsl"), fragment = folder.filePath("fTest.glsl");
+    ASSERT_TRUE(test::writeFile(vertex, vertexPart));
+    ASSERT_TRUE(test::writeFile(fragment,
+                                "// a comment line\n#define FRAGMENT_SHADER\nout vec4 colour;\n\n"
+                                "void main() { colour = nowhere; }\n"));
+    Shared<Shader> shader =
+        ShaderManager::instance().programFromFiles(vertex.toStdString(), fragment.toStdString(), "", "TEST_FILE_LINE");
+    QSignalSpy log(&Communicate::instance(), &Communicate::LogInfo);
+    EXPECT_FALSE(shader->enable());
+    ASSERT_EQ(log.count(), 1);
+    const std::string text = log[0][0].toString().toStdString();
+    EXPECT_NE(text.find("fTest.glsl:5("), std::string::npos) << text;
+    EXPECT_NE(text.find("fragment"), std::string::npos) << text;
+    auto& programs = ShaderManager::instance().Programs;
+    for (auto it = programs.begin(); it != programs.end();)
+        it = it->second.object == shader.object ? programs.erase(it) : std::next(it);
+}
+
+TEST_F(ShaderTest, AMissingIncludeIsNamedInTheError)
+{
+    auto shader =
+        program(std::string("#define FRAGMENT_SHADER\n#include \":/shaders/Include/Nowhere.h\"\n") + goodFragment);
+    Shader::ErrorMap errors;
+    EXPECT_FALSE(shader->compile(errors));
+    EXPECT_NE(errors.at(1).find("missing include \":/shaders/Include/Nowhere.h\""), std::string::npos) << errors.at(1);
+}
+
+TEST_F(ShaderTest, AUniformFirstSetAfterTheFirstUseIsStillSent)
+{
+    auto shader = program(goodFragment);
+    auto other = program(goodFragment);
+    ASSERT_TRUE(shader->enable());
+    ASSERT_TRUE(other->enable());
+    ASSERT_TRUE(shader->enable());
+    EXPECT_FALSE(shader->queryLocations);
+
+    const GLint expected = glGetUniformLocation(shader->ID, "iScale");
+    ASSERT_GE(expected, 0);
+    EXPECT_EQ(Shader::location("iScale"), expected);
+    Shader::setUniform("iScale", 0.25f);
+    GLfloat sent = 0.0f;
+    glGetUniformfv(shader->ID, expected, &sent);
+    EXPECT_EQ(sent, 0.25f);
+    EXPECT_EQ(Shader::location("iAbsent"), -1);
+    EXPECT_EQ(shader->uniformLocations.at("iAbsent"), -1) << "the answer -1 is kept";
+    Shader::setUniform("iAbsent", 1.0f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(ShaderTest, AUniformBufferIsUploadedBoundAndRead)
+{
+    Shader reader;
+    reader.text = "#define VERTEX_SHADER\n#include \":/shaders/Include/FullScreenVertex.h\"\n"
+                  "#define FRAGMENT_SHADER\nlayout(std140) uniform Block { vec4 colour; };\nout vec4 result;\n"
+                  "void main() { result = colour; }\n";
+    ASSERT_TRUE(reader.compile());
+    glUniformBlockBinding(reader.ID, glGetUniformBlockIndex(reader.ID, "Block"), 0);
+
+    UBO block;
+    EXPECT_EQ(block.size, -1);
+    const float colour[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    ASSERT_TRUE(block.update(colour, sizeof(colour)));
+    EXPECT_EQ(block.size, gMaxUniformBlockSize);
+    EXPECT_EQ(block.data.size(), size_t(gMaxUniformBlockSize));
+    GLint bound = 0;
+    glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 0, &bound);
+    EXPECT_EQ(GLuint(bound), block.ID);
+
+    FBO target(FBO::dsNone, 4, 4);
+    target.addTexture(
+        Shared<Texture2D>(new Texture2D(4, 4, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_CLAMP_TO_EDGE, GL_NEAREST)));
+    ASSERT_TRUE(target.enable());
+    glViewport(0, 0, 4, 4);
+    GLuint vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    ASSERT_TRUE(reader.enable());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    uint8_t pixel[4] = {};
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vertexArray);
+    target.disable();
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_EQ(pixel[3], 255);
+}
+
+TEST_F(ShaderTest, SetEnabledAlwaysReachesOpenGL)
+{
+    OpenGLManager& state = OpenGLManager::instance();
+    EXPECT_FALSE(state.isEnabled(GL_POLYGON_OFFSET_FILL)) << "a capability never set reads as off";
+    state.setEnabled(GL_POLYGON_OFFSET_FILL, true);
+    glDisable(GL_POLYGON_OFFSET_FILL); // behind the cache's back
+    state.setEnabled(GL_POLYGON_OFFSET_FILL, true);
+    EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    state.setEnabled(GL_POLYGON_OFFSET_FILL, false);
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    EXPECT_FALSE(state.isEnabled(GL_POLYGON_OFFSET_FILL));
 }
 
 TEST_F(ShaderTest, AFailedProgramIsTriedAgainWithFreshGLObjects)

@@ -1,0 +1,6 @@
+// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+#define VERTEX_SHADER
+uniform sampler2D Positions;
+#define PLACEHOLDER_POSITION texelFetch(Positions, ivec2(gl_VertexID, 0), 0).xyz
+#define PLACEHOLDER_NORMAL vec3(0.0, 0.0, 1.0)
+#include ":/shaders/Include/Placeholder/RenderVertex.h"

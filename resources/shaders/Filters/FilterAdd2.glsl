@@ -1,0 +1,9 @@
+// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+#define VERTEX_SHADER
+#include ":/shaders/Include/FullScreenVertex.h"
+#define FRAGMENT_SHADER
+uniform sampler2D Image0;
+uniform sampler2D Image1;
+in vec2 vUV;
+out vec4 FragColor;
+void main() { FragColor = texture(Image0, vUV) + texture(Image1, vUV); }

@@ -1,0 +1,5 @@
+// Placeholder: an include the built-in programs preload; its functions come with the drawing that
+// uses them, which is not built yet.
+#ifndef SIMPLEXNOISE13_H
+#define SIMPLEXNOISE13_H
+#endif

@@ -1,0 +1,9 @@
+// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+#define VERTEX_SHADER
+#include ":/shaders/Include/Placeholder/GeometryVertex.h"
+#define FRAGMENT_SHADER
+uniform ivec4 ObjectItemsElement;
+uniform sampler2D Depth;
+in vec2 vUV;
+out vec4 FragColor;
+void main() { FragColor = vec4(ObjectItemsElement) + texture(Depth, vUV); }

@@ -1,0 +1,9 @@
+// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+#define VERTEX_SHADER
+#include ":/shaders/Include/FullScreenVertex.h"
+#define FRAGMENT_SHADER
+uniform isampler2D iIds;
+uniform vec4 iContour;
+in vec2 vUV;
+out vec4 FragColor;
+void main() { FragColor = vec4(texture(iIds, vUV)) + iContour; }

@@ -1,0 +1,9 @@
+// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+#define VERTEX_SHADER
+#include ":/shaders/Include/FullScreenVertex.h"
+#define FRAGMENT_SHADER
+uniform sampler2D Image;
+uniform vec4 InvGamma_Exposure;
+in vec2 vUV;
+out vec4 FragColor;
+void main() { FragColor = texture(Image, vUV) + InvGamma_Exposure; }
