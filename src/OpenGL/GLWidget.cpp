@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "Communicate.h"
+#include "OpenGL/UBO.h"
 
 #include <QOpenGLContext>
 
@@ -77,9 +78,8 @@ void GLWidget::initializeGL()
     glGenVertexArrays(1, &sharedVertexArray);
     glBindVertexArray(sharedVertexArray);
 
-    GLint maxUniformBlockSize = 0;
-    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &maxUniformBlockSize);
-    maxSDFsPerTree = sdfsPerTreeForUniformBlockSize(maxUniformBlockSize);
+    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &tav::gMaxUniformBlockSize);
+    maxSDFsPerTree = sdfsPerTreeForUniformBlockSize(tav::gMaxUniformBlockSize);
     Communicate::instance().log(QString::number(maxSDFsPerTree) + " maximum SDFs per tree on this GPU", 0);
 }
 

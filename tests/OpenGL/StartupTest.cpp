@@ -3,6 +3,7 @@
 
 #include "Communicate.h"
 #include "OpenGL/GLWidget.h"
+#include "OpenGL/UBO.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +37,7 @@ TEST(StartupTest, WindowShowsViewportLogsLimitAndClosesWithExitCodeZero)
     EXPECT_EQ(logLines.first().at(1).toInt(), 0);
     EXPECT_GE(maxSDFsPerTree, 1);
     EXPECT_LE(maxSDFsPerTree, 200);
+    EXPECT_EQ(maxSDFsPerTree, std::min(tav::gMaxUniformBlockSize / 256, 200));
     EXPECT_TRUE(window.viewport()->log().startsWith(" i  " + QString::number(maxSDFsPerTree)));
 
     QTimer::singleShot(50, &window, &QWidget::close);
