@@ -22,6 +22,10 @@ public:
     // Creates the GL buffer on first use; while `dirty`, replaces its contents (in place when the
     // byte count is unchanged) and clears `dirty`.
     void upload(const void* bytes, int byteCount);
+    // A store filled in parts, for data staged in pieces: reserve sizes it (keeping a store of the
+    // same size), then each part goes to its byte offset. The caller clears `dirty` after the last.
+    void reserve(int byteCount);
+    void uploadPart(int offset, const void* bytes, int byteCount);
 
     GLuint id = 0;
     int size = 0; // bytes of the GL data store

@@ -10,6 +10,20 @@
 
 namespace tav {
 
+// The action codes that code outside the action tables tests by name.
+enum ActionCode : int32_t {
+    ActionSmoothMaterial = 32,
+    ActionPaint = 40,
+    ActionGradient = 41,
+    ActionFill = 42,
+    ActionPaintErase = 43,
+    ActionGradientErase = 44,
+    ActionFillErase = 45,
+    ActionPaintEraseAll = 46,
+    ActionGradientEraseAll = 47,
+    ActionFillEraseAll = 48,
+};
+
 class ActStruct : public Singleton<ActStruct> {
     friend class Singleton<ActStruct>;
 

@@ -225,7 +225,7 @@ bool Element::moveControlPoint(int, const mat34&) { return false; }
 
 bool Element::setControlPointValue(int, double) { return false; }
 
-void Element::stroke(const std::deque<AStroke*>&) {}
+void Element::stroke(const std::deque<Sculptor*>&) {}
 
 void Element::invalidate() { touch(); }
 

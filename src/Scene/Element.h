@@ -33,10 +33,10 @@
 
 namespace tav {
 
-class AStroke;
 class Element;
 class FileInput;
 class Mesh;
+class Sculptor;
 class Shader;
 
 // Element to its index in the all-elements chunk of the scene file being written.
@@ -152,7 +152,9 @@ public:
     virtual bool controlPointQuery(int index, const mat34& transform);
     virtual bool moveControlPoint(int index, const mat34& transform);
     virtual bool setControlPointValue(int index, double value);
-    virtual void stroke(const std::deque<AStroke*>& strokes);
+    // One step of a brush stroke: one Sculptor per symmetric copy, the first giving the action and
+    // the phase. The base does nothing.
+    virtual void stroke(const std::deque<Sculptor*>& strokes);
     virtual void invalidate();
 
     // ---- 6. Scene-file records ---------------------------------------------------------------

@@ -20,6 +20,70 @@ void Material::packChannels(const uint16_t colour[4], const uint16_t light[4], i
     setMetalness((metal + 32768) >> 4);
 }
 
+namespace {
+
+// Truncation toward zero of a value of any size; NaN gives 0.
+int truncated(float v)
+{
+    if (!(v == v))
+        return 0;
+    if (v > 1.0e7f)
+        return 10000000;
+    if (v < -1.0e7f)
+        return -10000000;
+    return int(v);
+}
+
+} // namespace
+
+Material::Material(const vec4& colour, const vec4& light, float rough, float metal, bool signedValues)
+{
+    for (int i = 0; i < 4; ++i) {
+        setColorChannel(i, truncClamp(colour[i], CHANNEL_MAX));
+        setLightChannel(i, truncClamp(light[i], CHANNEL_MAX));
+    }
+    const int offset = signedValues ? 2048 : 0;
+    setRoughness(truncated(rough) + offset);
+    setMetalness(truncated(metal) + offset);
+}
+
+MaterialWords Material::pack(const std::array<float, 10>& c, bool signedValues)
+{
+    return Material(vec4(c[0], c[1], c[2], c[3]), vec4(c[4], c[5], c[6], c[7]), c[8], c[9], signedValues).words;
+}
+
+void MaterialMean::add(const MaterialWords& words)
+{
+    Material material;
+    material.words = words;
+    const MaterialChannels channels = material.unpack(true);
+    for (size_t i = 0; i < sum.size(); ++i)
+        sum[i] += channels[i];
+    ++count;
+}
+
+MaterialChannels MaterialMean::meanChannels() const
+{
+    MaterialChannels channels = sum;
+    if (count > 0)
+        for (float& channel : channels)
+            channel /= float(count);
+    return channels;
+}
+
+MaterialWords MaterialMean::mean() const
+{
+    return count == 0 ? Material::DEFAULT_WORDS : Material::pack(meanChannels(), true);
+}
+
+MaterialWords Material::midpoint(const MaterialWords& a, const MaterialWords& b)
+{
+    MaterialMean mean;
+    mean.add(a);
+    mean.add(b);
+    return mean.mean();
+}
+
 std::array<float, 10> Material::unpack(bool signedValues) const
 {
     const float offset = signedValues ? 2048.0f : 0.0f;
@@ -79,6 +143,33 @@ void Material::assignMasked(const Material& other, uint32_t mask)
     }
     if (mask & MaskValue)
         value = other.value;
+}
+
+void Material::applyPaint(const MaterialWords& source, uint32_t channels, int colourComponents, int lightComponents)
+{
+    for (int k = 0; k < 3; ++k) {
+        if ((channels & MaskColor) && (colourComponents & (1 << k)))
+            words[k] = (words[k] & ~COLOUR_BITS) | (source[k] & COLOUR_BITS);
+        if ((channels & MaskLight) && (lightComponents & (1 << k)))
+            words[k] = (words[k] & ~LIGHT_BITS) | (source[k] & LIGHT_BITS);
+    }
+    copyMasked(*this, source, channels & ~uint32_t(MaskColor | MaskLight));
+}
+
+void lerpMaterialMasked(MaterialChannels& output, const MaterialChannels& source, const MaterialChannels& target,
+                        float t, uint32_t mask)
+{
+    // The channels of each change-mask group in the ten-channel form.
+    static constexpr struct {
+        uint32_t mask;
+        int first, count;
+    } GROUPS[] = {{Material::MaskColor, 0, 3}, {Material::MaskAlpha, 3, 1}, {Material::MaskLight, 4, 3},
+                  {Material::MaskThick, 7, 1}, {Material::MaskRough, 8, 1}, {Material::MaskMetal, 9, 1}};
+    output = source;
+    for (const auto& group : GROUPS)
+        if (mask & group.mask)
+            for (int i = group.first; i < group.first + group.count; ++i)
+                output[size_t(i)] = source[size_t(i)] + (target[size_t(i)] - source[size_t(i)]) * t;
 }
 
 std::array<uint8_t, 16> Material::packedBytes() const

@@ -55,6 +55,12 @@ struct Material {
     // Lit, Contours, Features, 2-Sided.
     Material() = default;
 
+    // From channel values: colour red, green, blue, alpha and light red, green, blue, thickness on
+    // the 0..8191 scale of the packed channels, each truncated toward zero and clamped; roughness
+    // and metalness truncated toward zero, raised by 2048 when signedValues, clamped to 0..4095.
+    // Value and flags are the default ones.
+    Material(const vec4& colour, const vec4& light, float rough, float metal, bool signedValues);
+
     // These words and value; flags with bits 0..5 cleared.
     static Material withFlagsAndValue(const MaterialWords& words, uint32_t flags, float value);
 
@@ -140,6 +146,12 @@ struct Material {
     // Ten floats: colour red, green, blue, alpha, light red, green, blue, thickness (0..8191),
     // roughness, metalness (0..4095, minus 2048 when signedValues).
     std::array<float, 10> unpack(bool signedValues) const;
+    // The channel constructor applied to unpack's form.
+    static MaterialWords pack(const std::array<float, 10>& channels, bool signedValues);
+
+    // ---- averages ------------------------------------------------------------------------------
+    // The mean of two materials (MaterialMean).
+    static MaterialWords midpoint(const MaterialWords& a, const MaterialWords& b);
 
     // ---- masked edits --------------------------------------------------------------------------
     // Copies from `source` the packed fields the mask selects (MaskColor..MaskThick) and leaves all
@@ -149,6 +161,11 @@ struct Material {
     // Copies from other what the mask selects: the packed groups, then the flags 0x40..0x800, then
     // the exclusive pair FlagAdd / FlagEmissive (the one taken on clears the other), then `value`.
     void assignMasked(const Material& other, uint32_t mask);
+
+    // Paints `source` into this material: the channel groups of `channels` (MaskColor..MaskThick),
+    // where colour and light take only the red, green and blue components whose bits (1, 2, 4) are
+    // set in colourComponents and lightComponents.
+    void applyPaint(const MaterialWords& source, uint32_t channels, int colourComponents, int lightComponents);
 
     // ---- stream form ---------------------------------------------------------------------------
     // The packed part as 16 little-endian bytes (scene files from version 20211202).
@@ -188,6 +205,30 @@ inline bool operator==(const Material& a, const Material& b)
     return a.words == b.words && a.value == b.value && a.flags == b.flags;
 }
 inline bool operator!=(const Material& a, const Material& b) { return !(a == b); }
+
+// The ten-channel form of Material::unpack: colour r, g, b, alpha, light r, g, b, thickness,
+// roughness, metalness.
+using MaterialChannels = std::array<float, 10>;
+
+// The channel-wise mean of packed materials, roughness and metalness in their signed view, repacked
+// by the channel constructor (each mean truncated toward zero and clamped).
+class MaterialMean {
+public:
+    void add(const MaterialWords& words);
+    // The mean channels; zero when nothing was added.
+    MaterialChannels meanChannels() const;
+    // The mean packed; the default material when nothing was added.
+    MaterialWords mean() const;
+
+private:
+    MaterialChannels sum{};
+    int count = 0;
+};
+
+// Output = source, with each channel group the mask selects (MaskColor..MaskThick) replaced by
+// source + (target - source) * t.
+void lerpMaterialMasked(MaterialChannels& output, const MaterialChannels& source, const MaterialChannels& target,
+                        float t, uint32_t mask);
 
 static_assert(sizeof(Material) == 24, "four words, a float and a flag word");
 

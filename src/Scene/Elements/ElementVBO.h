@@ -18,6 +18,8 @@
 
 namespace tav {
 
+class Sculptor;
+
 class ElementVBO : public Element {
 public:
     // dataType 0: geometry only; 1: a packed material per half-edge (or segment); 2: one 32-bit
@@ -42,6 +44,12 @@ public:
     void invalidate() override;
 
     virtual int geometryCount() const;
+    // One brush step of a stroke over the element's working positions (the stroke handler has
+    // filled them in the fourth scratch pad): sculpt brushes move them, paint brushes write one
+    // weight per vertex into the third pad. sampleIndex is the first copy's newest sample, phase 0
+    // the first step, 1 a continuing one, 2 the last. False when the step was refused. This layer
+    // has no brush of its own: it changes nothing and answers true.
+    virtual bool brushStroke(const std::deque<Sculptor*>& strokes, int sampleIndex, int phase);
     virtual int bufferCount() const;
     virtual bool isDataType1() const;
     virtual bool isDataType2() const;

@@ -10,13 +10,21 @@
 // ends with `changed` or one of the rebuilds. `check` verifies the invariants of a finished mesh.
 //
 // Index of the sections below, with the source that implements each:
-//   element slots        - Mesh.cpp
+//   element slots        - Mesh.cpp; updateGeometry (MeshSubdivide.cpp); stroke (MeshStroke.cpp);
+//                          smoothedPosition (MeshSmooth.cpp)
 //   adders and resizing  - MeshBuild.cpp
 //   finishing            - changed, flipFace, markDirty (MeshBuild.cpp); repair (MeshRepair.cpp);
 //                          vertex start and classification (MeshVertexFlags.cpp); compact
 //                          (MeshCompact.cpp); components and patches (MeshComponents.cpp);
 //                          relinkEdges and rebuildFaces (MeshRebuild.cpp); check (MeshCheck.cpp)
 //   traversal queries    - MeshQueries.cpp
+//   normals, sharp edges - MeshNormals.cpp
+//   triangulation        - MeshTriangulate.cpp
+//   shape                - smooth (MeshSmooth.cpp); spherify, signedVolumeTimes6 (MeshShape.cpp)
+//   subdivision          - MeshSubdivide.cpp
+//   developer edits      - MeshTopologyEdits.cpp
+//   stroke               - MeshStroke.cpp; its undo commands are in MeshCommands.h
+//   draw buffers         - MeshDrawBuffers.cpp (the streams, MeshDrawBuffers.h)
 //   combining            - MeshGeometry.cpp
 //   scene-stream record  - MeshFile.cpp
 //   data                 - containers and scalar members
@@ -32,6 +40,7 @@
 #include "Scene/Material.h"
 
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -82,6 +91,16 @@ public:
     // Also sizes the per-half-edge lists to the new type: attributes for 1, words for 2, new
     // entries default; the list the type does not use is emptied.
     void setDataType(int type) override;
+    // Refreshes the normals when their buffer is dirty, then uploads the dirty draw streams: while
+    // a stroke runs only the stream it changes, from the working copy. False when the mesh has
+    // fewer than three vertices, no half-edge or no face.
+    bool buildGeometry() override;
+    // One subdivision step for data types 0 and 1 (smooth != 0 moves the old vertices), then touch.
+    void updateGeometry(int smooth) override;
+    // One step of a sculpt or paint stroke; the last step turns its effect into undo commands.
+    void stroke(const std::deque<Sculptor*>& strokes) override;
+    // The smoothing brush's target for a vertex: smoothedPosition over the working positions.
+    vec3 smoothedPosition(int index) const override;
 
     // ---- adders and resizing ---------------------------------------------------------------------
     // Each returns the index of the new record. Edge adders keep the per-half-edge list of the data
@@ -168,6 +187,74 @@ public:
     std::set<int> adjacentFaces(const MeshFace& face) const;
     std::set<int> smoothAdjacentFaces(const MeshFace& face) const;
 
+    // ---- normals and sharp edges (MeshNormals.cpp) -----------------------------------------------
+    // While geometryChanged is set: face centres, face normals and the corner normals of every
+    // wedge (kept as stored, once, when keepNormals is set), and the element bounds.
+    void updateNormals();
+    // The corner normals around one vertex from the face normals (one per face record).
+    void updateVertexNormals(const MeshVertex& vertex, const vec3* faceNormals);
+    // The normal packed into every incoming half-edge of the vertex (builders with own normals).
+    void setVertexNormal(const MeshVertex& vertex, const vec3& normal);
+    // One entry per face record: entry k is the normal of the k-th active face.
+    std::deque<dvec3> computeFaceNormals() const;
+    dvec3 faceNormal(const MeshFace& face) const;
+    // Marks sharp every pair whose faces meet at more than the angle (degrees), and every border;
+    // 0 makes every vertex and half-edge sharp.
+    void markSharpEdgesByAngle(float angle);
+    // No half-edge stays sharp, and only border vertices stay sharp.
+    void clearSharpEdges();
+    // The half-edge that names the wedge of half-edge k at its end vertex.
+    int sharpStartEdge(int k) const;
+    // Every value sharpStartEdge can answer for the half-edges ending at the vertex.
+    std::vector<int> vertexNormalEdges(const MeshVertex& vertex) const;
+
+    // ---- triangulation (MeshTriangulate.cpp) -----------------------------------------------------
+    // Fans every face into triangles; with patchIsFaceIndex each face's patch becomes its index
+    // first, so every triangle remembers the face it came from.
+    void updateAllFaces(bool patchIsFaceIndex);
+    void triangulateFace(MeshFace& face, int index, bool patchIsFaceIndex);
+
+    // ---- shape (MeshSmooth.cpp, MeshShape.cpp) ---------------------------------------------------
+    // The target of smoothing: corners stay, sharp vertices follow their sharp neighbours (at most
+    // two), others go to the mean of their one ring.
+    vec3 smoothedPosition(const MeshVertex& vertex) const;
+    // Every vertex moves the fraction factor toward its smoothedPosition; nothing is marked dirty.
+    void smooth(float factor);
+    // Every vertex onto the sphere of the element's normalisation (radius normScale / 2).
+    void spherify();
+    // Six times the enclosed volume, positive for outward loops.
+    double signedVolumeTimes6() const;
+
+    // ---- subdivision (MeshSubdivide.cpp) ---------------------------------------------------------
+    // One step; refused with a message, the mesh unchanged, when the result would not fit the
+    // records' index fields. subdivideWithMaterials carries the corner materials along.
+    void subdivideGeometry(int smooth);
+    void subdivideWithMaterials(int smooth);
+    // Splits half-edge index and its twin at the vertex (a new midpoint when -1); returns it.
+    int splitEdge(int index, int vertex);
+    // As splitEdge; the corners ending at the new vertex take the material (a sharp edge's twin
+    // side the midpoint of its own corners).
+    int splitEdgeWithMaterials(int index, int vertex, const MaterialWords& material);
+    MaterialWords faceAverageMaterial(const MeshFace& face) const;
+
+    // ---- developer edits (MeshTopologyEdits.cpp) -------------------------------------------------
+    // Ten times: removes the triangle of the shortest border half-edge, checks and compacts.
+    void collapseShortestEdges();
+    // The walk that cuts the mesh open along its sharp edges, one edge per step.
+    void beginSharpEdgeWalk();
+    void stepSharpEdgeWalk();
+    int cutAlongSharpEdge(int vertex, int in, int out);
+    int cutEdge(int index);
+    void relinkVertexRing(int vertex, int halfEdge);
+    // Removes the face of a border half-edge as a triangle; answers -1.
+    int removeBorderTriangle(int index);
+
+    // ---- stroke working copies (MeshStroke.cpp) --------------------------------------------------
+    // The running stroke's working positions (one per vertex) and materials (one per half-edge),
+    // or null when no stroke of this mesh owns them (ended, interrupted, or the mesh changed size).
+    const vec3* workingPositions() const;
+    const MaterialWords* workingMaterials() const;
+
     // ---- combining (MeshGeometry.cpp) ------------------------------------------------------------
     // Appends copies of other's records (other may be this mesh) after this mesh's, their indices
     // renumbered to follow, positions and half-edge normals mapped through M unless it is exactly the
@@ -227,6 +314,35 @@ private:
     void appendEdgeData(const MaterialWords& attribute);
     void relinkFromPrevious();
     void finishRebuild();
+
+    void writeWedgeNormal(int first, int last, uint32_t normal);
+
+    // The face point of a face (-1 for a triangle) and, for data type 1, its material.
+    struct FacePoint {
+        int vertex;
+        MaterialWords material;
+    };
+    void subdivide(int smooth, bool withMaterials);
+    void addEdgePoint(int i, const FacePoint* facePoints, bool withMaterials);
+    int splitPair(int i, int vertex, const MaterialWords* material);
+    int gatherRing(int face, int oldVertices, int* ring) const;
+    void splitTriangle(int face, int oldVertices, int* ring, bool withMaterials);
+    void splitIntoQuads(int face, int oldVertices, const FacePoint& centre, int* ring, bool withMaterials);
+    void smoothOldVertex(int index);
+
+    int firstSharpAround(int incoming) const;
+    void moveTowardOffset(int vertex);
+
+    // Stroke steps (MeshStroke.cpp).
+    bool ownsWorkspace() const;
+    bool startStroke(bool paint);
+    void abandonStroke();
+    MaterialWords strokeStartMaterial(size_t halfEdge) const;
+    void paintStep(int code, bool starting);
+    void blendWorkingMaterials(int code, MaterialWords* working);
+    void smoothWorkingMaterials(MaterialWords* working);
+    void commitPaint();
+    void commitSculpt();
 };
 
 } // namespace tav

@@ -106,15 +106,4 @@ PolygonSoup grid(int n)
     return soup;
 }
 
-std::unique_ptr<Mesh> buildMesh(const PolygonSoup& soup, int mode)
-{
-    auto mesh = std::make_unique<Mesh>(0);
-    for (const vec3& point : soup.points)
-        mesh->addVertex(point);
-    for (const std::vector<int>& polygon : soup.polygons)
-        mesh->addFace(polygon);
-    mesh->changed(mode);
-    return mesh;
-}
-
 } // namespace tav::test

@@ -55,7 +55,19 @@ PolygonSoup bowTie();
 // n x n unit quads in the xy-plane, counter-clockwise; (n + 1)^2 vertices.
 PolygonSoup grid(int n);
 
-// Adds the points and polygons, then `changed`(mode).
-std::unique_ptr<Mesh> buildMesh(const PolygonSoup& soup, int mode = 0);
+// Adds the points and polygons to a new mesh of the kind and data type, then `changed`(mode).
+template <class Kind>
+std::unique_ptr<Kind> buildMeshOf(const PolygonSoup& soup, int mode = 0, int dataType = 0)
+{
+    auto mesh = std::make_unique<Kind>(dataType);
+    for (const vec3& point : soup.points)
+        mesh->addVertex(point);
+    for (const std::vector<int>& polygon : soup.polygons)
+        mesh->addFace(polygon);
+    mesh->changed(mode);
+    return mesh;
+}
+
+inline std::unique_ptr<Mesh> buildMesh(const PolygonSoup& soup, int mode = 0) { return buildMeshOf<Mesh>(soup, mode); }
 
 } // namespace tav::test

@@ -1,0 +1,129 @@
+#pragma once
+
+// The undo commands of mesh edits: a snapshot of a whole mesh (CommandSaveMesh, and the
+// subdivision step built on it), and the entries a stroke changed (CommandPaintVerts for corner
+// materials, CommandSculptPositions for vertex positions). The entry commands swap the stored and
+// the live values, so one exchange serves undo and redo.
+
+#include "Math/Vector.h"
+#include "Memory/Shared.h"
+#include "Scene/Material.h"
+#include "Scene/SceneHistory.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace tav {
+
+class Element;
+class Mesh;
+
+// Records what rebuilds the mesh: positions and low flag bits of the vertices; end vertex,
+// previous half-edge and low flag bits of the half-edges; the per-half-edge lists; first half-edge
+// and flag bits of the faces. Undo restores it and relinks the rest.
+class CommandSaveMesh : public Command {
+public:
+    // The element must be a mesh. The snapshot is taken only while the history records.
+    explicit CommandSaveMesh(const Shared<Element>& element);
+    void undo() override;
+
+protected:
+    Mesh& mesh() const;
+
+private:
+    struct VertexRecord {
+        vec3 position;
+        uint8_t flags;
+    };
+    struct EdgeRecord {
+        int32_t v1, e0;
+        uint8_t flags;
+    };
+
+    Shared<Element> element;
+    std::deque<VertexRecord> vertices;
+    std::deque<EdgeRecord> halfEdges;
+    std::deque<MaterialWords> attributes;
+    std::deque<uint32_t> words;
+    std::deque<uint32_t> faces; // flag bits << 27 | first half-edge
+};
+
+// One subdivision step with smoothing, applied at construction and again by redo.
+class CommandSubdivideMesh : public CommandSaveMesh {
+public:
+    static constexpr int32_t Kind = 79;
+
+    explicit CommandSubdivideMesh(const Shared<Element>& element);
+    void redo() override;
+    std::string name() const override;
+};
+
+// Corner materials a paint stroke changed: half-edge index and material.
+template <class Target>
+class CommandPaintVerts : public Command {
+public:
+    static constexpr int32_t Kind = 68;
+
+    struct Entry {
+        int32_t index;
+        MaterialWords material;
+    };
+
+    explicit CommandPaintVerts(Target* target) : Command(Kind), target(target) {}
+    void undo() override
+    {
+        swap();
+        Command::undo();
+    }
+    void redo() override
+    {
+        swap();
+        Command::redo();
+    }
+    std::string name() const override { return "Paint Vertices"; }
+
+    std::deque<Entry> entries;
+
+private:
+    void swap();
+    Target* target;
+};
+
+// Vertex positions a sculpt stroke changed: vertex index and position.
+template <class Target>
+class CommandSculptPositions : public Command {
+public:
+    static constexpr int32_t Kind = 66;
+
+    struct Entry {
+        int32_t index;
+        vec3 position;
+    };
+
+    explicit CommandSculptPositions(Target* target) : Command(Kind), target(target) {}
+    void undo() override
+    {
+        swap();
+        Command::undo();
+    }
+    void redo() override
+    {
+        swap();
+        Command::redo();
+    }
+    std::string name() const override { return "Sculpt Positions"; }
+
+    std::deque<Entry> entries;
+
+private:
+    void swap();
+    Target* target;
+};
+
+template <>
+void CommandPaintVerts<Mesh>::swap();
+template <>
+void CommandSculptPositions<Mesh>::swap();
+
+} // namespace tav

@@ -1,0 +1,41 @@
+// Whole-mesh shape operations: spherify and the enclosed volume.
+
+#include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/Elements/Mesh/MeshWalks.h"
+
+namespace tav {
+
+using mesh_walks::forEachLoopEdge;
+
+void Mesh::spherify()
+{
+    const float radius = normScale * 0.5f;
+    for (MeshVertex& v : verts)
+        v.pos = normOffset + normalizedVec3f(v.pos - normOffset) * radius;
+    geometryChanged = 1;
+    buffers[1]->dirty = true;
+}
+
+// The fan of each loop from its first corner; z is lowered by 10 first, which changes nothing for
+// a closed mesh and keeps the products of a mesh near the origin away from cancellation.
+double Mesh::signedVolumeTimes6() const
+{
+    double sum = 0.0;
+    const vec3 shift(0.0f, 0.0f, 10.0f);
+    for (const MeshFace& face : faces) {
+        vec3 first, previous;
+        int n = 0;
+        forEachLoopEdge(*this, face.e, [&](int k) {
+            const vec3 q = verts[size_t(edges[size_t(k)].v0)].pos - shift;
+            if (n == 0)
+                first = q;
+            else if (n >= 2)
+                sum += double(dot(first, cross(previous, q)));
+            previous = q;
+            ++n;
+        });
+    }
+    return sum;
+}
+
+} // namespace tav
