@@ -89,7 +89,7 @@ template <>
 void CommandPaintVerts<Mesh>::swap()
 {
     for (Entry& entry : entries)
-        std::swap(entry.material, target->edgeAttributes[size_t(entry.index)]);
+        std::swap(entry.value, target->edgeAttributes[size_t(entry.index)]);
     target->buffers[3]->dirty = true;
 }
 
@@ -97,7 +97,7 @@ template <>
 void CommandSculptPositions<Mesh>::swap()
 {
     for (Entry& entry : entries)
-        std::swap(entry.position, target->verts[size_t(entry.index)].pos);
+        std::swap(entry.value, target->verts[size_t(entry.index)].pos);
     target->buffers[0]->dirty = true;
     target->buffers[1]->dirty = true;
     target->geometryChanged = 1;

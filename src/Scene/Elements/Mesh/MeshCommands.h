@@ -59,18 +59,17 @@ public:
     std::string name() const override;
 };
 
-// Corner materials a paint stroke changed: half-edge index and material.
-template <class Target>
-class CommandPaintVerts : public Command {
+// Entries of a stroke's commit: an index and the value the commit replaced. Undo and redo both
+// exchange each stored value with the target's live one.
+template <class Target, class Value>
+class CommandSwapEntries : public Command {
 public:
-    static constexpr int32_t Kind = 68;
-
     struct Entry {
         int32_t index;
-        MaterialWords material;
+        Value value;
     };
 
-    explicit CommandPaintVerts(Target* target) : Command(Kind), target(target) {}
+    CommandSwapEntries(int32_t kind, Target* target) : Command(kind), target(target) {}
     void undo() override
     {
         swap();
@@ -81,44 +80,38 @@ public:
         swap();
         Command::redo();
     }
-    std::string name() const override { return "Paint Vertices"; }
 
     std::deque<Entry> entries;
 
-private:
-    void swap();
+protected:
+    virtual void swap() = 0;
     Target* target;
+};
+
+// Corner materials a paint stroke changed: half-edge index and material.
+template <class Target>
+class CommandPaintVerts : public CommandSwapEntries<Target, MaterialWords> {
+public:
+    static constexpr int32_t Kind = 68;
+
+    explicit CommandPaintVerts(Target* target) : CommandSwapEntries<Target, MaterialWords>(Kind, target) {}
+    std::string name() const override { return "Paint Vertices"; }
+
+private:
+    void swap() override;
 };
 
 // Vertex positions a sculpt stroke changed: vertex index and position.
 template <class Target>
-class CommandSculptPositions : public Command {
+class CommandSculptPositions : public CommandSwapEntries<Target, vec3> {
 public:
     static constexpr int32_t Kind = 66;
 
-    struct Entry {
-        int32_t index;
-        vec3 position;
-    };
-
-    explicit CommandSculptPositions(Target* target) : Command(Kind), target(target) {}
-    void undo() override
-    {
-        swap();
-        Command::undo();
-    }
-    void redo() override
-    {
-        swap();
-        Command::redo();
-    }
+    explicit CommandSculptPositions(Target* target) : CommandSwapEntries<Target, vec3>(Kind, target) {}
     std::string name() const override { return "Sculpt Positions"; }
 
-    std::deque<Entry> entries;
-
 private:
-    void swap();
-    Target* target;
+    void swap() override;
 };
 
 template <>

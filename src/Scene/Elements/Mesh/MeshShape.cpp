@@ -16,8 +16,8 @@ void Mesh::spherify()
     buffers[1]->dirty = true;
 }
 
-// The fan of each loop from its first corner; z is lowered by 10 first, which changes nothing for
-// a closed mesh and keeps the products of a mesh near the origin away from cancellation.
+// The fan of each loop from its first corner, every point first lowered by 10 in z (the cloth keeps
+// this sum as its rest volume); for a closed mesh the shift changes nothing.
 double Mesh::signedVolumeTimes6() const
 {
     double sum = 0.0;

@@ -74,7 +74,7 @@ TEST_F(MeshStrokeTest, SculptPositionsHoldsOnlyTheMovedVertices)
     ASSERT_EQ(sculpt->entries.size(), 3u);
     for (const auto& entry : sculpt->entries) {
         EXPECT_TRUE(reached(entry.index));
-        EXPECT_EQ(entry.position.z, 0.0f);
+        EXPECT_EQ(entry.value.z, 0.0f);
     }
     for (size_t v = 0; v < mesh->verts.size(); ++v)
         EXPECT_EQ(mesh->verts[v].pos.z, reached(int(v)) ? 1.5f : 0.0f);
