@@ -1,4 +1,4 @@
-#include "Scene/File/ReplacingFileStream.h"
+#include "Scene/ReplacingFileStream.h"
 
 #include <QString>
 
@@ -7,7 +7,8 @@ namespace tav {
 ReplacingFileStream::ReplacingFileStream(const std::string& path)
     : file(QString::fromStdString(path)), buffer(file), out(&buffer)
 {
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: the stream buffers already, and every refused write must show at once.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         out.setstate(std::ios::badbit);
 }
 
