@@ -33,11 +33,14 @@
 
 namespace tav {
 
+class Clay;
+class Cloth;
 class Element;
 class FileInput;
 class Mesh;
 class Sculptor;
 class Shader;
+class SimCloth;
 
 // Element to its index in the all-elements chunk of the scene file being written.
 using ElementIndexMap = std::unordered_map<const Element*, int32_t>;
@@ -175,8 +178,19 @@ public:
     GLObjectList glObjects; // what the current render pass needs; not owned
 };
 
-// A new mesh of the element's geometry, owned by the caller: a copy when the element is a plain
-// mesh (its toMesh answers itself), else what its toMesh made; null without mesh geometry.
+// Conversions of an element into another kind (ElementConversions.cpp). Every one takes a non-null
+// element; the answers are new elements owned by the caller unless stated.
+//
+// The element's toMesh: the element itself for a plain mesh, a new mesh the caller owns for other
+// kinds with mesh geometry, null for kinds without.
+Mesh* meshOfElement(Element* e);
+// A new mesh of the element's geometry: a copy when the element is a plain mesh (its toMesh answers
+// itself), else what its toMesh made; null without mesh geometry.
 Mesh* convertToMesh(Element* e);
+// New elements built from the element's mesh, which must exist (callers convert other kinds to a
+// mesh first); a mesh made for the conversion is deleted again, the element is left as it was.
+Clay* convertToClay(Element* e);
+Cloth* convertToCloth(Element* e);
+SimCloth* convertToSimCloth(Element* e);
 
 } // namespace tav

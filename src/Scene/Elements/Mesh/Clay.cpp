@@ -4,9 +4,17 @@
 
 namespace tav {
 
+Clay::Clay(const Mesh& mesh) : Mesh(mesh) { copyNormalization(mesh); }
+
 int Clay::Type() const { return 3; }
 
 Element* Clay::clone() { return cloneAs(*this); }
+
+Mesh* Clay::toMesh()
+{
+    downloadFromGpu();
+    return static_cast<Mesh*>(Mesh::clone());
+}
 
 uint32_t Clay::chunkTag() const { return ElementTagClay; }
 

@@ -13,6 +13,8 @@ constexpr int32_t CONSTRAINTS_FROM = 20240809;
 
 } // namespace
 
+Cloth::Cloth(const Mesh& mesh) : Clay(mesh) {}
+
 int Cloth::Type() const { return 4; }
 
 Element* Cloth::clone() { return cloneAs(*this); }

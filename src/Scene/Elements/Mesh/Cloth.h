@@ -1,8 +1,8 @@
 #pragma once
 
-// tav::Cloth: a clay mesh simulated as cloth on the GPU (kind 4). So far its record: the mesh
-// record under the cloth's tag, then the simulate flag, the constraint pairs and their rest
-// lengths.
+// tav::Cloth: a clay mesh simulated as cloth on the GPU (kind 4). So far its construction from a
+// mesh and its record: the mesh record under the cloth's tag, then the simulate flag, the
+// constraint pairs and their rest lengths.
 
 #include "Scene/Elements/Mesh/Clay.h"
 
@@ -13,6 +13,10 @@ namespace tav {
 
 class Cloth : public Clay {
 public:
+    Cloth() = default;
+    // The clay of the mesh, simulated, without constraints (they are built at the first upload).
+    explicit Cloth(const Mesh& mesh);
+
     int Type() const override;
     Element* clone() override;
     uint32_t chunkTag() const override;

@@ -5,6 +5,8 @@
 #include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"
 
+#include <algorithm>
+
 namespace tav {
 
 namespace {
@@ -27,6 +29,13 @@ FileInput& operator>>(FileInput& in, vec2& value) { return in >> value.x >> valu
 
 } // namespace
 
+SimCloth::SimCloth(const Mesh& mesh) : Mesh(mesh)
+{
+    copyNormalization(mesh);
+    resetReferenceFromPositions();
+    buildConstraints();
+}
+
 int SimCloth::Type() const { return 17; }
 
 bool SimCloth::isMesh() const { return true; }
@@ -37,6 +46,8 @@ Element* SimCloth::clone()
     copy->copyNormalization(*this);
     return copy;
 }
+
+Mesh* SimCloth::toMesh() { return static_cast<Mesh*>(Mesh::clone()); }
 
 uint32_t SimCloth::chunkTag() const { return ElementTagSimCloth; }
 
@@ -58,19 +69,19 @@ void SimCloth::save(std::ostream& out, const ElementIndexMap&) const
     }
     for (const vec3& position : referencePositions)
         writeVec3(out, position);
-    for (float value : {substepLength, mass, compliance, damping, pressureMultiplier})
+    for (float value : {substepLength, totalMass, compliance, damping, pressure})
         writeFloat(out, value);
     writeDouble(out, restVolume);
     writeVec3(out, gravityDirection);
-    writeFloat(out, gravityMagnitude);
+    writeFloat(out, gravity);
     writeVec3(out, windDirection);
-    writeFloat(out, windMagnitude);
-    for (bool on : {gravityOn, windOn, pressureOn, magnitudeJitterOn, directionJitterOn})
+    writeFloat(out, wind);
+    for (bool on : {gravityOn, windOn, pressureOn, windJitterOn, windDirectionJitterOn})
         writeBool(out, on);
-    writeVec2(out, magnitudeJitter);
-    writeVec2(out, directionJitter);
+    writeVec2(out, windJitter);
+    writeVec2(out, windDirectionJitter);
     writeUInt8(out, selfCollision);
-    writeBool(out, colliders);
+    writeBool(out, collidersOn);
     writeFloat(out, thickness);
 }
 
@@ -102,15 +113,15 @@ void SimCloth::load(FileInput& in)
 void SimCloth::readParameters(FileInput& in)
 {
     const int32_t version = sceneFileVersion;
-    in >> substepLength >> mass >> compliance >> damping >> pressureMultiplier >> restVolume;
-    in >> gravityDirection >> gravityMagnitude >> windDirection >> windMagnitude;
+    in >> substepLength >> totalMass >> compliance >> damping >> pressure >> restVolume;
+    in >> gravityDirection >> gravity >> windDirection >> wind;
     in >> gravityOn >> windOn >> pressureOn;
     if (version > JITTER_AFTER)
-        in >> magnitudeJitterOn >> directionJitterOn >> magnitudeJitter >> directionJitter;
+        in >> windJitterOn >> windDirectionJitterOn >> windJitter >> windDirectionJitter;
     if (version > SELF_COLLISION_AFTER)
         in >> selfCollision;
     if (version > COLLIDERS_AFTER)
-        in >> colliders >> thickness;
+        in >> collidersOn >> thickness;
 }
 
 void SimCloth::dropConstraintsOfMissingVertices()
@@ -123,6 +134,56 @@ void SimCloth::dropConstraintsOfMissingVertices()
         else
             it = constraints.erase(it);
     }
+}
+
+// ---- construction --------------------------------------------------------------------------------
+
+void SimCloth::resetReferenceFromPositions()
+{
+    referencePositions.resize(verts.size());
+    for (size_t i = 0; i < verts.size(); ++i)
+        referencePositions[i] = verts[i].pos;
+}
+
+void SimCloth::buildConstraints()
+{
+    if (!constraints.empty() && previousPositions.size() == verts.size())
+        return;
+    previousPositions.resize(verts.size());
+    for (size_t i = 0; i < verts.size(); ++i)
+        previousPositions[i] = verts[i].pos;
+    constraints.clear();
+    for (size_t i = 0; i < edges.size(); ++i)
+        if (edges[i].active() && int(i) >= edges[i].h)
+            addConstraint(edges[i].v0, edges[i].v1);
+    if (faceConstraints)
+        for (const MeshFace& face : faces)
+            if (face.active())
+                addOppositePairs(faceVertices(face));
+    if (ringConstraints)
+        for (const MeshVertex& vertex : verts)
+            if (vertex.active() && vertex.e >= 0)
+                addOppositePairs(vertexNeighbours(vertex));
+}
+
+void SimCloth::addOppositePairs(const std::vector<int>& vertices)
+{
+    const size_t c = vertices.size();
+    for (size_t i = 0; i < (c + 1) / 2; ++i)
+        addConstraint(vertices[i], vertices[std::min(c / 2 + i, c - 1)]);
+}
+
+void SimCloth::addConstraint(int a, int b)
+{
+    // Keys hold 16 bits of each index.
+    const uint32_t i = uint32_t(a) & 0xFFFFu;
+    const uint32_t j = uint32_t(b) & 0xFFFFu;
+    if (i == j)
+        return;
+    const uint32_t key = std::min(i, j) | std::max(i, j) << 16;
+    if (constraints.count(key))
+        return;
+    constraints.emplace(key, length(verts[size_t(a)].pos - verts[size_t(b)].pos));
 }
 
 } // namespace tav

@@ -102,12 +102,12 @@ TEST_F(ClothRecordTest, SimulatedClothKeepsReferenceShapeAndParameters)
     cloth->simulate = true;
     cloth->constraints = {{0u | 1u << 16, 1.0f}, {1u | 2u << 16, 1.25f}};
     cloth->referencePositions = {vec3(0, 0, 1), vec3(1, 0, 1), vec3(0, 1, 1)};
-    cloth->mass = 3.0f;
+    cloth->totalMass = 3.0f;
     cloth->restVolume = 0.5;
     cloth->windDirection = vec3(0, 0, 1);
-    cloth->directionJitter = vec2(0.3f, 2.0f);
+    cloth->windDirectionJitter = vec2(0.3f, 2.0f);
     cloth->selfCollision = 2;
-    cloth->colliders = false;
+    cloth->collidersOn = false;
     cloth->thickness = 0.05f;
     const std::string record = savedRecord(*cloth);
     EXPECT_EQ(cloth->recordSize(), 99 + 16 + 36 + 92);
@@ -118,12 +118,12 @@ TEST_F(ClothRecordTest, SimulatedClothKeepsReferenceShapeAndParameters)
     EXPECT_TRUE(read->simulate);
     EXPECT_EQ(read->constraints, cloth->constraints);
     EXPECT_EQ(read->referencePositions, cloth->referencePositions);
-    EXPECT_EQ(read->mass, 3.0f);
+    EXPECT_EQ(read->totalMass, 3.0f);
     EXPECT_EQ(read->restVolume, 0.5);
     EXPECT_EQ(read->windDirection, vec3(0, 0, 1));
-    EXPECT_EQ(read->directionJitter, vec2(0.3f, 2.0f));
+    EXPECT_EQ(read->windDirectionJitter, vec2(0.3f, 2.0f));
     EXPECT_EQ(read->selfCollision, 2);
-    EXPECT_FALSE(read->colliders);
+    EXPECT_FALSE(read->collidersOn);
     EXPECT_EQ(read->thickness, 0.05f);
 }
 
@@ -140,7 +140,7 @@ TEST_F(ClothRecordTest, OlderSimulatedClothTakesItsPositionsAsReference)
     EXPECT_EQ(read->constraints.size(), 1u);
     ASSERT_EQ(read->referencePositions.size(), 3u);
     EXPECT_EQ(read->referencePositions[1], read->verts[1].pos);
-    EXPECT_EQ(read->mass, 1.0f);
+    EXPECT_EQ(read->totalMass, 1.0f);
 }
 
 } // namespace
