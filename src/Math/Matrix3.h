@@ -199,6 +199,14 @@ inline mat34 toMat34(const dmat3& r, const dvec3& t = dvec3())
 inline bool mat34Equal(const mat34& a, const mat34& b) { return a == b; }
 
 inline dmat3 diagonalMatrix3d(double s) { return dmat3{{s, 0, 0, 0, s, 0, 0, 0, s}}; }
+// Uniform scale, then the translation.
+inline mat34 diagonalTransform(double scale, const dvec3& translation)
+{
+    mat34 m;
+    m.m[0] = m.m[4] = m.m[8] = scale;
+    m.setTranslation(translation);
+    return m;
+}
 
 inline dmat3& dmat3MulAssign(dmat3& a, const dmat3& b) { return a *= b; }
 inline dmat3 dmat3Multiply(dmat3 a, const dmat3& b) { return a *= b; }

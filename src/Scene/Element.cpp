@@ -9,18 +9,6 @@ namespace tav {
 int32_t Element::COUNT = 0;
 int32_t Element::NEXT_ID = 0;
 
-namespace {
-
-mat34 diagonalTransform(double scale, const dvec3& translation)
-{
-    mat34 m;
-    m.m[0] = m.m[4] = m.m[8] = scale;
-    m.setTranslation(translation);
-    return m;
-}
-
-} // namespace
-
 Element::Element() : id(NEXT_ID++) { ++COUNT; }
 
 Element::Element(const Element& other) : Element()

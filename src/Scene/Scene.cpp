@@ -2,6 +2,7 @@
 
 #include "Animation/AnimationTime.h"
 #include "Scene/Element.h"
+#include "Scene/File/ObjExport.h"
 #include "Scene/File/SceneWriter.h"
 #include "Scene/Root.h"
 #include "Scene/SceneHistory.h"
@@ -15,17 +16,6 @@
 #include <set>
 
 namespace tav {
-
-namespace {
-
-// The part of the path from its last "." on, upper-cased; empty without a dot.
-std::string upperExtension(const std::string& path)
-{
-    const size_t dot = path.rfind('.');
-    return dot == std::string::npos ? std::string() : toUpperString(path.substr(dot));
-}
-
-} // namespace
 
 Scene::Scene()
 {
@@ -113,8 +103,11 @@ void Scene::downloadGpuData()
 
 bool Scene::saveScene(const std::string& path)
 {
-    if (upperExtension(path) == ".TVS")
+    const std::string extension = upperExtension(path);
+    if (extension == ".TVS")
         return writeSceneFile(*this, path);
+    if (extension == ".OBJ" && root)
+        return exportObj(*this, {root.get()}, path, 0);
     return false;
 }
 

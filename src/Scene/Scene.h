@@ -107,8 +107,8 @@ public:
     void downloadGpuData();
 
     // Saves by the extension of the path (compared case-blind): ".tvs" writes the native scene
-    // file (SceneWriter.h); any other extension, or none, returns false and writes nothing (the
-    // OBJ export comes with the OBJ files). False when the native save failed.
+    // file (SceneWriter.h), ".obj" exports the tree under the root as OBJ objects (ObjExport.h);
+    // any other extension, or none, returns false and writes nothing. False when the save failed.
     bool saveScene(const std::string& path);
 
     // Set by the instance rebuild when a listed tool is a curve object.

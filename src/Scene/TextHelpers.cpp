@@ -79,6 +79,12 @@ std::string toUpperString(const std::string& s)
     return result;
 }
 
+std::string upperExtension(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    return dot == std::string::npos ? std::string() : toUpperString(path.substr(dot));
+}
+
 QString trimTrailingWhitespace(const QString& text)
 {
     QString result;

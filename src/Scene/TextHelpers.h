@@ -26,6 +26,10 @@ std::string numberedName(const std::string& prefix, int32_t n, const std::string
 std::string toLowerString(const std::string& s);
 std::string toUpperString(const std::string& s);
 
+// The part of the path from its last "." on, upper-cased ("scene.Tvs" -> ".TVS"); empty without a
+// dot.
+std::string upperExtension(const std::string& path);
+
 // Spaces and tabs removed from every line end and empty lines from the end of the text; a
 // non-empty result ends in exactly one "\n". Carriage returns count as ordinary characters.
 QString trimTrailingWhitespace(const QString& text);

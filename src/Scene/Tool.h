@@ -404,6 +404,10 @@ private:
     std::vector<ToolOwnerCommand*> ownerCommands;
 };
 
+// Takes a tool that a bake or an export made of a self-baking tool out of the scene again, as the
+// history group "Delete Object": a plain group (not the root) it was the only child of goes with it.
+void removeBakedTool(Tool* baked);
+
 // The tool the viewport's key handling points at (the object under the cursor, or the first object
 // added by a view action); cleared when that tool leaves its parent.
 extern Tool* referenceTool;

@@ -3,10 +3,10 @@
 #include "Scene/Tool.h"
 
 #include "Scene/Element.h"
+#include "Scene/ElementMeshCache.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/SceneHistory.h"
 
-#include <unordered_map>
 #include <vector>
 
 namespace tav {
@@ -15,49 +15,7 @@ namespace {
 
 constexpr int PLAIN_MESH_KIND = 1;
 
-// The meshes of the elements of a bake, each converted once. A plain mesh stands for itself; the
-// meshes made for other kinds are destroyed with the cache.
-class MeshCache {
-public:
-    MeshCache() = default;
-    MeshCache(const MeshCache&) = delete;
-    MeshCache& operator=(const MeshCache&) = delete;
-    ~MeshCache()
-    {
-        for (const auto& [element, mesh] : meshes)
-            if (mesh != element)
-                delete mesh;
-    }
-
-    // Null for an element without mesh geometry.
-    Mesh* meshOf(Element* element)
-    {
-        const auto known = meshes.find(element);
-        if (known != meshes.end())
-            return known->second;
-        Mesh* mesh = element->hasMeshGeometry() ? element->toMesh() : nullptr;
-        meshes.emplace(element, mesh);
-        return mesh;
-    }
-
-private:
-    std::unordered_map<Element*, Mesh*> meshes;
-};
-
 bool bakesItself(const Tool& tool) { return tool.isSDFTool() || tool.isSnake() || tool.isBone(); }
-
-// A tool that baked itself leaves the scene; a plain group it was the only child of goes with it.
-void removeBakedTool(Tool* baked)
-{
-    History& history = History::instance();
-    history.openGroup("Delete Object", false);
-    Tool* parent = baked->Parent;
-    if (parent && !parent->isRoot() && parent->isPlainGroup() && parent->children.size() == 1)
-        parent->remove();
-    else
-        baked->remove();
-    history.closeGroup();
-}
 
 // Appends what a tool that bakes itself gives through its element transform·P. Answers the tool to
 // remove from the scene once the bake is done, or null.
@@ -83,6 +41,18 @@ Tool* linkedCopyWith(Tool& source, const Shared<Element>& element)
 
 } // namespace
 
+void removeBakedTool(Tool* baked)
+{
+    History& history = History::instance();
+    history.openGroup("Delete Object", false);
+    Tool* parent = baked->Parent;
+    if (parent && !parent->isRoot() && parent->isPlainGroup() && parent->children.size() == 1)
+        parent->remove();
+    else
+        baked->remove();
+    history.closeGroup();
+}
+
 Tool* Tool::bakeChildren(bool asGroup, bool withChildren, Mesh*& outMesh)
 {
     outMesh = nullptr;
@@ -107,7 +77,7 @@ Tool* Tool::bakeChildren(bool asGroup, bool withChildren, Mesh*& outMesh)
     update(tools, matrices, parentIndices, extras, withChildren, frame, 0, -1);
 
     auto* mesh = new Mesh();
-    MeshCache cache;
+    ElementMeshCache cache;
     // Removed only after the walk: with the history off a removal destroys tools still listed.
     std::vector<Tool*> consumed;
     for (size_t i = tools.size(); i-- > 0;) {

@@ -27,6 +27,7 @@
 //   draw buffers         - MeshDrawBuffers.cpp (the streams, MeshDrawBuffers.h)
 //   combining            - MeshGeometry.cpp
 //   scene-stream record  - MeshFile.cpp
+//   OBJ files            - MeshObjWrite.cpp, MeshObjRead.cpp (the parser is ObjReader.h)
 //   data                 - containers and scalar members
 //
 // The walks these sources share are in MeshWalks.h.
@@ -47,6 +48,8 @@
 #include <vector>
 
 namespace tav {
+
+class NormalPairMap;
 
 class Mesh : public MeshVBO {
 public:
@@ -277,6 +280,28 @@ public:
     void load(FileInput& in) override;
     // The triangle list that files before 20180605 store in place of the half-edges.
     void loadFaceList(FileInput& in);
+
+    // ---- OBJ files (MeshObjWrite.cpp, MeshObjRead.cpp) -------------------------------------------
+    // Appends this finished mesh as one OBJ object: "o Object" with the next object number, its
+    // vertices mapped through T, its corner normals ("vn", only when a vertex inside the surface is
+    // sharp) mapped through the inverse transpose of T's 3x3 part, normalised and negated with flip,
+    // and its faces, wound as stored unless exactly one of flip and a mirroring T holds. Vertex and
+    // normal numbers continue after vertexBase and normalBase, which grow by what was written.
+    void writeObj(std::ostream& out, int& objects, int& vertexBase, int& normalBase, const mat34& T, bool flip) const;
+    // The mesh alone, untransformed, replacing the file only once it is complete. False, with an
+    // error in the log and an existing file left as it was, when it cannot be written.
+    bool exportObj(const std::string& path) const;
+    // Replaces the contents by every "v" and "f" line of the file, then finishes the mesh
+    // (finishImport with bounding-sphere mode 2); with ignoreNormals the normal numbers of the faces
+    // make no edge sharp. False, with the mesh left empty, when the file cannot be opened.
+    bool readObj(const std::string& path, bool ignoreNormals);
+    // The change notification for a mesh just read from a file: repair, then the edges whose faces
+    // give different normal numbers at its ends become sharp (entries of faces the repair turned
+    // round are turned with them), then vertices, components and patches follow.
+    void finishImport(NormalPairMap& normals, int mode);
+    // For every pair of twins that both have an entry: sharp unless the two faces give the same
+    // numbers at both shared corners, else smooth. Edges without entries keep their flags.
+    void markSharpEdgesFromNormalIndices(const NormalPairMap& normals);
 
     // ---- data ------------------------------------------------------------------------------------
     // Records are addressed by index and never move while a container grows.
