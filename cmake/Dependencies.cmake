@@ -23,6 +23,9 @@ vandrelis_require_package(STB_LIBRARY libstb-dev "stb_image")
 add_library(stb UNKNOWN IMPORTED)
 set_target_properties(stb PROPERTIES IMPORTED_LOCATION "${STB_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES "${STB_INCLUDE_DIR}")
 
+pkg_check_modules(TINYXML2 QUIET IMPORTED_TARGET tinyxml2)
+vandrelis_require_package(TINYXML2_FOUND libtinyxml2-dev "TinyXML2")
+
 find_program(GLAD_PROGRAM glad)
 vandrelis_require_package(GLAD_PROGRAM python3-glad "The glad loader generator")
 

@@ -1,15 +1,17 @@
 #pragma once
 
-// tav::GLView: the program's one main 3D view, reached through `mainView`: its light and the
-// projection settings that the scene file keeps in its view and render options.
+// tav::GLView: the program's one main 3D view, reached through `mainView`: its camera, its light and
+// the projection settings that the scene file keeps in its view and render options.
 
 #include "Math/Vector.h"
 #include "OpenGL/GLVisual.h"
+#include "OpenGL/ViewCamera.h"
 
 namespace tav {
 
 class GLView : public GLVisual {
 public:
+    ViewCamera camera;
     float shadowStrength = 0.5f;
     // The light position set by the user, in world space; it moves with the scene when the scene
     // is re-centred.

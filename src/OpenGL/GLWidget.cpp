@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 
+GLWidget* mainWidget = nullptr;
+QWidget* mainWindowWidget = nullptr;
+bool CAP_FPS = true;
+float FPS_MAX = 200.0f;
 int maxSDFsPerTree = 64;
 GLuint sharedVertexArray = 0;
 
@@ -45,6 +49,8 @@ void loadOpenGLFunctions()
 
 GLWidget::GLWidget(QWidget* parent) : QOpenGLWidget(parent)
 {
+    mainWidget = this;
+    mainWindowWidget = parent;
     connect(&Communicate::instance(), &Communicate::LogInfo, this, &GLWidget::LogInfo);
     setFocusPolicy(Qt::StrongFocus);
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
@@ -53,6 +59,10 @@ GLWidget::GLWidget(QWidget* parent) : QOpenGLWidget(parent)
 
 GLWidget::~GLWidget()
 {
+    if (mainWidget == this) {
+        mainWidget = nullptr;
+        mainWindowWidget = nullptr;
+    }
     if (sharedVertexArray != 0 && context()) {
         makeCurrent();
         glDeleteVertexArrays(1, &sharedVertexArray);
