@@ -2,6 +2,7 @@
 
 #include "MainWindowUi.h"
 #include "OpenGL/GLWidget.h"
+#include "SettingsFile.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -20,6 +21,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     ui->setupUi(this);
     setWindowTitle(title);
     ui->horizontalLayout_2->addWidget(glWidget);
+    loadSettings();
 }
 
 MainWindow::~MainWindow() { delete ui; }

@@ -19,8 +19,9 @@ namespace {
 
 TEST(StartupTest, WindowShowsViewportLogsLimitAndClosesWithExitCodeZero)
 {
-    QSignalSpy logLines(&Communicate::instance(), &Communicate::LogInfo);
     MainWindow window;
+    // From here on: reading the settings file in the constructor may log a line of its own.
+    QSignalSpy logLines(&Communicate::instance(), &Communicate::LogInfo);
     EXPECT_EQ(window.windowTitle(), "VANDRELIS");
     ASSERT_NE(window.centralWidget(), nullptr);
     EXPECT_EQ(window.centralWidget()->objectName(), "centralWidget");
