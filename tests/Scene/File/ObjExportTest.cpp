@@ -1,9 +1,12 @@
 // The OBJ export of a whole scene and the save dispatch that reaches it.
 
 #include "Scene/File/ObjExport.h"
+#include "Scene/Elements/Mesh/Clay.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneFileFixtures.h"
 #include "Scene/Root.h"
+#include "Scene/SceneFixtures.h"
+#include "Scene/SceneHistory.h"
 #include "Scene/Tool.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +132,23 @@ TEST_F(ObjExportTest, SaveDispatchWritesTheBaseNameWithObj)
     LogCapture log;
     EXPECT_FALSE(scene->saveScene(path("missing/scene.obj")));
     EXPECT_TRUE(log.contains("Cannot save " + path("missing/scene.obj")));
+    scene.reset();
+}
+
+// A bone bakes itself: its mesh is written, and what the bake made leaves the scene again.
+TEST_F(ObjExportTest, SelfBakingToolsAreWrittenThroughTheirBake)
+{
+    auto scene = newScene();
+    std::unique_ptr<Mesh> cube(cubeMesh());
+    Tool* bone = scene->root->addChild(new TypedTool(Tool::TypeBone, Shared<Element>(new Clay(*cube))));
+    const int tools = Tool::COUNT;
+    ASSERT_TRUE(scene->saveScene(path("bone.obj")));
+    const ObjText text(readFileBytes(path("bone.obj")));
+    EXPECT_EQ(text.starting("# Global: "), std::vector<std::string>{"# Global: 1 objects, 8 vertices, 6 faces"});
+    expectNear(text.vertices(0), placed(*cube, *bone, mat34(), *scene));
+    EXPECT_EQ(scene->root->children.size(), 1u);
+    History::instance().clear();
+    EXPECT_EQ(Tool::COUNT, tools);
     scene.reset();
 }
 

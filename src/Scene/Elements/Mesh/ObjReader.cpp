@@ -7,9 +7,10 @@
 //   4. Building meshes from the parsed parts, in file order
 //   5. The file: blocks, parts and messages
 //
-// A block is split into parts at line breaks. The parts are first counted (vertex and normal
-// lines), so that each knows the file-wide numbers before it and resolves relative numbers as it
-// parses; then they are parsed in parallel and handed, in order, to the one builder.
+// A block is split into parts at line breaks, parsed in parallel and handed, in order, to the one
+// builder, which checks every vertex number against the vertices read before its face. A part that
+// meets a relative number before it knows how many vertex and normal lines precede it is parsed
+// once more when the parts before it have been counted.
 
 #include "Scene/Elements/Mesh/ObjReader.h"
 
@@ -223,17 +224,14 @@ const char* afterLineBreak(const char* p, const char* end)
 struct LineCounts {
     int64_t vertices = 0;
     int64_t normals = 0;
-};
 
-LineCounts countLines(const char* begin, const char* end)
-{
-    LineCounts counts;
-    forEachLine(begin, end, [&](LineKind kind, const char*, const char*) {
-        counts.vertices += kind == LineKind::Vertex;
-        counts.normals += kind == LineKind::Normal;
-    });
-    return counts;
-}
+    LineCounts& operator+=(const LineCounts& more)
+    {
+        vertices += more.vertices;
+        normals += more.normals;
+        return *this;
+    }
+};
 
 // Consecutive vertex lines, or consecutive face lines (count: the faces kept, possibly none).
 struct Run {
@@ -243,7 +241,8 @@ struct Run {
 
 // What one part of a block holds, ready for the builder. Corners are file-wide vertex numbers
 // (from 1), distinct within each face; `normals` has one number per corner (NormalPairMap::MISSING
-// where a corner names none) unless normals are ignored.
+// where a corner names none) unless normals are ignored. With `needsBase` the part met a relative
+// number it could not resolve, and what it holds is to be parsed again.
 struct ParsedPart {
     std::vector<vec3> positions;
     std::vector<int32_t> corners;
@@ -252,9 +251,12 @@ struct ParsedPart {
     std::vector<Run> runs;
     Box box;
     int64_t skippedFaces = 0;
+    LineCounts lines;
+    bool needsBase = false;
 
-    // Keeps the capacity for the next block.
-    void clear()
+    // Keeps the capacity for the next block, and reserves what text of this length can hold at
+    // most (only what is filled is ever touched).
+    void clear(size_t textBytes)
     {
         positions.clear();
         corners.clear();
@@ -263,13 +265,19 @@ struct ParsedPart {
         runs.clear();
         box = Box();
         skippedFaces = 0;
+        lines = LineCounts();
+        needsBase = false;
+        positions.reserve(textBytes / 8);
+        corners.reserve(textBytes / 2);
+        faceSizes.reserve(textBytes / 8);
     }
 };
 
 class PartParser {
 public:
-    PartParser(ParsedPart& out, LineCounts before, bool ignoreNormals)
-        : out(out), vertices(before.vertices), normalLines(before.normals), ignoreNormals(ignoreNormals)
+    // `before`: the vertex and normal lines before the part, null when not known yet.
+    PartParser(ParsedPart& out, const LineCounts* before, bool ignoreNormals)
+        : out(out), before(before), ignoreNormals(ignoreNormals)
     {
     }
 
@@ -281,7 +289,7 @@ public:
             else if (kind == LineKind::Face)
                 faceLine(data, lineEnd);
             else if (kind == LineKind::Normal)
-                ++normalLines;
+                ++out.lines.normals;
         });
     }
 
@@ -304,7 +312,7 @@ private:
         const vec3 position(coordinates[0], coordinates[1], coordinates[2]);
         out.positions.push_back(position);
         out.box.extend(dvec3(position));
-        ++vertices;
+        ++out.lines.vertices;
         countInRun(false, true);
     }
 
@@ -318,8 +326,8 @@ private:
             if (vertex == 0)
                 continue;
             if (vertex < 0)
-                vertex += vertices + 1;
-            if (vertex < 1 || vertex > vertices) {
+                vertex = resolve(vertex, out.lines.vertices, &LineCounts::vertices);
+            if (vertex < 1 || vertex > MAX_FILE_VERTICES) {
                 inRange = false;
                 continue;
             }
@@ -338,12 +346,14 @@ private:
             out.normals.resize(ignoreNormals ? 0 : first);
             ++out.skippedFaces;
         }
-        listed.clear();
+        // Clearing empties every bucket: only a face that filled the set pays for it.
+        if (!listed.empty())
+            listed.clear();
         countInRun(true, kept);
     }
 
     // The third sub-part of a part with exactly three, from the first slash on.
-    int32_t normalNumber(const char* slash, const char* end) const
+    int32_t normalNumber(const char* slash, const char* end)
     {
         if (slash == end)
             return NormalPairMap::MISSING;
@@ -352,8 +362,18 @@ private:
             return NormalPairMap::MISSING;
         int64_t number = readInteger(second + 1, end);
         if (number < 0)
-            number += normalLines + 1;
-        return int32_t(std::max<int64_t>(number, NormalPairMap::MISSING + 1));
+            number = resolve(number, out.lines.normals, &LineCounts::normals);
+        return int32_t(std::clamp<int64_t>(number, NormalPairMap::MISSING + 1, MAX_FILE_VERTICES));
+    }
+
+    // A relative number counts back from the line: the lines of its kind before it, in the file.
+    int64_t resolve(int64_t relative, int64_t inPart, int64_t LineCounts::*kind)
+    {
+        if (!before) {
+            out.needsBase = true;
+            return 0;
+        }
+        return before->*kind + inPart + relative + 1;
     }
 
     bool isListed(size_t first, int32_t vertex)
@@ -368,8 +388,7 @@ private:
     }
 
     ParsedPart& out;
-    int64_t vertices;
-    int64_t normalLines;
+    const LineCounts* before;
     bool ignoreNormals;
     std::unordered_set<int32_t> listed;
 };
@@ -450,7 +469,7 @@ private:
             const size_t size = part.faceSizes[nextFace++];
             const size_t first = nextCorner;
             nextCorner += size;
-            // A face before any vertex has no mesh; one naming another object's vertex is out of range.
+            // A face before any vertex has no mesh.
             if (!current || !localCorners(part, first, size)) {
                 ++skippedFaces;
                 continue;
@@ -461,12 +480,13 @@ private:
         }
     }
 
+    // Only vertices read before the face (and in its own object) can be named.
     bool localCorners(const ParsedPart& part, size_t first, size_t size)
     {
         corners.clear();
         for (size_t j = first; j < first + size; ++j) {
             const int64_t local = int64_t(part.corners[j]) - 1 - offset;
-            if (local < 0)
+            if (local < 0 || part.corners[j] > verticesRead)
                 return false;
             corners.push_back(int(local));
         }
@@ -533,8 +553,8 @@ private:
     QByteArray copy;
 };
 
-// Splits the block into parts at line breaks, counts them, and parses them all in parallel into
-// `parts`, resolving numbers from `before` on. Answers the counts after the block.
+// Splits the block into parts at line breaks and parses them in parallel into `parts`, numbers
+// resolved from `before` on. Answers the counts after the block.
 LineCounts parseBlock(const char* begin, const char* end, LineCounts before, bool ignoreNormals,
                       std::vector<ParsedPart>& parts)
 {
@@ -543,21 +563,22 @@ LineCounts parseBlock(const char* begin, const char* end, LineCounts before, boo
     bounds[0] = begin;
     for (size_t i = 1; i < count; ++i)
         bounds[i] = afterLineBreak(std::max(bounds[i - 1], begin + partBegin(size_t(end - begin), count, i)), end);
-    std::vector<LineCounts> starts(count);
-    runParts(count, [&](size_t i) { starts[i] = countLines(bounds[i], bounds[i + 1]); });
-    for (LineCounts& start : starts) {
-        const LineCounts inPart = start;
-        start = before;
-        before.vertices += inPart.vertices;
-        before.normals += inPart.normals;
-    }
     parts.resize(count);
-    if (before.vertices > MAX_FILE_VERTICES)
-        return before;
-    runParts(count, [&](size_t i) {
-        parts[i].clear();
-        PartParser(parts[i], starts[i], ignoreNormals).parse(bounds[i], bounds[i + 1]);
-    });
+    auto parse = [&](size_t i, const LineCounts* start) {
+        parts[i].clear(size_t(bounds[i + 1] - bounds[i]));
+        PartParser(parts[i], start, ignoreNormals).parse(bounds[i], bounds[i + 1]);
+    };
+    runParts(count, [&](size_t i) { parse(i, i == 0 ? &before : nullptr); });
+    std::vector<LineCounts> starts(count);
+    std::vector<size_t> again;
+    for (size_t i = 0; i < count; ++i) {
+        starts[i] = before;
+        before += parts[i].lines;
+        if (parts[i].needsBase)
+            again.push_back(i);
+    }
+    if (before.vertices <= MAX_FILE_VERTICES)
+        runParts(again.size(), [&](size_t k) { parse(again[k], &starts[again[k]]); });
     return before;
 }
 

@@ -350,6 +350,31 @@ TEST_F(MeshObjTest, EachObjectBecomesAMeshNumberedFileWide)
     EXPECT_EQ(one->componentCount, 1);
 }
 
+// A file large enough to be parsed in several parts, whose later parts meet relative numbers
+// before they know the lines ahead of them: a strip of quads, each with its own normal.
+TEST_F(MeshObjTest, RelativeNumbersResolveAcrossParallelParts)
+{
+    const int quads = 50000;
+    std::ostringstream relative, absolute;
+    relative << "v 0 0 0\nv 0 1 0\n";
+    absolute << "v 0 0 0\nv 0 1 0\n";
+    for (int i = 1; i <= quads; ++i) {
+        relative << "v " << i << " 0 0\nv " << i << " 1 0\nvn 0 0 1\nf -4//-1 -2//-1 -1//-1 -3//-1\n";
+        absolute << "v " << i << " 0 0\nv " << i << " 1 0\nvn 0 0 1\n";
+    }
+    for (int i = 1; i <= quads; ++i)
+        absolute << "f " << 2 * i - 1 << "//" << i << ' ' << 2 * i + 1 << "//" << i << ' ' << 2 * i + 2 << "//" << i
+                 << ' ' << 2 * i << "//" << i << '\n';
+    ASSERT_GT(relative.str().size(), size_t(2) << 20) << "two parts at least";
+    const auto fromRelative = meshOf(relative.str());
+    const auto fromAbsolute = meshOf(absolute.str());
+    EXPECT_EQ(fromRelative->check(), "");
+    EXPECT_EQ(fromRelative->faces.size(), size_t(quads));
+    EXPECT_EQ(facePositions(*fromRelative), facePositions(*fromAbsolute));
+    EXPECT_EQ(sharpEdgeCount(*fromRelative), 2 * (quads - 1));
+    EXPECT_EQ(sharpEdgeCount(*fromAbsolute), 2 * (quads - 1));
+}
+
 // Two triangles on the edge 2-3 (file numbers); the normal numbers at its two ends decide.
 TEST_F(MeshObjTest, DifferentNormalNumbersAtAnEdgeMakeItSharp)
 {
