@@ -69,6 +69,13 @@ protected:
         return text.str();
     }
 
+    // What exportObj writes for the mesh.
+    std::string exported(const Mesh& mesh) const
+    {
+        EXPECT_TRUE(mesh.exportObj(path("exported.obj")));
+        return read(path("exported.obj"));
+    }
+
     std::vector<std::unique_ptr<Mesh>> meshesOf(const std::string& text, bool ignoreNormals = false)
     {
         Box box;
@@ -123,9 +130,7 @@ const char* const CUBE_OBJ_BODY = "\n"
 
 TEST_F(MeshObjTest, SmoothCubeIsWrittenWithoutNormals)
 {
-    const auto cube = buildMesh(tav::test::cube());
-    ASSERT_TRUE(cube->exportObj(path("cube.obj")));
-    EXPECT_EQ(read(path("cube.obj")),
+    EXPECT_EQ(exported(*buildMesh(tav::test::cube())),
               std::string("# Tarvisel OBJ export\n") + CUBE_OBJ_BODY
                   + "f 1 4 3 2\n"
                     "f 5 6 7 8\n"
@@ -160,8 +165,7 @@ TEST_F(MeshObjTest, SharpCubeIsWrittenWithItsWedgeNormals)
 {
     const auto cube = sharpCube();
     ASSERT_EQ(cube->check(), "");
-    ASSERT_TRUE(cube->exportObj(path("sharp.obj")));
-    EXPECT_EQ(read(path("sharp.obj")),
+    EXPECT_EQ(exported(*cube),
               std::string("# Tarvisel OBJ export\n") + CUBE_OBJ_BODY
                   + "vn 0 -1 0\n"
                     "vn 0 0 -1\n"
