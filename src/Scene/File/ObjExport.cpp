@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <cmath>
 #include <memory>
 
 namespace tav {
@@ -31,10 +32,10 @@ std::string exportPath(const std::string& path)
     return (info.path() + "/" + info.completeBaseName() + ".obj").toStdString();
 }
 
-// p -> (p - centre) / radius.
+// p -> (p - centre) / radius; a sphere without radius only moves.
 mat34 sceneNormalization(const Scene& scene)
 {
-    const double k = 1.0 / scene.radius;
+    const double k = scene.radius > 0.0 && std::isfinite(scene.radius) ? 1.0 / scene.radius : 1.0;
     return diagonalTransform(k, -scene.centre * k);
 }
 
