@@ -149,6 +149,7 @@ void SimCloth::buildConstraints()
 {
     if (!constraints.empty() && previousPositions.size() == verts.size())
         return;
+    restVolume = signedVolumeTimes6();
     previousPositions.resize(verts.size());
     for (size_t i = 0; i < verts.size(); ++i)
         previousPositions[i] = verts[i].pos;

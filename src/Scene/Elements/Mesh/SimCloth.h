@@ -37,9 +37,10 @@ public:
     // The reference shape becomes the current one: one position per vertex.
     void resetReferenceFromPositions();
     // Unless the set is current (constraints exist and there is one previous position per vertex):
-    // the previous positions become the current ones and the constraints are rebuilt, with the
-    // current distances as rest lengths: every edge; with faceConstraints the pairs across each
-    // face; with ringConstraints the pairs across each vertex's one ring.
+    // the rest volume is measured, the previous positions become the current ones and the
+    // constraints are rebuilt, with the current distances as rest lengths: every edge; with
+    // faceConstraints the pairs across each face; with ringConstraints the pairs across each
+    // vertex's one ring.
     void buildConstraints();
 
     // ---- parameters, in the order the panel lists them --------------------------------------

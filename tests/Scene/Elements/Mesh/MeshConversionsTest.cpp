@@ -116,6 +116,9 @@ TEST_F(MeshConversionsTest, SimulatedClothStartsAtRestFromTheMesh)
     // pairs across the border vertices, which their diagonals already hold.
     EXPECT_EQ(cloth->constraints.size(), 180u + 162u + 128u);
 
+    std::unique_ptr<Mesh> closed = buildMesh(cube());
+    EXPECT_DOUBLE_EQ(std::unique_ptr<SimCloth>(convertToSimCloth(closed.get()))->restVolume, 6.0);
+
     const size_t before = cloth->constraints.size();
     cloth->buildConstraints();
     EXPECT_EQ(cloth->constraints.size(), before) << "a current set is kept";

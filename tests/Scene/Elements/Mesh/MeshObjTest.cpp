@@ -4,7 +4,6 @@
 
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/Elements/Mesh/ObjReader.h"
-#include "Scene/Elements/Mesh/PackedNormal.h"
 #include "Scene/RecordFixtures.h"
 
 #include <QDir>
@@ -140,24 +139,12 @@ TEST_F(MeshObjTest, SmoothCubeIsWrittenWithoutNormals)
                     "f 4 1 5 8\n");
 }
 
-// Every edge sharp and every corner given its face's normal: three wedges per vertex.
+// Every edge sharp at 30 degrees and every corner given its face's normal: three wedges per vertex.
 std::unique_ptr<Mesh> sharpCube()
 {
-    const PolygonSoup soup = cube();
-    auto mesh = std::make_unique<Mesh>(0);
-    for (const vec3& p : soup.points)
-        mesh->addVertex(p);
-    for (const std::vector<int>& polygon : soup.polygons)
-        mesh->addFaceWithSharpEdges(polygon, std::vector<bool>(polygon.size(), true));
-    mesh->changed(0);
-    for (const MeshFace& face : mesh->faces) {
-        const std::vector<int> v = mesh->faceVertices(face);
-        const vec3 a = mesh->verts[size_t(v[0])].pos, b = mesh->verts[size_t(v[1])].pos;
-        const vec3 c = mesh->verts[size_t(v[2])].pos;
-        const uint32_t normal = packNormal(normalizedVec3f(cross(b - a, c - a)));
-        for (int k : mesh->faceEdges(face))
-            mesh->edges[size_t(k)].normal = normal;
-    }
+    auto mesh = buildMesh(cube());
+    mesh->markSharpEdgesByAngle(30.0f);
+    mesh->updateNormals();
     return mesh;
 }
 
