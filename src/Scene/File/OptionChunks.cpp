@@ -1,8 +1,8 @@
 #include "Scene/File/OptionChunks.h"
 
+#include "OpenGL/GLView.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/ShaderIncludeManager.h"
-#include "OpenGL/ViewCamera.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/Scene.h"
@@ -36,9 +36,10 @@ void writeViewOptions(const Scene&, std::ostream& out)
     UI::instance().writeOptions(&out);
 }
 
+// Without a viewport the camera is the one a new view starts with.
 void writeViewCamera(const Scene& scene, std::ostream& out)
 {
-    const ViewCamera camera;
+    const ViewCamera camera = mainView ? mainView->camera : ViewCamera();
     writeDvec3(out, scene.centre);
     writeDouble(out, scene.radius);
     writeDvec3(out, camera.position);

@@ -2,6 +2,7 @@
 // gates, option payloads, groups and the records inside them.
 
 #include "Communicate.h"
+#include "OpenGL/GLView.h"
 #include "OpenGL/ObjectShader.h"
 #include "Scene/File/ByteBuilder.h"
 #include "Scene/File/PendingPayloads.h"
@@ -113,6 +114,28 @@ TEST_F(SceneFileFormatTest, AnEmptySceneHasTheseBytes)
     expected.u32(0xC9999999u).i32(8 + 25).i32(0).f32(1).f32(0).f32(-10).f32(0).u8(1).f32(-10);
     ASSERT_EQ(expected.bytes.size(), 535u);
     EXPECT_EQ(saveBytes(*scene), expected.bytes);
+}
+
+TEST_F(SceneFileFormatTest, TheCameraChunkHoldsTheMainViewsCamera)
+{
+    GLView view;
+    view.camera.position = dvec3(1.0, -2.0, 3.5);
+    view.camera.orientation = dmat3{{0, 1, 0, -1, 0, 0, 0, 0, 1}};
+    view.camera.scale = 0.25;
+    mainView = &view;
+    auto scene = newScene();
+    const Bytes file = saveBytes(*scene);
+    mainView = nullptr;
+    const std::vector<Span> chunks = topChunks(file);
+    const auto camera =
+        std::find_if(chunks.begin(), chunks.end(), [](const Span& c) { return c.tag == VIEW_CAMERA_TAG; });
+    ASSERT_NE(camera, chunks.end());
+    ByteBuilder expected;
+    expected.repeat(0.0, 3).f64(1.0).f64(1.0).f64(-2.0).f64(3.5);
+    for (double value : view.camera.orientation.m)
+        expected.f64(value);
+    expected.f64(0.25);
+    EXPECT_EQ(file.substr(camera->offset + 8, camera->size - 8), expected.bytes);
 }
 
 TEST_F(SceneFileFormatTest, ResavingALoadedSceneKeepsItsOptionsByteForByte)
