@@ -321,10 +321,13 @@ void Mesh::load(FileInput& in)
         invalid = true;
         return;
     }
+    // Each record is written once, as it is decoded; a record cut short leaves the rest blank.
+    resizeVerts(0);
+    verts.reserve(size_t(storedVertices));
+    readRecords(in, size_t(storedVertices), size_t(VERTEX_BYTES), [this, currentLayout](const uint8_t* bytes, size_t) {
+        decodeVertex(bytes, verts.emplace_back(), currentLayout);
+    });
     resizeVerts(storedVertices);
-    readRecords(
-        in, size_t(storedVertices), size_t(VERTEX_BYTES),
-        [this, currentLayout](const uint8_t* bytes, size_t i) { decodeVertex(bytes, verts[i], currentLayout); });
     if (version < HALF_EDGES_FROM) {
         loadFaceList(in);
         return;
@@ -337,20 +340,21 @@ void Mesh::load(FileInput& in)
         invalid = true;
         return;
     }
-    resizeEdges(storedHalfEdges);
+    resizeEdges(0);
+    reserveRecords(0, size_t(storedHalfEdges), 0);
     readRecords(in, size_t(storedHalfEdges), size_t(perHalfEdge),
-                [this, currentLayout, type](const uint8_t* bytes, size_t i) {
-                    decodeHalfEdgeLinks(bytes, edges[i], currentLayout);
-                    if (!currentLayout)
-                        return;
+                [this, currentLayout, type](const uint8_t* bytes, size_t) {
+                    decodeHalfEdgeLinks(bytes, edges.emplace_back(), currentLayout);
                     if (type == 1) {
                         Material attribute;
-                        decodeMaterialWords(bytes + HALF_EDGE_BYTES, attribute);
-                        edgeAttributes[i] = attribute.words;
+                        if (currentLayout)
+                            decodeMaterialWords(bytes + HALF_EDGE_BYTES, attribute);
+                        edgeAttributes.push_back(attribute.words);
                     } else if (type == 2) {
-                        edgeWords[i] = loadLittleEndian<uint32_t>(bytes + HALF_EDGE_BYTES);
+                        edgeWords.push_back(loadLittleEndian<uint32_t>(bytes + HALF_EDGE_BYTES));
                     }
                 });
+    resizeEdges(storedHalfEdges);
     if (!currentLayout) {
         in.skip(TRAILING_ENTRY_BYTES * readCount(in, TRAILING_ENTRY_BYTES));
     }
