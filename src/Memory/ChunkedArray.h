@@ -164,6 +164,23 @@ public:
         std::destroy_at(locate(--count));
     }
 
+    // Appends n records, record k (from 0) built from make(k). Large appends build their records on
+    // the worker threads, in no particular order: make may only read what they share.
+    template <class Make>
+    void appendEach(size_t n, Make make)
+    {
+        reserve(count + n);
+        const size_t first = count;
+        const size_t minimum = std::max<size_t>(1, SHARED_COPY_BYTES / sizeof(T));
+        WorkerThreads::instance().forRanges(n, minimum, [&](size_t begin, size_t end) {
+            forEachRun(first + begin, first + end, [&](T* from, T* to, size_t index) {
+                for (T* slot = from; slot != to; ++slot)
+                    ::new (static_cast<void*>(slot)) T(make(index - first + size_t(slot - from)));
+            });
+        });
+        count += n;
+    }
+
     // Makes room for n records in one piece of memory, so that growing to n takes nothing more.
     void reserve(size_t n)
     {
@@ -176,14 +193,14 @@ public:
     {
         shrinkTo(n);
         reserve(n);
-        forEachRun(count, n, [](T* first, T* last) { std::uninitialized_value_construct(first, last); });
+        forEachRun(count, n, [](T* first, T* last, size_t) { std::uninitialized_value_construct(first, last); });
         count = std::max(count, n);
     }
     void resize(size_t n, const T& value)
     {
         shrinkTo(n);
         reserve(n);
-        forEachRun(count, n, [&value](T* first, T* last) { std::uninitialized_fill(first, last, value); });
+        forEachRun(count, n, [&value](T* first, T* last, size_t) { std::uninitialized_fill(first, last, value); });
         count = std::max(count, n);
     }
 
@@ -246,14 +263,15 @@ private:
             chunks.push_back(reinterpret_cast<T*>(first + k * CHUNK_BYTES));
     }
 
-    // fn(first, last) over the pieces of records [from, to) that lie in one chunk each.
+    // fn(first, last, index of first) over the pieces of records [from, to) that lie in one chunk
+    // each.
     template <class Fn>
     void forEachRun(size_t from, size_t to, Fn fn)
     {
         while (from < to) {
             const size_t last = std::min(to, (from | (CHUNK - 1)) + 1);
             T* start = locate(from);
-            fn(start, start + (last - from));
+            fn(start, start + (last - from), from);
             from = last;
         }
     }
@@ -263,7 +281,7 @@ private:
         if (n >= count)
             return;
         if constexpr (!std::is_trivially_destructible_v<T>)
-            forEachRun(n, count, [](T* first, T* last) { std::destroy(first, last); });
+            forEachRun(n, count, [](T* first, T* last, size_t) { std::destroy(first, last); });
         count = n;
     }
 

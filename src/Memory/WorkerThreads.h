@@ -43,6 +43,9 @@ public:
     // How many pieces count items split into when each piece should hold at least minimum items:
     // 1 for small passes or a single thread.
     size_t pieceCount(size_t count, size_t minimum) const;
+    // Whether a pass over count items shares its pieces with other threads: its bodies must then
+    // update what pieces share atomically.
+    bool shares(size_t count, size_t minimum) const { return pieceCount(count, minimum) > 1; }
     // Piece k of pieces over count items.
     static Range piece(size_t count, size_t pieces, size_t k) { return {count * k / pieces, count * (k + 1) / pieces}; }
 

@@ -4,11 +4,13 @@
 // Inputs: a grid of n x n quads, the same grid as 2 n x n triangles, and a real scan when the
 // environment variable VANDRELIS_SCAN_MESH names a mesh file OpenMesh can read (OFF, OBJ, PLY, STL);
 // without it the scan benchmarks are skipped. Both builders start from the same polygon lists in
-// memory and are told the record counts up front.
+// memory and are told the record counts up front. Our benchmarks take the number of worker
+// threads as their argument (OpenMesh builds on one).
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 #include <OpenMesh/Core/Mesh/PolyMesh_ArrayKernelT.hh>
 
+#include "Memory/WorkerThreads.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 
 #include <benchmark/benchmark.h>
@@ -109,6 +111,9 @@ std::unique_ptr<AnchorMesh> buildAnchor(const Polygons& polygons)
     return mesh;
 }
 
+// The thread count of our benchmarks: their argument, when they have one.
+void useThreads(const benchmark::State& state) { tav::WorkerThreads::instance().setThreadCount(state.range(0)); }
+
 template <class Build>
 void timeBuild(benchmark::State& state, const Polygons* polygons, Build build)
 {
@@ -139,17 +144,30 @@ const Polygons& triangleGrid()
     return grid;
 }
 
-void BM_BuildQuadGrid(benchmark::State& state) { timeBuild(state, &quadGrid(), buildMesh); }
+void BM_BuildQuadGrid(benchmark::State& state)
+{
+    useThreads(state);
+    timeBuild(state, &quadGrid(), buildMesh);
+}
 void BM_AnchorQuadGrid(benchmark::State& state) { timeBuild(state, &quadGrid(), buildAnchor); }
-void BM_BuildTriangleGrid(benchmark::State& state) { timeBuild(state, &triangleGrid(), buildMesh); }
+void BM_BuildTriangleGrid(benchmark::State& state)
+{
+    useThreads(state);
+    timeBuild(state, &triangleGrid(), buildMesh);
+}
 void BM_AnchorTriangleGrid(benchmark::State& state) { timeBuild(state, &triangleGrid(), buildAnchor); }
-void BM_BuildScan(benchmark::State& state) { timeBuild(state, scanPolygons(), buildMesh); }
+void BM_BuildScan(benchmark::State& state)
+{
+    useThreads(state);
+    timeBuild(state, scanPolygons(), buildMesh);
+}
 void BM_AnchorScan(benchmark::State& state) { timeBuild(state, scanPolygons(), buildAnchor); }
 
 // A copy of a finished mesh, made and freed.
 void BM_CopyQuadGrid(benchmark::State& state)
 {
     const auto source = buildMesh(quadGrid());
+    useThreads(state);
     for (auto _ : state) {
         Mesh copy(*source);
         benchmark::DoNotOptimize(copy.edges.size());
@@ -161,6 +179,7 @@ void BM_CopyQuadGrid(benchmark::State& state)
 void BM_RebuildFacesOfTriangleGrid(benchmark::State& state)
 {
     const auto source = buildMesh(triangleGrid());
+    useThreads(state);
     for (auto _ : state) {
         state.PauseTiming();
         auto mesh = std::make_unique<Mesh>(*source);
@@ -177,13 +196,13 @@ void BM_RebuildFacesOfTriangleGrid(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(source->faces.size()));
 }
 
-BENCHMARK(BM_BuildQuadGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildQuadGrid)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorQuadGrid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildTriangleGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildTriangleGrid)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorTriangleGrid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildScan)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyQuadGrid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RebuildFacesOfTriangleGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyQuadGrid)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildFacesOfTriangleGrid)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -43,6 +43,8 @@ public:
         std::memcpy(parent.data(), other.parent.data(), parent.size() * sizeof(int));
     }
 
+    // Halves the path on the way. A face that is no root never becomes one again, and its link is
+    // only ever moved to an ancestor, so a plain store may stand for a compare-and-swap here.
     int root(int face)
     {
         while (true) {
@@ -51,13 +53,13 @@ public:
                 return face;
             const int upper = relaxed::load(parent[size_t(up)]);
             if (upper != up)
-                relaxed::compareExchange(parent[size_t(face)], up, upper);
+                relaxed::store(parent[size_t(face)], upper);
             face = up;
         }
     }
 
     // Links the higher root below the lower one, unless another thread linked it first.
-    void join(int a, int b)
+    void join(int a, int b, bool shared)
     {
         while (true) {
             a = root(a);
@@ -66,7 +68,7 @@ public:
                 return;
             if (a > b)
                 std::swap(a, b);
-            if (relaxed::compareExchange(parent[size_t(b)], b, a))
+            if (relaxed::compareExchange(parent[size_t(b)], b, a, shared))
                 return;
         }
     }
@@ -95,7 +97,9 @@ template <class Joins, class Marks>
 bool joinAcross(const Mesh& mesh, FaceSets& sets, Joins joins, Marks marks)
 {
     std::atomic<bool> marked{false};
-    WorkerThreads::instance().forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
+    WorkerThreads& pool = WorkerThreads::instance();
+    const bool shared = pool.shares(mesh.edges.size(), EDGES_PER_PIECE);
+    pool.forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
         bool sawMark = false;
         for (size_t i = first; i < last; ++i) {
             const MeshEdge& edge = mesh.edges[i];
@@ -104,7 +108,7 @@ bool joinAcross(const Mesh& mesh, FaceSets& sets, Joins joins, Marks marks)
                 continue;
             sawMark |= marks(edge);
             if (joins(edge))
-                sets.join(edge.f, across);
+                sets.join(edge.f, across, shared);
         }
         if (sawMark)
             marked.store(true, std::memory_order_relaxed);

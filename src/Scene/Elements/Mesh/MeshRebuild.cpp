@@ -85,14 +85,15 @@ void Mesh::relinkFromPrevious()
         for (size_t i = first; i < last; ++i)
             edges[i].e1 = -1;
     });
-    pool.forRanges(edges.size(), EDGES_PER_PIECE, [this](size_t first, size_t last) {
+    const bool shared = pool.shares(edges.size(), EDGES_PER_PIECE);
+    pool.forRanges(edges.size(), EDGES_PER_PIECE, [this, shared](size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
             MeshEdge& edge = edges[i];
             if (!edge.active())
                 continue;
             MeshEdge& previous = edges[size_t(edge.e0)];
             edge.v0 = previous.v1;
-            relaxed::raiseTo(previous.e1, int(i));
+            relaxed::raiseTo(previous.e1, int(i), shared);
         }
     });
     triangleCount = 0;

@@ -91,6 +91,7 @@ struct PairBuckets {
         WorkerThreads& pool = WorkerThreads::instance();
         const size_t vertexCount = mesh.verts.size();
         std::atomic<bool> inactive{false}, sharp{false};
+        const bool shared = pool.shares(mesh.edges.size(), EDGES_PER_PIECE);
         pool.forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
             bool sawInactive = false, sawSharp = false;
             for (size_t i = first; i < last; ++i) {
@@ -104,7 +105,7 @@ struct PairBuckets {
                 if (edge.v0 == edge.v1)
                     continue;
                 TAV_ASSERT(edge.v0 >= 0 && edge.v1 >= 0 && size_t(std::max(edge.v0, edge.v1)) < vertexCount);
-                relaxed::fetchAdd(start[size_t(std::min(edge.v0, edge.v1))], 1);
+                relaxed::fetchAdd(start[size_t(std::min(edge.v0, edge.v1))], 1, shared);
             }
             raise(inactive, sawInactive);
             raise(sharp, sawSharp);
@@ -123,7 +124,7 @@ struct PairBuckets {
             for (size_t i = first; i < last; ++i) {
                 const MeshEdge& edge = mesh.edges[i];
                 if (edge.active() && edge.v0 != edge.v1) {
-                    const int slot = relaxed::subFetch(start[size_t(std::min(edge.v0, edge.v1))], 1);
+                    const int slot = relaxed::subFetch(start[size_t(std::min(edge.v0, edge.v1))], 1, shared);
                     entries[size_t(slot)] = {std::max(edge.v0, edge.v1), int(i)};
                 }
             }
@@ -270,13 +271,14 @@ size_t startAndClassifyVertices(Mesh& mesh, RepairFindings& findings)
     WorkerThreads& pool = WorkerThreads::instance();
     const size_t vertexCount = mesh.verts.size();
     LargeArray<int> lastIncoming(vertexCount, -1);
+    const bool shared = pool.shares(mesh.edges.size(), EDGES_PER_PIECE);
     pool.forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
             const MeshEdge& edge = mesh.edges[i];
             if (!edge.active())
                 continue;
             TAV_ASSERT(edge.v1 >= 0 && size_t(edge.v1) < vertexCount);
-            relaxed::raiseTo(lastIncoming[size_t(edge.v1)], int(i));
+            relaxed::raiseTo(lastIncoming[size_t(edge.v1)], int(i), shared);
         }
     });
     std::atomic<bool> lost{false};
