@@ -63,7 +63,7 @@ void raise(std::atomic<bool>& flag, bool found)
 
 // ---- twins -------------------------------------------------------------------------------------
 
-// A half-edge in the bucket of its lower vertex, ordered by its upper vertex, then its index.
+// A half-edge of a bucket, as it is paired: ordered by its upper vertex, then its index.
 struct BucketEntry {
     int upper;
     int edge;
@@ -81,10 +81,11 @@ struct EdgeSurvey {
 };
 
 // The active half-edges with distinct end vertices, grouped by their lower vertex: bucket v is
-// entries [start[v], start[v + 1]). Building them also clears every half-edge's twin.
+// edges [start[v], start[v + 1]), in no particular order. Building them also clears every
+// half-edge's twin.
 struct PairBuckets {
     LargeArray<int> start;
-    LargeArray<BucketEntry> entries;
+    LargeArray<int> edges;
 
     PairBuckets(Mesh& mesh, EdgeSurvey& survey) : start(mesh.verts.size() + 1, 0)
     {
@@ -119,13 +120,13 @@ struct PairBuckets {
             start[v] = total;
         }
         start[vertexCount] = total;
-        entries.reset(size_t(total));
+        edges.reset(size_t(total));
         pool.forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
             for (size_t i = first; i < last; ++i) {
                 const MeshEdge& edge = mesh.edges[i];
                 if (edge.active() && edge.v0 != edge.v1) {
                     const int slot = relaxed::subFetch(start[size_t(std::min(edge.v0, edge.v1))], 1, shared);
-                    entries[size_t(slot)] = {std::max(edge.v0, edge.v1), int(i)};
+                    edges[size_t(slot)] = int(i);
                 }
             }
         });
@@ -196,9 +197,16 @@ void pairTwins(Mesh& mesh, LargeArray<uint8_t>& reversed, RepairFindings& findin
     std::atomic<bool> someReversed{false}, nonManifoldEdges{false};
     WorkerThreads::instance().forRanges(mesh.verts.size(), VERTICES_PER_PIECE, [&](size_t first, size_t last) {
         PairFindings found;
+        std::vector<BucketEntry> bucket;
+        bucket.reserve(64);
         for (size_t v = first; v < last; ++v) {
-            BucketEntry* begin = buckets.entries.data() + buckets.start[v];
-            BucketEntry* end = buckets.entries.data() + buckets.start[v + 1];
+            bucket.clear();
+            for (int k = buckets.start[v]; k < buckets.start[v + 1]; ++k) {
+                const MeshEdge& edge = mesh.edges[size_t(buckets.edges[size_t(k)])];
+                bucket.push_back({std::max(edge.v0, edge.v1), buckets.edges[size_t(k)]});
+            }
+            BucketEntry* begin = bucket.data();
+            BucketEntry* end = begin + bucket.size();
             sortBucket(begin, end);
             while (begin != end) {
                 BucketEntry* groupEnd = begin;
