@@ -234,7 +234,7 @@ private:
     // Below this size every chunk is its own heap allocation.
     static constexpr size_t SMALL_BYTES = size_t(1) << 20;
     // Copies of arrays from this size share the work with the worker threads.
-    static constexpr size_t SHARED_COPY_BYTES = size_t(4) << 20;
+    static constexpr size_t SHARED_COPY_BYTES = size_t(1) << 20;
 
     struct Block {
         void* memory;

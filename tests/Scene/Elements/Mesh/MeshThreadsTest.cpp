@@ -2,7 +2,9 @@
 // give the same records, field for field, on one thread and on eight, clean or damaged.
 
 #include "Memory/WorkerThreads.h"
+#include "Scene/ElementFactory.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/RecordFixtures.h"
 
 #include <functional>
 
@@ -88,6 +90,28 @@ std::unique_ptr<Mesh> rebuiltGrid()
     return mesh;
 }
 
+// The grid's quads with a per-corner value of the data type (1: attributes, 2: words), saved.
+std::string savedGrid(int dataType)
+{
+    auto mesh = buildMesh(grid(GRID));
+    mesh->setDataType(dataType);
+    for (size_t i = 0; i < mesh->edges.size(); ++i) {
+        const uint32_t value = uint32_t(i * 2654435761u);
+        if (dataType == 1)
+            mesh->edgeAttributes[i] = {value, value >> 3, value >> 7, 0xFFF80000u};
+        else if (dataType == 2)
+            mesh->edgeWords[i] = value;
+    }
+    return savedRecord(*mesh);
+}
+
+std::unique_ptr<Mesh> loaded(const std::string& record)
+{
+    const SceneVersion version(CURRENT_SCENE_FILE_VERSION);
+    RecordFile file(record);
+    return std::unique_ptr<Mesh>(static_cast<Mesh*>(readElement(file.input())));
+}
+
 void expectSameRecords(const Mesh& a, const Mesh& b)
 {
     ASSERT_EQ(a.verts.size(), b.verts.size());
@@ -118,6 +142,8 @@ void expectSameRecords(const Mesh& a, const Mesh& b)
     EXPECT_EQ(a.needsCompaction, b.needsCompaction);
     EXPECT_EQ(a.normOffset, b.normOffset);
     EXPECT_EQ(a.normScale, b.normScale);
+    EXPECT_TRUE(a.edgeAttributes == b.edgeAttributes);
+    EXPECT_TRUE(a.edgeWords == b.edgeWords);
 }
 
 class MeshThreadsTest : public MeshTest {
@@ -137,6 +163,8 @@ TEST_F(MeshThreadsTest, EightThreadsBuildTheRecordsOfOne)
         {"triangles with sharp sides", [] { return triangleGrid(5); }},
         {"damaged triangles", damagedGrid},
         {"rebuilt from stored links", rebuiltGrid},
+        {"loaded with attributes", [] { return loaded(savedGrid(1)); }},
+        {"loaded with words", [] { return loaded(savedGrid(2)); }},
     };
     for (const BuildCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +176,21 @@ TEST_F(MeshThreadsTest, EightThreadsBuildTheRecordsOfOne)
         expectSameRecords(*sequential, *parallel);
         const Mesh copy(*parallel);
         expectSameRecords(copy, *parallel);
+    }
+}
+
+TEST_F(MeshThreadsTest, EightThreadsWriteTheBytesOfOne)
+{
+    for (int dataType : {0, 1, 2}) {
+        SCOPED_TRACE(dataType);
+        WorkerThreads::instance().setThreadCount(1);
+        const std::string sequential = savedGrid(dataType);
+        WorkerThreads::instance().setThreadCount(8);
+        EXPECT_TRUE(savedGrid(dataType) == sequential);
+        const auto mesh = loaded(sequential);
+        ASSERT_TRUE(mesh);
+        EXPECT_FALSE(mesh->invalid);
+        EXPECT_TRUE(savedRecord(*mesh) == sequential) << "a loaded mesh saves the bytes it was read from";
     }
 }
 
