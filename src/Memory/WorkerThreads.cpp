@@ -1,10 +1,34 @@
 #include "Memory/WorkerThreads.h"
 
+#include <chrono>
+
 namespace tav {
 
 namespace {
 
 int coreCount() { return std::max(1, int(std::thread::hardware_concurrency())); }
+
+// Tells the core that this thread is waiting, which frees resources for its sibling.
+inline void relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Spins until done() or SPIN_MICROSECONDS have passed; answers done().
+template <class Done>
+bool spinUntil(Done done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(WorkerThreads::SPIN_MICROSECONDS);
+    for (int round = 0;; ++round) {
+        if (done())
+            return true;
+        relax();
+        if (round % 64 == 63 && std::chrono::steady_clock::now() > end)
+            return done();
+    }
+}
 
 } // namespace
 
@@ -30,7 +54,7 @@ void WorkerThreads::startWorkers()
 {
     stopping = false;
     for (int i = 1; i < threads; ++i)
-        workers.emplace_back([this, seen = generation] { work(seen); });
+        workers.emplace_back([this, seen = generation.load()] { work(seen); });
 }
 
 void WorkerThreads::stopWorkers()
@@ -45,25 +69,30 @@ void WorkerThreads::stopWorkers()
     workers.clear();
 }
 
+bool WorkerThreads::passDone() const { return donePieces.load() == pieceTotal && activeWorkers.load() == 0; }
+
 void WorkerThreads::runShared(size_t pieces, void* passContext, Invoke passInvoke)
 {
     if (workers.empty())
         startWorkers();
+    // A worker that joined the previous pass too late may still be looking at it.
+    spinUntil([this] { return activeWorkers.load() == 0; });
     {
         std::unique_lock<std::mutex> lock(stateMutex);
-        // A worker that woke too late for the previous pass may still be looking at it.
-        finished.wait(lock, [this] { return activeWorkers == 0; });
+        finished.wait(lock, [this] { return activeWorkers.load() == 0; });
         context = passContext;
         invoke = passInvoke;
         pieceTotal = pieces;
         nextPiece.store(0);
         donePieces.store(0);
-        ++generation;
+        generation.fetch_add(1);
     }
     wake.notify_all();
     takePieces();
+    if (spinUntil([this] { return passDone(); }))
+        return;
     std::unique_lock<std::mutex> lock(stateMutex);
-    finished.wait(lock, [this] { return donePieces.load() == pieceTotal && activeWorkers == 0; });
+    finished.wait(lock, [this] { return passDone(); });
 }
 
 void WorkerThreads::takePieces()
@@ -76,18 +105,22 @@ void WorkerThreads::takePieces()
 
 void WorkerThreads::work(size_t seen)
 {
-    std::unique_lock<std::mutex> lock(stateMutex);
     while (true) {
-        wake.wait(lock, [&] { return stopping || generation != seen; });
-        if (stopping)
-            return;
-        seen = generation;
-        ++activeWorkers;
-        lock.unlock();
+        spinUntil([&] { return stopping.load() || generation.load() != seen; });
+        {
+            std::unique_lock<std::mutex> lock(stateMutex);
+            wake.wait(lock, [&] { return stopping.load() || generation.load() != seen; });
+            if (stopping)
+                return;
+            // Joining under the lock: the caller changes the pass only while no worker is in one.
+            seen = generation.load();
+            activeWorkers.fetch_add(1);
+        }
         takePieces();
-        lock.lock();
-        if (--activeWorkers == 0)
+        if (activeWorkers.fetch_sub(1) == 1) {
+            std::lock_guard<std::mutex> lock(stateMutex);
             finished.notify_all();
+        }
     }
 }
 

@@ -9,6 +9,10 @@
 // Results therefore never depend on the number of threads: one thread gives exactly what eight do.
 // When the pool is already running a pass (a call from another thread, or from inside a body) the
 // pieces run one after the other on the caller.
+//
+// Waking a sleeping thread takes tens of microseconds here, and the passes of one mesh operation
+// follow each other closely: so workers keep looking for the next pass for SPIN_MICROSECONDS after
+// one ends, and the caller looks for the end of its pass as long, before either goes to sleep.
 
 #include "Memory/Singleton.h"
 
@@ -26,6 +30,7 @@ class WorkerThreads : public Singleton<WorkerThreads> {
 public:
     // Pieces per thread, so that uneven pieces still keep every thread busy.
     static constexpr size_t PIECES_PER_THREAD = 4;
+    static constexpr int SPIN_MICROSECONDS = 200;
 
     struct Range {
         size_t begin;
@@ -90,6 +95,8 @@ private:
     void work(size_t seenGeneration);
     // Takes pieces of the current pass until none is left.
     void takePieces();
+    // Whether the current pass is done: every piece finished and no worker still looking at it.
+    bool passDone() const;
 
     int threads = 1;
     std::mutex passMutex; // held by the caller of a shared pass
@@ -98,9 +105,11 @@ private:
     std::condition_variable wake;
     std::condition_variable finished;
     std::vector<std::thread> workers;
-    bool stopping = false;
-    size_t generation = 0;
-    int activeWorkers = 0; // workers inside takePieces
+    std::atomic<bool> stopping{false};
+    // Written under stateMutex, read without it while spinning.
+    std::atomic<size_t> generation{0};
+    // Workers inside takePieces; a worker joins a pass only under stateMutex.
+    std::atomic<int> activeWorkers{0};
 
     // The current pass.
     void* context = nullptr;

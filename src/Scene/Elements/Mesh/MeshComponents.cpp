@@ -77,24 +77,40 @@ private:
     LargeArray<int> parent;
 };
 
-bool activeFace(const Mesh& mesh, int face)
+// Whether every face record is active. Finished meshes hold only active faces; knowing it spares a
+// look at the face record across every side.
+bool allFacesActive(const Mesh& mesh)
 {
-    return face >= 0 && size_t(face) < mesh.faces.size() && mesh.faces[size_t(face)].active();
+    std::atomic<bool> all{true};
+    WorkerThreads::instance().forRanges(mesh.faces.size(), FACES_PER_PIECE, [&](size_t first, size_t last) {
+        for (size_t face = first; face < last; ++face)
+            if (!mesh.faces[face].active()) {
+                all = false;
+                return;
+            }
+    });
+    return all;
 }
 
-// The face across half-edge i when both faces count for the sets, else -1.
-int faceAcross(const Mesh& mesh, const MeshEdge& edge)
-{
-    if (!edge.active() || edge.h < 0 || !activeFace(mesh, edge.f))
-        return -1;
-    const int across = mesh.edges[size_t(edge.h)].f;
-    return activeFace(mesh, across) ? across : -1;
-}
+class ActiveFaces {
+public:
+    explicit ActiveFaces(const Mesh& mesh) : mesh(mesh), all(allFacesActive(mesh)) {}
+
+    bool operator()(int face) const
+    {
+        return face >= 0 && size_t(face) < mesh.faces.size() && (all || mesh.faces[size_t(face)].active());
+    }
+
+private:
+    const Mesh& mesh;
+    bool all;
+};
 
 // Joins the faces across the sides that `joins`(edge) accepts; answers whether `marks`(edge) held
-// for any side between two faces.
+// for any side between two active faces. A side whose twin comes first, names it back and agrees on
+// sharpness joins the faces the twin has joined already, and is skipped.
 template <class Joins, class Marks>
-bool joinAcross(const Mesh& mesh, FaceSets& sets, Joins joins, Marks marks)
+bool joinAcross(const Mesh& mesh, const ActiveFaces& activeFace, FaceSets& sets, Joins joins, Marks marks)
 {
     std::atomic<bool> marked{false};
     WorkerThreads& pool = WorkerThreads::instance();
@@ -103,12 +119,16 @@ bool joinAcross(const Mesh& mesh, FaceSets& sets, Joins joins, Marks marks)
         bool sawMark = false;
         for (size_t i = first; i < last; ++i) {
             const MeshEdge& edge = mesh.edges[i];
-            const int across = faceAcross(mesh, edge);
-            if (across < 0)
+            if (!edge.active() || edge.h < 0 || !activeFace(edge.f))
+                continue;
+            const MeshEdge& twin = mesh.edges[size_t(edge.h)];
+            if (!activeFace(twin.f))
+                continue;
+            if (size_t(edge.h) < i && twin.h == int(i) && twin.active() && twin.sharp() == edge.sharp())
                 continue;
             sawMark |= marks(edge);
             if (joins(edge))
-                sets.join(edge.f, across, shared);
+                sets.join(edge.f, twin.f, shared);
         }
         if (sawMark)
             marked.store(true, std::memory_order_relaxed);
@@ -170,15 +190,16 @@ struct ComponentField {
 
 void Mesh::updateComponentsAndPatches()
 {
+    const ActiveFaces activeFace(*this);
     FaceSets patches(faces.size());
     const bool sharpSides = joinAcross(
-        *this, patches, [](const MeshEdge& edge) { return !edge.sharp(); },
+        *this, activeFace, patches, [](const MeshEdge& edge) { return !edge.sharp(); },
         [](const MeshEdge& edge) { return edge.sharp(); });
     patchCount = numberSets(*this, patches, [](MeshFace& face) -> int& { return face.p; });
     if (sharpSides) {
         FaceSets components(patches);
         joinAcross(
-            *this, components, [](const MeshEdge& edge) { return edge.sharp(); },
+            *this, activeFace, components, [](const MeshEdge& edge) { return edge.sharp(); },
             [](const MeshEdge&) { return false; });
         componentCount = numberSets(*this, components, [](MeshFace& face) { return ComponentField{face}; });
     } else {
