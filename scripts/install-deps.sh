@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache clang libclang-rt-14-dev pkg-config
   qtbase5-dev libqt5gamepad5-dev libimgui-dev libbullet-dev libqhull-dev libstb-dev
   libtinyxml2-dev python3-glad libcgal-dev libgmp-dev libmpfr-dev libsdl2-mixer-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev libopenmesh-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core
 )
 
 missing=()

@@ -1,17 +1,26 @@
 #pragma once
 
 // tav::ChunkedArray<T>: a growable array whose records never move. Storage is a table of chunks of
-// CHUNK records each, allocated as the array grows, so
+// CHUNK records each, so
 //   - a reference to a record stays valid while records are appended (as in a std::deque), and
 //   - indexing is a shift, a mask and two loads, and the chunk table of even a large mesh stays in
 //     cache (a std::deque's blocks of 512 bytes make large meshes markedly slower to walk).
-// Shrinking destroys records but keeps the chunks; clear() frees them.
+// The chunks of a small array come one by one from the heap; past SMALL_BYTES they are cut from
+// large blocks (Memory/LargeBlocks.h), whose pages are cheap to reuse, taken once per doubling of
+// the array or once for the whole of a `reserve`. Copies of plain records go chunk by chunk, on the
+// worker threads for large arrays. Shrinking destroys records but keeps the chunks; clear() frees
+// them.
 
 #include "Assert.h"
+#include "Memory/LargeBlocks.h"
+#include "Memory/WorkerThreads.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -94,13 +103,13 @@ public:
 
     ChunkedArray() = default;
     ChunkedArray(size_t n, const T& value) { resize(n, value); }
-    ChunkedArray(const ChunkedArray& other) { appendAll(other); }
+    ChunkedArray(const ChunkedArray& other) { copyFrom(other); }
     ChunkedArray(ChunkedArray&& other) noexcept { swap(other); }
     ChunkedArray& operator=(const ChunkedArray& other)
     {
         if (this != &other) {
             resize(0);
-            appendAll(other);
+            copyFrom(other);
         }
         return *this;
     }
@@ -115,11 +124,15 @@ public:
     void swap(ChunkedArray& other) noexcept
     {
         chunks.swap(other.chunks);
+        blocks.swap(other.blocks);
+        std::swap(heapChunks, other.heapChunks);
         std::swap(count, other.count);
     }
 
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
+    // Records the array holds room for without taking more memory.
+    size_t capacity() const { return chunks.size() * CHUNK; }
 
     T& operator[](size_t i) { return *locate(i); }
     const T& operator[](size_t i) const { return *const_cast<ChunkedArray*>(this)->locate(i); }
@@ -136,7 +149,9 @@ public:
     template <class... Args>
     T& emplace_back(Args&&... args)
     {
-        T* slot = reserveSlot(count);
+        if (count == capacity())
+            addChunks(1, chunks.size());
+        T* slot = locate(count);
         ::new (static_cast<void*>(slot)) T(std::forward<Args>(args)...);
         ++count;
         return *slot;
@@ -149,30 +164,58 @@ public:
         std::destroy_at(locate(--count));
     }
 
+    // Appends n records, record k (from 0) built from make(k). Large appends build their records on
+    // the worker threads, in no particular order: make may only read what they share.
+    template <class Make>
+    void appendEach(size_t n, Make make)
+    {
+        reserve(count + n);
+        const size_t first = count;
+        const size_t minimum = std::max<size_t>(1, SHARED_COPY_BYTES / sizeof(T));
+        WorkerThreads::instance().forRanges(n, minimum, [&](size_t begin, size_t end) {
+            forEachRun(first + begin, first + end, [&](T* from, T* to, size_t index) {
+                for (T* slot = from; slot != to; ++slot)
+                    ::new (static_cast<void*>(slot)) T(make(index - first + size_t(slot - from)));
+            });
+        });
+        count += n;
+    }
+
+    // Makes room for n records in one piece of memory, so that growing to n takes nothing more.
+    void reserve(size_t n)
+    {
+        if (n > capacity())
+            addChunks((n - capacity() + CHUNK - 1) / CHUNK, 0);
+    }
+
     // New records are value-initialised (a record type's constructor) or copies of `value`.
     void resize(size_t n)
     {
-        while (count > n)
-            pop_back();
-        while (count < n)
-            emplace_back();
+        shrinkTo(n);
+        reserve(n);
+        forEachRun(count, n, [](T* first, T* last, size_t) { std::uninitialized_value_construct(first, last); });
+        count = std::max(count, n);
     }
     void resize(size_t n, const T& value)
     {
-        while (count > n)
-            pop_back();
-        while (count < n)
-            emplace_back(value);
+        shrinkTo(n);
+        reserve(n);
+        forEachRun(count, n, [&value](T* first, T* last, size_t) { std::uninitialized_fill(first, last, value); });
+        count = std::max(count, n);
     }
 
     // Destroys every record and frees the storage.
     void clear()
     {
-        resize(0);
+        shrinkTo(0);
         std::allocator<T> allocator;
-        for (T* chunk : chunks)
-            allocator.deallocate(chunk, CHUNK);
+        for (size_t k = 0; k < heapChunks; ++k)
+            allocator.deallocate(chunks[k], CHUNK);
+        for (const Block& block : blocks)
+            large_blocks::release(block.memory, block.bytes);
         chunks.clear();
+        blocks.clear();
+        heapChunks = 0;
     }
 
     friend bool operator==(const ChunkedArray& a, const ChunkedArray& b)
@@ -187,22 +230,84 @@ public:
     friend bool operator!=(const ChunkedArray& a, const ChunkedArray& b) { return !(a == b); }
 
 private:
+    static constexpr size_t CHUNK_BYTES = CHUNK * sizeof(T);
+    // Below this size every chunk is its own heap allocation.
+    static constexpr size_t SMALL_BYTES = size_t(1) << 20;
+    // Copies of arrays from this size share the work with the worker threads.
+    static constexpr size_t SHARED_COPY_BYTES = size_t(1) << 20;
+
+    struct Block {
+        void* memory;
+        size_t bytes;
+    };
+
     T* locate(size_t i) { return chunks[i >> CHUNK_BITS] + (i & (CHUNK - 1)); }
 
-    T* reserveSlot(size_t i)
+    // Appends at least `wanted` chunks to the table; a new block is at least `growth` chunks large,
+    // so that appending one record at a time takes memory once per doubling.
+    void addChunks(size_t wanted, size_t growth)
     {
-        if ((i >> CHUNK_BITS) == chunks.size())
-            chunks.push_back(std::allocator<T>().allocate(CHUNK));
-        return locate(i);
+        if (blocks.empty() && (chunks.size() + wanted) * CHUNK_BYTES < SMALL_BYTES) {
+            std::allocator<T> allocator;
+            for (size_t k = 0; k < wanted; ++k) {
+                chunks.push_back(allocator.allocate(CHUNK));
+                ++heapChunks;
+            }
+            return;
+        }
+        size_t bytes = std::max(wanted, growth) * CHUNK_BYTES;
+        void* memory = large_blocks::acquire(bytes);
+        blocks.push_back({memory, bytes});
+        char* first = static_cast<char*>(memory);
+        for (size_t k = 0; k < bytes / CHUNK_BYTES; ++k)
+            chunks.push_back(reinterpret_cast<T*>(first + k * CHUNK_BYTES));
     }
 
-    void appendAll(const ChunkedArray& other)
+    // fn(first, last, index of first) over the pieces of records [from, to) that lie in one chunk
+    // each.
+    template <class Fn>
+    void forEachRun(size_t from, size_t to, Fn fn)
     {
-        for (size_t i = 0; i < other.size(); ++i)
-            emplace_back(other[i]);
+        while (from < to) {
+            const size_t last = std::min(to, (from | (CHUNK - 1)) + 1);
+            T* start = locate(from);
+            fn(start, start + (last - from), from);
+            from = last;
+        }
+    }
+
+    void shrinkTo(size_t n)
+    {
+        if (n >= count)
+            return;
+        if constexpr (!std::is_trivially_destructible_v<T>)
+            forEachRun(n, count, [](T* first, T* last, size_t) { std::destroy(first, last); });
+        count = n;
+    }
+
+    // Appends copies of other's records to an empty array.
+    void copyFrom(const ChunkedArray& other)
+    {
+        TAV_ASSERT(count == 0);
+        reserve(other.count);
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            const size_t chunkCount = (other.count + CHUNK - 1) / CHUNK;
+            const size_t minimum = std::max<size_t>(1, SHARED_COPY_BYTES / CHUNK_BYTES);
+            WorkerThreads::instance().forRanges(chunkCount, minimum, [&](size_t first, size_t last) {
+                for (size_t k = first; k < last; ++k)
+                    std::memcpy(static_cast<void*>(chunks[k]), other.chunks[k],
+                                std::min(CHUNK, other.count - k * CHUNK) * sizeof(T));
+            });
+            count = other.count;
+        } else {
+            for (size_t i = 0; i < other.count; ++i)
+                emplace_back(other[i]);
+        }
     }
 
     std::vector<T*> chunks;
+    std::vector<Block> blocks; // the large blocks the chunks after the heap ones are cut from
+    size_t heapChunks = 0;     // the first chunks of the table, each allocated on its own
     size_t count = 0;
 };
 

@@ -111,11 +111,11 @@ void Element::updateGeometry(int) {}
 
 bool Element::releaseTemporary() { return false; }
 
-std::deque<ElementInstance> Element::renderList()
+void Element::renderList(std::vector<ElementInstance>& pieces)
 {
     ElementInstance self;
     self.element = this;
-    return {self};
+    pieces.push_back(self);
 }
 
 void Element::collectElements(std::vector<Element*>& elements) { elements.push_back(this); }

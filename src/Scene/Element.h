@@ -107,8 +107,9 @@ public:
     virtual std::vector<int32_t> indexList() const;
     virtual void updateGeometry(int mode);
     virtual bool releaseTemporary();
-    // The base: this element, the identity and the default material.
-    virtual std::deque<ElementInstance> renderList();
+    // Appends the element's drawable pieces to `pieces`. The base: this element, the identity and
+    // the default material.
+    virtual void renderList(std::vector<ElementInstance>& pieces);
     // Appends the element, then (composite kinds) its sub-elements.
     virtual void collectElements(std::vector<Element*>& elements);
     // Turns record indices read from a scene file into handles of the loaded elements.

@@ -1,8 +1,10 @@
 #include "Memory/ChunkedArray.h"
+#include "Memory/WorkerThreads.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -61,6 +63,35 @@ TEST(ChunkedArrayTest, CopiesAreDeepAndMovesTakeTheStorage)
     assigned = std::move(moved);
     EXPECT_EQ(assigned.size(), 700u);
     EXPECT_EQ(assigned[699], "699");
+}
+
+// Large arrays take their chunks from large blocks: once reserved, growing moves nothing; copies go
+// chunk by chunk on the worker threads and across the boundary between heap chunks and blocks.
+TEST(ChunkedArrayTest, LargeArraysKeepTheirPlaceAndCopyWhole)
+{
+    constexpr size_t COUNT = 3 << 20;
+    ChunkedArray<uint32_t> values;
+    for (uint32_t i = 0; i < 1000; ++i)
+        values.push_back(i * 7u);
+    values.reserve(COUNT);
+    const size_t reserved = values.capacity();
+    const uint32_t* first = &values[0];
+    for (uint32_t i = 1000; i < COUNT; ++i)
+        values.push_back(i * 7u);
+    EXPECT_EQ(values.capacity(), reserved) << "growing within a reservation takes nothing";
+    EXPECT_EQ(&values[0], first);
+
+    WorkerThreads::instance().setThreadCount(8);
+    const ChunkedArray<uint32_t> copy(values);
+    WorkerThreads::instance().setThreadCount(0);
+    ASSERT_EQ(copy.size(), COUNT);
+    for (size_t i = 0; i < COUNT; ++i)
+        ASSERT_EQ(copy[i], uint32_t(i) * 7u) << i;
+    values.resize(5);
+    values.resize(COUNT + 1);
+    EXPECT_EQ(values[4], 28u);
+    EXPECT_EQ(values[5], 0u) << "records appended after shrinking are value-initialised again";
+    EXPECT_EQ(values[COUNT], 0u);
 }
 
 TEST(ChunkedArrayTest, IteratorsServeTheStandardAlgorithms)

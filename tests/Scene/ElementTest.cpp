@@ -133,7 +133,8 @@ TEST_F(ElementTest, BaseAnswersOfTheOperationTable)
     EXPECT_EQ(element.toMesh(), nullptr);
     EXPECT_TRUE(element.rebuildIfNeeded());
 
-    const std::deque<ElementInstance> instances = element.renderList();
+    std::vector<ElementInstance> instances;
+    element.renderList(instances);
     ASSERT_EQ(instances.size(), 1u);
     EXPECT_EQ(instances[0].element, &element);
     EXPECT_EQ(instances[0].transform, mat34());

@@ -143,6 +143,8 @@ void InstanceLists::rebuild(bool showCurves, bool showTransparent, bool showPhys
             *hasCurves = true;
         addEntries(n, colorOrPbr, showCurves, showTransparent, showPhysics);
     }
+    for (Map& map : maps)
+        map.group();
 }
 
 void InstanceLists::addEntries(int32_t index, bool colorOrPbr, bool showCurves, bool showTransparent, bool showPhysics)
@@ -167,7 +169,9 @@ void InstanceLists::addEntries(int32_t index, bool colorOrPbr, bool showCurves, 
     if (!element)
         return;
     const Placement placement = classify(*tool, transparent, colorOrPbr, true);
-    for (const ElementInstance& piece : element->renderList()) {
+    pieces.clear();
+    element->renderList(pieces);
+    for (const ElementInstance& piece : pieces) {
         Shader* program = tool->selectShader(piece.element, passKey(placement.passKind));
         maps[placement.map].emplace(program, InstanceEntry{tool, piece, index});
     }

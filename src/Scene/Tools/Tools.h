@@ -15,9 +15,9 @@
 
 #include "Math/Matrix3.h"
 #include "Scene/Tools/ElementInstance.h"
+#include "Scene/Tools/InstanceMap.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace tav {
@@ -33,13 +33,6 @@ struct ToolInstance {
     int32_t link = -1;
 };
 
-// One drawable of a map: what to draw relative to the tool, and the row it belongs to.
-struct InstanceEntry {
-    Tool* tool = nullptr;
-    ElementInstance instance;
-    int32_t index = 0;
-};
-
 class InstanceLists {
 public:
     // The render classes of the maps.
@@ -52,7 +45,7 @@ public:
         ClassCount = 5,
     };
     // Entries under one program are adjacent; tool-level entries without program sit under null.
-    using Map = std::unordered_multimap<Shader*, InstanceEntry>;
+    using Map = InstanceMap;
 
     InstanceLists() = default;
     InstanceLists(const InstanceLists&) = delete;
@@ -67,7 +60,8 @@ public:
     // rows; the first row is its own parent. Nothing for a null tool.
     void appendTool(Tool* tool);
 
-    // Sorts every row into the maps by the current render style. A row whose tool is hidden makes no
+    // Sorts every row into the maps by the current render style; allocates nothing once the lists
+    // have held as many entries. A row whose tool is hidden makes no
     // entry (unless ShowHidden) but keeps its index. A group makes one entry under the null key;
     // bones, rigid bodies and bi-tools one tool-level entry; other tools one per piece of their
     // element's render list. Curve objects are left out without showCurves, transparent ones
@@ -113,6 +107,7 @@ private:
     void addEntries(int32_t index, bool colorOrPbr, bool showCurves, bool showTransparent, bool showPhysics);
 
     Batch batch;
+    std::vector<ElementInstance> pieces; // the render list of the element being sorted
 };
 
 // Appends to lists, for every transform T, a copy of the rows of tool's subtree placed by

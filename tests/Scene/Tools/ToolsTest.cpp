@@ -33,13 +33,14 @@ public:
 // Two pieces, each placed by its own matrix.
 class TwoPieceElement : public ProgramElement {
 public:
-    std::deque<ElementInstance> renderList() override
+    void renderList(std::vector<ElementInstance>& pieces) override
     {
         ElementInstance first, second;
         first.element = second.element = this;
         first.transform = transform(dmat3(), dvec3(1, 0, 0));
         second.transform = transform(dmat3(), dvec3(0, 2, 0));
-        return {first, second};
+        pieces.push_back(first);
+        pieces.push_back(second);
     }
 };
 

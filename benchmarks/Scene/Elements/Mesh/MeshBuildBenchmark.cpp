@@ -1,71 +1,208 @@
-// Building and repairing large meshes: a grid of n x n quads (or 2 n x n triangles) added as
-// polygons and finished by `changed`, and the same mesh rebuilt from its stored links.
+// Building, copying and rebuilding large meshes, timed against OpenMesh building from the same
+// polygons in the same process (OpenMesh is linked into this benchmark only, as a timing anchor).
+//
+// Inputs: a grid of n x n quads, the same grid as 2 n x n triangles, and a real scan when the
+// environment variable VANDRELIS_SCAN_MESH names a mesh file OpenMesh can read (OFF, OBJ, PLY, STL);
+// without it the scan benchmarks are skipped. Both builders start from the same polygon lists in
+// memory and are told the record counts up front. Our benchmarks take the number of worker
+// threads as their argument (OpenMesh builds on one).
 
+#include <OpenMesh/Core/IO/MeshIO.hh>
+#include <OpenMesh/Core/Mesh/PolyMesh_ArrayKernelT.hh>
+
+#include "Memory/WorkerThreads.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
 using tav::Mesh;
+using AnchorMesh = OpenMesh::PolyMesh_ArrayKernelT<>;
 
-std::unique_ptr<Mesh> gridMesh(int n, bool triangles)
+// Polygons as an importer holds them: polygon k has the corners [starts[k], starts[k + 1]).
+struct Polygons {
+    std::vector<vec3> positions;
+    std::vector<int> corners;
+    std::vector<int> starts{0};
+
+    size_t count() const { return starts.size() - 1; }
+    void add(std::initializer_list<int> polygon)
+    {
+        corners.insert(corners.end(), polygon);
+        starts.push_back(int(corners.size()));
+    }
+};
+
+Polygons gridPolygons(int n, bool triangles)
 {
-    auto mesh = std::make_unique<Mesh>(0);
+    Polygons polygons;
     for (int y = 0; y <= n; ++y)
         for (int x = 0; x <= n; ++x)
-            mesh->addVertex(vec3(float(x), float(y), 0));
+            polygons.positions.emplace_back(float(x), float(y), 0.0f);
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             const int a = y * (n + 1) + x;
             const int b = a + 1, c = a + n + 2, d = a + n + 1;
             if (triangles) {
-                mesh->addFace({a, b, c});
-                mesh->addFace({a, c, d});
+                polygons.add({a, b, c});
+                polygons.add({a, c, d});
             } else {
-                mesh->addFace({a, b, c, d});
+                polygons.add({a, b, c, d});
             }
         }
+    }
+    return polygons;
+}
+
+// The scan named by VANDRELIS_SCAN_MESH, read once; null without one.
+const Polygons* scanPolygons()
+{
+    static const std::unique_ptr<Polygons> scan = []() -> std::unique_ptr<Polygons> {
+        const char* path = std::getenv("VANDRELIS_SCAN_MESH");
+        AnchorMesh file;
+        if (!path || !OpenMesh::IO::read_mesh(file, path))
+            return nullptr;
+        auto polygons = std::make_unique<Polygons>();
+        for (const auto v : file.vertices()) {
+            const auto& p = file.point(v);
+            polygons->positions.emplace_back(p[0], p[1], p[2]);
+        }
+        for (const auto f : file.faces()) {
+            for (const auto v : file.fv_range(f))
+                polygons->corners.push_back(v.idx());
+            polygons->starts.push_back(int(polygons->corners.size()));
+        }
+        return polygons;
+    }();
+    return scan.get();
+}
+
+std::unique_ptr<Mesh> buildMesh(const Polygons& polygons)
+{
+    auto mesh = std::make_unique<Mesh>(0);
+    mesh->reserveRecords(polygons.positions.size(), polygons.corners.size(), polygons.count());
+    for (const vec3& p : polygons.positions)
+        mesh->addVertex(p);
+    for (size_t k = 0; k < polygons.count(); ++k)
+        mesh->addFace(tav::CornerSpan(polygons.corners.data() + polygons.starts[k],
+                                      size_t(polygons.starts[k + 1] - polygons.starts[k])));
+    mesh->changed(1);
+    return mesh;
+}
+
+std::unique_ptr<AnchorMesh> buildAnchor(const Polygons& polygons)
+{
+    auto mesh = std::make_unique<AnchorMesh>();
+    mesh->reserve(polygons.positions.size(), polygons.corners.size() / 2, polygons.count());
+    for (const vec3& p : polygons.positions)
+        mesh->add_vertex(AnchorMesh::Point(p.x, p.y, p.z));
+    std::vector<OpenMesh::VertexHandle> corners;
+    for (size_t k = 0; k < polygons.count(); ++k) {
+        corners.clear();
+        for (int c = polygons.starts[k]; c < polygons.starts[k + 1]; ++c)
+            corners.emplace_back(polygons.corners[size_t(c)]);
+        mesh->add_face(corners);
     }
     return mesh;
 }
 
-void buildGrid(benchmark::State& state, bool triangles)
+// The thread count of our benchmarks: their argument, when they have one.
+void useThreads(const benchmark::State& state) { tav::WorkerThreads::instance().setThreadCount(state.range(0)); }
+
+template <class Build>
+void timeBuild(benchmark::State& state, const Polygons* polygons, Build build)
 {
-    const int n = int(state.range(0));
-    for (auto _ : state) {
-        auto mesh = gridMesh(n, triangles);
-        mesh->changed(1);
-        benchmark::DoNotOptimize(mesh->componentCount);
+    if (!polygons) {
+        state.SkipWithError("VANDRELIS_SCAN_MESH names no readable mesh");
+        return;
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(n) * n * (triangles ? 2 : 1));
+    for (auto _ : state) {
+        auto mesh = build(*polygons);
+        benchmark::DoNotOptimize(mesh.get());
+        // Freeing is part of a build's cost as the caller sees it, but not of the build itself.
+        state.PauseTiming();
+        mesh.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(polygons->count()));
 }
 
-void BM_BuildQuadGrid(benchmark::State& state) { buildGrid(state, false); }
-void BM_BuildTriangleGrid(benchmark::State& state) { buildGrid(state, true); }
-
-// The load path: only v1 and e0 survive, rebuildFaces makes the faces and repairs.
-void BM_RebuildFacesOfTriangleGrid(benchmark::State& state)
+const Polygons& quadGrid()
 {
-    auto source = gridMesh(int(state.range(0)), true);
-    source->changed(0);
+    static const Polygons grid = gridPolygons(1000, false);
+    return grid;
+}
+
+const Polygons& triangleGrid()
+{
+    static const Polygons grid = gridPolygons(1000, true);
+    return grid;
+}
+
+void BM_BuildQuadGrid(benchmark::State& state)
+{
+    useThreads(state);
+    timeBuild(state, &quadGrid(), buildMesh);
+}
+void BM_AnchorQuadGrid(benchmark::State& state) { timeBuild(state, &quadGrid(), buildAnchor); }
+void BM_BuildTriangleGrid(benchmark::State& state)
+{
+    useThreads(state);
+    timeBuild(state, &triangleGrid(), buildMesh);
+}
+void BM_AnchorTriangleGrid(benchmark::State& state) { timeBuild(state, &triangleGrid(), buildAnchor); }
+void BM_BuildScan(benchmark::State& state)
+{
+    useThreads(state);
+    timeBuild(state, scanPolygons(), buildMesh);
+}
+void BM_AnchorScan(benchmark::State& state) { timeBuild(state, scanPolygons(), buildAnchor); }
+
+// A copy of a finished mesh, made and freed.
+void BM_CopyQuadGrid(benchmark::State& state)
+{
+    const auto source = buildMesh(quadGrid());
+    useThreads(state);
     for (auto _ : state) {
-        state.PauseTiming();
-        Mesh mesh(*source);
-        mesh.faces.clear();
-        for (tav::MeshEdge& e : mesh.edges)
-            e.f = -1;
-        state.ResumeTiming();
-        mesh.rebuildFaces();
-        benchmark::DoNotOptimize(mesh.componentCount);
+        Mesh copy(*source);
+        benchmark::DoNotOptimize(copy.edges.size());
     }
     state.SetItemsProcessed(state.iterations() * int64_t(source->faces.size()));
 }
 
-BENCHMARK(BM_BuildQuadGrid)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildTriangleGrid)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RebuildFacesOfTriangleGrid)->Arg(1000)->Unit(benchmark::kMillisecond);
+// The load path: only v1 and e0 survive, rebuildFaces makes the faces and repairs.
+void BM_RebuildFacesOfTriangleGrid(benchmark::State& state)
+{
+    const auto source = buildMesh(triangleGrid());
+    useThreads(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mesh = std::make_unique<Mesh>(*source);
+        mesh->faces.clear();
+        for (tav::MeshEdge& e : mesh->edges)
+            e.f = -1;
+        state.ResumeTiming();
+        mesh->rebuildFaces();
+        benchmark::DoNotOptimize(mesh->componentCount);
+        state.PauseTiming();
+        mesh.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(source->faces.size()));
+}
+
+BENCHMARK(BM_BuildQuadGrid)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnchorQuadGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildTriangleGrid)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnchorTriangleGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildScan)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnchorScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyQuadGrid)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildFacesOfTriangleGrid)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -40,8 +40,10 @@
 #include "Scene/Elements/Mesh/MeshRecords.h"
 #include "Scene/Material.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -50,6 +52,24 @@
 namespace tav {
 
 class NormalPairMap;
+
+// The corners of one polygon as vertex indices: a view of the caller's list for the length of a
+// call, so that builders hand over polygons without making a list per face.
+class CornerSpan {
+public:
+    CornerSpan(const int* corners, size_t count) : corners(corners), count(count) {}
+    CornerSpan(const std::vector<int>& list) : corners(list.data()), count(list.size()) {}
+    CornerSpan(std::initializer_list<int> list) : corners(list.begin()), count(list.size()) {}
+
+    size_t size() const { return count; }
+    int operator[](size_t k) const { return corners[k]; }
+    const int* begin() const { return corners; }
+    const int* end() const { return corners + count; }
+
+private:
+    const int* corners;
+    size_t count;
+};
 
 class Mesh : public MeshVBO {
 public:
@@ -125,15 +145,18 @@ public:
     // are: a corner repeating the one before it is dropped (its side has no length), and a polygon
     // left with fewer than three corners, or naming a vertex that does not exist, adds nothing,
     // returns -1 and is counted in the repair message.
-    int addFace(const std::vector<int>& indices);
+    int addFace(CornerSpan indices);
     // Side k (corner k to corner k+1) is sharp when bit k is set; counts each side in edgeCount.
-    int addFaceWithSharpEdges(const std::vector<int>& indices, const std::vector<bool>& sharpSides);
+    int addFaceWithSharpEdges(CornerSpan indices, const std::vector<bool>& sharpSides);
     // As addFaceWithSharpEdges; attribute k becomes that of the half-edge ending at corner k (type 1).
-    int addFaceWithEdgeAttributes(const std::vector<int>& indices, const std::vector<bool>& sharpSides,
+    int addFaceWithEdgeAttributes(CornerSpan indices, const std::vector<bool>& sharpSides,
                                   const std::vector<MaterialWords>& attributes);
     // A face reusing the half-edges the edge map lists for its sides (the boolean operations build
     // shared sides this way); needs at least three indices. Returns the face index.
-    int addPolygon(const std::vector<int>& indices, EdgeMap& edgeMap);
+    int addPolygon(CornerSpan indices, EdgeMap& edgeMap);
+    // Makes room for this many records in all (half-edges with their per-half-edge list), so that a
+    // builder that knows its counts up front takes memory once.
+    void reserveRecords(size_t vertexRecords, size_t halfEdgeRecords, size_t faceRecords);
 
     // Set the container size; appended records are blank for the caller to fill. resizeEdges also
     // sizes the list of the data type.
@@ -148,9 +171,11 @@ public:
     // Moves the last active records into the lowest gaps and renumbers every reference; runs when
     // inactive records wait (needsCompaction) or when forced. Always refreshes the counters.
     void compact(bool force);
-    // updateVertexStart for every active vertex, then marks as corners the sharp vertices where more
-    // than two sharp or border edges meet.
+    // classifyVertex for every active vertex.
     void classifyVertices();
+    // updateVertexStart, then marks the vertex a corner when it is sharp and more than two sharp or
+    // border edges meet there. Answers how many incoming half-edges the fan of its new e holds.
+    size_t classifyVertex(int vertex);
     // Puts the vertex's e at the border of its open fan, else at the last sharp half-edge met walking
     // backwards, and refreshes its sharp and border flags. Returns the new e.
     int updateVertexStart(int vertex);
@@ -334,8 +359,11 @@ private:
     // and twice the largest distance from it, mode 2 to the box centre and its largest extent (a
     // scale of 0 becomes 1); other modes keep it. Positions are not moved.
     void computeBoundingSphere(int mode);
-    int addFaceCorners(const std::vector<int>& indices, const std::vector<bool>* sharpSides,
+    int addFaceCorners(CornerSpan indices, const std::vector<bool>* sharpSides,
                        const std::vector<MaterialWords>* attributes);
+    void addCleanFace(CornerSpan indices);
+    // updateVertexStart; walked counts the half-edges its walk met (the whole fan when closed).
+    int startFan(int vertex, size_t& walked);
     void appendEdgeData(const MaterialWords& attribute);
     void relinkFromPrevious();
     void finishRebuild();

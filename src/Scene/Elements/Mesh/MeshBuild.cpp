@@ -9,9 +9,24 @@ namespace tav {
 
 namespace {
 
+// Whether the polygon can be taken as it is: three or more corners, each naming an existing vertex
+// and none repeating the one before it (cyclically).
+bool isClean(CornerSpan indices, size_t vertexCount)
+{
+    if (indices.size() < 3)
+        return false;
+    int previous = indices[indices.size() - 1];
+    for (int v : indices) {
+        if (v < 0 || size_t(v) >= vertexCount || v == previous)
+            return false;
+        previous = v;
+    }
+    return true;
+}
+
 // Positions in `indices` of the corners kept: a corner equal to the kept one before it (cyclically)
 // is dropped. Empty when an index names no vertex or fewer than three corners remain.
-std::vector<int> keptCorners(const std::vector<int>& indices, size_t vertexCount)
+std::vector<int> keptCorners(CornerSpan indices, size_t vertexCount)
 {
     std::vector<int> kept;
     kept.reserve(indices.size());
@@ -19,10 +34,10 @@ std::vector<int> keptCorners(const std::vector<int>& indices, size_t vertexCount
         const int v = indices[k];
         if (v < 0 || size_t(v) >= vertexCount)
             return {};
-        if (kept.empty() || indices[kept.back()] != v)
+        if (kept.empty() || indices[size_t(kept.back())] != v)
             kept.push_back(int(k));
     }
-    while (kept.size() > 1 && indices[kept.back()] == indices[kept.front()])
+    while (kept.size() > 1 && indices[size_t(kept.back())] == indices[size_t(kept.front())])
         kept.pop_back();
     if (kept.size() < 3)
         return {};
@@ -87,22 +102,45 @@ int Mesh::addFaceRecord(int e, int c, int p)
     return int(faces.size()) - 1;
 }
 
-int Mesh::addFace(const std::vector<int>& indices) { return addFaceCorners(indices, nullptr, nullptr); }
+int Mesh::addFace(CornerSpan indices)
+{
+    if (isClean(indices, verts.size()) && fitsRecordIndex(edges.size() + indices.size())
+        && fitsRecordIndex(faces.size() + 1)) {
+        addCleanFace(indices);
+        return int(faces.size()) - 1;
+    }
+    return addFaceCorners(indices, nullptr, nullptr);
+}
 
-int Mesh::addFaceWithSharpEdges(const std::vector<int>& indices, const std::vector<bool>& sharpSides)
+int Mesh::addFaceWithSharpEdges(CornerSpan indices, const std::vector<bool>& sharpSides)
 {
     return addFaceCorners(indices, &sharpSides, nullptr);
 }
 
-int Mesh::addFaceWithEdgeAttributes(const std::vector<int>& indices, const std::vector<bool>& sharpSides,
+int Mesh::addFaceWithEdgeAttributes(CornerSpan indices, const std::vector<bool>& sharpSides,
                                     const std::vector<MaterialWords>& attributes)
 {
     return addFaceCorners(indices, &sharpSides, &attributes);
 }
 
+// Every corner kept: half-edge j runs from corner j - 1 to corner j.
+void Mesh::addCleanFace(CornerSpan indices)
+{
+    const int n = int(indices.size());
+    const int first = int(edges.size());
+    const int face = addFaceRecord(first, -1, -1);
+    int from = indices[size_t(n - 1)];
+    for (int j = 0; j < n; ++j) {
+        const int to = indices[size_t(j)];
+        addEdge(from, to, first + (j + n - 1) % n, first + (j + 1) % n, -1, face);
+        from = to;
+    }
+    triangleCount += n - 2;
+}
+
 // Half-edge j of the new face ends at kept corner j and starts at the kept corner before it. It
 // takes the sharp bit of the original side that enters its corner, and the attribute of its corner.
-int Mesh::addFaceCorners(const std::vector<int>& indices, const std::vector<bool>* sharpSides,
+int Mesh::addFaceCorners(CornerSpan indices, const std::vector<bool>* sharpSides,
                          const std::vector<MaterialWords>* attributes)
 {
     const std::vector<int> corners = keptCorners(indices, verts.size());
@@ -115,17 +153,17 @@ int Mesh::addFaceCorners(const std::vector<int>& indices, const std::vector<bool
     const int first = int(edges.size());
     const int face = addFaceRecord(first, -1, -1);
     for (int j = 0; j < n; ++j) {
-        const int corner = corners[j];
-        const int from = indices[corners[(j + n - 1) % n]];
+        const int corner = corners[size_t(j)];
+        const int from = indices[size_t(corners[size_t((j + n - 1) % n)])];
         const int previous = first + (j + n - 1) % n;
         const int next = first + (j + 1) % n;
         if (!sharpSides) {
-            addEdge(from, indices[corner], previous, next, -1, face);
+            addEdge(from, indices[size_t(corner)], previous, next, -1, face);
             continue;
         }
         const size_t enteringSide = size_t((corner + sides - 1) % sides);
         const bool sharp = enteringSide < sharpSides->size() && (*sharpSides)[enteringSide];
-        addEdgeSharp(from, indices[corner], previous, next, -1, face, sharp);
+        addEdgeSharp(from, indices[size_t(corner)], previous, next, -1, face, sharp);
         if (attributes && getDataType() == 1 && size_t(corner) < attributes->size())
             edgeAttributes.back() = (*attributes)[corner];
     }
@@ -133,7 +171,7 @@ int Mesh::addFaceCorners(const std::vector<int>& indices, const std::vector<bool
     return face;
 }
 
-int Mesh::addPolygon(const std::vector<int>& indices, EdgeMap& edgeMap)
+int Mesh::addPolygon(CornerSpan indices, EdgeMap& edgeMap)
 {
     TAV_ASSERT(indices.size() >= 3);
     const int face = int(faces.size());
@@ -141,8 +179,8 @@ int Mesh::addPolygon(const std::vector<int>& indices, EdgeMap& edgeMap)
     int first = -1;
     int previous = -1;
     for (int i = 0; i < n; ++i) {
-        const int from = indices[(i + n - 1) % n];
-        const int to = indices[i];
+        const int from = indices[size_t((i + n - 1) % n)];
+        const int to = indices[size_t(i)];
         int current;
         const auto listed = edgeMap.find(edgeKey(from, to));
         if (listed == edgeMap.end()) {
@@ -169,6 +207,17 @@ int Mesh::addPolygon(const std::vector<int>& indices, EdgeMap& edgeMap)
 }
 
 // ---- resizing ----------------------------------------------------------------------------------
+
+void Mesh::reserveRecords(size_t vertexRecords, size_t halfEdgeRecords, size_t faceRecords)
+{
+    verts.reserve(vertexRecords);
+    edges.reserve(halfEdgeRecords);
+    faces.reserve(faceRecords);
+    if (getDataType() == 1)
+        edgeAttributes.reserve(halfEdgeRecords);
+    else if (getDataType() == 2)
+        edgeWords.reserve(halfEdgeRecords);
+}
 
 void Mesh::resizeVerts(int n) { verts.resize(size_t(std::max(n, 0))); }
 

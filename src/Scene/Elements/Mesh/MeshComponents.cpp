@@ -2,87 +2,214 @@
 // are not sharp, so patches end at sharp edges and at borders), numbered from 0 in the order of each
 // one's lowest face: the numbers a walk from every unnumbered face in index order would give.
 //
-// The sets are found with one pass over the half-edges in index order and disjoint sets of faces,
+// The sets are found with passes over the half-edges in index order and disjoint sets of faces,
 // rather than by walking from face to face: on large meshes a walk's wave front touches records all
-// over memory, the index-order pass does not.
+// over memory, the index-order pass does not. The passes are shared with the worker threads: every
+// link of the sets points from a face to a lower one, so each set's root is its lowest face
+// whatever order the links were made in, and the numbers follow from the roots alone.
+//
+// Patches come first; components are the patches joined across the sharp sides, and are the
+// patches themselves when no side between two faces is sharp.
 
+#include "Memory/LargeBlocks.h"
+#include "Memory/RelaxedAtomics.h"
+#include "Memory/WorkerThreads.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 
-#include <numeric>
-#include <vector>
+#include <atomic>
+#include <cstring>
 
 namespace tav {
 
 namespace {
 
-// Disjoint sets of face indices; a set's root is its lowest face.
+constexpr size_t EDGES_PER_PIECE = size_t(1) << 15;
+constexpr size_t FACES_PER_PIECE = size_t(1) << 14;
+
+// Disjoint sets of face indices that the worker threads may join at once; a set's root is its
+// lowest face.
 class FaceSets {
 public:
-    explicit FaceSets(size_t faces) : parent(faces) { std::iota(parent.begin(), parent.end(), 0); }
+    explicit FaceSets(size_t faces) : parent(faces)
+    {
+        WorkerThreads::instance().forRanges(faces, FACES_PER_PIECE, [this](size_t first, size_t last) {
+            for (size_t face = first; face < last; ++face)
+                parent[face] = int(face);
+        });
+    }
 
+    FaceSets(const FaceSets& other) : parent(other.parent.size())
+    {
+        std::memcpy(parent.data(), other.parent.data(), parent.size() * sizeof(int));
+    }
+
+    // Halves the path on the way. A face that is no root never becomes one again, and its link is
+    // only ever moved to an ancestor, so a plain store may stand for a compare-and-swap here.
     int root(int face)
     {
-        while (parent[size_t(face)] != face) {
-            parent[size_t(face)] = parent[size_t(parent[size_t(face)])];
-            face = parent[size_t(face)];
+        while (true) {
+            const int up = relaxed::load(parent[size_t(face)]);
+            if (up == face)
+                return face;
+            const int upper = relaxed::load(parent[size_t(up)]);
+            if (upper != up)
+                relaxed::store(parent[size_t(face)], upper);
+            face = up;
         }
-        return face;
     }
 
-    void join(int a, int b)
+    // Links the higher root below the lower one, unless another thread linked it first.
+    void join(int a, int b, bool shared)
     {
-        a = root(a);
-        b = root(b);
-        if (a < b)
-            parent[size_t(b)] = a;
-        else if (b < a)
-            parent[size_t(a)] = b;
-    }
-
-    // Numbers the sets of the active faces in the order of their lowest face; `assign`(face, number).
-    template <class Assign>
-    int number(const Mesh& mesh, Assign assign)
-    {
-        std::vector<int> numbers(parent.size(), -1);
-        int count = 0;
-        for (size_t face = 0; face < mesh.faces.size(); ++face) {
-            if (!mesh.faces[face].active())
-                continue;
-            int& n = numbers[size_t(root(int(face)))];
-            if (n < 0)
-                n = count++;
-            assign(face, n);
+        while (true) {
+            a = root(a);
+            b = root(b);
+            if (a == b)
+                return;
+            if (a > b)
+                std::swap(a, b);
+            if (relaxed::compareExchange(parent[size_t(b)], b, a, shared))
+                return;
         }
-        return count;
     }
 
 private:
-    std::vector<int> parent;
+    LargeArray<int> parent;
 };
 
-bool activeFace(const Mesh& mesh, int face)
+// Whether every face record is active. Finished meshes hold only active faces; knowing it spares a
+// look at the face record across every side.
+bool allFacesActive(const Mesh& mesh)
 {
-    return face >= 0 && size_t(face) < mesh.faces.size() && mesh.faces[size_t(face)].active();
+    std::atomic<bool> all{true};
+    WorkerThreads::instance().forRanges(mesh.faces.size(), FACES_PER_PIECE, [&](size_t first, size_t last) {
+        for (size_t face = first; face < last; ++face)
+            if (!mesh.faces[face].active()) {
+                all = false;
+                return;
+            }
+    });
+    return all;
 }
+
+class ActiveFaces {
+public:
+    explicit ActiveFaces(const Mesh& mesh) : mesh(mesh), all(allFacesActive(mesh)) {}
+
+    bool operator()(int face) const
+    {
+        return face >= 0 && size_t(face) < mesh.faces.size() && (all || mesh.faces[size_t(face)].active());
+    }
+
+private:
+    const Mesh& mesh;
+    bool all;
+};
+
+// Joins the faces across the sides that `joins`(edge) accepts; answers whether `marks`(edge) held
+// for any side between two active faces. A side whose twin comes first, names it back and agrees on
+// sharpness joins the faces the twin has joined already, and is skipped.
+template <class Joins, class Marks>
+bool joinAcross(const Mesh& mesh, const ActiveFaces& activeFace, FaceSets& sets, Joins joins, Marks marks)
+{
+    std::atomic<bool> marked{false};
+    WorkerThreads& pool = WorkerThreads::instance();
+    const bool shared = pool.shares(mesh.edges.size(), EDGES_PER_PIECE);
+    pool.forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
+        bool sawMark = false;
+        for (size_t i = first; i < last; ++i) {
+            const MeshEdge& edge = mesh.edges[i];
+            if (!edge.active() || edge.h < 0 || !activeFace(edge.f))
+                continue;
+            const MeshEdge& twin = mesh.edges[size_t(edge.h)];
+            if (!activeFace(twin.f))
+                continue;
+            if (size_t(edge.h) < i && twin.h == int(i) && twin.active() && twin.sharp() == edge.sharp())
+                continue;
+            sawMark |= marks(edge);
+            if (joins(edge))
+                sets.join(edge.f, twin.f, shared);
+        }
+        if (sawMark)
+            marked.store(true, std::memory_order_relaxed);
+    });
+    return marked;
+}
+
+// Numbers the sets of the active faces in the order of their lowest face. `number`(face) is the
+// field that receives it: a root's number is the count of active roots below it, and every other
+// face takes its root's. Answers the number of sets.
+template <class Number>
+int numberSets(Mesh& mesh, FaceSets& sets, Number number)
+{
+    WorkerThreads& pool = WorkerThreads::instance();
+    const size_t faceCount = mesh.faces.size();
+    const size_t pieces = pool.pieceCount(faceCount, FACES_PER_PIECE);
+    std::vector<int> rootsBefore(pieces + 1, 0);
+    pool.run(pieces, [&](size_t k) {
+        const WorkerThreads::Range range = WorkerThreads::piece(faceCount, pieces, k);
+        int roots = 0;
+        for (size_t face = range.begin; face < range.end; ++face)
+            roots += mesh.faces[face].active() && sets.root(int(face)) == int(face) ? 1 : 0;
+        rootsBefore[k + 1] = roots;
+    });
+    for (size_t k = 0; k < pieces; ++k)
+        rootsBefore[k + 1] += rootsBefore[k];
+    pool.run(pieces, [&](size_t k) {
+        const WorkerThreads::Range range = WorkerThreads::piece(faceCount, pieces, k);
+        int next = rootsBefore[k];
+        for (size_t face = range.begin; face < range.end; ++face)
+            if (mesh.faces[face].active() && sets.root(int(face)) == int(face))
+                number(mesh.faces[face]) = next++;
+    });
+    pool.run(pieces, [&](size_t k) {
+        const WorkerThreads::Range range = WorkerThreads::piece(faceCount, pieces, k);
+        for (size_t face = range.begin; face < range.end; ++face) {
+            if (!mesh.faces[face].active())
+                continue;
+            const int root = sets.root(int(face));
+            if (root != int(face))
+                number(mesh.faces[face]) = int(number(mesh.faces[size_t(root)]));
+        }
+    });
+    return rootsBefore[pieces];
+}
+
+// The number fields: the component is a bit-field, so it is read and written through the record.
+struct ComponentField {
+    MeshFace& face;
+    ComponentField& operator=(int n)
+    {
+        face.c = n;
+        return *this;
+    }
+    operator int() const { return face.c; }
+};
 
 } // namespace
 
 void Mesh::updateComponentsAndPatches()
 {
-    FaceSets components(faces.size());
+    const ActiveFaces activeFace(*this);
     FaceSets patches(faces.size());
-    for (const MeshEdge& edge : edges) {
-        if (!edge.active() || edge.h < 0 || !activeFace(*this, edge.f))
-            continue;
-        const int across = edges[size_t(edge.h)].f;
-        if (!activeFace(*this, across))
-            continue;
-        components.join(edge.f, across);
-        if (!edge.sharp())
-            patches.join(edge.f, across);
+    const bool sharpSides = joinAcross(
+        *this, activeFace, patches, [](const MeshEdge& edge) { return !edge.sharp(); },
+        [](const MeshEdge& edge) { return edge.sharp(); });
+    patchCount = numberSets(*this, patches, [](MeshFace& face) -> int& { return face.p; });
+    if (sharpSides) {
+        FaceSets components(patches);
+        joinAcross(
+            *this, activeFace, components, [](const MeshEdge& edge) { return edge.sharp(); },
+            [](const MeshEdge&) { return false; });
+        componentCount = numberSets(*this, components, [](MeshFace& face) { return ComponentField{face}; });
+    } else {
+        WorkerThreads::instance().forRanges(faces.size(), FACES_PER_PIECE, [this](size_t first, size_t last) {
+            for (size_t face = first; face < last; ++face)
+                if (faces[face].active())
+                    faces[face].c = faces[face].p;
+        });
+        componentCount = patchCount;
     }
-    componentCount = components.number(*this, [&](size_t face, int n) { faces[face].c = n; });
-    patchCount = patches.number(*this, [&](size_t face, int n) { faces[face].p = n; });
     buffers[2]->dirty = true;
 }
 

@@ -16,6 +16,9 @@
 #include "Scene/Elements/Mesh/Mesh.h"
 
 #include "Assert.h"
+#include "Memory/LargeBlocks.h"
+#include "Memory/RelaxedAtomics.h"
+#include "Memory/WorkerThreads.h"
 #include "Scene/FileInput.h"
 #include "Scene/LittleEndian.h"
 #include "Scene/MaterialRecord.h"
@@ -23,6 +26,7 @@
 #include "Scene/SceneStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace tav {
@@ -67,35 +71,33 @@ int64_t storedHalfEdgeBytes(int dataType)
 
 // ---- 2. Writing -------------------------------------------------------------------------------
 
-// Collects fields in a buffer and hands them to the stream in large pieces.
-class BlockWriter {
-public:
-    explicit BlockWriter(std::ostream& out) : out(out), bytes(CAPACITY) {}
-    BlockWriter(const BlockWriter&) = delete;
-    BlockWriter& operator=(const BlockWriter&) = delete;
-    ~BlockWriter() { flush(); }
+// Records go through a buffer of up to this size, filled a piece per worker thread and then handed
+// to the stream whole. The buffer is a large block even for small meshes: kept blocks cost no fresh
+// pages, and heap blocks of this size would go back to the system after every record.
+constexpr size_t RECORD_BUFFER_BYTES = size_t(8) << 20;
 
-    template <class Value>
-    void put(Value value)
-    {
-        if (used + sizeof(Value) > CAPACITY)
-            flush();
-        storeLittleEndian(value, bytes.data() + used);
-        used += sizeof(Value);
+LargeArray<uint8_t> recordBuffer(size_t count, size_t recordBytes, size_t perBuffer)
+{
+    return LargeArray<uint8_t>(std::max(LargeArray<uint8_t>::FROM_BYTES, std::min(count, perBuffer) * recordBytes));
+}
+constexpr size_t RECORDS_PER_PIECE = size_t(1) << 15;
+constexpr size_t EDGES_PER_PIECE = size_t(1) << 15;
+
+// Writes count records of recordBytes each; encode(index, bytes) stores record index.
+template <class Encode>
+void writeRecords(std::ostream& out, size_t count, size_t recordBytes, Encode encode)
+{
+    const size_t perBuffer = std::max<size_t>(1, RECORD_BUFFER_BYTES / recordBytes);
+    LargeArray<uint8_t> buffer = recordBuffer(count, recordBytes, perBuffer);
+    for (size_t first = 0; first < count; first += perBuffer) {
+        const size_t n = std::min(perBuffer, count - first);
+        WorkerThreads::instance().forRanges(n, RECORDS_PER_PIECE, [&](size_t begin, size_t end) {
+            for (size_t k = begin; k < end; ++k)
+                encode(first + k, buffer.data() + k * recordBytes);
+        });
+        writeRaw(out, buffer.data(), n * recordBytes);
     }
-
-    void flush()
-    {
-        writeRaw(out, bytes.data(), used);
-        used = 0;
-    }
-
-private:
-    static constexpr size_t CAPACITY = 1 << 16;
-    std::ostream& out;
-    std::vector<uint8_t> bytes;
-    size_t used = 0;
-};
+}
 
 // ---- 3. Checks --------------------------------------------------------------------------------
 
@@ -119,40 +121,50 @@ bool inRange(int index, size_t size) { return index >= 0 && size_t(index) < size
 bool halfEdgeLinksFormLoops(const Mesh& mesh)
 {
     const size_t count = mesh.edges.size();
-    std::vector<bool> named(count, false);
-    for (const MeshEdge& edge : mesh.edges) {
-        if (!inRange(edge.v1, mesh.verts.size()) || !inRange(edge.e0, count) || named[size_t(edge.e0)])
-            return false;
-        named[size_t(edge.e0)] = true;
-    }
-    std::vector<bool> walked(count, false);
-    for (size_t start = 0; start < count; ++start) {
-        size_t sides = 0;
-        for (size_t k = start; !walked[k]; k = size_t(mesh.edges[k].e0)) {
-            walked[k] = true;
-            ++sides;
+    WorkerThreads& pool = WorkerThreads::instance();
+    const bool shared = pool.shares(count, EDGES_PER_PIECE);
+    LargeArray<uint8_t> named(count, 0);
+    std::atomic<bool> linked{true};
+    pool.forRanges(count, EDGES_PER_PIECE, [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            const MeshEdge& edge = mesh.edges[i];
+            if (!inRange(edge.v1, mesh.verts.size()) || !inRange(edge.e0, count)
+                || relaxed::testAndSet(named[size_t(edge.e0)], shared)) {
+                linked = false;
+                return;
+            }
         }
-        if (sides != 0 && sides < 3)
-            return false;
-    }
-    return true;
+    });
+    if (!linked)
+        return false;
+    // In a permutation a cycle of fewer than three is a half-edge that is its own previous or its
+    // previous's previous.
+    pool.forRanges(count, EDGES_PER_PIECE, [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            const int previous = mesh.edges[i].e0;
+            if (size_t(previous) == i || size_t(mesh.edges[size_t(previous)].e0) == i) {
+                linked = false;
+                return;
+            }
+        }
+    });
+    return linked;
 }
 
 // ---- 4. Reading -------------------------------------------------------------------------------
 
-// Reads count records of recordBytes each in pieces and hands each to decode(bytes, index).
+// Reads count records of recordBytes each, in pieces of up to RECORD_BUFFER_BYTES, and hands each
+// piece to decode(bytes, first index, record count). False when the input ends first.
 template <class Decode>
 bool readRecords(FileInput& in, size_t count, size_t recordBytes, Decode decode)
 {
-    constexpr size_t PIECE = 4096;
-    std::vector<uint8_t> buffer;
-    for (size_t first = 0; first < count; first += PIECE) {
-        const size_t n = std::min(PIECE, count - first);
-        buffer.resize(n * recordBytes);
-        if (!in.readRaw(buffer.data(), int64_t(buffer.size())))
+    const size_t perBuffer = std::max<size_t>(1, RECORD_BUFFER_BYTES / recordBytes);
+    LargeArray<uint8_t> buffer = recordBuffer(count, recordBytes, perBuffer);
+    for (size_t first = 0; first < count; first += perBuffer) {
+        const size_t n = std::min(perBuffer, count - first);
+        if (!in.readRaw(buffer.data(), int64_t(n * recordBytes)))
             return false;
-        for (size_t i = 0; i < n; ++i)
-            decode(buffer.data() + i * recordBytes, first + i);
+        decode(buffer.data(), first, n);
     }
     return true;
 }
@@ -272,32 +284,40 @@ void Mesh::saveWithTag(std::ostream& out, uint32_t tag) const
 {
     TAV_ASSERT(edgeAttributes.empty() || edgeAttributes.size() == edges.size());
     TAV_ASSERT(edgeWords.empty() || edgeWords.size() == edges.size());
-    BlockWriter block(out);
-    block.put(tag);
+    writeUInt32(out, tag);
     // The size of the whole record of this element, the fields a subclass appends included.
-    block.put(recordSize());
+    writeInt32(out, recordSize());
     for (float value : {normOffset.x, normOffset.y, normOffset.z, normScale})
-        block.put(value);
-    block.put(uint8_t(getDataType()));
-    block.put(int32_t(verts.size()));
-    for (const MeshVertex& vertex : verts) {
-        block.put(vertex.pos.x);
-        block.put(vertex.pos.y);
-        block.put(vertex.pos.z);
-        block.put(storedFlagByte(vertex.flags));
-    }
-    block.put(int32_t(edges.size()));
-    for (size_t i = 0; i < edges.size(); ++i) {
+        writeFloat(out, value);
+    writeUInt8(out, uint8_t(getDataType()));
+    writeInt32(out, int32_t(verts.size()));
+    writeRecords(out, verts.size(), size_t(VERTEX_BYTES), [this](size_t i, uint8_t* bytes) {
+        const MeshVertex& vertex = verts[i];
+        storeLittleEndian(vertex.pos.x, bytes);
+        storeLittleEndian(vertex.pos.y, bytes + 4);
+        storeLittleEndian(vertex.pos.z, bytes + 8);
+        bytes[12] = storedFlagByte(vertex.flags);
+    });
+    writeInt32(out, int32_t(edges.size()));
+    const bool attributes = !edgeAttributes.empty();
+    const bool words = !edgeWords.empty();
+    const size_t halfEdgeBytes =
+        size_t(HALF_EDGE_BYTES + (attributes ? ATTRIBUTE_BYTES : 0) + (words ? WORD_BYTES : 0));
+    writeRecords(out, edges.size(), halfEdgeBytes, [&](size_t i, uint8_t* bytes) {
         const MeshEdge& edge = edges[i];
-        block.put(int32_t(edge.v1));
-        block.put(int32_t(edge.e0));
-        block.put(storedFlagByte(edge.flags));
-        if (!edgeAttributes.empty())
-            for (uint32_t word : edgeAttributes[i])
-                block.put(word);
-        if (!edgeWords.empty())
-            block.put(edgeWords[i]);
-    }
+        storeLittleEndian(int32_t(edge.v1), bytes);
+        storeLittleEndian(int32_t(edge.e0), bytes + 4);
+        bytes[8] = storedFlagByte(edge.flags);
+        uint8_t* tail = bytes + HALF_EDGE_BYTES;
+        if (attributes) {
+            for (uint32_t word : edgeAttributes[i]) {
+                storeLittleEndian(word, tail);
+                tail += 4;
+            }
+        }
+        if (words)
+            storeLittleEndian(edgeWords[i], tail);
+    });
 }
 
 // ---- 4. Reading -------------------------------------------------------------------------------
@@ -321,10 +341,17 @@ void Mesh::load(FileInput& in)
         invalid = true;
         return;
     }
+    // Each record is written once, as it is decoded; a record cut short leaves the rest blank.
+    resizeVerts(0);
+    verts.reserve(size_t(storedVertices));
+    readRecords(in, size_t(storedVertices), size_t(VERTEX_BYTES), [&](const uint8_t* bytes, size_t, size_t n) {
+        verts.appendEach(n, [&](size_t k) {
+            MeshVertex vertex;
+            decodeVertex(bytes + k * size_t(VERTEX_BYTES), vertex, currentLayout);
+            return vertex;
+        });
+    });
     resizeVerts(storedVertices);
-    readRecords(
-        in, size_t(storedVertices), size_t(VERTEX_BYTES),
-        [this, currentLayout](const uint8_t* bytes, size_t i) { decodeVertex(bytes, verts[i], currentLayout); });
     if (version < HALF_EDGES_FROM) {
         loadFaceList(in);
         return;
@@ -337,20 +364,28 @@ void Mesh::load(FileInput& in)
         invalid = true;
         return;
     }
+    resizeEdges(0);
+    reserveRecords(0, size_t(storedHalfEdges), 0);
+    readRecords(in, size_t(storedHalfEdges), size_t(perHalfEdge), [&](const uint8_t* bytes, size_t, size_t n) {
+        edges.appendEach(n, [&](size_t k) {
+            MeshEdge edge;
+            decodeHalfEdgeLinks(bytes + k * size_t(perHalfEdge), edge, currentLayout);
+            return edge;
+        });
+        if (type == 1) {
+            edgeAttributes.appendEach(n, [&](size_t k) {
+                Material attribute;
+                if (currentLayout)
+                    decodeMaterialWords(bytes + k * size_t(perHalfEdge) + HALF_EDGE_BYTES, attribute);
+                return attribute.words;
+            });
+        } else if (type == 2) {
+            edgeWords.appendEach(n, [&](size_t k) {
+                return loadLittleEndian<uint32_t>(bytes + k * size_t(perHalfEdge) + HALF_EDGE_BYTES);
+            });
+        }
+    });
     resizeEdges(storedHalfEdges);
-    readRecords(in, size_t(storedHalfEdges), size_t(perHalfEdge),
-                [this, currentLayout, type](const uint8_t* bytes, size_t i) {
-                    decodeHalfEdgeLinks(bytes, edges[i], currentLayout);
-                    if (!currentLayout)
-                        return;
-                    if (type == 1) {
-                        Material attribute;
-                        decodeMaterialWords(bytes + HALF_EDGE_BYTES, attribute);
-                        edgeAttributes[i] = attribute.words;
-                    } else if (type == 2) {
-                        edgeWords[i] = loadLittleEndian<uint32_t>(bytes + HALF_EDGE_BYTES);
-                    }
-                });
     if (!currentLayout) {
         in.skip(TRAILING_ENTRY_BYTES * readCount(in, TRAILING_ENTRY_BYTES));
     }
@@ -374,12 +409,14 @@ void Mesh::loadFaceList(FileInput& in)
     StoredTriangle triangle;
     bool cornersExist = true;
     const bool complete =
-        readRecords(in, size_t(storedTriangles), size_t(bytesPerTriangle), [&](const uint8_t* bytes, size_t) {
-            decodeTriangle(bytes, triangle);
-            for (int corner : triangle.corners)
-                cornersExist = cornersExist && inRange(corner, verts.size());
-            if (cornersExist)
-                addFaceWithEdgeAttributes(triangle.corners, triangle.sharpSides, triangle.materials);
+        readRecords(in, size_t(storedTriangles), size_t(bytesPerTriangle), [&](const uint8_t* bytes, size_t, size_t n) {
+            for (size_t k = 0; k < n; ++k) {
+                decodeTriangle(bytes + k * size_t(bytesPerTriangle), triangle);
+                for (int corner : triangle.corners)
+                    cornersExist = cornersExist && inRange(corner, verts.size());
+                if (cornersExist)
+                    addFaceWithEdgeAttributes(triangle.corners, triangle.sharpSides, triangle.materials);
+            }
         });
     if (!complete || !cornersExist) {
         invalid = true;

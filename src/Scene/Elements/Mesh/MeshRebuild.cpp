@@ -8,8 +8,12 @@
 // e1 is the inverse of e0, no walk can enter a loop other than its own, so dropping a broken chain
 // never touches a good loop.
 
+#include "Memory/RelaxedAtomics.h"
+#include "Memory/WorkerThreads.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/MeshWalks.h"
+
+#include <atomic>
 
 namespace tav {
 
@@ -17,62 +21,81 @@ using mesh_walks::forEachLoopEdge;
 
 namespace {
 
+constexpr size_t EDGES_PER_PIECE = size_t(1) << 15;
+
 bool inRange(int index, size_t size) { return index >= 0 && size_t(index) < size; }
 
 // Half-edges whose end vertex or previous half-edge is not an existing active record lose `active`.
 void dropDanglingEdges(Mesh& mesh)
 {
-    for (MeshEdge& edge : mesh.edges) {
-        if (!edge.active())
-            continue;
-        const bool linked =
-            inRange(edge.v1, mesh.verts.size()) && mesh.verts[edge.v1].active() && inRange(edge.e0, mesh.edges.size());
-        if (!linked) {
-            edge.setActive(false);
-            mesh.needsCompaction = 1;
-            ++mesh.droppedHalfEdges;
+    std::atomic<int> dropped{0};
+    WorkerThreads::instance().forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
+        int droppedHere = 0;
+        for (size_t i = first; i < last; ++i) {
+            MeshEdge& edge = mesh.edges[i];
+            if (!edge.active())
+                continue;
+            const bool linked = inRange(edge.v1, mesh.verts.size()) && mesh.verts[size_t(edge.v1)].active()
+                && inRange(edge.e0, mesh.edges.size());
+            if (!linked) {
+                edge.setActive(false);
+                ++droppedHere;
+            }
         }
+        dropped.fetch_add(droppedHere, std::memory_order_relaxed);
+    });
+    if (dropped > 0) {
+        mesh.needsCompaction = 1;
+        mesh.droppedHalfEdges += dropped;
     }
 }
 
-// The loop through e1 from `start` when it closes over active half-edges without a face, with at
-// least three sides of non-zero length; otherwise the half-edges walked, with `closed` false.
-std::vector<int> walkLoop(const Mesh& mesh, int start, bool& closed)
+// The loop through e1 from `start`, in `loop`, when it closes over active half-edges without a
+// face, with at least three sides of non-zero length; otherwise the half-edges walked, with
+// `closed` false.
+void walkLoop(const Mesh& mesh, int start, std::vector<int>& loop, bool& closed)
 {
-    std::vector<int> loop;
+    loop.clear();
     closed = false;
     int k = start;
     while (loop.size() < mesh.edges.size()) {
-        const MeshEdge& edge = mesh.edges[k];
+        const MeshEdge& edge = mesh.edges[size_t(k)];
         if (!edge.active() || edge.f != -1 || edge.v0 == edge.v1)
-            return loop;
+            return;
         loop.push_back(k);
         k = edge.e1;
         if (k == start) {
             closed = loop.size() >= 3;
-            return loop;
+            return;
         }
         if (k < 0)
-            return loop;
+            return;
     }
-    return loop;
 }
 
 } // namespace
 
 // v0 and e1 follow from the e0 links of the active half-edges; a half-edge no other names as its
-// previous keeps e1 = -1.
+// previous keeps e1 = -1, and one that several name takes the last of them. Shared with the worker
+// threads: v1 is only read, and e1 only raised atomically, so the last of them wins on any thread.
 void Mesh::relinkFromPrevious()
 {
-    for (MeshEdge& edge : edges)
-        edge.e1 = -1;
-    for (size_t i = 0; i < edges.size(); ++i) {
-        MeshEdge& edge = edges[i];
-        if (!edge.active())
-            continue;
-        edge.v0 = edges[edge.e0].v1;
-        edges[edge.e0].e1 = int(i);
-    }
+    WorkerThreads& pool = WorkerThreads::instance();
+    pool.forRanges(edges.size(), EDGES_PER_PIECE, [this](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i)
+            edges[i].e1 = -1;
+    });
+    const bool shared = pool.shares(edges.size(), EDGES_PER_PIECE);
+    pool.forRanges(edges.size(), EDGES_PER_PIECE, [this, shared](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            MeshEdge& edge = edges[i];
+            if (!edge.active())
+                continue;
+            MeshEdge& previous = edges[size_t(edge.e0)];
+            edge.v0 = previous.v1;
+            relaxed::raiseTo(previous.e1, int(i), shared);
+        }
+    });
     triangleCount = 0;
 }
 
@@ -103,11 +126,12 @@ void Mesh::rebuildFaces()
 {
     dropDanglingEdges(*this);
     relinkFromPrevious();
+    std::vector<int> loop;
     for (size_t i = 0; i < edges.size(); ++i) {
         if (!edges[i].active() || edges[i].f != -1)
             continue;
         bool closed = false;
-        std::vector<int> loop = walkLoop(*this, int(i), closed);
+        walkLoop(*this, int(i), loop, closed);
         if (!closed) {
             if (loop.empty())
                 loop.push_back(int(i));

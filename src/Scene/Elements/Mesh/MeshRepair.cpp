@@ -13,14 +13,24 @@
 // connected piece keeps the orientation its lowest half-edge has after pairing, and every face whose
 // orientation disagrees with it is flipped. On a piece that cannot be oriented (a Moebius band) the
 // pairs that contradict the orientation chosen lose their twins and become borders.
+//
+// The passes over all half-edges and all vertices are shared with the worker threads; each writes
+// only records its piece owns, or counts with atomics, so the result never depends on the number
+// of threads. Work that only a damaged mesh needs is skipped when the passes show that none of it
+// applies: orientation without a reversed half-edge, sharp symmetry without a sharp half-edge, and
+// the non-manifold split when every vertex's fan holds all of its half-edges.
 
 #include "Communicate.h"
+#include "Memory/LargeBlocks.h"
+#include "Memory/RelaxedAtomics.h"
+#include "Memory/WorkerThreads.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/MeshWalks.h"
 
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace tav {
@@ -40,41 +50,106 @@ struct RepairFindings {
     bool fixedVertices = false;
 };
 
-void clearLinks(Mesh& mesh)
+// Smallest pieces of the shared passes, in half-edges and in vertices.
+constexpr size_t EDGES_PER_PIECE = size_t(1) << 15;
+constexpr size_t VERTICES_PER_PIECE = size_t(1) << 14;
+
+// Sets `flag` when any piece found its local flag set.
+void raise(std::atomic<bool>& flag, bool found)
 {
-    for (MeshVertex& v : mesh.verts)
-        v.e = -1;
-    for (MeshEdge& edge : mesh.edges)
-        edge.h = -1;
+    if (found)
+        flag.store(true, std::memory_order_relaxed);
 }
 
 // ---- twins -------------------------------------------------------------------------------------
 
-// The active half-edges with distinct end vertices, grouped by their lower vertex: `start` holds
-// each vertex's range in `entries`, an entry is (upper vertex, half-edge) in half-edge order.
-struct PairBuckets {
-    std::vector<int> start;
-    std::vector<std::pair<int, int>> entries;
+// A half-edge of a bucket, as it is paired: ordered by its upper vertex, then its index.
+struct BucketEntry {
+    int upper;
+    int edge;
 
-    explicit PairBuckets(const Mesh& mesh) : start(mesh.verts.size() + 1, 0)
+    bool operator<(const BucketEntry& other) const
     {
-        for (const MeshEdge& edge : mesh.edges) {
-            if (!edge.active() || edge.v0 == edge.v1)
-                continue;
-            TAV_ASSERT(edge.v0 >= 0 && edge.v1 >= 0 && size_t(std::max(edge.v0, edge.v1)) < mesh.verts.size());
-            ++start[size_t(std::min(edge.v0, edge.v1)) + 1];
-        }
-        for (size_t v = 1; v < start.size(); ++v)
-            start[v] += start[v - 1];
-        entries.resize(size_t(start.back()));
-        std::vector<int> fill(start.begin(), start.end() - 1);
-        for (size_t i = 0; i < mesh.edges.size(); ++i) {
-            const MeshEdge& edge = mesh.edges[i];
-            if (edge.active() && edge.v0 != edge.v1)
-                entries[size_t(fill[size_t(std::min(edge.v0, edge.v1))]++)] = {std::max(edge.v0, edge.v1), int(i)};
-        }
+        return upper < other.upper || (upper == other.upper && edge < other.edge);
     }
 };
+
+// What the first pass over the half-edges saw.
+struct EdgeSurvey {
+    bool inactive = false;
+    bool sharp = false;
+};
+
+// The active half-edges with distinct end vertices, grouped by their lower vertex: bucket v is
+// edges [start[v], start[v + 1]), in no particular order. Building them also clears every
+// half-edge's twin.
+struct PairBuckets {
+    LargeArray<int> start;
+    LargeArray<int> edges;
+
+    PairBuckets(Mesh& mesh, EdgeSurvey& survey) : start(mesh.verts.size() + 1, 0)
+    {
+        WorkerThreads& pool = WorkerThreads::instance();
+        const size_t vertexCount = mesh.verts.size();
+        std::atomic<bool> inactive{false}, sharp{false};
+        const bool shared = pool.shares(mesh.edges.size(), EDGES_PER_PIECE);
+        pool.forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
+            bool sawInactive = false, sawSharp = false;
+            for (size_t i = first; i < last; ++i) {
+                MeshEdge& edge = mesh.edges[i];
+                edge.h = -1;
+                if (!edge.active()) {
+                    sawInactive = true;
+                    continue;
+                }
+                sawSharp |= edge.sharp();
+                if (edge.v0 == edge.v1)
+                    continue;
+                TAV_ASSERT(edge.v0 >= 0 && edge.v1 >= 0 && size_t(std::max(edge.v0, edge.v1)) < vertexCount);
+                relaxed::fetchAdd(start[size_t(std::min(edge.v0, edge.v1))], 1, shared);
+            }
+            raise(inactive, sawInactive);
+            raise(sharp, sawSharp);
+        });
+        survey.inactive = inactive;
+        survey.sharp = sharp;
+        // Each start becomes its bucket's end; filling counts it down to the bucket's beginning.
+        int total = 0;
+        for (size_t v = 0; v < vertexCount; ++v) {
+            total += start[v];
+            start[v] = total;
+        }
+        start[vertexCount] = total;
+        edges.reset(size_t(total));
+        pool.forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
+            for (size_t i = first; i < last; ++i) {
+                const MeshEdge& edge = mesh.edges[i];
+                if (edge.active() && edge.v0 != edge.v1) {
+                    const int slot = relaxed::subFetch(start[size_t(std::min(edge.v0, edge.v1))], 1, shared);
+                    edges[size_t(slot)] = int(i);
+                }
+            }
+        });
+    }
+};
+
+// Buckets hold a handful of entries: insertion sort beats a general sort there.
+void sortBucket(BucketEntry* begin, BucketEntry* end)
+{
+    if (end - begin < 2)
+        return;
+    if (end - begin > 32) {
+        std::sort(begin, end);
+        return;
+    }
+    for (BucketEntry* i = begin + 1; i < end; ++i) {
+        const BucketEntry entry = *i;
+        BucketEntry* j = i;
+        for (; j > begin && entry < *(j - 1); --j)
+            *j = *(j - 1);
+        *j = entry;
+    }
+}
 
 void makeTwins(Mesh& mesh, int a, int b)
 {
@@ -82,14 +157,19 @@ void makeTwins(Mesh& mesh, int a, int b)
     mesh.edges[b].h = a;
 }
 
+struct PairFindings {
+    bool someReversed = false;
+    bool nonManifoldEdges = false;
+};
+
 // One unordered vertex pair: the half-edges on it in index order. `taken` holds the half-edge that
 // holds each direction (0: from the lower vertex), -1 while the direction is free.
-void pairGroup(Mesh& mesh, const std::pair<int, int>* group, size_t count, std::vector<uint8_t>& reversed,
-               RepairFindings& findings)
+void pairGroup(Mesh& mesh, const BucketEntry* group, size_t count, LargeArray<uint8_t>& reversed,
+               PairFindings& findings)
 {
     int taken[2] = {-1, -1};
     for (size_t n = 0; n < count; ++n) {
-        const int i = group[n].second;
+        const int i = group[n].edge;
         const int own = mesh.edges[i].v0 < mesh.edges[i].v1 ? 0 : 1;
         const int other = 1 - own;
         if (taken[own] < 0) {
@@ -110,28 +190,44 @@ void pairGroup(Mesh& mesh, const std::pair<int, int>* group, size_t count, std::
     }
 }
 
-void pairTwins(Mesh& mesh, std::vector<uint8_t>& reversed, RepairFindings& findings)
+// The buckets of different lower vertices share no half-edge, so they pair on any thread.
+void pairTwins(Mesh& mesh, LargeArray<uint8_t>& reversed, RepairFindings& findings, EdgeSurvey& survey)
 {
-    PairBuckets buckets(mesh);
-    for (size_t v = 0; v + 1 < buckets.start.size(); ++v) {
-        auto* begin = buckets.entries.data() + buckets.start[v];
-        auto* end = buckets.entries.data() + buckets.start[v + 1];
-        std::sort(begin, end);
-        while (begin != end) {
-            auto* groupEnd = begin;
-            while (groupEnd != end && groupEnd->first == begin->first)
-                ++groupEnd;
-            pairGroup(mesh, begin, size_t(groupEnd - begin), reversed, findings);
-            begin = groupEnd;
+    PairBuckets buckets(mesh, survey);
+    std::atomic<bool> someReversed{false}, nonManifoldEdges{false};
+    WorkerThreads::instance().forRanges(mesh.verts.size(), VERTICES_PER_PIECE, [&](size_t first, size_t last) {
+        PairFindings found;
+        std::vector<BucketEntry> bucket;
+        bucket.reserve(64);
+        for (size_t v = first; v < last; ++v) {
+            bucket.clear();
+            for (int k = buckets.start[v]; k < buckets.start[v + 1]; ++k) {
+                const MeshEdge& edge = mesh.edges[size_t(buckets.edges[size_t(k)])];
+                bucket.push_back({std::max(edge.v0, edge.v1), buckets.edges[size_t(k)]});
+            }
+            BucketEntry* begin = bucket.data();
+            BucketEntry* end = begin + bucket.size();
+            sortBucket(begin, end);
+            while (begin != end) {
+                BucketEntry* groupEnd = begin;
+                while (groupEnd != end && groupEnd->upper == begin->upper)
+                    ++groupEnd;
+                pairGroup(mesh, begin, size_t(groupEnd - begin), reversed, found);
+                begin = groupEnd;
+            }
         }
-    }
+        raise(someReversed, found.someReversed);
+        raise(nonManifoldEdges, found.nonManifoldEdges);
+    });
+    findings.someReversed = someReversed;
+    findings.nonManifoldEdges = nonManifoldEdges;
 }
 
 // ---- orientation -------------------------------------------------------------------------------
 
 // Twins must run opposite ways once each face has its flip: the flips of their faces differ exactly
 // when one of the two was reversed while pairing.
-void orientFaces(Mesh& mesh, const std::vector<uint8_t>& reversed, RepairFindings& findings)
+void orientFaces(Mesh& mesh, const LargeArray<uint8_t>& reversed, RepairFindings& findings)
 {
     std::vector<int8_t> flip(mesh.faces.size(), -1);
     std::vector<int> pending;
@@ -174,34 +270,64 @@ void orientFaces(Mesh& mesh, const std::vector<uint8_t>& reversed, RepairFinding
 
 // ---- vertices ----------------------------------------------------------------------------------
 
-void assignVertexEdges(Mesh& mesh)
+// Every vertex's e becomes its incoming active half-edge of highest index, or -1 without one; an
+// active vertex without one is made inactive. Then the vertices are classified. Answers how many
+// half-edges the fans of the vertices' e hold in all: every active half-edge exactly when each
+// vertex has a single fan.
+size_t startAndClassifyVertices(Mesh& mesh, RepairFindings& findings)
 {
-    for (size_t i = 0; i < mesh.edges.size(); ++i)
-        if (mesh.edges[i].active())
-            mesh.verts[size_t(mesh.edges[i].v1)].e = int(i);
+    WorkerThreads& pool = WorkerThreads::instance();
+    const size_t vertexCount = mesh.verts.size();
+    LargeArray<int> lastIncoming(vertexCount, -1);
+    const bool shared = pool.shares(mesh.edges.size(), EDGES_PER_PIECE);
+    pool.forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            const MeshEdge& edge = mesh.edges[i];
+            if (!edge.active())
+                continue;
+            TAV_ASSERT(edge.v1 >= 0 && size_t(edge.v1) < vertexCount);
+            relaxed::raiseTo(lastIncoming[size_t(edge.v1)], int(i), shared);
+        }
+    });
+    std::atomic<bool> lost{false};
+    std::atomic<size_t> fanEdges{0};
+    // A vertex's classification reads half-edges and writes only that vertex.
+    pool.forRanges(vertexCount, VERTICES_PER_PIECE, [&](size_t first, size_t last) {
+        bool sawLost = false;
+        size_t walked = 0;
+        for (size_t v = first; v < last; ++v) {
+            MeshVertex& vertex = mesh.verts[v];
+            vertex.e = lastIncoming[v];
+            if (vertex.active() && vertex.e < 0)
+                vertex.setActive(false);
+            if (!vertex.active()) {
+                sawLost = true;
+                continue;
+            }
+            walked += mesh.classifyVertex(int(v));
+        }
+        raise(lost, sawLost);
+        fanEdges.fetch_add(walked, std::memory_order_relaxed);
+    });
+    findings.lostVertices = lost;
+    return fanEdges;
 }
 
-void dropUnusedVertices(Mesh& mesh, RepairFindings& findings)
-{
-    for (MeshVertex& v : mesh.verts) {
-        if (v.active() && v.e < 0)
-            v.setActive(false);
-        if (!v.active())
-            findings.lostVertices = true;
-    }
-}
-
+// A half-edge with a twin of lower index writes itself and that twin, which no other half-edge
+// names: pieces never share a record.
 void makeSharpFlagsSymmetric(Mesh& mesh)
 {
-    for (size_t i = 0; i < mesh.edges.size(); ++i) {
-        MeshEdge& edge = mesh.edges[i];
-        if (edge.h < 0 || size_t(edge.h) >= i)
-            continue;
-        MeshEdge& twin = mesh.edges[size_t(edge.h)];
-        const bool sharp = edge.sharp() || twin.sharp();
-        edge.setSharp(sharp);
-        twin.setSharp(sharp);
-    }
+    WorkerThreads::instance().forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            MeshEdge& edge = mesh.edges[i];
+            if (edge.h < 0 || size_t(edge.h) >= i)
+                continue;
+            MeshEdge& twin = mesh.edges[size_t(edge.h)];
+            const bool sharp = edge.sharp() || twin.sharp();
+            edge.setSharp(sharp);
+            twin.setSharp(sharp);
+        }
+    });
 }
 
 // The incoming half-edge that starts the fan of k: the border end reached walking backwards, or k
@@ -273,20 +399,24 @@ QString repairMessage(const RepairFindings& findings, int skippedPolygons, int d
 bool Mesh::repair()
 {
     RepairFindings findings;
-    clearLinks(*this);
-    for (const MeshEdge& edge : edges)
-        if (!edge.active())
-            needsCompaction = 1;
-    std::vector<uint8_t> reversed(edges.size(), 0);
-    pairTwins(*this, reversed, findings);
+    EdgeSurvey survey;
+    LargeArray<uint8_t> reversed(edges.size(), 0);
+    pairTwins(*this, reversed, findings, survey);
+    if (survey.inactive)
+        needsCompaction = 1;
     if (findings.someReversed)
         orientFaces(*this, reversed, findings);
-    assignVertexEdges(*this);
-    dropUnusedVertices(*this, findings);
-    classifyVertices();
-    makeSharpFlagsSymmetric(*this);
-    compact(findings.lostVertices || findings.nonManifoldEdges);
-    splitNonManifoldVertices(*this, findings);
+    reversed.reset(0);
+    const size_t fanEdges = startAndClassifyVertices(*this, findings);
+    if (survey.sharp)
+        makeSharpFlagsSymmetric(*this);
+    const bool force = findings.lostVertices || findings.nonManifoldEdges;
+    const bool compacts = needsCompaction || force;
+    compact(force);
+    // Without compaction the fans are those just walked; a vertex with more than one fan leaves
+    // some of its half-edges out of the count.
+    if (compacts || fanEdges != edges.size())
+        splitNonManifoldVertices(*this, findings);
     vertexCount = int(verts.size());
 
     const QString message = repairMessage(findings, skippedPolygons, droppedHalfEdges);

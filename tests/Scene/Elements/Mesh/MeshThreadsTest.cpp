@@ -1,0 +1,198 @@
+// The passes that build, repair and rebuild large meshes on the worker threads: the same polygons
+// give the same records, field for field, on one thread and on eight, clean or damaged.
+
+#include "Memory/WorkerThreads.h"
+#include "Scene/ElementFactory.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/RecordFixtures.h"
+
+#include <functional>
+
+namespace tav::test {
+namespace {
+
+// Large enough that every pass splits into many pieces.
+constexpr int GRID = 200;
+
+struct BuildCase {
+    const char* name;
+    std::function<std::unique_ptr<Mesh>()> build;
+};
+
+// Triangles of a grid; every polygon whose number `sharpEvery` divides gets a sharp first side.
+std::unique_ptr<Mesh> triangleGrid(int sharpEvery)
+{
+    const PolygonSoup quads = grid(GRID);
+    auto mesh = std::make_unique<Mesh>(0);
+    for (const vec3& point : quads.points)
+        mesh->addVertex(point);
+    int polygon = 0;
+    for (const std::vector<int>& q : quads.polygons) {
+        for (const std::vector<int>& triangle :
+             {std::vector<int>{q[0], q[1], q[2]}, std::vector<int>{q[0], q[2], q[3]}}) {
+            if (sharpEvery > 0 && polygon % sharpEvery == 0)
+                mesh->addFaceWithSharpEdges(triangle, {true, false, false});
+            else
+                mesh->addFace(triangle);
+            ++polygon;
+        }
+    }
+    mesh->changed(1);
+    return mesh;
+}
+
+// The grid's triangles with every kind of damage repair mends: unused vertices first, inverted
+// triangles, third faces on some edges, sharp sides, and two cones touching at their apex.
+std::unique_ptr<Mesh> damagedGrid()
+{
+    const PolygonSoup quads = grid(GRID);
+    auto mesh = std::make_unique<Mesh>(0);
+    for (int i = 0; i < 5; ++i)
+        mesh->addVertex(vec3(-1, -1, -1));
+    const int first = int(mesh->verts.size());
+    for (const vec3& point : quads.points)
+        mesh->addVertex(point);
+    int polygon = 0;
+    for (const std::vector<int>& q : quads.polygons) {
+        const int a = first + q[0], b = first + q[1], c = first + q[2], d = first + q[3];
+        mesh->addFaceWithSharpEdges({a, b, c}, {polygon % 7 == 0, false, false});
+        if (polygon % 13 == 0)
+            mesh->addFace({a, d, c});
+        else
+            mesh->addFace({a, c, d});
+        if (polygon % 101 == 0)
+            mesh->addFace({a, b, mesh->addVertex(vec3(0, 0, 1))});
+        ++polygon;
+    }
+    const PolygonSoup cones = twoConesAtApex();
+    const int conesFirst = int(mesh->verts.size());
+    for (const vec3& point : cones.points)
+        mesh->addVertex(point);
+    for (std::vector<int> cone : cones.polygons) {
+        for (int& corner : cone)
+            corner += conesFirst;
+        mesh->addFace(cone);
+    }
+    mesh->changed(1);
+    return mesh;
+}
+
+// The grid's quads as the scene reader leaves them: only v1, e0 and the flags stored.
+std::unique_ptr<Mesh> rebuiltGrid()
+{
+    auto mesh = buildMesh(grid(GRID));
+    mesh->faces.clear();
+    for (MeshEdge& edge : mesh->edges) {
+        edge.f = -1;
+        edge.v0 = edge.e1 = edge.h = -1;
+    }
+    mesh->rebuildFaces();
+    return mesh;
+}
+
+// The grid's quads with a per-corner value of the data type (1: attributes, 2: words), saved.
+std::string savedGrid(int dataType)
+{
+    auto mesh = buildMesh(grid(GRID));
+    mesh->setDataType(dataType);
+    for (size_t i = 0; i < mesh->edges.size(); ++i) {
+        const uint32_t value = uint32_t(i * 2654435761u);
+        if (dataType == 1)
+            mesh->edgeAttributes[i] = {value, value >> 3, value >> 7, 0xFFF80000u};
+        else if (dataType == 2)
+            mesh->edgeWords[i] = value;
+    }
+    return savedRecord(*mesh);
+}
+
+std::unique_ptr<Mesh> loaded(const std::string& record)
+{
+    const SceneVersion version(CURRENT_SCENE_FILE_VERSION);
+    RecordFile file(record);
+    return std::unique_ptr<Mesh>(static_cast<Mesh*>(readElement(file.input())));
+}
+
+void expectSameRecords(const Mesh& a, const Mesh& b)
+{
+    ASSERT_EQ(a.verts.size(), b.verts.size());
+    ASSERT_EQ(a.edges.size(), b.edges.size());
+    ASSERT_EQ(a.faces.size(), b.faces.size());
+    for (size_t i = 0; i < a.verts.size(); ++i) {
+        const MeshVertex &x = a.verts[i], &y = b.verts[i];
+        ASSERT_TRUE(x.pos == y.pos && x.e == y.e && x.flags == y.flags && x.spare == y.spare) << "vertex " << i;
+    }
+    for (size_t i = 0; i < a.edges.size(); ++i) {
+        const MeshEdge &x = a.edges[i], &y = b.edges[i];
+        ASSERT_TRUE(x.v0 == y.v0 && x.v1 == y.v1 && x.e0 == y.e0 && x.e1 == y.e1 && x.h == y.h && x.normal == y.normal
+                    && x.f == y.f && x.flags == y.flags && x.spare == y.spare)
+            << "half-edge " << i;
+    }
+    for (size_t i = 0; i < a.faces.size(); ++i) {
+        const MeshFace &x = a.faces[i], &y = b.faces[i];
+        ASSERT_TRUE(x.e == y.e && x.p == y.p && x.c == y.c && x.normal == y.normal && x.flags == y.flags
+                    && x.spare == y.spare)
+            << "face " << i;
+    }
+    EXPECT_EQ(a.vertexCount, b.vertexCount);
+    EXPECT_EQ(a.edgeCount, b.edgeCount);
+    EXPECT_EQ(a.faceCount, b.faceCount);
+    EXPECT_EQ(a.triangleCount, b.triangleCount);
+    EXPECT_EQ(a.componentCount, b.componentCount);
+    EXPECT_EQ(a.patchCount, b.patchCount);
+    EXPECT_EQ(a.needsCompaction, b.needsCompaction);
+    EXPECT_EQ(a.normOffset, b.normOffset);
+    EXPECT_EQ(a.normScale, b.normScale);
+    EXPECT_TRUE(a.edgeAttributes == b.edgeAttributes);
+    EXPECT_TRUE(a.edgeWords == b.edgeWords);
+}
+
+class MeshThreadsTest : public MeshTest {
+protected:
+    void TearDown() override
+    {
+        WorkerThreads::instance().setThreadCount(0);
+        MeshTest::TearDown();
+    }
+};
+
+TEST_F(MeshThreadsTest, EightThreadsBuildTheRecordsOfOne)
+{
+    const BuildCase cases[] = {
+        {"quads", [] { return buildMesh(grid(GRID), 1); }},
+        {"triangles", [] { return triangleGrid(0); }},
+        {"triangles with sharp sides", [] { return triangleGrid(5); }},
+        {"damaged triangles", damagedGrid},
+        {"rebuilt from stored links", rebuiltGrid},
+        {"loaded with attributes", [] { return loaded(savedGrid(1)); }},
+        {"loaded with words", [] { return loaded(savedGrid(2)); }},
+    };
+    for (const BuildCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkerThreads::instance().setThreadCount(1);
+        const auto sequential = c.build();
+        WorkerThreads::instance().setThreadCount(8);
+        const auto parallel = c.build();
+        EXPECT_EQ(parallel->check(), "");
+        expectSameRecords(*sequential, *parallel);
+        const Mesh copy(*parallel);
+        expectSameRecords(copy, *parallel);
+    }
+}
+
+TEST_F(MeshThreadsTest, EightThreadsWriteTheBytesOfOne)
+{
+    for (int dataType : {0, 1, 2}) {
+        SCOPED_TRACE(dataType);
+        WorkerThreads::instance().setThreadCount(1);
+        const std::string sequential = savedGrid(dataType);
+        WorkerThreads::instance().setThreadCount(8);
+        EXPECT_TRUE(savedGrid(dataType) == sequential);
+        const auto mesh = loaded(sequential);
+        ASSERT_TRUE(mesh);
+        EXPECT_FALSE(mesh->invalid);
+        EXPECT_TRUE(savedRecord(*mesh) == sequential) << "a loaded mesh saves the bytes it was read from";
+    }
+}
+
+} // namespace
+} // namespace tav::test
