@@ -98,8 +98,8 @@ struct SDFPrimitive {
     Box typeBounds() const;
     // typeBounds, except that an open torus (angle below 360 degrees) gets the box of its arc.
     Box localBounds() const;
-    // localBounds when arcExact, else typeBounds; grown by the shell when growByShell.
-    Box bounds(bool growByShell, bool arcExact) const;
+    // localBounds when arcExact, else typeBounds; grown by the shell when withShell.
+    Box bounds(bool withShell, bool arcExact) const;
     // The box the ray marcher needs: the arc, the clipping (of the shape or of its shell), the
     // shell and the array copies. When the clipping empties an axis, the clipped box is returned
     // at once.

@@ -127,10 +127,10 @@ Box SDFPrimitive::localBounds() const
     return shape == TORUS_SHAPE && dims.z < FULL_TORUS_ANGLE ? torusArcBounds() : typeBounds();
 }
 
-Box SDFPrimitive::bounds(bool growByShellToo, bool arcExact) const
+Box SDFPrimitive::bounds(bool withShell, bool arcExact) const
 {
     Box box = arcExact ? localBounds() : typeBounds();
-    if (growByShellToo)
+    if (withShell)
         growByShell(box);
     return box;
 }
