@@ -152,11 +152,13 @@ TEST_F(ScenePhysicsTest, ResetBringsSimulatedClothBackToItsReferenceShape)
     cloth->addVertex(vec3(0, 0, 0));
     cloth->addVertex(vec3(1, 0, 0));
     cloth->referencePositions = {vec3(0, 1, 0), vec3(1, 1, 0)};
+    cloth->previousPositions = {vec3(0, -1, 0), vec3(1, -1, 0)};
     Tool* tool = place(nullptr, mat34());
     tool->setSharedElement(Shared<Element>(cloth));
     scene.resetPhysics();
     EXPECT_EQ(cloth->verts[0].pos, vec3(0, 1, 0));
     EXPECT_EQ(cloth->verts[1].pos, vec3(1, 1, 0));
+    EXPECT_EQ(cloth->previousPositions, cloth->referencePositions);
 }
 
 } // namespace
