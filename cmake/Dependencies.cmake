@@ -26,6 +26,15 @@ set_target_properties(stb PROPERTIES IMPORTED_LOCATION "${STB_LIBRARY}" INTERFAC
 pkg_check_modules(TINYXML2 QUIET IMPORTED_TARGET tinyxml2)
 vandrelis_require_package(TINYXML2_FOUND libtinyxml2-dev "TinyXML2")
 
+# Bullet built with double-precision scalars: its flags define BT_USE_DOUBLE_PRECISION for every
+# translation unit of ours, which a float build of our code against it would break.
+pkg_check_modules(BULLET QUIET IMPORTED_TARGET bullet-float64)
+vandrelis_require_package(BULLET_FOUND libbullet-dev "Bullet Physics (double precision)")
+
+# Dear ImGui as a static library; its font rasteriser comes from stb.
+pkg_check_modules(IMGUI QUIET IMPORTED_TARGET imgui)
+vandrelis_require_package(IMGUI_FOUND libimgui-dev "Dear ImGui")
+
 find_program(GLAD_PROGRAM glad)
 vandrelis_require_package(GLAD_PROGRAM python3-glad "The glad loader generator")
 

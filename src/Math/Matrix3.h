@@ -208,6 +208,9 @@ inline mat34 diagonalTransform(double scale, const dvec3& translation)
     return m;
 }
 
+// Axis k of the matrix (elements 3k to 3k + 2).
+inline dvec3 dmat3Axis(const dmat3& m, int k) { return m.axis(k); }
+
 inline dmat3& dmat3MulAssign(dmat3& a, const dmat3& b) { return a *= b; }
 inline dmat3 dmat3Multiply(dmat3 a, const dmat3& b) { return a *= b; }
 inline mat34& mat34MulAssign(mat34& a, const mat34& b) { return a *= b; }
@@ -280,6 +283,13 @@ Matrix3x4<S> affineInverse(const Matrix3x4<S>& T, Matrix3x3<S> (*inverse3)(const
 }
 
 inline mat34 mat34Inverse(const mat34& T) { return affineInverse(T, dmat3Inverse); }
+
+// The map p -> (p - offset) / scale: the 3x3 part the identity over scale, the translation
+// -offset / scale.
+inline mat34 inverseScaleTranslateMatrix(const dvec3& offset, double scale)
+{
+    return toMat34(diagonalMatrix3d(1.0 / scale), -offset / scale);
+}
 inline mat34f inverseTransformF(const mat34f& T) { return affineInverse(T, mat3Inverse); }
 
 // Cube root of the absolute determinant, as pow(|det|, 1/3).

@@ -51,3 +51,33 @@ inline dmat3 constrainToRotationAxis(const dmat3& M, const dvec3& axis)
     r *= diagonalMatrix3d(k);
     return r;
 }
+
+// The rotation that turns the direction of `from` onto the direction of `to`: about their cross
+// product by the angle between them; the identity for directions within about 1e-5 radians of
+// each other (a squared cross length below the single-precision 1e-10), and a half turn about an
+// axis perpendicular to `from` for opposite ones.
+inline dmat3 rotationBetweenVectors(dvec3 from, dvec3 to)
+{
+    from = normalizedVec3d(from);
+    to = normalizedVec3d(to);
+    dvec3 axis = cross(from, to);
+    const double m = dot(axis, axis);
+    double c = dot(from, to);
+    if (m >= double(1e-10f)) {
+        double s = std::sqrt(m);
+        axis = axis / s;
+        const double norm = s * s + c * c;
+        if (norm > 1e-20) {
+            const double r = std::sqrt(norm);
+            s /= r;
+            c /= r;
+        }
+        return rotationFromAxisSinCos(axis, s, c);
+    }
+    if (c < 0.0) {
+        const double pi = 3.14159265358979323846;
+        return rotationFromAxisSinCos(normalizedVec3d(cross(from, perpendicularVec3d(from))), std::sin(pi),
+                                      std::cos(pi));
+    }
+    return dmat3();
+}

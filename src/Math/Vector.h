@@ -243,6 +243,13 @@ inline vec2& vec2SubAssign(vec2& a, const vec2& b) { return a -= b; }
 
 inline vec3 vec3Scaled(const vec3& v, float s) { return v * s; }
 
+// v times 1/s, in place; answers the result.
+inline vec3 vec3Divided(vec3& v, float s)
+{
+    v *= 1.0f / s;
+    return v;
+}
+
 inline vec4 splatFloat4(float s) { return vec4(s, s, s, s); }
 
 // v times 1/|v|, with the squared length summed in S and compared with 1e-20 in double; v unchanged

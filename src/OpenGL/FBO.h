@@ -52,6 +52,9 @@ public:
     Shared<Texture2D>& addTexture(const Shared<Texture2D>& colourTexture);
     Shared<Texture2D>& depthTexture();
     const Shared<Texture2D>& depthTexture() const;
+    // The first texture: the depth texture when there is one (the constructor adds it first), else
+    // the first colour texture; empty without textures.
+    Shared<Texture2D> firstTexture() const { return texture.empty() ? Shared<Texture2D>() : texture.front(); }
 
     int DepthStencilType;
     int Width;

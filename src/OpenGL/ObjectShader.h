@@ -21,6 +21,15 @@ public:
     // The "out" declarations of every interface variable, in order (vertex stage).
     std::string outputDeclarations() const;
 
+    // Every code section is empty.
+    bool isEmpty() const
+    {
+        for (const std::string& section : sections)
+            if (!section.empty())
+                return false;
+        return true;
+    }
+
     std::deque<ShaderIOVariable> ioVariables;
 
     // ---- record in the tool stream (ObjectShaderRecord.cpp) -----------------------------------

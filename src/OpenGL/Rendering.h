@@ -33,6 +33,15 @@ public:
     // The two styles that draw materials, with the transparent, decal and flagged classes.
     bool RenderStylePBRorCOLOR() const { return RenderStyle == COLOR || RenderStyle == PBR; }
 
+    // The ray-marching iteration count the SDF programs really run ("Real Iterations"): the
+    // iterations divided by the step, and for the shadow renders a third of them divided by
+    // min(2 step, 1); truncated and at most MAX_REAL_SDF_ITERATIONS.
+    int realSDFIterations() const;
+    static constexpr int MAX_REAL_SDF_ITERATIONS = 600;
+
+    // Replaces bits 2 index and 2 index + 1 of the word by the low two bits of value.
+    static void setTwoBitField(uint32_t& word, int index, int value);
+
     bool DepthTest = true;                        // depth test while objects are drawn
     bool ShowTwoSided = false;                    // draw faces two-sided
     bool ShowBackface = false;                    // mark back faces
@@ -68,6 +77,8 @@ public:
     float SSRStrength = 1.0f;
     int32_t SSRRays = 16;
     int32_t SDFIterations = 50;
+    int32_t SDFSegments = 8; // Bezier segments of SDF curves drawn ("SDF Segs")
+    float SDFStep = 1.0f;    // ray-marching step ("SDF Step")
 
     // Colours, RGBA in 0..1. The two reserved ones are kept with the scene; no pass reads them.
     vec4 ReservedColor0 = vec4(255, 0, 255, 15) / 255.0f;

@@ -19,4 +19,13 @@ struct ViewCamera {
     double pitch = 0.0; // radians, mode 1, within ±π/2
 };
 
+// The camera's frame as a transform: its orientation times its uniform scale, then its position.
+inline mat34 scaledFrameToMatrix(const ViewCamera& camera)
+{
+    dmat3 scaled = camera.orientation;
+    for (double& element : scaled.m)
+        element *= camera.scale;
+    return toMat34(scaled, camera.position);
+}
+
 } // namespace tav

@@ -27,6 +27,8 @@ Scene::~Scene() { clearScene(true); }
 
 void Scene::forEachTool(Tool* start, const std::function<void(Tool*)>& fn)
 {
+    if (!start)
+        return;
     std::deque<Tool*> queue{start};
     while (!queue.empty()) {
         Tool* tool = queue.front();

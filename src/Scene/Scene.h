@@ -6,12 +6,18 @@
 //
 // Each frame the scene instance lists are refilled from the root; the picking queries resolve the
 // instance ids read back from the id buffer against them. Instance ids are one-based: id k names
-// row k - 1 of the scene instance lists, 0 names nothing. The tree edits and physics hooks come with
-// their own operations.
+// row k - 1 of the scene instance lists, 0 names nothing.
+//
+// Contents
+//   - the tree, its walks and links                  (Scene.cpp)
+//   - instance lists and picking queries             (SceneInstances.cpp)
+//   - tree edits, each one history step              (SceneTreeEdits.cpp)
+//   - physics hooks                                  (ScenePhysicsHooks.cpp)
 
 #include "Math/Box.h"
 #include "Math/Matrix3.h"
 #include "Math/Vector.h"
+#include "Memory/Shared.h"
 #include "Memory/Singleton.h"
 #include "Scene/Tools/Tools.h"
 
@@ -40,7 +46,7 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     // Calls fn on start and every tool below it, breadth first: a tool before its children, every
-    // tool of one depth before the next depth, children in child order.
+    // tool of one depth before the next depth, children in child order. Nothing for null.
     static void forEachTool(Tool* start, const std::function<void(Tool*)>& fn);
     // True when the file can be opened for reading (a folder cannot).
     static bool fileExists(const std::string& path);
@@ -101,6 +107,45 @@ public:
     // Appends, in instance order, every listed tool whose element is the given one, and for a snake
     // its item when that carries it. True when anything was appended.
     bool findToolsUsingElement(const Element* element, std::vector<Tool*>& out) const;
+
+    // ---- tree edits (SceneTreeEdits.cpp) ------------------------------------------------------
+    // The history group "Change Parent": the tool goes under newParent (the root for null or for
+    // the tool itself) and keeps its place in the world. A new parent below the tool first moves
+    // under the root, keeping its own place, so no cycle arises.
+    void changeParent(Tool* tool, Tool* newParent);
+    // The history group "Replace Object": a plain tool carrying the element takes the tool's
+    // place: its transform, pivot, material and attributes, its children (in their order), and its
+    // parent, or its role as a tool item's item. The old tool is deleted. Answers the new tool.
+    Tool* replaceObject(Tool* tool, const Shared<Element>& element);
+    // One copy of the tool's subtree per pivot, in list order, placed by transform and that pivot
+    // and added under parent; SDF copies join the parent's SDF group. Sets `changed`. Empty for no
+    // tool.
+    std::vector<Tool*> addToolCopies(Tool* parent, Tool* tool, const mat34& transform,
+                                     const std::vector<mat34>& pivots);
+    // addToolCopies under every member of the pick target's link group (selectedLinks with links
+    // and sameParent): the root for mode 1 or an invalid pick id, the picked instance's top tool
+    // for mode 2, the picked tool for mode 3; no copies for another mode. Appends the new tools to
+    // result and answers it.
+    std::vector<Tool*>& addToolCopiesAtPick(std::vector<Tool*>& result, int32_t pickId, Tool* tool,
+                                            const mat34& transform, const std::vector<mat34>& pivots, int mode,
+                                            bool links, bool sameParent);
+    // Moves the top-level tools of a loaded scene under this root, in order, one "Change Parent"
+    // step each (which also records the tool's arrival, so that undoing it leaves the tool to its
+    // command), and destroys the loaded scene.
+    bool adoptLoadedTools(std::unique_ptr<Scene> loaded);
+
+    // ---- physics hooks (ScenePhysicsHooks.cpp) -------------------------------------------------
+    // The history group "Physics Start Transforms": every rigid body and constraint end makes its
+    // placement its start.
+    void setPhysicsStartTransforms();
+    // Every rigid body and constraint end goes back to its start placement without its engine
+    // object, simulated cloth back to its reference shape; the exclusions are applied again.
+    void resetPhysics();
+    // Every rigid body's engine body stops.
+    void stopRigidBodies();
+    // The frame's physics step: collects the bodies, applies gravity, exclusions and the ground;
+    // while the simulation runs, steps the world by dt and lets the tools follow it.
+    void stepPhysics(double dt);
 
     // Before a save: every element carried by the toolbox entries' tools and the tools under the
     // root copies its GPU-held state back into memory.

@@ -4,6 +4,7 @@
 
 #include "Animation/AnimationTime.h"
 #include "Scene/Element.h"
+#include "Scene/RecordingPause.h"
 #include "Scene/SceneHistory.h"
 #include "Scene/ToolHierarchyCommands.h"
 
@@ -30,18 +31,6 @@ Shared<Element> unsharedIfNeeded(const Shared<Element>& element)
         return Shared<Element>(element->clone());
     return element;
 }
-
-// Saves the history's recording switch, turns it off, and restores it when leaving the scope.
-class RecordingPause {
-public:
-    RecordingPause() : saved(History::instance().recording) { History::instance().recording = false; }
-    ~RecordingPause() { History::instance().recording = saved; }
-    RecordingPause(const RecordingPause&) = delete;
-    RecordingPause& operator=(const RecordingPause&) = delete;
-
-private:
-    bool saved;
-};
 
 } // namespace
 

@@ -9,6 +9,7 @@
 //   - type numbers and flag bits
 //   - lifecycle and copies                    (Tool.cpp)
 //   - hierarchy: parents, children, removal   (ToolHierarchy.cpp)
+//   - re-parenting as one history step        (GroupedEdits.cpp)
 //   - link rings                              (ToolLinks.cpp)
 //   - selection and transient marks           (ToolSelection.cpp)
 //   - traversals and type queries             (ToolQueries.cpp)
@@ -247,6 +248,14 @@ public:
     virtual bool isInParentList() const;
     // Recorded: leaves the parent's children, or stops being the parent's item. Answers null.
     virtual Tool* detachFromParent();
+
+    // ---- re-parenting as one history step (GroupedEdits.cpp) ------------------------------------
+    // The history group "Set Parent": leaves the current parent (its SDF group kept consistent),
+    // joins the new parent's SDF group when it combines with it, and becomes N's child with the
+    // pivot pivot·X. Rigid bodies moved meanwhile keep their exclusion pairs, which are applied
+    // again at the next step. Refused, with nothing recorded, for a null N and for N this tool or
+    // one of its descendants.
+    void setParentWithHistory(Tool* N, const mat34& X);
 
     // ---- links (ToolLinks.cpp) ---------------------------------------------------------------
     virtual Tool* linkPredecessor() const;

@@ -5,6 +5,7 @@
 #include "Scene/Element.h"
 #include "Scene/ElementMeshCache.h"
 #include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/GroupedEdits.h"
 #include "Scene/SceneHistory.h"
 
 #include <vector>
@@ -97,7 +98,7 @@ Tool* Tool::bakeChildren(bool asGroup, bool withChildren, Mesh*& outMesh)
     outMesh = mesh;
     Tool* result = linkedCopyWith(*this, Shared<Element>(mesh));
     for (Tool* baked : consumed)
-        removeBakedTool(baked);
+        deleteObjectWithHistory(baked);
     return result;
 }
 

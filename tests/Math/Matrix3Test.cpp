@@ -193,4 +193,12 @@ TEST(BasisFromAxis, IsARightHandedOrthonormalFrameAroundTheAxis)
     }
 }
 
+TEST(MatrixInverse, InverseScaleTranslateNormalisesPositions)
+{
+    const mat34 M = inverseScaleTranslateMatrix(dvec3(1, 2, 3), 4.0);
+    EXPECT_EQ(mat34TransformPoint(M, dvec3(5, 2, 3)), dvec3(1, 0, 0));
+    EXPECT_EQ(mat34TransformPoint(M, dvec3(1, 2, 3)), dvec3(0, 0, 0));
+    EXPECT_EQ(dmat3Axis(M.linear(), 1), dvec3(0, 0.25, 0));
+}
+
 } // namespace

@@ -70,4 +70,28 @@ TEST(ConstrainToRotationAxis, KeepsOnlyTheTurnAboutTheAxisAndTheUniformScale)
     expectNear(dmat3Transform(dvec3(0, 0, 1), constrained), dvec3(0, 0, 1), 1e-15, "axis fixed");
 }
 
+TEST(RotationBetweenVectors, TurnsOneDirectionOntoTheOther)
+{
+    const struct {
+        const char* what;
+        dvec3 from, to;
+    } cases[] = {
+        {"a quarter turn", {1, 0, 0}, {0, 3, 0}},
+        {"oblique", {1, 2, -1}, {-0.5, 0.25, 2}},
+        {"nearly opposite", {1, 0, 0}, {-1, 1e-3, 0}},
+    };
+    for (const auto& c : cases) {
+        const dmat3 R = rotationBetweenVectors(c.from, c.to);
+        expectNear(dmat3Transform(normalizedVec3d(c.from), R), normalizedVec3d(c.to), 1e-12, c.what);
+        EXPECT_NEAR(dmat3Determinant(R), 1.0, 1e-12) << c.what;
+    }
+    // Equal directions, or within the threshold: the identity.
+    EXPECT_EQ(rotationBetweenVectors(dvec3(0, 0, 2), dvec3(0, 0, 5)), dmat3());
+    EXPECT_EQ(rotationBetweenVectors(dvec3(1, 0, 0), dvec3(1, 1e-6, 0)), dmat3());
+    // Opposite directions: a half turn about an axis perpendicular to them.
+    const dmat3 half = rotationBetweenVectors(dvec3(0, 2, 0), dvec3(0, -1, 0));
+    expectNear(dmat3Transform(dvec3(0, 1, 0), half), dvec3(0, -1, 0), 1e-12, "half turn");
+    EXPECT_NEAR(dmat3Determinant(half), 1.0, 1e-12);
+}
+
 } // namespace

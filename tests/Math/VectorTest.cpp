@@ -51,6 +51,14 @@ TEST(VectorHelpers, SmallOperations)
     EXPECT_EQ(v[2], 3.0);
 }
 
+TEST(VectorHelpers, DividedScalesInPlaceAndAnswersTheResult)
+{
+    vec3 v(2, 4, -8);
+    const vec3 r = vec3Divided(v, 4);
+    EXPECT_EQ(v, vec3(0.5f, 1, -2));
+    EXPECT_EQ(r, v);
+}
+
 TEST(VectorHelpers, PerpendicularFollowsTheRule)
 {
     EXPECT_EQ(perpendicularVec3d(dvec3(1, 1, 1)), dvec3(-1, 1, 0));

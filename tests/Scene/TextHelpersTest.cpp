@@ -15,7 +15,12 @@ TEST(TextHelpersTest, CamelCaseToWords)
     for (const TextCase& c : {TextCase{"Sculpt : Move", "Sculpt : Move"}, TextCase{"ShowHandles", "Show handles"},
                               TextCase{"CSG Union", "CSG union"},
                               TextCase{"Instant Meshes: Auto", "Instant meshes: Auto"}, TextCase{"SSRRays", "SSR rays"},
-                              TextCase{"   ", ""}, TextCase{"x", "X"}, TextCase{"  drawCurve  ", "Draw curve"}})
+                              TextCase{"   ", ""}, TextCase{"x", "X"}, TextCase{"  drawCurve  ", "Draw curve"},
+                              // Capitals and small letters are told apart in Unicode, not in bytes.
+                              TextCase{"\xC3\x9C"
+                                       "berSicht",
+                                       "\xC3\x9C"
+                                       "ber sicht"}})
         EXPECT_EQ(camelCaseToWords(c.input), c.expected) << c.input;
 }
 

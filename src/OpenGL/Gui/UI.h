@@ -17,6 +17,10 @@ public:
     // settings of the main view, 218 bytes. Null: nothing is written.
     void writeOptions(std::ostream* out) const;
 
+    // The size of the GUI area in pixels.
+    int width = 0;
+    int height = 0;
+
 private:
     UI() = default;
 };

@@ -1,5 +1,6 @@
 #include "Scene/Elements/Sprite.h"
 
+#include "Math/ClipRange.h"
 #include "Scene/ElementChunkTag.h"
 #include "Scene/SceneStream.h"
 
@@ -17,6 +18,12 @@ int Sprite::Type() const { return 11; }
 Element* Sprite::clone() { return new Sprite(*this); }
 
 Shader* Sprite::shaderFor(const TRenderState&) { return nullptr; }
+
+void Sprite::orderClipRanges()
+{
+    orderClipRange(clipMin.x, clipMax.x, 0.0f);
+    orderClipRange(clipMin.y, clipMax.y, 0.0f);
+}
 
 uint32_t Sprite::chunkTag() const { return ElementTagSprite; }
 

@@ -19,6 +19,10 @@ public:
     int32_t recordSize() const override;
     void save(std::ostream& out, const ElementIndexMap& elements) const override;
 
+    // Repairs the x and then the y clip range after an edit, as orderClipRange does, with the
+    // lower end kept at 0 or more.
+    void orderClipRanges();
+
     vec2 clipMin = vec2(-1.0f, -1.0f);
     vec2 clipMax = vec2(1.0f, 1.0f);
 };

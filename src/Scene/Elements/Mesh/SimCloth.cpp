@@ -36,7 +36,18 @@ SimCloth::SimCloth(const Mesh& mesh) : Mesh(mesh)
     buildConstraints();
 }
 
-int SimCloth::Type() const { return 17; }
+void SimCloth::resetSimulation()
+{
+    const size_t count = std::min(verts.size(), referencePositions.size());
+    for (size_t i = 0; i < count; ++i) {
+        verts[i].pos = referencePositions[i];
+        if (i < previousPositions.size())
+            previousPositions[i] = referencePositions[i];
+    }
+    markDirty();
+}
+
+int SimCloth::Type() const { return KIND; }
 
 bool SimCloth::isMesh() const { return true; }
 

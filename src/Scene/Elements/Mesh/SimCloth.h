@@ -15,6 +15,8 @@ namespace tav {
 
 class SimCloth : public Mesh {
 public:
+    static constexpr int KIND = 17;
+
     // An empty mesh with every parameter at its initial value (the element factory then reads the
     // record).
     SimCloth() = default;
@@ -69,6 +71,11 @@ public:
     float wind = 5.0f;
     vec2 windJitter = vec2(0.1f, 1.0f);          // magnitude jitter: amplitude, frequency
     vec2 windDirectionJitter = vec2(0.1f, 1.0f); // direction jitter: amplitude, frequency
+
+    // Every vertex and its previous position back on its reference position (vertices beyond the
+    // reference keep theirs); the buffers are marked for upload.
+    void resetSimulation();
+
     bool simulate = false;
     bool refreshPending = true; // the next simulation update does its full refresh first
 

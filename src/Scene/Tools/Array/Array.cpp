@@ -3,8 +3,7 @@
 #include "Scene/FileInput.h"
 #include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"
-#include "Scene/ToolFactory.h"
-#include "Scene/ToolRecord.h"
+#include "Scene/Tools/Array/Snake.h"
 
 namespace tav {
 
@@ -53,5 +52,18 @@ void Array::readMiddleLayout(FileInput& in, int32_t payloadSize)
     if (itemCount != 1 || secondCount != 1)
         in.markFailed();
 }
+
+CommandArrayEdgeVert::CommandArrayEdgeVert(Tool* tool) : ValueCommand(Kind, false), tool(tool) { swapValues(); }
+
+void CommandArrayEdgeVert::swapValues()
+{
+    uint8_t* mode = tool->type() == Tool::TypeArray ? &static_cast<Array*>(tool)->placementMode
+        : tool->type() == Tool::TypeSnake           ? &static_cast<Snake*>(tool)->placementMode
+                                                    : nullptr;
+    if (mode)
+        *mode = *mode == 0 ? 1 : 0;
+}
+
+std::string CommandArrayEdgeVert::name() const { return "Array Edge/Vert"; }
 
 } // namespace tav

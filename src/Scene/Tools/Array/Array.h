@@ -1,9 +1,13 @@
 #pragma once
 
-// tav::Array: the tool item that repeats its item along its axis curve (type 3). So far its
-// record: the tool item's, then the alternate matrix applied to every second copy and the kind.
+// tav::Array: the tool item that repeats its item along its axis curve (type 3), and the undo
+// command of the placement mode that arrays and snakes share. So far its record: the tool item's,
+// then the alternate matrix applied to every second copy and the kind.
 
 #include "Scene/Tools/Array/ToolItem.h"
+#include "Scene/ValueCommand.h"
+
+#include <string>
 
 namespace tav {
 
@@ -26,6 +30,21 @@ private:
     // 20160915 to 20181220: item and second counts (both 1), the item index, an unused word, the
     // kind and the alternate matrix as 16 floats, right after the base body.
     void readMiddleLayout(FileInput& in, int32_t payloadSize);
+};
+
+// Toggles the placement mode of an Array or a Snake between a copy per segment and a copy per
+// point (0 becomes 1, any other value 0): at construction, then at every undo and redo. Other
+// tools are left as they are.
+class CommandArrayEdgeVert : public ValueCommand {
+public:
+    static constexpr int32_t Kind = 0;
+
+    explicit CommandArrayEdgeVert(Tool* tool);
+    // The toggle.
+    void swapValues() override;
+    std::string name() const override;
+
+    Tool* tool;
 };
 
 } // namespace tav

@@ -2,10 +2,11 @@
 
 #include "Scene/FileInput.h"
 #include "Scene/SceneFileVersion.h"
+#include "Scene/SceneHistory.h"
 #include "Scene/SceneStream.h"
-#include "Scene/ToolFactory.h"
-#include "Scene/ToolRecord.h"
-#include "Scene/Tools/Physics/PhysicsRecord.h"
+#include "Scene/Tools/Physics/PhysicsCommands.h"
+
+#include <memory>
 
 namespace tav {
 
@@ -40,6 +41,12 @@ void readLimits(FileInput& in, std::array<ConstraintLimit, 3>& limits)
 Constraint::Constraint(FileInput& in) { readDefaultVersion(in); }
 
 int32_t Constraint::type() const { return TypeConstraint; }
+
+void Constraint::saveStartTransform()
+{
+    if (!startUnset)
+        History::instance().pushCommand(std::make_unique<CommandConstraintSetStartTransform>(this));
+}
 
 int32_t Constraint::streamSize()
 {

@@ -5,7 +5,7 @@
 // and, at the reference end, the three motors and three limits.
 
 #include "Scene/Tools/BiTool/BiToolSimple.h"
-#include "Scene/Tools/Physics/PhysicsRecord.h"
+#include "Scene/Tools/Physics/PhysObj.h"
 
 #include <array>
 
@@ -26,7 +26,7 @@ struct ConstraintLimit {
     float upper = 0.0f;
 };
 
-class Constraint : public BiToolSimple {
+class Constraint : public BiToolSimple, public PhysObj {
 public:
     // Built from its record: the two-target defaults, then the record read in the default layout.
     explicit Constraint(FileInput& in);
@@ -39,9 +39,10 @@ public:
     // The joint parameters live at the reference end (the primary one).
     bool isReference() const { return primary; }
 
-    mat34 startTransform = zeroMatrix();
-    mat34 startPivot = zeroMatrix();
-    bool startUnset = true;
+    // Makes the current placement the start placement (recorded); nothing while the start has
+    // never been taken.
+    void saveStartTransform();
+
     uint8_t kind = 0;
     std::array<ConstraintMotor, 3> motors;
     std::array<ConstraintLimit, 3> limits;

@@ -2,13 +2,14 @@
 
 #include "Scene/FileInput.h"
 #include "Scene/SceneFileVersion.h"
+#include "Scene/SceneHistory.h"
+#include "Scene/ScenePhysics.h"
 #include "Scene/SceneStream.h"
-#include "Scene/ToolFactory.h"
-#include "Scene/ToolRecord.h"
-#include "Scene/Tools/Physics/PhysicsRecord.h"
+#include "Scene/Tools/Physics/PhysicsCommands.h"
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 namespace tav {
 
@@ -39,6 +40,12 @@ int32_t renumberedShape(int32_t old)
 }
 
 } // namespace
+
+RigidBody::RigidBody(int32_t shape, bool isStatic, float mass, const Shared<Element>& element, const mat34& transform,
+                     const mat34& pivot, const Material& material)
+    : Tool(element, transform, pivot, material), isStatic(isStatic ? 1 : 0), shape(shape), mass(mass)
+{
+}
 
 RigidBody::RigidBody(FileInput& in) : Tool(Shared<Element>(), mat34(), mat34(), Material()) { readDefaultVersion(in); }
 
@@ -85,11 +92,19 @@ void RigidBody::read(FileInput& in, int32_t payloadSize)
         in >> affectsCloth;
 }
 
-void RigidBody::restoreStartTransform()
+void RigidBody::restoreStartTransform() { restoreStart(*this); }
+
+void RigidBody::saveStartTransform()
 {
-    transform = startTransform;
-    pivot = startPivot;
+    if (!startUnset)
+        History::instance().pushCommand(std::make_unique<CommandRigidBodySetStartTransform>(this));
 }
+
+void RigidBody::resetVelocities() { ScenePhysics::stopBody(body); }
+
+bool RigidBody::isActive() const { return PhysObj::isActive() && body; }
+
+void RigidBody::prepareStep() { ScenePhysics::instance().stepBodies.insert(this); }
 
 void RigidBody::readShape(FileInput& in)
 {

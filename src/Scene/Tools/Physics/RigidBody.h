@@ -1,15 +1,21 @@
 #pragma once
 
-// tav::RigidBody: a tool simulated as a rigid body (type 10). So far its record: the base body,
-// then the body's shape and material values and its start transform and pivot.
+// tav::RigidBody: a tool simulated as a rigid body of the physics engine (type 10). Its record:
+// the base body, then the body's shape and material values and its start transform and pivot.
+// The engine body is created by the physics step while the simulation runs.
 
 #include "Scene/Tool.h"
-#include "Scene/Tools/Physics/PhysicsRecord.h"
+#include "Scene/Tools/Physics/PhysObj.h"
+
+class btRigidBody;
 
 namespace tav {
 
-class RigidBody : public Tool {
+class RigidBody : public Tool, public PhysObj {
 public:
+    // Shape code as `shape`; a static body is moved by the tool, a dynamic one by the engine.
+    RigidBody(int32_t shape, bool isStatic, float mass, const Shared<Element>& element, const mat34& transform,
+              const mat34& pivot, const Material& material);
     // Built from its record: the rigid-body defaults, then the record read in the default layout.
     explicit RigidBody(FileInput& in);
 
@@ -19,23 +25,33 @@ public:
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
     void read(FileInput& in, int32_t payloadSize) override;
 
-    // Puts the body back where the simulation started: transform and pivot from the start ones.
+    // Puts the body back where the simulation started: the engine body goes, transform and pivot
+    // come from the start ones.
     void restoreStartTransform();
+    // Makes the current placement the start placement (recorded); nothing while the start has
+    // never been taken.
+    void saveStartTransform();
+    // Stops the engine body; nothing without one.
+    void resetVelocities();
+
+    // ---- physics object ----
+    bool isActive() const override;
+    // Joins the step's bodies.
+    void prepareStep() override;
 
     int32_t isStatic = 0; // 1: moved by the tool
     int32_t shape = 0;    // 0 box, 1 sphere, 2 capsule, 3 two-sphere, 4 cylinder, 5 cone
     float mass = 1.0f;
     vec3 dimensions = vec3(0.5f, 0.5f, 0.5f);
     float radius = 0.0f;
-    mat34 startTransform = zeroMatrix();
-    mat34 startPivot = zeroMatrix();
-    bool startUnset = true;
     float restitution = 0.0f;
     float friction = 0.9f;
     float rollingFriction = 0.0001f;
     float linearDamping = 0.1f;
     float angularDamping = 0.1f;
     bool affectsCloth = false;
+    // Owned through the physics world; null while the body is not simulated.
+    btRigidBody* body = nullptr;
 
 private:
     void readShape(FileInput& in);

@@ -3,8 +3,8 @@
 #include "Scene/FileInput.h"
 #include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"
-#include "Scene/ToolFactory.h"
-#include "Scene/ToolRecord.h"
+
+#include <utility>
 
 namespace tav {
 
@@ -14,6 +14,13 @@ constexpr int32_t CLIP_AND_SCALE_FROM = 20231020;
 
 } // namespace
 
+SDFMapTool::SDFMapTool(std::string code, const mat34& transform, const mat34& pivot, const Material& material)
+    : Tool(Shared<Element>(), transform, pivot, material), code(std::move(code))
+{
+    this->material.setFeatures(false);
+    objectShader.enabled = true;
+}
+
 SDFMapTool::SDFMapTool(FileInput& in) : Tool(Shared<Element>(), mat34(), mat34(), Material())
 {
     readDefaultVersion(in);
@@ -21,15 +28,25 @@ SDFMapTool::SDFMapTool(FileInput& in) : Tool(Shared<Element>(), mat34(), mat34()
 
 int32_t SDFMapTool::type() const { return TypeSDFMapTool; }
 
+bool SDFMapTool::isGroup() const { return false; }
+
+Tool* SDFMapTool::clone(bool select, const mat34& newTransform, const mat34& newPivot)
+{
+    SDFMapTool* result = new SDFMapTool(code, newTransform, newPivot, material);
+    result->parameters = parameters;
+    copyAttributesTo(select, *result, true);
+    return result;
+}
+
 int32_t SDFMapTool::streamSize() { return Tool::streamSize() + textFieldSize(code) + 28; }
 
 void SDFMapTool::writeBody(std::ostream& out, const ElementIndexMap& elements)
 {
     Tool::writeBody(out, elements);
     writeText(out, code);
-    writeVec3(out, clipMin);
-    writeVec3(out, clipMax);
-    writeFloat(out, scale);
+    writeVec3(out, parameters.clipMin);
+    writeVec3(out, parameters.clipMax);
+    writeFloat(out, parameters.scale);
 }
 
 void SDFMapTool::read(FileInput& in, int32_t payloadSize)
@@ -37,7 +54,7 @@ void SDFMapTool::read(FileInput& in, int32_t payloadSize)
     Tool::read(in, payloadSize);
     in >> code;
     if (sceneFileVersion >= CLIP_AND_SCALE_FROM)
-        in >> clipMin >> clipMax >> scale;
+        in >> parameters.clipMin >> parameters.clipMax >> parameters.scale;
 }
 
 void SDFMapTool::resolveLinks(const std::vector<Tool*>& tools, const std::vector<Shared<Element>>& elements)

@@ -14,9 +14,6 @@ namespace {
 // File code of each operation, by the operation's code in memory.
 constexpr uint8_t OPERATION_FILE_CODES[] = {0, 1, 7, 8, 2, 3, 4, 5, 6, 9};
 
-constexpr int TORUS_SHAPE = 4;
-constexpr int LEGACY_CAPSULE_SHAPE = 6;
-constexpr int CAPSULE_SHAPE = 7;
 constexpr int32_t OPEN_TORUS_ANGLE_AFTER = 20230302;
 
 uint8_t operationFromFileCode(uint8_t code)
@@ -135,7 +132,7 @@ void SDFPrimitive::updateOlderForm()
 {
     operation = operationFromFileCode(operation);
     if (sceneFileVersion <= OPEN_TORUS_ANGLE_AFTER && shape == TORUS_SHAPE)
-        dims.z = 360.0f;
+        dims.z = FULL_TORUS_ANGLE;
     if (shape == LEGACY_CAPSULE_SHAPE) {
         dims = vec3(dims.x, dims.x, dims.y);
         shape = CAPSULE_SHAPE;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace tav::test {
 namespace {
 
@@ -111,6 +113,26 @@ TEST(FloatTransformTest, LaterFilesStoreRowsOlderOnesColumns)
         SceneVersion version(20161026);
         EXPECT_EQ(floatTransformToDouble(f), (mat34{{0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11}}));
     }
+}
+
+TEST_F(ArrayTest, ThePlacementModeTogglesAtEveryStep)
+{
+    SceneVersion version(CURRENT_SCENE_FILE_VERSION);
+    LoadedTools loaded(arrayRecord(-1) + toolRecord(ToolTagSimple, toolBody().bytes()));
+    auto* array = static_cast<Array*>(loaded[0]);
+    ASSERT_EQ(array->placementMode, 1);
+    history.recording = true;
+    history.pushCommand(std::make_unique<CommandArrayEdgeVert>(array));
+    EXPECT_EQ(array->placementMode, 0);
+    EXPECT_EQ(history.last()->name(), "Array Edge/Vert");
+    history.moveTo(history.index - 1);
+    EXPECT_EQ(array->placementMode, 1);
+    history.moveTo(history.index + 1);
+    EXPECT_EQ(array->placementMode, 0);
+    // A tool without placement mode is left as it is.
+    history.pushCommand(std::make_unique<CommandArrayEdgeVert>(loaded[1]));
+    history.moveTo(history.index - 1);
+    EXPECT_EQ(array->placementMode, 0);
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+// Small operations of the in-view panels, on the immediate-mode GUI of the current frame: the two
+// accordion groups of the parameter panels, window placement, closing a popup on request and
+// cursor shifts.
+//
+// Accordion: the panels number the section headers of a group 1, 2, ... in drawing order each
+// frame, with a counter that starts at 0. Opening a section closes the group's open one in the
+// next frame, so one section of a group stays open.
+
+namespace tav {
+
+struct AccordionGroup {
+    int openSection = -1;    // the section now open, -1 for none
+    int closingSection = -1; // the section to close in the next frame, -1 for none
+};
+
+// The two independent groups: A for the parameter panels, B for the start window.
+extern AccordionGroup accordionA;
+extern AccordionGroup accordionB;
+
+// Set to close the popup drawn next; closePopupOnRequest clears it.
+extern bool closePopupRequest;
+
+// Counts the header and draws it as a collapsing header (the open section's in the header colour
+// 0xff444444), forced closed when it is the group's section to close. Answers whether it is open.
+bool accordionHeaderA(int& counter, const char* label);
+bool accordionHeaderB(int& counter, const char* label);
+// After the body of an open section: that section becomes the group's open one (the one open
+// before closes in the next frame); then a separator.
+void accordionSectionEndA(int counter);
+void accordionSectionEndB(int counter);
+
+// The next window centred on the GUI area, a quarter of its width wide, its height automatic.
+void centerNextWindow();
+
+// With the close request set: closes and ends the current popup when one is open, clears the
+// request and answers true. Otherwise false, and nothing changes.
+bool closePopupOnRequest();
+
+// Moves the drawing cursor horizontally by the offset in pixels.
+void shiftCursorX(int offset);
+
+} // namespace tav

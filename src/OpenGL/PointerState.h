@@ -1,0 +1,40 @@
+#pragma once
+
+// tav::PointerState: one pointer sample with its predecessor, as the viewport widget's input and
+// the view's per-frame copy hold it. Positions are in render-target pixels of the view.
+
+#include "Math/Vector.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tav {
+
+struct PointerState {
+    vec2 previous;
+    vec2 current;
+    vec2 delta; // current - previous
+    // Previous and current state of the left, middle and right button: previous 0, current 0,
+    // previous 1, current 1, previous 2, current 2.
+    std::array<uint8_t, 6> buttons = {};
+    float wheel = 0.0f; // set by the wheel handling
+
+    // The sample moves to the previous one and (x, y) with the three buttons becomes the current
+    // one. True when the position or a button changed, or the wheel is not 0 (a NaN counts).
+    bool update(float x, float y, uint8_t b0, uint8_t b1, uint8_t b2)
+    {
+        previous = current;
+        current = vec2(x, y);
+        delta = current - previous;
+        bool changed = !(current.x == previous.x && current.y == previous.y) || !(wheel == 0.0f);
+        const uint8_t now[3] = {b0, b1, b2};
+        for (int b = 0; b < 3; ++b) {
+            buttons[size_t(2 * b)] = buttons[size_t(2 * b + 1)];
+            buttons[size_t(2 * b + 1)] = now[b];
+            changed = changed || buttons[size_t(2 * b)] != now[b];
+        }
+        return changed;
+    }
+};
+
+} // namespace tav

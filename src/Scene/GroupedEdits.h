@@ -1,0 +1,25 @@
+#pragma once
+
+// Common scene edits wrapped in one named history group each, so that one user action undoes in
+// one step. Tool::setParentWithHistory (Tool.h) is the third of them.
+
+#include "Math/Matrix3.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tav {
+
+class Tool;
+
+// The group "Add Objects" around Scene::addToolCopiesAtPick of the scene singleton, with the same
+// arguments; answers result, which received the new tools.
+std::vector<Tool*>& addObjectsWithHistory(std::vector<Tool*>& result, int32_t pickId, Tool* tool,
+                                          const mat34& transform, const std::vector<mat34>& pivots, int mode,
+                                          bool links, bool sameParent);
+
+// The group "Delete Object": removes the tool, or its parent when that is a plain group (not the
+// root) holding only this tool. An SDF tool's group stays consistent.
+void deleteObjectWithHistory(Tool* tool);
+
+} // namespace tav

@@ -1,0 +1,88 @@
+#include "Scene/ParameterCommands.h"
+
+#include "Scene/Element.h"
+#include "Scene/Scene.h"
+#include "Scene/Tool.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tav {
+
+namespace {
+
+bool recording() { return History::instance().isRecording(); }
+
+} // namespace
+
+CommandChangeObjects::CommandChangeObjects(int32_t kind, const std::vector<Tool*>& objects)
+    : ValueCommand(kind, false), objects(recording() ? objects : std::vector<Tool*>())
+{
+}
+
+CommandTransformObjects::CommandTransformObjects(const std::vector<Tool*>& objects)
+    : CommandChangeObjects(Kind, objects)
+{
+    for (const Tool* tool : this->objects) {
+        transforms.push_back(tool->transform);
+        pivots.push_back(tool->pivot);
+    }
+}
+
+void CommandTransformObjects::swapValues()
+{
+    for (size_t i = 0; i < objects.size(); ++i) {
+        std::swap(objects[i]->transform, transforms[i]);
+        std::swap(objects[i]->pivot, pivots[i]);
+    }
+}
+
+std::string CommandTransformObjects::name() const { return "Transform Objects"; }
+
+CommandChangeObject::CommandChangeObject(int32_t kind, bool mergeable, Tool* object)
+    : ValueCommand(kind, mergeable), object(object)
+{
+}
+
+CommandMaterialObject::CommandMaterialObject(Tool* object, bool mergeable)
+    : CommandChangeObject(Kind, mergeable, object), saved(object->material)
+{
+}
+
+void CommandMaterialObject::swapValues() { std::swap(object->material, saved); }
+
+bool CommandMaterialObject::sameTarget(Command* other)
+{
+    return static_cast<const CommandMaterialObject*>(other)->object == object;
+}
+
+std::string CommandMaterialObject::name() const { return "Objects Material"; }
+
+CommandReplaceElement::CommandReplaceElement(Tool* tool, const Shared<Element>& newElement)
+    : ValueCommand(Kind, false), element(newElement)
+{
+    tool->releaseElementTemporary();
+    if (tool->element())
+        Scene::instance().findToolsUsingElement(tool->element(), tools);
+    // A tool instanced several times is listed once per instance.
+    std::vector<Tool*> unique;
+    for (Tool* sharer : tools)
+        if (std::find(unique.begin(), unique.end(), sharer) == unique.end())
+            unique.push_back(sharer);
+    if (std::find(unique.begin(), unique.end(), tool) == unique.end())
+        unique.insert(unique.begin(), tool);
+    tools = std::move(unique);
+    apply();
+}
+
+void CommandReplaceElement::apply()
+{
+    Shared<Element> previous = tools.empty() ? Shared<Element>() : tools.front()->elementHandle;
+    for (Tool* tool : tools)
+        tool->setSharedElement(element);
+    element = previous;
+}
+
+std::string CommandReplaceElement::name() const { return "Replace Element"; }
+
+} // namespace tav

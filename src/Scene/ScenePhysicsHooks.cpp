@@ -1,0 +1,67 @@
+// The scene's hooks into the physics simulation: each walks the whole tree and lets every rigid
+// body and constraint end store, restore, prepare or take back its placement.
+
+#include "Scene/Scene.h"
+
+#include "Scene/Element.h"
+#include "Scene/Elements/Mesh/SimCloth.h"
+#include "Scene/HistoryGroup.h"
+#include "Scene/Root.h"
+#include "Scene/ScenePhysics.h"
+#include "Scene/Tools/Physics/Constraint.h"
+#include "Scene/Tools/Physics/RigidBody.h"
+
+namespace tav {
+
+void Scene::setPhysicsStartTransforms()
+{
+    HistoryGroup group("Physics Start Transforms");
+    forEachTool(root.get(), [](Tool* tool) {
+        if (tool->isRigidBody())
+            static_cast<RigidBody*>(tool)->saveStartTransform();
+        else if (tool->isConstraint())
+            static_cast<Constraint*>(tool)->saveStartTransform();
+    });
+}
+
+void Scene::resetPhysics()
+{
+    forEachTool(root.get(), [](Tool* tool) {
+        if (PhysObj* physics = physicsObjectOf(tool))
+            physics->restoreStart(*tool);
+        if (tool->element() && tool->element()->Type() == SimCloth::KIND)
+            static_cast<SimCloth*>(tool->element())->resetSimulation();
+    });
+    ScenePhysics::instance().exclusionsApplied = false;
+}
+
+void Scene::stopRigidBodies()
+{
+    forEachTool(root.get(), [](Tool* tool) {
+        if (tool->isRigidBody())
+            static_cast<RigidBody*>(tool)->resetVelocities();
+    });
+}
+
+void Scene::stepPhysics(double dt)
+{
+    ScenePhysics& physics = ScenePhysics::instance();
+    physics.stepBodies.clear();
+    physics.applyGravity();
+    forEachTool(root.get(), [](Tool* tool) {
+        if (PhysObj* object = physicsObjectOf(tool))
+            object->prepareStep();
+    });
+    physics.excludeOverlappingPairs();
+    physics.updateGroundPlane();
+    if (!gPhysicsRunning)
+        return;
+    physics.timeStep = dt;
+    physics.step(dt);
+    forEachTool(root.get(), [](Tool* tool) {
+        if (PhysObj* object = physicsObjectOf(tool))
+            object->afterStep();
+    });
+}
+
+} // namespace tav
