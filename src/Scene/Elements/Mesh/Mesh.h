@@ -25,7 +25,8 @@
 //   developer edits      - MeshTopologyEdits.cpp
 //   stroke               - MeshStroke.cpp; its undo commands are in MeshCommands.h
 //   draw buffers         - MeshDrawBuffers.cpp (the streams, MeshDrawBuffers.h)
-//   combining            - MeshGeometry.cpp
+//   combining            - MeshAppend.cpp
+//   extraction           - MeshExtract.cpp
 //   scene-stream record  - MeshFile.cpp
 //   OBJ files            - MeshObjWrite.cpp, MeshObjRead.cpp (the parser is ObjReader.h)
 //   data                 - containers and scalar members
@@ -187,7 +188,7 @@ public:
     // loop of three or more sides, since those links come from files. Both then repair and refresh.
     void relinkEdges();
     void rebuildFaces();
-    // Reverses one loop; twins are not touched. Corner attributes stay with their corners.
+    // Reverses one loop; twins are not touched. Corner normals and attributes stay with their corners.
     void flipFace(int face);
     // Every GPU buffer dirty, and touch.
     void markDirty();
@@ -214,6 +215,10 @@ public:
     // Faces across the twins of the loop's sides; smoothAdjacentFaces only across non-sharp sides.
     std::set<int> adjacentFaces(const MeshFace& face) const;
     std::set<int> smoothAdjacentFaces(const MeshFace& face) const;
+
+    // The summed lengths of the cross products of the fan from the first vertex: twice the area of a
+    // convex polygon. Products and lengths in float, the sum in double; 0 below three vertices.
+    double polygonDoubleArea(const std::vector<int>& indices) const;
 
     // ---- normals and sharp edges (MeshNormals.cpp) -----------------------------------------------
     // While geometryChanged is set: face centres, face normals and the corner normals of every
@@ -283,13 +288,30 @@ public:
     const vec3* workingPositions() const;
     const MaterialWords* workingMaterials() const;
 
-    // ---- combining (MeshGeometry.cpp) ------------------------------------------------------------
+    // ---- combining (MeshAppend.cpp) --------------------------------------------------------------
     // Appends copies of other's records (other may be this mesh) after this mesh's, their indices
     // renumbered to follow, positions and half-edge normals mapped through M unless it is exactly the
-    // identity; components, patches and counters add up. The topology is not finished: the caller
-    // runs `changed` once everything is appended. Nothing for a null mesh, or when the records would
-    // no longer fit the 27-bit index fields.
+    // identity; components, patches and counters add up. Normals map by the cofactor matrix and are
+    // renormalised; a mirroring M also reverses the copied faces, so a closed mesh stays closed and
+    // outward. The topology is not finished: the caller runs `changed` once everything is appended.
+    // Nothing for a null mesh, or when the records would no longer fit the 27-bit index fields.
     void append(const Mesh* other, const mat34& M);
+    // Adds other's half-edges and faces on vertices the caller has already added: other's vertex i
+    // becomes vertexBase + vertexMap[i] (a vertex missing from the map counts as 0 and is entered).
+    // Each border half-edge of other is welded, as twin and sharp on both sides, to this mesh's
+    // half-edge between the same two vertices, which the caller guarantees; then `changed`(0). M is
+    // not applied. With an empty map this is append(other, M).
+    void appendMerged(const Mesh* other, std::unordered_map<int, int>& vertexMap, int vertexBase, const mat34& M);
+
+    // ---- extraction (MeshExtract.cpp) ------------------------------------------------------------
+    // A new mesh, owned by the caller, of the active faces with that component or patch id, with this
+    // mesh's data type; its borders come out sharp, its ids are numbered anew, and it is finished by
+    // `changed`(1). The attribute variants also copy each corner's attribute (data type 1). An id no
+    // face carries gives an empty mesh.
+    Mesh* extractComponent(int component) const;
+    Mesh* extractPatch(int patch) const;
+    Mesh* extractComponentWithAttributes(int component) const;
+    Mesh* extractPatchWithAttributes(int patch) const;
 
     // ---- scene-stream record (MeshFile.cpp) ------------------------------------------------------
     // Vertices and half-edges are stored; faces are rebuilt from the half-edge loops on reading.
@@ -365,6 +387,12 @@ private:
     // updateVertexStart; walked counts the half-edges its walk met (the whole fan when closed).
     int startFan(int vertex, size_t& walked);
     void appendEdgeData(const MaterialWords& attribute);
+    // The per-half-edge list of the data type after otherEdges half-edges of other were appended.
+    void appendEdgeDataOf(const Mesh& other, size_t otherEdges);
+    // Maps the records from the given indices on through M (append's transform step).
+    void transformAppended(int firstVertex, int firstEdge, int firstFace, const mat34& M);
+    void weldBorder(int borderEdge);
+    Mesh* extractFaces(bool byPatch, int id, bool withAttributes) const;
     void relinkFromPrevious();
     void finishRebuild();
 

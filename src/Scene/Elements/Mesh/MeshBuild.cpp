@@ -255,13 +255,17 @@ void Mesh::changed(int mode)
 void Mesh::flipFace(int face)
 {
     const std::vector<int> loop = faceEdges(faces[face]);
-    if (getDataType() == 1) {
-        // After the flip half-edge k ends where its previous half-edge ended: its attribute follows.
-        const MaterialWords lastAttribute = edgeAttributes[loop.back()];
+    // After the flip half-edge k ends where its previous half-edge ended: the data of that corner,
+    // its normal and attribute, follows.
+    const auto followCorners = [&loop](auto cornerData) {
+        const auto last = cornerData(loop.back());
         for (size_t j = loop.size() - 1; j > 0; --j)
-            edgeAttributes[loop[j]] = edgeAttributes[loop[j - 1]];
-        edgeAttributes[loop.front()] = lastAttribute;
-    }
+            cornerData(loop[j]) = cornerData(loop[j - 1]);
+        cornerData(loop.front()) = last;
+    };
+    followCorners([this](int k) -> uint32_t& { return edges[k].normal; });
+    if (getDataType() == 1)
+        followCorners([this](int k) -> MaterialWords& { return edgeAttributes[k]; });
     for (int k : loop) {
         MeshEdge& edge = edges[k];
         std::swap(edge.v0, edge.v1);

@@ -99,6 +99,17 @@ int Mesh::findEdgeFace(int a, int b) const
     return k < 0 ? -1 : int(edges[size_t(k)].f);
 }
 
+double Mesh::polygonDoubleArea(const std::vector<int>& indices) const
+{
+    if (indices.size() < 3)
+        return 0.0;
+    const vec3 p0 = verts[size_t(indices[0])].pos;
+    double sum = 0.0;
+    for (size_t i = 2; i < indices.size(); ++i)
+        sum += double(length(cross(verts[size_t(indices[i - 1])].pos - p0, verts[size_t(indices[i])].pos - p0)));
+    return sum;
+}
+
 std::set<int> Mesh::adjacentFaces(const MeshFace& face) const { return facesAcross(*this, face, false); }
 
 std::set<int> Mesh::smoothAdjacentFaces(const MeshFace& face) const { return facesAcross(*this, face, true); }

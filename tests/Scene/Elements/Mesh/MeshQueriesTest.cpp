@@ -76,5 +76,14 @@ TEST_F(MeshQueriesTest, OpenFanWalkStartsAtTheBorder)
     EXPECT_EQ(sorted(mesh->vertexNeighbours(centre)), (std::vector<int>{1, 3, 5, 7}));
 }
 
+TEST_F(MeshQueriesTest, PolygonDoubleAreaSumsTheFanFromTheFirstVertex)
+{
+    const auto mesh = buildMesh(grid(2));
+    // Corners 0, 2, 8, 6 bound the 2 x 2 square; fewer than three give 0.
+    EXPECT_DOUBLE_EQ(mesh->polygonDoubleArea({0, 2, 8, 6}), 8.0);
+    EXPECT_DOUBLE_EQ(mesh->polygonDoubleArea({0, 1, 4, 3}), 2.0) << "unit square";
+    EXPECT_DOUBLE_EQ(mesh->polygonDoubleArea({0, 1}), 0.0);
+}
+
 } // namespace
 } // namespace tav::test
