@@ -1,8 +1,8 @@
 #pragma once
 
 // Rotations about an axis, in the dmat3 convention of Matrix3.h (group k is the image of axis k):
-// building one from an axis and an angle's sine and cosine, measuring how far a matrix turns about
-// an axis, and reducing a matrix to its turn about an axis.
+// building one from an axis and an angle's sine and cosine or from two directions, measuring how far
+// a matrix turns about an axis, and reducing a matrix to its turn about an axis.
 
 #include "Math/Matrix3.h"
 

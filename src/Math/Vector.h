@@ -1,7 +1,7 @@
 #pragma once
 
 // Plain vector value types with shading-language names: single precision (vec2, vec3, vec4) for
-// vertex data, colours and shader inputs, double precision (dvec3, dvec4) for scene space, and
+// vertex data, colours and shader inputs, double precision (dvec2, dvec3, dvec4) for scene space, and
 // bvec4 for component-wise comparisons. No virtual functions, no allocation; default construction
 // gives zero, like GLSL. Conversions between precisions are explicit and round to the target.
 // operator[] indexes the components in order (x, y, z, w); an index past the last gives the last.
@@ -214,6 +214,7 @@ struct Vector4 {
 using vec2 = Vector2<float>;
 using vec3 = Vector3<float>;
 using vec4 = Vector4<float>;
+using dvec2 = Vector2<double>;
 using dvec3 = Vector3<double>;
 using dvec4 = Vector4<double>;
 

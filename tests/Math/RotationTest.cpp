@@ -70,28 +70,39 @@ TEST(ConstrainToRotationAxis, KeepsOnlyTheTurnAboutTheAxisAndTheUniformScale)
     expectNear(dmat3Transform(dvec3(0, 0, 1), constrained), dvec3(0, 0, 1), 1e-15, "axis fixed");
 }
 
-TEST(RotationBetweenVectors, TurnsOneDirectionOntoTheOther)
+struct BetweenCase {
+    std::string name;
+    dvec3 from, to;
+};
+
+TEST(RotationBetweenVectors, TurnsTheFirstDirectionOntoTheSecond)
 {
-    const struct {
-        const char* what;
-        dvec3 from, to;
-    } cases[] = {
-        {"a quarter turn", {1, 0, 0}, {0, 3, 0}},
-        {"oblique", {1, 2, -1}, {-0.5, 0.25, 2}},
-        {"nearly opposite", {1, 0, 0}, {-1, 1e-3, 0}},
+    const std::vector<BetweenCase> cases = {
+        {"quarter turn", dvec3(1, 0, 0), dvec3(0, 3, 0)},
+        {"slanted", dvec3(1, 2, -2), dvec3(-0.5, 0.1, 4)},
+        {"oblique", dvec3(1, 2, -1), dvec3(-0.5, 0.25, 2)},
+        {"nearly opposite", dvec3(0, 0, 1), dvec3(1e-3, 0, -1)},
+        {"opposite", dvec3(1, 2, 3), dvec3(-2, -4, -6)},
+        {"opposite along an axis", dvec3(0, 0, 2), dvec3(0, 0, -1)},
     };
-    for (const auto& c : cases) {
-        const dmat3 R = rotationBetweenVectors(c.from, c.to);
-        expectNear(dmat3Transform(normalizedVec3d(c.from), R), normalizedVec3d(c.to), 1e-12, c.what);
-        EXPECT_NEAR(dmat3Determinant(R), 1.0, 1e-12) << c.what;
+    for (const BetweenCase& c : cases) {
+        const dmat3 r = rotationBetweenVectors(c.from, c.to);
+        expectNear(dmat3Transform(normalizedVec3d(c.from), r), normalizedVec3d(c.to), 1e-12, c.name);
+        EXPECT_NEAR(dmat3Determinant(r), 1.0, 1e-12) << c.name;
+        expectMatrixNear(dmat3Multiply(r, dmat3Transpose(r)), dmat3(), 1e-12, c.name + ": orthonormal");
     }
-    // Equal directions, or within the threshold: the identity.
-    EXPECT_EQ(rotationBetweenVectors(dvec3(0, 0, 2), dvec3(0, 0, 5)), dmat3());
+    // Opposite directions: a half turn about an axis perpendicular to both.
+    const dmat3 half = rotationBetweenVectors(dvec3(1, 2, 3), dvec3(-1, -2, -3));
+    const dvec3 axis = normalizedVec3d(cross(dvec3(1, 2, 3), perpendicularVec3d(dvec3(1, 2, 3))));
+    expectNear(dmat3Transform(axis, half), axis, 1e-12, "the half turn's axis stays");
+}
+
+TEST(RotationBetweenVectors, EqualOrNearlyEqualDirectionsGiveTheIdentity)
+{
+    EXPECT_EQ(rotationBetweenVectors(dvec3(0, 1, 1), dvec3(0, 2, 2)), dmat3());
+    // About 1e-6 radians apart: below the threshold on the squared cross product.
     EXPECT_EQ(rotationBetweenVectors(dvec3(1, 0, 0), dvec3(1, 1e-6, 0)), dmat3());
-    // Opposite directions: a half turn about an axis perpendicular to them.
-    const dmat3 half = rotationBetweenVectors(dvec3(0, 2, 0), dvec3(0, -1, 0));
-    expectNear(dmat3Transform(dvec3(0, 1, 0), half), dvec3(0, -1, 0), 1e-12, "half turn");
-    EXPECT_NEAR(dmat3Determinant(half), 1.0, 1e-12);
+    EXPECT_NE(rotationBetweenVectors(dvec3(1, 0, 0), dvec3(1, 1e-4, 0)), dmat3());
 }
 
 } // namespace
