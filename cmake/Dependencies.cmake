@@ -35,6 +35,15 @@ vandrelis_require_package(BULLET_FOUND libbullet-dev "Bullet Physics (double pre
 pkg_check_modules(IMGUI QUIET IMPORTED_TARGET imgui)
 vandrelis_require_package(IMGUI_FOUND libimgui-dev "Dear ImGui")
 
+# CGAL is header-only (its package config is not used: it only adds noise and flags for every
+# target); its exact predicates fall back to GMP and MPFR numbers.
+find_path(CGAL_INCLUDE_DIR CGAL/Constrained_Delaunay_triangulation_2.h)
+vandrelis_require_package(CGAL_INCLUDE_DIR libcgal-dev "CGAL")
+pkg_check_modules(GMP QUIET IMPORTED_TARGET gmp)
+vandrelis_require_package(GMP_FOUND libgmp-dev "GMP")
+pkg_check_modules(MPFR QUIET IMPORTED_TARGET mpfr)
+vandrelis_require_package(MPFR_FOUND libmpfr-dev "MPFR")
+
 find_program(GLAD_PROGRAM glad)
 vandrelis_require_package(GLAD_PROGRAM python3-glad "The glad loader generator")
 
