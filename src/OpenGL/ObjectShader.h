@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OpenGL/ShaderCode.h"
+#include "OpenGL/ShaderCodeKey.h"
 #include "OpenGL/ShaderIOVariable.h"
 
 #include <cstdint>
@@ -32,6 +33,11 @@ public:
 
     std::deque<ShaderIOVariable> ioVariables;
 
+    // Whether the object shader applies to a draw with the key: it is enabled, object shaders are on
+    // (or this one is on regardless), and the program built for the key's render style in `programs`
+    // compiled. A data type other than the last one asks for a rebuild.
+    bool use(const ShaderCodeKey& key);
+
     // ---- record in the tool stream (ObjectShaderRecord.cpp) -----------------------------------
     // Appends the record in the newest layout; the code sections are written empty unless
     // writeCode.
@@ -43,6 +49,7 @@ public:
 
     static constexpr int SECTION_COUNT = 5;
     int32_t instances = 1;
+    int32_t lastDataType = -1; // the element data type of the last use
     // "VertexIOFunctionsCode", "VertexMainLocalCode", "VertexMainWorldCode",
     // "FragmentIOFunctionsCode", "FragmentMainCode".
     std::vector<std::string> sections = std::vector<std::string>(SECTION_COUNT);

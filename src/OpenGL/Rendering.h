@@ -99,4 +99,7 @@ private:
     Rendering() = default;
 };
 
+// Object shaders are applied only while this program-wide switch is on.
+inline bool ObjectShadersActive = true;
+
 } // namespace tav

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Memory/Shared.h"
+#include "OpenGL/Shader.h"
 #include "OpenGL/Texture.h"
 
 #include <deque>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tav {
@@ -40,7 +42,8 @@ public:
     void addDependent(ShaderCode* code);
     void removeDependent(ShaderCode* code);
 
-    std::set<int> attemptedKeys; // variant keys built since the last recompile request
+    std::unordered_map<int, Shared<Shader>> programs; // the built programs by variant key
+    std::set<int> attemptedKeys;                      // variant keys built since the last recompile request
     std::vector<Shared<Texture>> channels;
     // Include keys per stage: file paths, or "?" and a user include name (ShaderIncludeManager).
     std::deque<std::string> vertexIncludes;

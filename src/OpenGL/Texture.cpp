@@ -101,6 +101,8 @@ bool Texture::enable()
     return true;
 }
 
+int Texture::bindUnit() { return enable() ? boundUnit : -1; }
+
 void Texture::disable()
 {
     if (!enabled)

@@ -30,6 +30,8 @@ public:
     bool enable() override;
     // Unbinds the texture and gives its unit back; nothing when it is not enabled.
     void disable() override;
+    // Enables the texture and answers its unit, or -1 when it cannot be bound.
+    int bindUnit();
 
     virtual GLenum target() const;
     // Replaces `data` by `count` bytes; the texture is uploaded again at its next use.

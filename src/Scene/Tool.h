@@ -154,9 +154,38 @@ public:
     virtual bool setControlPointValue(int index, double value);
 
     // ---- rendering hooks (ToolRender.cpp) -----------------------------------------------------
-    // The program to draw the element with in the pass: the element's own for the pass as this
-    // tool widens it (two-sided and flipped by its material). Null without element.
+    // The frame renderer draws a tool's element in three steps: selectShader chooses the program
+    // (which it then enables), render binds the inputs and draws. Before the element sees a pass the
+    // tool widens it: two-sided for a two-sided material, `flipped` toggled for a flipped one.
+
+    // The object shader draws this tool: it was accepted for the current frame (objectShaderActive)
+    // and the tool (simple, gear, SDF or SDF map tool) carries an element it can draw (a mesh, a
+    // surface of revolution, a tube, a solid tube or a curve).
+    virtual bool hasObjectShader() const;
+    // The object shader's program for the current render style when it applies to the element and
+    // its variant compiled; otherwise (objectShaderActive cleared) the element's own program for the
+    // widened pass, null without element.
     virtual Shader* selectShader(Element* carried, const TRenderState& pass);
+    // With the object shader, hands its channel textures that the current program samples as
+    // "iTex0" .. "iTex7" to the element's pass objects; then the element's beginRender, and on
+    // success each sampler gets its texture's unit. False: nothing is drawn.
+    virtual bool bindShaderInputs(Element* carried, const TRenderState& widenedPass);
+    // Draws the element (nothing for a group or without element) with the matrix A·B: instanced
+    // with the object shader (after "iRotationAxisMultiplier"), else with the material as its mode
+    // changes it: additive (0x4000) blends the colours towards white by the alpha, emissive
+    // (0x2000) adds the light channels times the glow value; then the element's endRender.
+    virtual void render(Element* carried, const TRenderState& pass, const mat34& A, const mat34& B,
+                        const InstanceIds& ids);
+    // The element's rebuild when due; nothing for a group.
+    virtual void buildElement(Element* carried);
+    // The element's extra drawing under the display matrix; nothing for a group.
+    virtual void drawElementExtra(const mat34& parentMatrix, int value);
+    virtual bool elementBufferQuery() const;
+    // An element with an axis curve draws it under the display matrix with the curve-colour program;
+    // false otherwise, and always for a two-target tool.
+    virtual bool drawCurveOverlay(const mat34& parentMatrix, const ColourBytes& colour);
+    virtual bool hasCurveOverlay() const;
+    virtual void resetElementTemporary();
 
     // ---- transforms and display matrices (ToolTransform.cpp) ---------------------------------
     // Matrices are composed with the product of Matrix3.h: A·B applies A first.
@@ -169,7 +198,8 @@ public:
     // Per-frame flattening of the subtree into four parallel lists: appends this tool with W,
     // parentIndex and extra, replaces W by the display matrix for it (kept as frameMatrix), and with
     // recurse evaluates every child under that matrix with this tool's position as parent index and
-    // extra -1. The lists come out in pre-order.
+    // extra -1. The lists come out in pre-order. While the physics runs, the element and its parts
+    // follow the display matrix first (simulated cloth steps with it).
     virtual void update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std::vector<int32_t>& parentIndices,
                         std::vector<int32_t>& extras, bool recurse, mat34& W, int32_t parentIndex, int32_t extra);
     virtual mat34 worldMatrix() const;

@@ -85,6 +85,90 @@ public:
     std::vector<GLAtom*> passObjects;
 };
 
+// An element of a chosen kind that records what a tool asks of it while drawing.
+class DrawnElement : public RenderedElement {
+public:
+    explicit DrawnElement(int kind = 1, int dataType = 0) : kind(kind), dataType(dataType) {}
+    // Kinds that tools never share are cloned by them.
+    Element* clone() override { return new DrawnElement(*this); }
+    int Type() const override { return kind; }
+    int getDataType() const override { return dataType; }
+    Shader* shaderFor(const TRenderState& pass) override
+    {
+        passes.push_back(pass);
+        return ownProgram;
+    }
+    bool beginRender(const TRenderState& pass, bool objectShader) override
+    {
+        calls.push_back(objectShader ? "beginRender object" : "beginRender");
+        passes.push_back(pass);
+        return RenderedElement::beginRender(pass, objectShader);
+    }
+    void endRender(const TRenderState& pass, bool objectShader) override
+    {
+        calls.push_back(objectShader ? "endRender object" : "endRender");
+        RenderedElement::endRender(pass, objectShader);
+    }
+    void render(const TRenderState& pass, const mat34& M, const InstanceIds& drawIds, const Material& drawMaterial, int,
+                float drawTime) override
+    {
+        calls.push_back("render");
+        passes.push_back(pass);
+        note(M, drawIds, drawMaterial, drawTime);
+    }
+    void renderInstanced(const TRenderState& pass, const mat34& M, const InstanceIds& drawIds,
+                         const Material& drawMaterial, int, float drawTime, int instances) override
+    {
+        calls.push_back("renderInstanced " + std::to_string(instances));
+        passes.push_back(pass);
+        note(M, drawIds, drawMaterial, drawTime);
+    }
+    bool rebuildIfNeeded() override
+    {
+        calls.push_back("rebuildIfNeeded");
+        return true;
+    }
+    void drawExtra(const mat34& M, int value) override
+    {
+        calls.push_back("drawExtra " + std::to_string(value));
+        matrix = M;
+    }
+    bool meshBufferQuery() const override { return true; }
+    bool hasAxisCurve() const override { return axisCurve; }
+    void drawCurve(const mat34& M, const ColourBytes& colour) override
+    {
+        calls.push_back("drawCurve " + std::to_string(colour[0]));
+        matrix = M;
+    }
+    bool releaseTemporary() override
+    {
+        calls.push_back("releaseTemporary");
+        return true;
+    }
+
+    int kind;
+    int dataType;
+    bool axisCurve = false;
+    Shader* ownProgram = nullptr;
+    std::vector<std::string> calls;
+    std::vector<TRenderState> passes;
+    mat34 matrix;
+    InstanceIds ids = {};
+    Material material;
+    float time = -1.0f;
+    size_t objectsAtDraw = 0; // GL objects the pass held when it drew
+
+private:
+    void note(const mat34& M, const InstanceIds& drawIds, const Material& drawMaterial, float drawTime)
+    {
+        objectsAtDraw = glObjects.objects.size();
+        matrix = M;
+        ids = drawIds;
+        material = drawMaterial;
+        time = drawTime;
+    }
+};
+
 class TestMesh : public MeshVBO {
 public:
     explicit TestMesh(int dataType = 0) : MeshVBO(dataType) {}
