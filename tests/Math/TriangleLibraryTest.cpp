@@ -4,7 +4,7 @@
 #include "Math/TriangleLibrary.h"
 
 #include "Math/TriangulationFixtures.h"
-#include "Scene/Element.h"
+#include "Support/ElementDoubles.h"
 
 #include <limits>
 
@@ -12,14 +12,7 @@ namespace tav::test {
 namespace {
 
 // Every test leaves as many elements as it found (the triangulation makes none).
-class TriangleLibraryTest : public ::testing::Test {
-protected:
-    void SetUp() override { elementsAtStart = Element::COUNT; }
-    void TearDown() override { EXPECT_EQ(Element::COUNT, elementsAtStart); }
-
-private:
-    int elementsAtStart = 0;
-};
+using TriangleLibraryTest = ElementCountFixture<::testing::Test>;
 
 TEST_F(TriangleLibraryTest, SwitchStringsOfTheThreeFlags)
 {

@@ -17,6 +17,15 @@ int shifted(int index, int offset) { return index < 0 ? index : index + offset; 
 
 const mat34 IDENTITY;
 
+// The links of a half-edge appended after E half-edges and F faces; its vertices are the caller's.
+void shiftLinks(MeshEdge& e, int E, int F)
+{
+    e.e0 = shifted(e.e0, E);
+    e.e1 = shifted(e.e1, E);
+    e.h = shifted(e.h, E);
+    e.f = shifted(e.f, F);
+}
+
 // Normals map by the cofactor matrix, det·M⁻ᵀ, which stays defined for a flattening M. Its sign is
 // turned for a mirror, so that outward normals stay outward on the reversed faces.
 dmat3 normalMatrix(const dmat3& M)
@@ -63,10 +72,7 @@ void Mesh::append(const Mesh* other, const mat34& M)
         MeshEdge& e = edges.emplace_back(other->edges[i]);
         e.v0 = shifted(e.v0, V);
         e.v1 = shifted(e.v1, V);
-        e.e0 = shifted(e.e0, E);
-        e.e1 = shifted(e.e1, E);
-        e.h = shifted(e.h, E);
-        e.f = shifted(e.f, F);
+        shiftLinks(e, E, F);
     }
     for (size_t i = 0; i < otherFaces; ++i) {
         MeshFace& f = faces.emplace_back(other->faces[i]);
@@ -125,10 +131,7 @@ void Mesh::appendMerged(const Mesh* other, std::unordered_map<int, int>& vertexM
         MeshEdge& e = edges.emplace_back(other->edges[i]);
         e.v0 = vertexBase + vertexMap[e.v0];
         e.v1 = vertexBase + vertexMap[e.v1];
-        e.e0 = shifted(e.e0, E);
-        e.e1 = shifted(e.e1, E);
-        e.h = shifted(e.h, E);
-        e.f = shifted(e.f, F);
+        shiftLinks(e, E, F);
     }
     for (size_t i = 0; i < otherFaces; ++i) {
         MeshFace& f = faces.emplace_back(other->faces[i]);
