@@ -148,6 +148,8 @@ int64_t Element::syncSubElements()
     return changeStamp;
 }
 
+void Element::followToolFrame(const mat34&) {}
+
 void Element::downloadFromGpu() {}
 
 // ---- 4. Geometry, buffers and the render bracket --------------------------------------------

@@ -121,6 +121,9 @@ public:
     // Brings the stamp up to the newest sub-element stamp (at least 1); answers the stamp.
     virtual int64_t syncSubElements();
     virtual void downloadFromGpu();
+    // While the physics runs, each frame hands the element the display matrix its tool draws it
+    // with (simulated cloth follows its tool's motion); the base ignores it.
+    virtual void followToolFrame(const mat34& frame);
 
     // ---- 4. Geometry, buffers and the render bracket -----------------------------------------
     virtual bool rebuildIfNeeded();

@@ -7,6 +7,7 @@
 #include "Math/Rotation.h"
 #include "OpenGL/ViewMatrices.h"
 #include "Scene/Element.h"
+#include "Scene/ScenePhysics.h"
 
 #include <cmath>
 
@@ -121,6 +122,14 @@ void Tool::update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std::
     frameMatrix = W;
     if (!recurse)
         return;
+    if (gPhysicsRunning && element()) {
+        // Kept from frame to frame: the walk runs every frame on the GUI thread.
+        static std::vector<Element*> parts;
+        parts.clear();
+        element()->collectElements(parts);
+        for (Element* part : parts)
+            part->followToolFrame(W);
+    }
     for (Tool* child : children) {
         mat34 childFrame = W;
         child->update(tools, matrices, parentIndices, extras, true, childFrame, ownIndex, -1);

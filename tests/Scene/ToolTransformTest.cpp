@@ -4,7 +4,9 @@
 #include "Math/TransformFixtures.h"
 #include "OpenGL/ViewMatrices.h"
 #include "Scene/SceneFixtures.h"
+#include "Scene/ScenePhysics.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace tav::test {
@@ -123,6 +125,34 @@ TEST_F(ToolTransformTest, UpdateFlattensPreOrderWithTopLevelToolsTheirOwnParents
     EXPECT_EQ(W, a->displayMatrix(W0)) << "the caller's matrix becomes the display matrix";
 }
 
+// While the physics runs, the flattening hands each element part the display matrix of its tool.
+TEST_F(ToolTransformTest, WhileThePhysicsRunsElementsFollowTheirToolsFrame)
+{
+    struct FollowingElement : KindElement {
+        FollowingElement() : KindElement(SIMCLOTH_KIND) {}
+        Element* clone() override { return new FollowingElement(*this); }
+        void followToolFrame(const mat34& frame) override { frames.push_back(frame); }
+        std::vector<mat34> frames;
+    };
+    Tool* tool = b->addChild(newTool(Shared<Element>(new FollowingElement)));
+    tool->transform = translationBy(dvec3(0, 0, 3));
+    auto* element = static_cast<FollowingElement*>(tool->element());
+    std::vector<Tool*> tools;
+    std::vector<mat34> matrices;
+    std::vector<int32_t> parents, extras;
+    mat34 W;
+    const bool wasRunning = gPhysicsRunning;
+    gPhysicsRunning = false;
+    root->update(tools, matrices, parents, extras, true, W, 0, -1);
+    EXPECT_TRUE(element->frames.empty()) << "not while the physics stands still";
+    gPhysicsRunning = true;
+    W = mat34();
+    root->update(tools, matrices, parents, extras, true, W, 0, -1);
+    gPhysicsRunning = wasRunning;
+    ASSERT_EQ(element->frames.size(), 1u);
+    EXPECT_EQ(element->frames[0], tool->frameMatrix);
+}
+
 TEST_F(ToolTransformTest, CameraFacingToolsTurnByTheInverseCameraRotationAfterTheirOwnFrame)
 {
     const ViewMatrices saved = viewMatrices;
@@ -158,6 +188,59 @@ TEST_F(ToolTransformTest, ApplyTransformActsInTheToolsFrameAndChildrenStayInPlac
     plain->applyTransform(translationBy(dvec3(1, 0, 0)), false);
     expectNear(position(plain->worldMatrix()), dvec3(1, 0, 0), 1e-12, "moved by (1, 0, 0)");
     expectSameMap(child->worldMatrix(), {childWorld}, "its child stays");
+}
+
+struct PlacementCase {
+    std::string name;
+    std::function<void(Tool&, const mat34&)> apply;
+    bool toolStays;  // the tool's world matrix
+    bool childStays; // its child's
+};
+
+// What each operation keeps in place: the gestures that act through applyTransform move the tool
+// and leave its children where they are in the world; a pivot move keeps both.
+TEST_F(ToolTransformTest, OperationsKeepTheWorldPlacementsTheySay)
+{
+    const std::vector<PlacementCase> cases = {
+        {"applyTransform", [](Tool& t, const mat34& M) { t.applyTransform(M, false); }, false, true},
+        {"transformPivotKeepPlacement", [](Tool& t, const mat34& M) { t.transformPivotKeepPlacement(M, false); }, true,
+         true},
+        {"multiplyTransform", [](Tool& t, const mat34& M) { t.multiplyTransform(M, false); }, false, false},
+        {"multiplyPivot", [](Tool& t, const mat34& M) { t.multiplyPivot(M, false); }, false, false},
+        {"rotate",
+         [](Tool& t, const mat34& M) {
+             mat34 out;
+             t.rotate(out, M, false);
+         },
+         false, true},
+        {"rotate about a constraint",
+         [](Tool& t, const mat34& M) {
+             mat34 out;
+             t.rotationConstraint = vec3(0, 1, 1);
+             t.rotate(out, M, false);
+         },
+         false, true},
+        {"translateAlongAxis", [](Tool& t, const mat34& M) { t.translateAlongAxis(M, false); }, false, true},
+    };
+    const mat34 M = transform(dmat3Multiply(rotationZ(0.8), rotationX(0.3)), dvec3(0.5, -1, 2));
+    for (const PlacementCase& c : cases) {
+        Tool* tool = a->addChild(newTool());
+        tool->transform = transform(shearXY(0.2), dvec3(1, 1, 0));
+        tool->pivot = transform(rotationX(-0.4), dvec3(0, 2, 0));
+        Tool* child = tool->addChild(newTool());
+        child->pivot = transform(scale(1, 2, 1), dvec3(3, 0, 0));
+        const mat34 toolWorld = tool->worldMatrix(), childWorld = child->worldMatrix();
+        c.apply(*tool, M);
+        double toolShift = 0.0, childShift = 0.0;
+        for (const dvec3& p : points) {
+            toolShift = std::max(
+                toolShift, length(mat34TransformPoint(tool->worldMatrix(), p) - mat34TransformPoint(toolWorld, p)));
+            childShift = std::max(
+                childShift, length(mat34TransformPoint(child->worldMatrix(), p) - mat34TransformPoint(childWorld, p)));
+        }
+        EXPECT_EQ(toolShift < 1e-9, c.toolStays) << c.name;
+        EXPECT_EQ(childShift < 1e-9, c.childStays) << c.name;
+    }
 }
 
 TEST_F(ToolTransformTest, PivotMovesKeepThePlacementAndSingularMatricesAreIgnored)

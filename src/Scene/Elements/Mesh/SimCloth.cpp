@@ -2,6 +2,7 @@
 
 #include "Scene/ElementChunkTag.h"
 #include "Scene/FileInput.h"
+#include "Scene/FrameNumber.h"
 #include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"
 
@@ -45,6 +46,43 @@ void SimCloth::resetSimulation()
             previousPositions[i] = referencePositions[i];
     }
     markDirty();
+}
+
+
+SimCloth::~SimCloth() { simulated().erase(this); }
+
+std::unordered_set<SimCloth*>& SimCloth::simulated()
+{
+    static std::unordered_set<SimCloth*> cloth;
+    return cloth;
+}
+
+void SimCloth::setSimulate(bool on)
+{
+    simulate = on;
+    if (on) {
+        simulated().insert(this);
+    } else {
+        simulated().erase(this);
+        refreshPending = true;
+    }
+}
+
+void SimCloth::followToolFrame(const mat34& frame)
+{
+    previousMatrix = matrix;
+    matrix = frame;
+    if (refreshPending)
+        previousMatrix = matrix;
+    simulateStep(-1.0);
+}
+
+void SimCloth::simulateStep(double)
+{
+    if (!simulate || updatedFrame == gFrameNumber)
+        return;
+    updatedFrame = gFrameNumber;
+    refreshPending = false;
 }
 
 int SimCloth::Type() const { return KIND; }

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tav {
@@ -23,6 +24,25 @@ public:
     // A copy of the mesh and its normalisation with every parameter at its initial value, its
     // reference shape the mesh's shape, and its constraints built from it.
     explicit SimCloth(const Mesh& mesh);
+    // A copy starts outside the set of simulated cloth, whatever its switch says: only setSimulate
+    // enters the set.
+    SimCloth(const SimCloth& other) = default;
+    SimCloth& operator=(const SimCloth& other) = default;
+    // Leaves the set of simulated cloth.
+    ~SimCloth() override;
+
+    // The cloth elements whose simulation is switched on; its size is the count the interface shows.
+    static std::unordered_set<SimCloth*>& simulated();
+    // Stores the switch and enters or leaves the set; switching off asks for a refresh (the
+    // restart of the simulation).
+    void setSimulate(bool on);
+    // Takes the frame the tool draws the cloth in: the last one becomes the previous one (the same when
+    // a refresh is pending), then one simulation step with the physics time step.
+    void followToolFrame(const mat34& frame) override;
+    // The bookkeeping of one cloth update (a negative step takes the physics time step): nothing when
+    // the simulation is off or the cloth was already updated in this frame; an update takes the
+    // pending refresh. Moving the vertices is the cloth solver's part of the update.
+    void simulateStep(double timeStep);
 
     int Type() const override;
     bool isMesh() const override;
@@ -86,6 +106,10 @@ public:
     std::deque<vec3> referencePositions;
     // The positions of the previous step, one per vertex.
     std::deque<vec3> previousPositions;
+    // The tool's display matrix of this frame and of the last one; a refresh forgets the motion.
+    mat34 matrix;
+    mat34 previousMatrix;
+    int64_t updatedFrame = -1; // the frame of the last update
 
 private:
     void readParameters(FileInput& in);
