@@ -144,8 +144,10 @@ bool fittedNormal(const std::deque<dvec3>& points, int d, dvec3& normal)
 // one perpendicular to their line, else z.
 dvec3 fallbackNormal(const std::deque<dvec3>& points)
 {
-    const std::vector<dvec3> ring(points.begin(), points.end());
-    const dvec3 n = polygonNormal(ring.data(), int(ring.size()));
+    FanNormal<double> fan;
+    for (const dvec3& p : points)
+        fan.add(p);
+    const dvec3 n = fan.normal();
     if (dot(n, n) > 1e-20)
         return n;
     dvec3 farthest;

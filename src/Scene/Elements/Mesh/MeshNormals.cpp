@@ -6,11 +6,11 @@
 // vertex's e, which repair leaves at a border or sharp half-edge, so wedges start right after a
 // sharp edge.
 
+#include "Math/PolygonNormal.h"
 #include "Memory/ScratchArray.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/MeshWalks.h"
 #include "Scene/Elements/Mesh/PackedNormal.h"
-#include "Scene/Elements/Mesh/PolygonNormal.h"
 
 #include <cmath>
 

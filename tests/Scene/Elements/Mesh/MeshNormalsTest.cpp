@@ -1,6 +1,6 @@
+#include "Math/PolygonNormal.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/Elements/Mesh/PackedNormal.h"
-#include "Scene/Elements/Mesh/PolygonNormal.h"
 
 #include <algorithm>
 #include <cmath>
