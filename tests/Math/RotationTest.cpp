@@ -78,12 +78,9 @@ struct BetweenCase {
 TEST(RotationBetweenVectors, TurnsTheFirstDirectionOntoTheSecond)
 {
     const std::vector<BetweenCase> cases = {
-        {"quarter turn", dvec3(1, 0, 0), dvec3(0, 3, 0)},
-        {"slanted", dvec3(1, 2, -2), dvec3(-0.5, 0.1, 4)},
-        {"oblique", dvec3(1, 2, -1), dvec3(-0.5, 0.25, 2)},
-        {"nearly opposite", dvec3(0, 0, 1), dvec3(1e-3, 0, -1)},
-        {"opposite", dvec3(1, 2, 3), dvec3(-2, -4, -6)},
-        {"opposite along an axis", dvec3(0, 0, 2), dvec3(0, 0, -1)},
+        {"quarter turn", dvec3(1, 0, 0), dvec3(0, 3, 0)},   {"slanted", dvec3(1, 2, -2), dvec3(-0.5, 0.1, 4)},
+        {"oblique", dvec3(1, 2, -1), dvec3(-0.5, 0.25, 2)}, {"nearly opposite", dvec3(0, 0, 1), dvec3(1e-3, 0, -1)},
+        {"opposite", dvec3(1, 2, 3), dvec3(-2, -4, -6)},    {"opposite along an axis", dvec3(0, 0, 2), dvec3(0, 0, -1)},
     };
     for (const BetweenCase& c : cases) {
         const dmat3 r = rotationBetweenVectors(c.from, c.to);

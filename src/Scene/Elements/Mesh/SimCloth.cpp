@@ -48,7 +48,6 @@ void SimCloth::resetSimulation()
     markDirty();
 }
 
-
 SimCloth::~SimCloth() { simulated().erase(this); }
 
 std::unordered_set<SimCloth*>& SimCloth::simulated()
