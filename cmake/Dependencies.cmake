@@ -44,6 +44,10 @@ vandrelis_require_package(GMP_FOUND libgmp-dev "GMP")
 pkg_check_modules(MPFR QUIET IMPORTED_TARGET mpfr)
 vandrelis_require_package(MPFR_FOUND libmpfr-dev "MPFR")
 
+# Qhull's C++ interface over its reentrant library.
+pkg_check_modules(QHULL QUIET IMPORTED_TARGET qhullcpp qhull_r)
+vandrelis_require_package(QHULL_FOUND libqhull-dev "Qhull")
+
 find_program(GLAD_PROGRAM glad)
 vandrelis_require_package(GLAD_PROGRAM python3-glad "The glad loader generator")
 

@@ -242,6 +242,8 @@ inline float length2f(const vec2& v) { return length(v); }
 
 inline vec2& vec2SubAssign(vec2& a, const vec2& b) { return a -= b; }
 
+inline vec3 toVec3(const dvec3& v) { return vec3(v); }
+
 inline vec3 vec3Scaled(const vec3& v, float s) { return v * s; }
 
 // v times 1/s, in place; answers the result.

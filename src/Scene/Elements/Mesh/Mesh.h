@@ -164,6 +164,9 @@ public:
     void resizeVerts(int n);
     void resizeEdges(int n);
     void resizeFaces(int n);
+    // Empties every record list (with the per-half-edge list of the data type) and zeroes the
+    // counters, for a builder that replaces the whole geometry.
+    void clearGeometry();
 
     // ---- finishing -------------------------------------------------------------------------------
     // Pairs twins, makes orientations consistent, removes unused records, classifies vertices and

@@ -233,6 +233,18 @@ void Mesh::resizeEdges(int n)
         edgeWords.resize(count, 0u);
 }
 
+void Mesh::clearGeometry()
+{
+    verts.clear();
+    edges.clear();
+    faces.clear();
+    edgeAttributes.clear();
+    edgeWords.clear();
+    for (int* counter : {&vertexCount, &edgeCount, &faceCount, &triangleCount, &appendCount0, &appendCount1,
+                         &componentCount, &patchCount})
+        *counter = 0;
+}
+
 // ---- finishing ---------------------------------------------------------------------------------
 
 void Mesh::changed(int mode)
