@@ -62,18 +62,6 @@ SurfaceMesh surfaceOf(const Mesh& mesh, const mat34& T)
     return surface;
 }
 
-double volume(const Mesh& mesh)
-{
-    double sum = 0.0;
-    for (const MeshFace& face : mesh.faces) {
-        const std::vector<int> c = mesh.faceVertices(face);
-        const dvec3 p0(mesh.verts[size_t(c[0])].pos);
-        for (size_t i = 2; i < c.size(); ++i)
-            sum += dot(p0, cross(dvec3(mesh.verts[size_t(c[i - 1])].pos), dvec3(mesh.verts[size_t(c[i])].pos)));
-    }
-    return sum / 6.0;
-}
-
 double oracleVolume(const Mesh& a, const Mesh& b, const mat34& transformB, int operation)
 {
     SurfaceMesh surfaceA = surfaceOf(a, mat34()), surfaceB = surfaceOf(b, transformB), out;
@@ -103,7 +91,7 @@ TEST_F(CSGOracleTest, SphereVolumesMatchTheCorefinement)
         EXPECT_EQ(owned->check(), "");
         for (const MeshEdge& e : owned->edges)
             ASSERT_FALSE(e.border());
-        EXPECT_NEAR(volume(*owned), expected, 1e-6 * std::fabs(expected));
+        EXPECT_NEAR(enclosedVolume(*owned), expected, 1e-6 * std::fabs(expected));
     }
 }
 

@@ -13,19 +13,6 @@ namespace {
 
 using CSGTest = MeshTest;
 
-// The enclosed volume in double, positive for outward faces.
-double volume(const Mesh& mesh)
-{
-    double sum = 0.0;
-    for (const MeshFace& face : mesh.faces) {
-        const std::vector<int> c = mesh.faceVertices(face);
-        const dvec3 p0(mesh.verts[size_t(c[0])].pos);
-        for (size_t i = 2; i < c.size(); ++i)
-            sum += dot(p0, cross(dvec3(mesh.verts[size_t(c[i - 1])].pos), dvec3(mesh.verts[size_t(c[i])].pos)));
-    }
-    return sum / 6.0;
-}
-
 bool closed(const Mesh& mesh)
 {
     for (const MeshEdge& e : mesh.edges)
@@ -112,7 +99,7 @@ TEST_F(CSGTest, OverlappingCubesGiveClosedResultsOfTheRightVolume)
         std::unique_ptr<Mesh> result(a);
         EXPECT_EQ(result->check(), "");
         EXPECT_TRUE(closed(*result));
-        EXPECT_NEAR(volume(*result), c.volume, 1e-6);
+        EXPECT_NEAR(enclosedVolume(*result), c.volume, 1e-6);
     }
 }
 
@@ -142,7 +129,7 @@ TEST_F(CSGTest, DisjointAndEnclosedPairs)
         std::unique_ptr<Mesh> result(a);
         EXPECT_EQ(result->check(), "");
         EXPECT_TRUE(closed(*result));
-        EXPECT_NEAR(volume(*result), c.volume, 1e-6);
+        EXPECT_NEAR(enclosedVolume(*result), c.volume, 1e-6);
     }
 }
 
@@ -155,7 +142,7 @@ TEST_F(CSGTest, CuttingKeepsAllOfAWithTheCurveAsSharpEdges)
         std::unique_ptr<Mesh> result(a);
         EXPECT_EQ(result->check(), "");
         EXPECT_TRUE(closed(*result));
-        EXPECT_NEAR(volume(*result), 1.0, 1e-6);
+        EXPECT_NEAR(enclosedVolume(*result), 1.0, 1e-6);
         EXPECT_GT(result->faces.size(), 6u);
     }
 }

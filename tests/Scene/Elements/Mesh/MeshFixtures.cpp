@@ -106,4 +106,16 @@ PolygonSoup grid(int n)
     return soup;
 }
 
+double enclosedVolume(const Mesh& mesh)
+{
+    double sum = 0.0;
+    for (const MeshFace& face : mesh.faces) {
+        const std::vector<int> c = mesh.faceVertices(face);
+        const dvec3 p0(mesh.verts[size_t(c[0])].pos);
+        for (size_t i = 2; i < c.size(); ++i)
+            sum += dot(p0, cross(dvec3(mesh.verts[size_t(c[i - 1])].pos), dvec3(mesh.verts[size_t(c[i])].pos)));
+    }
+    return sum / 6.0;
+}
+
 } // namespace tav::test

@@ -55,6 +55,9 @@ PolygonSoup bowTie();
 // n x n unit quads in the xy-plane, counter-clockwise; (n + 1)^2 vertices.
 PolygonSoup grid(int n);
 
+// The volume the faces enclose, summed in double; positive when they wind outwards.
+double enclosedVolume(const Mesh& mesh);
+
 // Adds the points and polygons to a new mesh of the kind and data type, then `changed`(mode).
 template <class Kind>
 std::unique_ptr<Kind> buildMeshOf(const PolygonSoup& soup, int mode = 0, int dataType = 0)
