@@ -15,24 +15,27 @@
 #include "Memory/RelaxedAtomics.h"
 #include "Memory/WorkerThreads.h"
 #include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/Elements/Mesh/MeshPasses.h"
 
 #include <atomic>
 #include <cstring>
 
 namespace tav {
 
-namespace {
+using mesh_passes::edgesPerPiece;
+using mesh_passes::facesPerPiece;
+using mesh_passes::PREFETCH_AHEAD;
+using mesh_passes::prefetchEdge;
 
-constexpr size_t EDGES_PER_PIECE = size_t(1) << 15;
-constexpr size_t FACES_PER_PIECE = size_t(1) << 14;
+namespace {
 
 // Disjoint sets of face indices that the worker threads may join at once; a set's root is its
 // lowest face.
 class FaceSets {
 public:
-    explicit FaceSets(size_t faces) : parent(faces)
+    explicit FaceSets(const Mesh& mesh) : parent(mesh.faces.size())
     {
-        WorkerThreads::instance().forRanges(faces, FACES_PER_PIECE, [this](size_t first, size_t last) {
+        WorkerThreads::instance().forRanges(parent.size(), facesPerPiece(mesh), [this](size_t first, size_t last) {
             for (size_t face = first; face < last; ++face)
                 parent[face] = int(face);
         });
@@ -82,7 +85,7 @@ private:
 bool allFacesActive(const Mesh& mesh)
 {
     std::atomic<bool> all{true};
-    WorkerThreads::instance().forRanges(mesh.faces.size(), FACES_PER_PIECE, [&](size_t first, size_t last) {
+    WorkerThreads::instance().forRanges(mesh.faces.size(), facesPerPiece(mesh), [&](size_t first, size_t last) {
         for (size_t face = first; face < last; ++face)
             if (!mesh.faces[face].active()) {
                 all = false;
@@ -114,10 +117,12 @@ bool joinAcross(const Mesh& mesh, const ActiveFaces& activeFace, FaceSets& sets,
 {
     std::atomic<bool> marked{false};
     WorkerThreads& pool = WorkerThreads::instance();
-    const bool shared = pool.shares(mesh.edges.size(), EDGES_PER_PIECE);
-    pool.forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
+    const bool shared = pool.shares(mesh.edges.size(), edgesPerPiece(mesh));
+    pool.forRanges(mesh.edges.size(), edgesPerPiece(mesh), [&](size_t first, size_t last) {
         bool sawMark = false;
         for (size_t i = first; i < last; ++i) {
+            if (i + PREFETCH_AHEAD < last)
+                prefetchEdge(mesh, mesh.edges[i + PREFETCH_AHEAD].h);
             const MeshEdge& edge = mesh.edges[i];
             if (!edge.active() || edge.h < 0 || !activeFace(edge.f))
                 continue;
@@ -144,7 +149,7 @@ int numberSets(Mesh& mesh, FaceSets& sets, Number number)
 {
     WorkerThreads& pool = WorkerThreads::instance();
     const size_t faceCount = mesh.faces.size();
-    const size_t pieces = pool.pieceCount(faceCount, FACES_PER_PIECE);
+    const size_t pieces = pool.pieceCount(faceCount, facesPerPiece(mesh));
     std::vector<int> rootsBefore(pieces + 1, 0);
     pool.run(pieces, [&](size_t k) {
         const WorkerThreads::Range range = WorkerThreads::piece(faceCount, pieces, k);
@@ -191,7 +196,7 @@ struct ComponentField {
 void Mesh::updateComponentsAndPatches()
 {
     const ActiveFaces activeFace(*this);
-    FaceSets patches(faces.size());
+    FaceSets patches(*this);
     const bool sharpSides = joinAcross(
         *this, activeFace, patches, [](const MeshEdge& edge) { return !edge.sharp(); },
         [](const MeshEdge& edge) { return edge.sharp(); });
@@ -203,7 +208,7 @@ void Mesh::updateComponentsAndPatches()
             [](const MeshEdge&) { return false; });
         componentCount = numberSets(*this, components, [](MeshFace& face) { return ComponentField{face}; });
     } else {
-        WorkerThreads::instance().forRanges(faces.size(), FACES_PER_PIECE, [this](size_t first, size_t last) {
+        WorkerThreads::instance().forRanges(faces.size(), facesPerPiece(*this), [this](size_t first, size_t last) {
             for (size_t face = first; face < last; ++face)
                 if (faces[face].active())
                     faces[face].c = faces[face].p;

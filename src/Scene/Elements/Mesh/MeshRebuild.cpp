@@ -11,17 +11,18 @@
 #include "Memory/RelaxedAtomics.h"
 #include "Memory/WorkerThreads.h"
 #include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/Elements/Mesh/MeshPasses.h"
 #include "Scene/Elements/Mesh/MeshWalks.h"
 
 #include <atomic>
 
 namespace tav {
 
+using mesh_passes::edgesPerPiece;
+
 using mesh_walks::forEachLoopEdge;
 
 namespace {
-
-constexpr size_t EDGES_PER_PIECE = size_t(1) << 15;
 
 bool inRange(int index, size_t size) { return index >= 0 && size_t(index) < size; }
 
@@ -29,7 +30,7 @@ bool inRange(int index, size_t size) { return index >= 0 && size_t(index) < size
 void dropDanglingEdges(Mesh& mesh)
 {
     std::atomic<int> dropped{0};
-    WorkerThreads::instance().forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
+    WorkerThreads::instance().forRanges(mesh.edges.size(), edgesPerPiece(mesh), [&](size_t first, size_t last) {
         int droppedHere = 0;
         for (size_t i = first; i < last; ++i) {
             MeshEdge& edge = mesh.edges[i];
@@ -81,12 +82,12 @@ void walkLoop(const Mesh& mesh, int start, std::vector<int>& loop, bool& closed)
 void Mesh::relinkFromPrevious()
 {
     WorkerThreads& pool = WorkerThreads::instance();
-    pool.forRanges(edges.size(), EDGES_PER_PIECE, [this](size_t first, size_t last) {
+    pool.forRanges(edges.size(), edgesPerPiece(*this), [this](size_t first, size_t last) {
         for (size_t i = first; i < last; ++i)
             edges[i].e1 = -1;
     });
-    const bool shared = pool.shares(edges.size(), EDGES_PER_PIECE);
-    pool.forRanges(edges.size(), EDGES_PER_PIECE, [this, shared](size_t first, size_t last) {
+    const bool shared = pool.shares(edges.size(), edgesPerPiece(*this));
+    pool.forRanges(edges.size(), edgesPerPiece(*this), [this, shared](size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
             MeshEdge& edge = edges[i];
             if (!edge.active())

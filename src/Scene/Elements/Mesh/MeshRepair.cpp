@@ -25,6 +25,7 @@
 #include "Memory/RelaxedAtomics.h"
 #include "Memory/WorkerThreads.h"
 #include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/Elements/Mesh/MeshPasses.h"
 #include "Scene/Elements/Mesh/MeshWalks.h"
 
 #include <QString>
@@ -34,6 +35,11 @@
 #include <utility>
 
 namespace tav {
+
+using mesh_passes::edgesPerPiece;
+using mesh_passes::PREFETCH_AHEAD;
+using mesh_passes::prefetchEdge;
+using mesh_passes::verticesPerPiece;
 
 using mesh_walks::forEachFanEdge;
 using mesh_walks::forEachLoopEdge;
@@ -50,10 +56,6 @@ struct RepairFindings {
     bool fixedVertices = false;
 };
 
-// Smallest pieces of the shared passes, in half-edges and in vertices.
-constexpr size_t EDGES_PER_PIECE = size_t(1) << 15;
-constexpr size_t VERTICES_PER_PIECE = size_t(1) << 14;
-
 // Sets `flag` when any piece found its local flag set.
 void raise(std::atomic<bool>& flag, bool found)
 {
@@ -61,18 +63,36 @@ void raise(std::atomic<bool>& flag, bool found)
         flag.store(true, std::memory_order_relaxed);
 }
 
+// Turns the item counts of the buckets of vertices [0, vertexCount) into the buckets' ends, and
+// start[vertexCount] into the total, which it answers; placing the items counts each end down to
+// its bucket's beginning.
+int countsToBucketEnds(LargeArray<int>& start, size_t vertexCount)
+{
+    int total = 0;
+    for (size_t v = 0; v < vertexCount; ++v) {
+        total += start[v];
+        start[v] = total;
+    }
+    start[vertexCount] = total;
+    return total;
+}
+
 // ---- twins -------------------------------------------------------------------------------------
 
-// A half-edge of a bucket, as it is paired: ordered by its upper vertex, then its index.
-struct BucketEntry {
-    int upper;
-    int edge;
+// A half-edge of a bucket, as it is paired: its upper vertex, its index and its direction (1 when
+// it runs from the upper vertex) in one key, so that keys order by upper vertex, then index, and
+// pairing reads nothing but the bucket.
+using BucketKey = uint64_t;
 
-    bool operator<(const BucketEntry& other) const
-    {
-        return upper < other.upper || (upper == other.upper && edge < other.edge);
-    }
-};
+BucketKey bucketKey(const MeshEdge& edge, size_t index)
+{
+    const bool fromUpper = edge.v0 > edge.v1;
+    return BucketKey(uint32_t(std::max(edge.v0, edge.v1))) << 32 | BucketKey(index) << 1 | BucketKey(fromUpper);
+}
+
+int keyUpper(BucketKey key) { return int(key >> 32); }
+int keyEdge(BucketKey key) { return int(uint32_t(key) >> 1); }
+int keyDirection(BucketKey key) { return int(key & 1); }
 
 // What the first pass over the half-edges saw.
 struct EdgeSurvey {
@@ -81,30 +101,32 @@ struct EdgeSurvey {
 };
 
 // The active half-edges with distinct end vertices, grouped by their lower vertex: bucket v is
-// edges [start[v], start[v + 1]), in no particular order. Building them also clears every
-// half-edge's twin.
+// keys [start[v], start[v + 1]), in no particular order. Building them clears the twin of every
+// half-edge left out; pairing writes the twins of the others, which saves this pass writing them.
 struct PairBuckets {
     LargeArray<int> start;
-    LargeArray<int> edges;
+    LargeArray<BucketKey> keys;
 
     PairBuckets(Mesh& mesh, EdgeSurvey& survey) : start(mesh.verts.size() + 1, 0)
     {
         WorkerThreads& pool = WorkerThreads::instance();
         const size_t vertexCount = mesh.verts.size();
         std::atomic<bool> inactive{false}, sharp{false};
-        const bool shared = pool.shares(mesh.edges.size(), EDGES_PER_PIECE);
-        pool.forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
+        const bool shared = pool.shares(mesh.edges.size(), edgesPerPiece(mesh));
+        pool.forRanges(mesh.edges.size(), edgesPerPiece(mesh), [&](size_t first, size_t last) {
             bool sawInactive = false, sawSharp = false;
             for (size_t i = first; i < last; ++i) {
                 MeshEdge& edge = mesh.edges[i];
-                edge.h = -1;
                 if (!edge.active()) {
                     sawInactive = true;
+                    edge.h = -1;
                     continue;
                 }
                 sawSharp |= edge.sharp();
-                if (edge.v0 == edge.v1)
+                if (edge.v0 == edge.v1) {
+                    edge.h = -1;
                     continue;
+                }
                 TAV_ASSERT(edge.v0 >= 0 && edge.v1 >= 0 && size_t(std::max(edge.v0, edge.v1)) < vertexCount);
                 relaxed::fetchAdd(start[size_t(std::min(edge.v0, edge.v1))], 1, shared);
             }
@@ -113,20 +135,14 @@ struct PairBuckets {
         });
         survey.inactive = inactive;
         survey.sharp = sharp;
-        // Each start becomes its bucket's end; filling counts it down to the bucket's beginning.
-        int total = 0;
-        for (size_t v = 0; v < vertexCount; ++v) {
-            total += start[v];
-            start[v] = total;
-        }
-        start[vertexCount] = total;
-        edges.reset(size_t(total));
-        pool.forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
+        const int total = countsToBucketEnds(start, vertexCount);
+        keys.reset(size_t(total));
+        pool.forRanges(mesh.edges.size(), edgesPerPiece(mesh), [&](size_t first, size_t last) {
             for (size_t i = first; i < last; ++i) {
                 const MeshEdge& edge = mesh.edges[i];
                 if (edge.active() && edge.v0 != edge.v1) {
                     const int slot = relaxed::subFetch(start[size_t(std::min(edge.v0, edge.v1))], 1, shared);
-                    edges[size_t(slot)] = int(i);
+                    keys[size_t(slot)] = bucketKey(edge, i);
                 }
             }
         });
@@ -134,7 +150,7 @@ struct PairBuckets {
 };
 
 // Buckets hold a handful of entries: insertion sort beats a general sort there.
-void sortBucket(BucketEntry* begin, BucketEntry* end)
+void sortBucket(BucketKey* begin, BucketKey* end)
 {
     if (end - begin < 2)
         return;
@@ -142,9 +158,9 @@ void sortBucket(BucketEntry* begin, BucketEntry* end)
         std::sort(begin, end);
         return;
     }
-    for (BucketEntry* i = begin + 1; i < end; ++i) {
-        const BucketEntry entry = *i;
-        BucketEntry* j = i;
+    for (BucketKey* i = begin + 1; i < end; ++i) {
+        const BucketKey entry = *i;
+        BucketKey* j = i;
         for (; j > begin && entry < *(j - 1); --j)
             *j = *(j - 1);
         *j = entry;
@@ -164,14 +180,14 @@ struct PairFindings {
 
 // One unordered vertex pair: the half-edges on it in index order. `taken` holds the half-edge that
 // holds each direction (0: from the lower vertex), -1 while the direction is free.
-void pairGroup(Mesh& mesh, const BucketEntry* group, size_t count, LargeArray<uint8_t>& reversed,
-               PairFindings& findings)
+void pairGroup(Mesh& mesh, const BucketKey* group, size_t count, LargeArray<uint8_t>& reversed, PairFindings& findings)
 {
     int taken[2] = {-1, -1};
     for (size_t n = 0; n < count; ++n) {
-        const int i = group[n].edge;
-        const int own = mesh.edges[i].v0 < mesh.edges[i].v1 ? 0 : 1;
+        const int i = keyEdge(group[n]);
+        const int own = keyDirection(group[n]);
         const int other = 1 - own;
+        mesh.edges[i].h = -1;
         if (taken[own] < 0) {
             if (taken[other] >= 0)
                 makeTwins(mesh, i, taken[other]);
@@ -195,22 +211,20 @@ void pairTwins(Mesh& mesh, LargeArray<uint8_t>& reversed, RepairFindings& findin
 {
     PairBuckets buckets(mesh, survey);
     std::atomic<bool> someReversed{false}, nonManifoldEdges{false};
-    WorkerThreads::instance().forRanges(mesh.verts.size(), VERTICES_PER_PIECE, [&](size_t first, size_t last) {
+    WorkerThreads::instance().forRanges(mesh.verts.size(), verticesPerPiece(mesh), [&](size_t first, size_t last) {
         PairFindings found;
-        std::vector<BucketEntry> bucket;
-        bucket.reserve(64);
         for (size_t v = first; v < last; ++v) {
-            bucket.clear();
-            for (int k = buckets.start[v]; k < buckets.start[v + 1]; ++k) {
-                const MeshEdge& edge = mesh.edges[size_t(buckets.edges[size_t(k)])];
-                bucket.push_back({std::max(edge.v0, edge.v1), buckets.edges[size_t(k)]});
-            }
-            BucketEntry* begin = bucket.data();
-            BucketEntry* end = begin + bucket.size();
+            // The records of the buckets ahead, whose twins are written next.
+            const size_t ahead = std::min(size_t(buckets.start[v]) + PREFETCH_AHEAD, buckets.keys.size());
+            for (size_t k = std::min(size_t(buckets.start[v + 1]) + PREFETCH_AHEAD, buckets.keys.size()); k > ahead;
+                 --k)
+                prefetchEdge(mesh, keyEdge(buckets.keys[k - 1]));
+            BucketKey* begin = buckets.keys.data() + buckets.start[v];
+            BucketKey* const end = buckets.keys.data() + buckets.start[v + 1];
             sortBucket(begin, end);
             while (begin != end) {
-                BucketEntry* groupEnd = begin;
-                while (groupEnd != end && groupEnd->upper == begin->upper)
+                BucketKey* groupEnd = begin;
+                while (groupEnd != end && keyUpper(*groupEnd) == keyUpper(*begin))
                     ++groupEnd;
                 pairGroup(mesh, begin, size_t(groupEnd - begin), reversed, found);
                 begin = groupEnd;
@@ -270,41 +284,130 @@ void orientFaces(Mesh& mesh, const LargeArray<uint8_t>& reversed, RepairFindings
 
 // ---- vertices ----------------------------------------------------------------------------------
 
+// An incoming half-edge as the classification of its end vertex sees it: the incoming half-edge
+// after it in the fan (the twin of its next; -1 when that next is a border), whether it is a border
+// itself, and whether it or its next is sharp.
+struct FanEntry {
+    int edge;
+    int next;
+    bool border;
+    bool sharp;
+};
+
+// The active half-edges grouped by their end vertex: bucket v is entries [start[v], start[v + 1]),
+// in no particular order. Built in passes over the half-edges in index order, so that classifying
+// the vertices reads their fans from the buckets instead of walking the half-edges across memory.
+struct FanBuckets {
+    LargeArray<int> start;
+    LargeArray<FanEntry> entries;
+
+    explicit FanBuckets(const Mesh& mesh) : start(mesh.verts.size() + 1, 0)
+    {
+        WorkerThreads& pool = WorkerThreads::instance();
+        const size_t vertexCount = mesh.verts.size();
+        const bool shared = pool.shares(mesh.edges.size(), edgesPerPiece(mesh));
+        pool.forRanges(mesh.edges.size(), edgesPerPiece(mesh), [&](size_t first, size_t last) {
+            for (size_t i = first; i < last; ++i) {
+                const MeshEdge& edge = mesh.edges[i];
+                if (!edge.active())
+                    continue;
+                TAV_ASSERT(edge.v1 >= 0 && size_t(edge.v1) < vertexCount);
+                relaxed::fetchAdd(start[size_t(edge.v1)], 1, shared);
+            }
+        });
+        const int total = countsToBucketEnds(start, vertexCount);
+        entries.reset(size_t(total));
+        pool.forRanges(mesh.edges.size(), edgesPerPiece(mesh), [&](size_t first, size_t last) {
+            for (size_t i = first; i < last; ++i) {
+                const MeshEdge& edge = mesh.edges[i];
+                if (!edge.active())
+                    continue;
+                const MeshEdge& next = mesh.edges[size_t(edge.e1)];
+                const int slot = relaxed::subFetch(start[size_t(edge.v1)], 1, shared);
+                entries[size_t(slot)] = {int(i), next.h, edge.border(), edge.sharp() || next.sharp()};
+            }
+        });
+    }
+};
+
+// Larger fans are walked through the half-edges: finding an entry in a bucket is a linear search.
+constexpr size_t LARGEST_LISTED_FAN = 16;
+
+const FanEntry* findEntry(const FanEntry* begin, const FanEntry* end, int edge)
+{
+    for (const FanEntry* entry = begin; entry != end; ++entry)
+        if (entry->edge == edge)
+            return entry;
+    return nullptr;
+}
+
+// Classifies a vertex, whose e is its incoming half-edge of highest index, from its bucket alone
+// when its half-edges form a single fan without sharp ones: the common case, for which this gives
+// what classifyVertex gives. Answers the fan's half-edge count, or 0 when the vertex is left to
+// classifyVertex.
+size_t classifySingleFan(MeshVertex& vertex, const FanEntry* begin, const FanEntry* end)
+{
+    const size_t count = size_t(end - begin);
+    if (count > LARGEST_LISTED_FAN)
+        return 0;
+    const FanEntry* border = nullptr;
+    for (const FanEntry* entry = begin; entry != end; ++entry) {
+        if (entry->sharp || (entry->border && border))
+            return 0;
+        if (entry->border)
+            border = entry;
+    }
+    // Forwards from the border, the only half-edge nothing precedes, or from e round to e.
+    const FanEntry* first = border ? border : findEntry(begin, end, vertex.e);
+    size_t walked = 1;
+    int next = first->next;
+    while (next >= 0 && next != first->edge) {
+        const FanEntry* entry = findEntry(begin, end, next);
+        if (!entry || ++walked > count)
+            return 0;
+        next = entry->next;
+    }
+    const bool ended = border ? next < 0 : next == first->edge;
+    if (!ended || walked != count)
+        return 0;
+    const bool open = border != nullptr;
+    if (open)
+        vertex.e = border->edge;
+    vertex.setSharp(open);
+    vertex.setBorder(open);
+    vertex.setCorner(open && vertex.corner());
+    return count;
+}
+
 // Every vertex's e becomes its incoming active half-edge of highest index, or -1 without one; an
 // active vertex without one is made inactive. Then the vertices are classified. Answers how many
 // half-edges the fans of the vertices' e hold in all: every active half-edge exactly when each
 // vertex has a single fan.
 size_t startAndClassifyVertices(Mesh& mesh, RepairFindings& findings)
 {
-    WorkerThreads& pool = WorkerThreads::instance();
-    const size_t vertexCount = mesh.verts.size();
-    LargeArray<int> lastIncoming(vertexCount, -1);
-    const bool shared = pool.shares(mesh.edges.size(), EDGES_PER_PIECE);
-    pool.forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
-        for (size_t i = first; i < last; ++i) {
-            const MeshEdge& edge = mesh.edges[i];
-            if (!edge.active())
-                continue;
-            TAV_ASSERT(edge.v1 >= 0 && size_t(edge.v1) < vertexCount);
-            relaxed::raiseTo(lastIncoming[size_t(edge.v1)], int(i), shared);
-        }
-    });
+    const FanBuckets buckets(mesh);
     std::atomic<bool> lost{false};
     std::atomic<size_t> fanEdges{0};
     // A vertex's classification reads half-edges and writes only that vertex.
-    pool.forRanges(vertexCount, VERTICES_PER_PIECE, [&](size_t first, size_t last) {
+    WorkerThreads::instance().forRanges(mesh.verts.size(), verticesPerPiece(mesh), [&](size_t first, size_t last) {
         bool sawLost = false;
         size_t walked = 0;
         for (size_t v = first; v < last; ++v) {
             MeshVertex& vertex = mesh.verts[v];
-            vertex.e = lastIncoming[v];
+            const FanEntry* begin = buckets.entries.data() + buckets.start[v];
+            const FanEntry* end = buckets.entries.data() + buckets.start[v + 1];
+            int lastIncoming = -1;
+            for (const FanEntry* entry = begin; entry != end; ++entry)
+                lastIncoming = std::max(lastIncoming, entry->edge);
+            vertex.e = lastIncoming;
             if (vertex.active() && vertex.e < 0)
                 vertex.setActive(false);
             if (!vertex.active()) {
                 sawLost = true;
                 continue;
             }
-            walked += mesh.classifyVertex(int(v));
+            const size_t fan = classifySingleFan(vertex, begin, end);
+            walked += fan > 0 ? fan : mesh.classifyVertex(int(v));
         }
         raise(lost, sawLost);
         fanEdges.fetch_add(walked, std::memory_order_relaxed);
@@ -317,7 +420,7 @@ size_t startAndClassifyVertices(Mesh& mesh, RepairFindings& findings)
 // names: pieces never share a record.
 void makeSharpFlagsSymmetric(Mesh& mesh)
 {
-    WorkerThreads::instance().forRanges(mesh.edges.size(), EDGES_PER_PIECE, [&](size_t first, size_t last) {
+    WorkerThreads::instance().forRanges(mesh.edges.size(), edgesPerPiece(mesh), [&](size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
             MeshEdge& edge = mesh.edges[i];
             if (edge.h < 0 || size_t(edge.h) >= i)

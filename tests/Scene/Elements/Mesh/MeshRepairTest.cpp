@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace tav::test {
@@ -72,6 +73,49 @@ TEST_F(MeshRepairTest, FixturesComeOutFinishedWithTheExpectedCountsAndWarning)
         EXPECT_EQ(mesh->edgeCount, c.halfEdges);
         EXPECT_EQ(mesh->faceCount, c.faces);
         EXPECT_EQ(loggedWarning(log), c.warning);
+    }
+}
+
+// A disc of `sides` triangles round a centre vertex: a closed fan of `sides` half-edges at the
+// centre, open fans of two at the rim.
+PolygonSoup disc(int sides)
+{
+    PolygonSoup soup;
+    soup.points.emplace_back(0.0f, 0.0f, 0.0f);
+    for (int k = 0; k < sides; ++k) {
+        const float angle = 6.2831853f * float(k) / float(sides);
+        soup.points.emplace_back(std::cos(angle), std::sin(angle), 0.0f);
+        soup.polygons.push_back({0, 1 + k, 1 + (k + 1) % sides});
+    }
+    return soup;
+}
+
+// Repair classifies the vertices whose fan is single and without sharp sides from lists of their
+// half-edges rather than by walking their fans: on meshes without sharp sides every vertex must
+// come out as the walk gives it.
+TEST_F(MeshRepairTest, VerticesComeOutAsTheirFanWalksClassifyThem)
+{
+    const std::pair<const char*, PolygonSoup> cases[] = {
+        {"single triangle", singleTriangle()},
+        {"cube", cube()},
+        {"same-wound pair", sameWoundPair()},
+        {"two cones at the apex", twoConesAtApex()},
+        {"bow tie", bowTie()},
+        {"Moebius band", moebiusBand()},
+        {"open grid", grid(6)},
+        {"disc of 40 triangles", disc(40)},
+        {"disc of 5 triangles", disc(5)},
+    };
+    for (const auto& [name, soup] : cases) {
+        SCOPED_TRACE(name);
+        const auto repaired = buildMesh(soup);
+        Mesh walked(*repaired);
+        walked.classifyVertices();
+        for (size_t v = 0; v < repaired->verts.size(); ++v) {
+            const MeshVertex &fast = repaired->verts[v], &slow = walked.verts[v];
+            EXPECT_EQ(fast.e, slow.e) << "vertex " << v;
+            EXPECT_EQ(fast.flags, slow.flags) << "vertex " << v;
+        }
     }
 }
 

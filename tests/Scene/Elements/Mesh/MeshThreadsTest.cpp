@@ -11,8 +11,8 @@
 namespace tav::test {
 namespace {
 
-// Large enough that every pass splits into many pieces.
-constexpr int GRID = 200;
+// Large enough that the passes are shared out and every pass splits into many pieces.
+constexpr int GRID = 512;
 
 struct BuildCase {
     const char* name;
