@@ -1,4 +1,5 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// Orthogonal fog: the fog colour mixed in by the fourth power of the depth, offset and scaled
+// (depth_offset_scale) and clamped to 0..1, at most 0.95. The colour's alpha is kept.
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
@@ -8,4 +9,11 @@ uniform vec2 depth_offset_scale;
 uniform vec4 fog_color;
 in vec2 vUV;
 out vec4 FragColor;
-void main() { FragColor = texture(iColor, vUV) + texture(iDepth, vUV) + vec4(depth_offset_scale, 0.0, 0.0) + fog_color; }
+
+void main()
+{
+    vec4 c = texture(iColor, vUV);
+    float d = clamp((texture(iDepth, vUV).r + depth_offset_scale.x) * depth_offset_scale.y, 0.0, 1.0);
+    float fog = min(d * d * d * d, 0.95);
+    FragColor = vec4(mix(c.rgb, fog_color.rgb, fog), c.a);
+}

@@ -217,6 +217,7 @@ using vec4 = Vector4<float>;
 using dvec2 = Vector2<double>;
 using dvec3 = Vector3<double>;
 using dvec4 = Vector4<double>;
+using ivec2 = Vector2<int>; // texel coordinates and integer shader inputs
 
 struct bvec4 {
     bool x = false, y = false, z = false, w = false;

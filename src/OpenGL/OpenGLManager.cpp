@@ -17,4 +17,39 @@ void OpenGLManager::setEnabled(GLenum capability, bool on)
         glDisable(capability);
 }
 
+void OpenGLManager::enable(GLenum capability)
+{
+    bool& on = capabilities[capability];
+    if (on)
+        return;
+    glEnable(capability);
+    on = true;
+}
+
+void OpenGLManager::disable(GLenum capability)
+{
+    bool& on = capabilities[capability];
+    if (!on)
+        return;
+    glDisable(capability);
+    on = false;
+}
+
+void OpenGLManager::blendFunc(GLenum source, GLenum destination)
+{
+    if (source == cachedBlendSource && destination == cachedBlendDestination)
+        return;
+    glBlendFunc(source, destination);
+    cachedBlendSource = source;
+    cachedBlendDestination = destination;
+}
+
+void OpenGLManager::blendEquation(GLenum mode)
+{
+    if (mode == cachedBlendEquation)
+        return;
+    glBlendEquation(mode);
+    cachedBlendEquation = mode;
+}
+
 } // namespace tav

@@ -8,7 +8,8 @@
 namespace tav {
 
 // The program-wide cache of GL state, so that drawing code can request state freely and only
-// changes reach OpenGL. So far the capability switches.
+// changes reach OpenGL: the capability switches and the blend function and equation. Code that
+// changes this state behind the cache's back must put it back, or later requests may be skipped.
 class OpenGLManager : public Singleton<OpenGLManager> {
     friend class Singleton<OpenGLManager>;
 
@@ -18,11 +19,30 @@ public:
     // Stores the flag and always calls glEnable or glDisable, whatever the cache held: puts OpenGL
     // and the cache back in step.
     void setEnabled(GLenum capability, bool on);
+    // glEnable only when the cached flag is off (a capability met for the first time counts as off).
+    void enable(GLenum capability);
+    // glDisable only when the cached flag is on.
+    void disable(GLenum capability);
+
+    // glBlendFunc only when one of the factors differs from the cache.
+    void blendFunc(GLenum source, GLenum destination);
+    // glBlendEquation only when the mode differs from the cache.
+    void blendEquation(GLenum mode);
+
+    GLenum blendSource() const { return cachedBlendSource; }
+    GLenum blendDestination() const { return cachedBlendDestination; }
+    GLenum blendMode() const { return cachedBlendEquation; }
 
 private:
     OpenGLManager() = default;
 
+    // No GL value: the first request always reaches OpenGL.
+    static constexpr GLenum UNSET = GLenum(-1);
+
     std::unordered_map<GLenum, bool> capabilities;
+    GLenum cachedBlendSource = UNSET;
+    GLenum cachedBlendDestination = UNSET;
+    GLenum cachedBlendEquation = UNSET;
 };
 
 } // namespace tav

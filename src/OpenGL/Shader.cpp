@@ -148,6 +148,20 @@ void Shader::setUniformMatrix4(const std::string& uniform, const float* values)
         glUniformMatrix4fv(at, 1, GL_FALSE, values);
 }
 
+void Shader::setUniformMatrix3(const std::string& uniform, const float* values)
+{
+    const int at = location(uniform);
+    if (at >= 0)
+        glUniformMatrix3fv(at, 1, GL_FALSE, values);
+}
+
+void Shader::setUniformVec3Array(const std::string& uniform, const float* values, int count)
+{
+    const int at = location(uniform);
+    if (at >= 0)
+        glUniform3fv(at, count, values);
+}
+
 bool Shader::attempt(ErrorMap* errors, bool verbose)
 {
     if (compiled)

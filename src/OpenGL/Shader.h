@@ -59,6 +59,10 @@ public:
     static void setUniform(const std::string& uniform, int x, int y);
     // Sixteen floats, sent untransposed.
     static void setUniformMatrix4(const std::string& uniform, const float* values);
+    // Nine floats, sent untransposed.
+    static void setUniformMatrix3(const std::string& uniform, const float* values);
+    // An array of `count` vec3, three floats each.
+    static void setUniformVec3Array(const std::string& uniform, const float* values, int count);
 
     std::unordered_map<std::string, int> uniformLocations;
     std::string name; // prefix of diagnostic texts

@@ -58,6 +58,12 @@ bool GLContext::makeCurrent()
         return false;
     }
     loadOpenGLFunctions();
+    // As the viewport does at start-up: attribute-less draws (full-screen passes) need a bound
+    // vertex array. Bound again for every test, since a test may have bound another.
+    static GLuint vertexArray = 0;
+    if (vertexArray == 0)
+        glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
     return true;
 }
 

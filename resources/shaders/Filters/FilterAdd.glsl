@@ -1,4 +1,4 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// The sum of the images A and B.
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
@@ -6,4 +6,5 @@ uniform sampler2D A;
 uniform sampler2D B;
 in vec2 vUV;
 out vec4 FragColor;
+
 void main() { FragColor = texture(A, vUV) + texture(B, vUV); }

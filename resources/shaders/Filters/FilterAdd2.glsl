@@ -1,4 +1,4 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// The sum of the images Image0 .. Image1.
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
@@ -6,4 +6,9 @@ uniform sampler2D Image0;
 uniform sampler2D Image1;
 in vec2 vUV;
 out vec4 FragColor;
-void main() { FragColor = texture(Image0, vUV) + texture(Image1, vUV); }
+
+void main()
+{
+    FragColor = texture(Image0, vUV)
+              + texture(Image1, vUV);
+}

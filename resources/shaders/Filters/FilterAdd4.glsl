@@ -1,4 +1,4 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// The sum of the images Image0 .. Image3.
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
@@ -8,4 +8,11 @@ uniform sampler2D Image2;
 uniform sampler2D Image3;
 in vec2 vUV;
 out vec4 FragColor;
-void main() { FragColor = texture(Image0, vUV) + texture(Image1, vUV) + texture(Image2, vUV) + texture(Image3, vUV); }
+
+void main()
+{
+    FragColor = texture(Image0, vUV)
+              + texture(Image1, vUV)
+              + texture(Image2, vUV)
+              + texture(Image3, vUV);
+}

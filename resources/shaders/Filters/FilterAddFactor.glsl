@@ -1,4 +1,4 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// A + Strength * B.
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
@@ -7,4 +7,5 @@ uniform sampler2D B;
 uniform float Strength;
 in vec2 vUV;
 out vec4 FragColor;
-void main() { FragColor = texture(A, vUV) + texture(B, vUV) + vec4(Strength); }
+
+void main() { FragColor = texture(A, vUV) + Strength * texture(B, vUV); }

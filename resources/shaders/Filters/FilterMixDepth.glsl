@@ -1,4 +1,5 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// Input1 over Input0 by Input1's alpha; where Input0 lies in front (Depth0 < Depth1) only by the
+// fraction t of that alpha. Input0's alpha is kept.
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
@@ -9,4 +10,11 @@ uniform sampler2D Depth1;
 uniform float t;
 in vec2 vUV;
 out vec4 FragColor;
-void main() { FragColor = texture(Input0, vUV) + texture(Depth0, vUV) + texture(Input1, vUV) + texture(Depth1, vUV) + vec4(t); }
+
+void main()
+{
+    vec4 under = texture(Input0, vUV);
+    vec4 over = texture(Input1, vUV);
+    float weight = texture(Depth0, vUV).r < texture(Depth1, vUV).r ? t : 1.0;
+    FragColor = vec4(mix(under.rgb, over.rgb, over.a * weight), under.a);
+}

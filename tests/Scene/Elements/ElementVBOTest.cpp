@@ -94,9 +94,10 @@ TEST_F(ElementVBOTest, KeyZeroBindsNothing)
 {
     KeyedMesh mesh;
     mesh.key = 0;
+    const GLint before = boundVertexArray();
     EXPECT_EQ(mesh.bindVertexArray(pass, false), -1);
     EXPECT_TRUE(mesh.vertexArrays.empty());
-    EXPECT_EQ(boundVertexArray(), 0);
+    EXPECT_EQ(boundVertexArray(), before);
 }
 
 TEST_F(ElementVBOTest, ChangedDeletesTheVertexArraysAndRecreatesTheBuffers)

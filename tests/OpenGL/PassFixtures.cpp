@@ -1,0 +1,59 @@
+#include "PassFixtures.h"
+
+namespace tav::test {
+
+namespace {
+
+Shared<Texture2D> withData(Texture2D* texture, const std::vector<float>& values)
+{
+    texture->setData(values.data(), int(values.size() * sizeof(float)));
+    return Shared<Texture2D>(texture);
+}
+
+} // namespace
+
+Shared<Texture2D> floatImage(int width, int height, const std::vector<float>& texels)
+{
+    return withData(new Texture2D(width, height, GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_NEAREST), texels);
+}
+
+Shared<Texture2D> floatValues(int width, int height, const std::vector<float>& values)
+{
+    return withData(new Texture2D(width, height, GL_R32F, GL_RED, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_NEAREST), values);
+}
+
+PassTarget::PassTarget(int width, int height, int colours) : fbo(FBO::dsNone, width, height)
+{
+    for (int i = 0; i < colours; ++i)
+        fbo.addTexture(Shared<Texture2D>(
+            new Texture2D(width, height, GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_NEAREST)));
+    fbo.enableDraw();
+    glViewport(0, 0, width, height);
+}
+
+PassTarget::~PassTarget() { FBO::unbind(2); }
+
+void PassTarget::clear(int i, float r, float g, float b, float a)
+{
+    const float value[4] = {r, g, b, a};
+    glDrawBuffer(GLenum(GL_COLOR_ATTACHMENT0 + i));
+    glClearBufferfv(GL_COLOR, 0, value);
+}
+
+void writeTexels(Texture2D& texture, const std::vector<float>& texels)
+{
+    texture.enable();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width(), texture.height(), GL_RGBA, GL_FLOAT, texels.data());
+    texture.disable();
+}
+
+std::vector<float> readTexels(Texture2D& texture)
+{
+    std::vector<float> texels(size_t(texture.width()) * size_t(texture.height()) * 4);
+    texture.enable();
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
+    texture.disable();
+    return texels;
+}
+
+} // namespace tav::test

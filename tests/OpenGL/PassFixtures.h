@@ -1,0 +1,41 @@
+#pragma once
+
+// Images and targets for tests of full-screen passes: float images made from texel lists, a
+// framebuffer of float colour textures bound for drawing, and texel read-back.
+
+#include "Memory/Shared.h"
+#include "OpenGL/FBO.h"
+#include "OpenGL/Texture2D.h"
+
+#include <vector>
+
+namespace tav::test {
+
+// A width x height RGBA32F texture (nearest filtering, clamped) holding `texels`, four floats per
+// texel, bottom row first.
+Shared<Texture2D> floatImage(int width, int height, const std::vector<float>& texels);
+// The same holding one value per texel in a GL_R32F texture.
+Shared<Texture2D> floatValues(int width, int height, const std::vector<float>& values);
+
+// A framebuffer of `colours` RGBA32F textures of width x height, bound for drawing with the
+// viewport set; unbound again when it goes.
+class PassTarget {
+public:
+    PassTarget(int width, int height, int colours = 1);
+    ~PassTarget();
+
+    Texture2D* colour(int i = 0) { return fbo.texture[size_t(i)].object; }
+    // Fills colour texture i with one RGBA value.
+    void clear(int i, float r, float g, float b, float a);
+
+    FBO fbo;
+};
+
+// Replaces level 0 of a compiled RGBA texture by `texels` (four floats each), keeping its GL name,
+// so a framebuffer holding it stays complete.
+void writeTexels(Texture2D& texture, const std::vector<float>& texels);
+
+// Level 0 as floats, four per texel (any colour format but integer ones).
+std::vector<float> readTexels(Texture2D& texture);
+
+} // namespace tav::test
