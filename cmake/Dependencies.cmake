@@ -61,3 +61,6 @@ if(VANDRELIS_TESTS)
   find_program(XVFB_PROGRAM Xvfb)
   vandrelis_require_package(XVFB_PROGRAM xvfb "Xvfb")
 endif()
+
+find_file(DEJAVU_SANS_MONO DejaVuSansMono.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH)
+vandrelis_require_package(DEJAVU_SANS_MONO fonts-dejavu-core "The DejaVu Sans Mono font")

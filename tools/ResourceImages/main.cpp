@@ -1,17 +1,70 @@
-// Writes the generated resource images into the folder given as the only argument.
+// Writes the generated resource images into the folder given as the first argument; the second
+// names the monospaced font file the letter atlas is drawn with.
 
+#include "BlueNoise.h"
+#include "BrdfTable.h"
+#include "ColourTables.h"
+#include "FileIcons.h"
+#include "FontAtlas.h"
 #include "LogoPainter.h"
+#include "MatCapPainter.h"
+#include "RadianceFile.h"
+#include "SkyEnvironment.h"
+#include "WoodTexture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
+constexpr int SKY_WIDTH = 512;
+constexpr int BRDF_SIZE = 128;
+constexpr int BRDF_SAMPLES = 256;
+constexpr int MATCAP_SIZE = 256;
+constexpr int LIGHT_HUES = 256;
+constexpr int ICON_SIZE = 64;
+constexpr int ATLAS_CELL_WIDTH = 7;
+constexpr int ATLAS_CELL_HEIGHT = 14;
+
+// One image of the resource tree: its path there and how it is made.
+struct GeneratedImage {
+    const char* path;
+    const char* format;
+    std::function<QImage(const QString& fontFile)> paint;
+};
+
+const GeneratedImage IMAGES[] = {
+    {"Icons/logo.ico", "ico", [](const QString&) { return paintLogo(256); }},
+    {"Icons/folder.png", "png", [](const QString&) { return paintFolderIcon(ICON_SIZE); }},
+    {"Icons/folder-up.png", "png", [](const QString&) { return paintFolderUpIcon(ICON_SIZE); }},
+    {"Icons/Loading.png", "png", [](const QString&) { return paintLoadingIcon(ICON_SIZE); }},
+    {"Fonts/fonts.png", "png",
+     [](const QString& fontFile) { return paintFontAtlas(fontFile, ATLAS_CELL_WIDTH, ATLAS_CELL_HEIGHT); }},
+    {"PBR/ibl_brdf_lut.png", "png", [](const QString&) { return computeBrdfTable(BRDF_SIZE, BRDF_SAMPLES); }},
+    {"Materials/MatCaps/RedClay.png", "png",
+     [](const QString&) { return renderMatCap(MATCAP_SIZE, 0.55, 0.16, 0.09, 24.0); }},
+    {"Images/light_hues.png", "png", [](const QString&) { return paintLightHues(LIGHT_HUES); }},
+    {"scenes/Textures/Spectrum.png", "png", [](const QString&) { return paintSpectrum(256, 16); }},
+    {"scenes/Textures/dark-wood-tile.jpg", "jpg", [](const QString&) { return paintWoodTile(512); }},
+    {"scenes/Textures/BlueNoise.png", "png", [](const QString&) { return computeBlueNoise(64); }},
+    {"scenes/Textures/MissingTexture.png", "png", [](const QString&) { return paintMissingTexture(64, 8); }},
+};
+
+const char* const SKY_PATH = "PBR/Newport_Loft_Ref.hdr";
+
 bool writeImage(const QImage& image, const QString& path, const char* format)
 {
+    if (image.isNull()) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(path));
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
     QImageWriter writer(path, format);
     if (writer.write(image))
         return true;
@@ -19,12 +72,22 @@ bool writeImage(const QImage& image, const QString& path, const char* format)
     return false;
 }
 
+bool writeSky(const QDir& output)
+{
+    const QString path = output.filePath(SKY_PATH);
+    if (QDir().mkpath(QFileInfo(path).path())
+        && writeRadiance(path, SKY_WIDTH, SKY_WIDTH / 2, paintSkyEnvironment(SKY_WIDTH)))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER FONT_FILE\n", argv[0]);
         return 2;
     }
     // Painting needs no display; the offscreen platform keeps the build independent of one.
@@ -32,7 +95,9 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
 
     const QDir output(QString::fromLocal8Bit(argv[1]));
-    if (!output.mkpath("Icons"))
-        return 1;
-    return writeImage(paintLogo(256), output.filePath("Icons/logo.ico"), "ico") ? 0 : 1;
+    const QString fontFile = QString::fromLocal8Bit(argv[2]);
+    bool written = writeSky(output);
+    for (const GeneratedImage& image : IMAGES)
+        written = writeImage(image.paint(fontFile), output.filePath(image.path), image.format) && written;
+    return written ? 0 : 1;
 }
