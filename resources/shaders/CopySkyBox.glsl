@@ -1,10 +1,11 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// Draws the cube map box into one face of another cube: Rotation turns the face's view direction
+// into the world direction to sample.
 #define VERTEX_SHADER
-#include ":/shaders/Include/FullScreenVertex.h"
+#include ":/shaders/Include/CubeFaceVertex.h"
 #define FRAGMENT_SHADER
-uniform mat4 ProjectionModelViewMatrix;
 uniform samplerCube box;
 uniform mat3 Rotation;
-in vec2 vUV;
+in vec3 vView;
 out vec4 FragColor;
-void main() { FragColor = ProjectionModelViewMatrix[0] + texture(box, vec3(vUV, 1.0)) + vec4(Rotation[0], 0.0); }
+
+void main() { FragColor = vec4(texture(box, Rotation * vView).rgb, 1.0); }

@@ -93,6 +93,8 @@ protected:
     // A fresh GL name bound at the next free unit (without taking it); an earlier name is deleted.
     void createGLTexture();
     void deleteGLTexture();
+    // Whether `ID` names a GL texture made for this one and not deleted yet.
+    bool ownsGLName() const { return ownsName; }
     void clearData();
     // Appends bytes to `data` at `filled`.
     void appendData(const uint8_t* bytes, size_t count);
