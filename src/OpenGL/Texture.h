@@ -4,6 +4,7 @@
 #include "OpenGL/GLAtom.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ public:
     virtual GLuint id();
     // Loads the texture's file; the base has none and succeeds.
     virtual bool load(const std::string& path);
+    // ---- the texture record of scene files (TextureRecord.cpp) --------------------------------
+    // The bytes write appends now.
+    virtual uint32_t streamSize() const;
+    // Appends the record naming this texture by its key in the texture cache, relative to the
+    // current scene file's folder (empty when the cache does not hold it).
+    virtual void write(std::ostream& out) const;
     // Level 0 read back into `texels` (the base reads nothing and succeeds).
     virtual bool readBack(std::vector<uint8_t>& texels);
     // Level 0 read back to `texels`; the byte count, -1 when it cannot be read.

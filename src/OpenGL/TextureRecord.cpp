@@ -1,0 +1,51 @@
+#include "OpenGL/TextureRecord.h"
+
+#include "Communicate.h"
+#include "OpenGL/TextureManager.h"
+#include "Scene/FileInput.h"
+#include "Scene/SceneFilePaths.h"
+#include "Scene/SceneStream.h"
+
+namespace tav {
+
+namespace {
+
+constexpr int WARNING = 1;
+
+std::string recordPath(const Texture& texture)
+{
+    return storedFilePath(TextureManager::instance().keyOf(&texture), gSceneFilePath);
+}
+
+} // namespace
+
+uint32_t Texture::streamSize() const { return TEXTURE_RECORD_HEADER_BYTES + uint32_t(recordPath(*this).size()); }
+
+void Texture::write(std::ostream& out) const
+{
+    const std::string path = recordPath(*this);
+    writeUInt32(out, target() == GL_TEXTURE_2D ? TEXTURE_2D_RECORD_TAG : TEXTURE_OTHER_RECORD_TAG);
+    writeUInt32(out, TEXTURE_RECORD_HEADER_BYTES + uint32_t(path.size()));
+    writeText(out, path);
+}
+
+Shared<Texture> readTextureRecord(FileInput& in, const std::string& sceneFile)
+{
+    uint32_t tag = 0, size = 0;
+    std::string stored;
+    in >> tag >> size >> stored;
+    if (in.failed())
+        return Shared<Texture>();
+    TextureManager& cache = TextureManager::instance();
+    if (!stored.empty()) {
+        const std::string path = resolveRelativeFilePath(stored, sceneFile);
+        if (!path.empty())
+            if (Shared<Texture> texture = cache.get(path, GL_REPEAT, GL_LINEAR))
+                return texture;
+        Communicate::instance().log(
+            QString::fromStdString("Texture '" + stored + "' is not a readable image in the scene's folder"), WARNING);
+    }
+    return cache.get(std::string(), GL_REPEAT, GL_LINEAR);
+}
+
+} // namespace tav

@@ -1,0 +1,28 @@
+#pragma once
+
+// The record by which scene records name a texture: a tag (2-D or other textures), the record size
+// counting its own 12 header bytes, the path's byte length and the path, all little-endian. The
+// writer is the texture's own (Texture::write); the reader below belongs to the records that embed
+// one.
+
+#include "Memory/Shared.h"
+#include "OpenGL/Texture.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tav {
+
+class FileInput;
+
+constexpr uint32_t TEXTURE_2D_RECORD_TAG = 0xC0000020u;
+constexpr uint32_t TEXTURE_OTHER_RECORD_TAG = 0xC0000030u;
+constexpr uint32_t TEXTURE_RECORD_HEADER_BYTES = 12;
+
+// Reads a texture record and fetches its texture from the cache, the stored path resolved against
+// the folder of `sceneFile` (SceneFilePaths.h). A path that names no readable file there gives the
+// missing-texture image and one warning in the log; an empty path gives the missing-texture image.
+// A record cut short fails the input and gives an empty handle.
+Shared<Texture> readTextureRecord(FileInput& in, const std::string& sceneFile);
+
+} // namespace tav
