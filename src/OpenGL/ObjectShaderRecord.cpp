@@ -8,6 +8,7 @@
 
 #include "OpenGL/ObjectShader.h"
 
+#include "OpenGL/ShaderCodeRecord.h"
 #include "Scene/FileInput.h"
 #include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"
@@ -16,63 +17,7 @@ namespace tav {
 
 namespace {
 
-constexpr int32_t INCLUDES_VERSION = 20220805;
-constexpr int32_t CHANNEL_MARKERS_VERSION = 20221016;
-constexpr int32_t INCLUDE_MARKERS_VERSION = 20221107;
 constexpr int32_t IO_VARIABLES_VERSION = 20240811;
-
-constexpr uint8_t CHANNEL_EMPTY = 254;
-constexpr uint8_t CHANNEL_PATH = 255;
-constexpr uint8_t INCLUDE_USER = 0;
-constexpr uint8_t INCLUDE_PATH = 255;
-
-void skipChannelEntry(FileInput& in)
-{
-    std::string path;
-    if (sceneFileVersion < CHANNEL_MARKERS_VERSION) {
-        in >> path;
-        return;
-    }
-    uint8_t marker = CHANNEL_EMPTY;
-    in >> marker;
-    if (marker == CHANNEL_PATH) {
-        in >> path;
-    } else if (marker != CHANNEL_EMPTY) {
-        int32_t layerIndex = 0;
-        in >> layerIndex;
-    }
-}
-
-bool isUserInclude(const std::string& entry) { return !entry.empty() && entry.front() == '?'; }
-
-void readIncludes(FileInput& in, std::deque<std::string>& entries)
-{
-    entries.assign(size_t(readCount(in, 4)), std::string());
-    for (std::string& entry : entries) {
-        if (sceneFileVersion >= INCLUDE_MARKERS_VERSION) {
-            uint8_t marker = INCLUDE_PATH;
-            in >> marker;
-        }
-        in >> entry;
-    }
-}
-
-void writeIncludes(std::ostream& out, const std::deque<std::string>& entries)
-{
-    writeInt32(out, int32_t(entries.size()));
-    for (const std::string& entry : entries) {
-        writeUInt8(out, isUserInclude(entry) ? INCLUDE_USER : INCLUDE_PATH);
-        writeText(out, entry);
-    }
-}
-
-int32_t includesSize(const std::deque<std::string>& entries)
-{
-    int32_t size = 4;
-    for (const std::string& entry : entries)
-        size += 1 + textFieldSize(entry);
-    return size;
-}
 
 void readIOVariables(FileInput& in, std::deque<ShaderIOVariable>& variables)
 {
@@ -94,8 +39,8 @@ void ObjectShader::write(std::ostream& out, bool writeCode) const
         writeText(out, writeCode ? section : std::string());
     writeBool(out, enabled);
     writeBool(out, autoCompile);
-    writeIncludes(out, vertexIncludes);
-    writeIncludes(out, includes);
+    writeIncludeEntries(out, vertexIncludes, nullptr);
+    writeIncludeEntries(out, includes, nullptr);
     writeInt32(out, int32_t(ioVariables.size()));
     for (const ShaderIOVariable& variable : ioVariables) {
         writeUInt8(out, variable.interpolation);
@@ -109,7 +54,7 @@ int32_t ObjectShader::streamSize(bool writeCode) const
     int32_t size = 8 + CHANNEL_COUNT + 4;
     for (const std::string& section : sections)
         size += writeCode ? textFieldSize(section) : 4;
-    size += 2 + includesSize(vertexIncludes) + includesSize(includes) + 4;
+    size += 2 + includeEntriesSize(vertexIncludes) + includeEntriesSize(includes) + 4;
     for (const ShaderIOVariable& variable : ioVariables)
         size += 2 + textFieldSize(variable.name);
     return size;
@@ -120,7 +65,7 @@ void ObjectShader::read(FileInput& in)
     in >> instances;
     const int32_t channelCount = readCount(in, sceneFileVersion < CHANNEL_MARKERS_VERSION ? 4 : 1);
     for (int32_t i = 0; i < channelCount && !in.failed(); ++i)
-        skipChannelEntry(in);
+        readChannelEntry(in);
     // Sections beyond the five known ones are read and dropped; missing ones stay empty.
     const int32_t sectionCount = readCount(in, 4);
     sections.assign(SECTION_COUNT, std::string());
@@ -131,9 +76,9 @@ void ObjectShader::read(FileInput& in)
             sections[size_t(i)] = std::move(text);
     }
     in >> enabled >> autoCompile;
-    if (sceneFileVersion >= INCLUDES_VERSION) {
-        readIncludes(in, vertexIncludes);
-        readIncludes(in, includes);
+    if (sceneFileVersion >= SHADER_INCLUDES_VERSION) {
+        readIncludeEntries(in, vertexIncludes);
+        readIncludeEntries(in, includes);
     }
     if (sceneFileVersion >= IO_VARIABLES_VERSION)
         readIOVariables(in, ioVariables);

@@ -1,15 +1,49 @@
 #pragma once
 
-// tav::Rendering: the program-wide render settings that every drawing pass reads: the render style
-// and the display options, effect strengths and colours that the scene file keeps in its view and
-// render options record.
+// tav::Rendering: the program-wide render settings that every drawing pass reads: the render style,
+// the display options, the effect parameters, the colours, the per-frame time and pointer values,
+// the built-in textures, the declaration headers of the shader layers and the four groups of user
+// shader layers.
+//
+// Contents:
+//  - the fields, construction (loading the built-in textures and headers) and the small queries
+//    (Rendering.cpp);
+//  - the shader-layer groups record of the scene file's render-settings chunk
+//    (RenderingGroupsRecord.cpp).
+//
+// GUI thread only: the scene load keeps the groups record's bytes and its finishing step reads
+// them here.
 
 #include "Math/Vector.h"
+#include "Memory/Shared.h"
 #include "Memory/Singleton.h"
+#include "OpenGL/ShaderLayer.h"
 
+#include <QString>
+
+#include <array>
 #include <cstdint>
+#include <deque>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace tav {
+
+class Environment;
+class FileInput;
+class Texture;
+class Texture2D;
+
+using ShaderLayerGroup = std::deque<Shared<ShaderLayer>>;
+
+// The shader switches the groups record carries besides the groups.
+extern bool ObjectShadersActive;     // object shaders are applied
+extern bool ShaderLayersActive;      // the shader-layer groups run
+extern int32_t ShaderLayerMouseMode; // 0 "Manual", 1 "Continuous", 2 "Smooth"
+extern vec2 ShaderLayerMouse;        // the manual pointer position handed to shader layers
+// The four group lists of the render settings, in group order, for the shader-layer editor.
+extern std::vector<ShaderLayerGroup*> gShaderLayerGroups;
 
 class Rendering : public Singleton<Rendering> {
     friend class Singleton<Rendering>;
@@ -30,55 +64,108 @@ public:
         END = 10,
     };
 
+    // The shader-layer groups.
+    enum Group : int { PRE_SCENE = 0, POST_SCENE = 1, POST_COMPOSIT = 2, FINAL = 3, GROUPS = 4 };
+
+    static constexpr const char* DEFAULT_ENVIRONMENT = ":/PBR/Newport_Loft_Ref.hdr";
+
+    ~Rendering() override;
+
     // The two styles that draw materials, with the transparent, decal and flagged classes.
     bool RenderStylePBRorCOLOR() const { return RenderStyle == COLOR || RenderStyle == PBR; }
-
     // The ray-marching iteration count the SDF programs really run ("Real Iterations"): the
     // iterations divided by the step, and for the shadow renders a third of them divided by
     // min(2 step, 1); truncated and at most MAX_REAL_SDF_ITERATIONS.
     int realSDFIterations() const;
     static constexpr int MAX_REAL_SDF_ITERATIONS = 600;
-
     // Replaces bits 2 index and 2 index + 1 of the word by the low two bits of value.
     static void setTwoBitField(uint32_t& word, int index, int value);
+    // The declaration header of a group's layers: the custom one leaves the outputs to the code.
+    const QString& shaderIO(int group, bool custom) const;
+    // Group 0 to 3.
+    ShaderLayerGroup& shaderLayers(int group);
+    const ShaderLayerGroup& shaderLayers(int group) const;
+    // The group and index of the first layer with an own output whose front texture is `texture`.
+    bool FindCustomShaderLayer(const Texture* texture, int& group, int& index) const;
+    Environment* environment() const { return environmentMap; }
+    // No object in the scene and no shader layer in any group.
+    bool isSceneEmpty() const;
+    // Compiles the environment (falling back to the default one, with a message, when its file
+    // cannot be decoded) and the BRDF table; OpenGL start-up. False when neither environment works.
+    bool compileEnvironmentResources();
+    // Makes the environment of an HDR file current; it is prefiltered at its next compile.
+    void setEnvironment(const std::string& path);
 
-    bool DepthTest = true;                        // depth test while objects are drawn
-    bool ShowTwoSided = false;                    // draw faces two-sided
-    bool ShowBackface = false;                    // mark back faces
-    bool ShowHighlight = true;                    // highlight pass after the composite
-    bool Contours = true;                         // object contour pass
-    bool SolidWire = false;                       // contour and selection passes draw wire outlines
-    bool Wireframe = false;                       // polygons drawn as lines
-    bool Glow = true;                             // glow pass (COLOR and PBR)
-    bool Bloom = false;                           // bloom pass
-    bool EdgeDetect = false;                      // edge-detection pass
-    bool ScreenSpaceAmbientOcclusion = false;     // SSAO pass
-    bool ScreenSpaceSubsurfaceScattering = false; // SSSS pass
-    bool ScreenSpaceReflection = false;           // SSR pass
-    bool Noise = false;                           // noise over the frame
-    bool ShowCurves = true;                       // draw curve objects
-    bool ShowTransparent = true;                  // draw transparent objects
-    bool ShowPhysics = true;                      // draw rigid bodies
-    bool Fog = false;                             // fog pass
-    bool Shadow = false;                          // shadow pass
-    bool ShowHidden = false;                      // draw tools whose visible flag is clear
-    bool LensChromaticAberration = false;         // lens chromatic-aberration pass
-    bool ReservedOption = false;                  // kept with the scene; no pass reads it
-    bool ShowHandles = true;                      // draw handles
-    bool ShowPivots = false;                      // draw pivots
+    // ---- shader-layer groups record (RenderingGroupsRecord.cpp) -------------------------------
+    // The payload of the render-settings chunk: the group count, the shader switches, then one
+    // record per group with its layers.
+    void writeShaderLayerGroups(std::ostream& out) const;
+    // Rebuilds the groups from a payload by the version of the file read (sceneFileVersion).
+    // Without `append` the groups are emptied first and the switches and group flags taken from
+    // the file; with it the layers go after the current ones. A payload of another group count is
+    // skipped with a warning; a damaged one keeps the layers read before the damage. False when
+    // anything was skipped.
+    bool readShaderLayerGroups(FileInput& in, bool append);
+
+    int32_t ObjectIndex = 1; // object number of the next drawn instance
+    bool DepthTest = true;
+    bool Animate = true;     // scene time advances every frame
+    bool RenderFast = false; // normals only, no material layers (during strokes and shadow renders)
+    bool Groups = true;      // picking selects whole groups instead of items
+    bool ShowTwoSided = false;
+    bool ShowBackface = false;
+    bool ShowHighlight = true;
+    bool Contours = true;
+    bool SolidWire = false;
+    bool Wireframe = false;
+    bool Glow = true;
+    bool Bloom = false;
+    bool EdgeDetect = false;
+    bool ScreenSpaceAmbientOcclusion = false;
+    bool ScreenSpaceSubsurfaceScattering = false;
+    bool ScreenSpaceReflection = false;
+    bool Noise = false;
+    bool AutoDepthRange = true; // depth range of the DEPTH style and fog from each frame's depths
+    bool ShowCurves = true;
+    bool ShowTransparent = true;
+    bool ShowPhysics = true;
+    bool ShowSDFShape = true;
+    bool Fog = false;
+    bool Shadow = false;
+    bool TransparentBackground = false;
+    bool ShowHidden = false;
+    bool LensChromaticAberration = false;
+    bool ReservedOption = false; // kept with the scene; no pass reads it
+    bool ShowHandles = true;
+    bool ShowPivots = false;
+    bool ShowOBB = false;
+
+    double Time = 0.0;     // seconds since start ("iTime")
+    double Frame = 0.0;    // frame number ("iFrame")
+    double TimeStep = 0.0; // seconds since the previous frame
+    double IdleTime = 0.0; // seconds since the last key or pointer change
+    float FramesPerSecond = 0.0f;
 
     // Channels the IDS style shows: 0 "Objects", 1 "Items 0", 2 "Items 1", 3 "Elements",
     // 4 "Components", 5 "Patches", 6 "Faces".
     int32_t Ids0 = 0;
     int32_t Ids1 = 1;
     float NoiseStrength = 0.05f;
+    float LensChromaStrength = 0.5f;
+    int32_t LensChromaSamples = 16;
+    uint32_t LensChromaChannels = 36; // source channel per output channel, two bits each: R, G, B
     float SSAOStrength = 1.0f;
     float SSSSStrength = 0.5f;
     float SSRStrength = 1.0f;
     int32_t SSRRays = 16;
+    float DepthOffset = -0.47f; // DEPTH style and fog: added to the depth
+    float DepthScale = 19.0f;   // then multiplied
     int32_t SDFIterations = 50;
     int32_t SDFSegments = 8; // Bezier segments of SDF curves drawn ("SDF Segs")
     float SDFStep = 1.0f;    // ray-marching step ("SDF Step")
+    float ShadowBias = 0.005f;
+    float ShadowNear = 0.05f;
+    float ShadowFar = 100.0f;
 
     // Colours, RGBA in 0..1. The two reserved ones are kept with the scene; no pass reads them.
     vec4 ReservedColor0 = vec4(255, 0, 255, 15) / 255.0f;
@@ -88,6 +175,37 @@ public:
     vec4 BackgroundColor = vec4(34, 34, 34, 170) / 255.0f;
     vec4 ObjectsColor = vec4(170, 170, 170, 255) / 255.0f;
 
+    // The pointer, written each frame by the view.
+    vec2 MousePosition;      // pixels, origin at the bottom left
+    float MouseDepth = 0.0f; // depth under the pointer
+    vec3 MouseWorld;         // the pointer in world space
+    float BrushRadiusPixels = 0.0f;
+    float BrushRadiusWorld = 0.0f;
+    vec2 ShaderLayerPointer;    // the pointer the shader layers see
+    int32_t MouseModifiers = 0; // two bits of the input state
+    bool MouseDown = false;
+
+    // Declaration headers of the shader layers: the opaque ones serve groups 0 and 1, the final
+    // ones groups 2 and 3.
+    QString OpaqueIO;
+    QString FinalShaderIO;
+    QString SpareIO;
+    QString CustomOpaqueIO;
+    QString CustomFinalIO;
+
+    int32_t ShaderLayersTypes = GROUPS;
+    ShaderLayerGroup PreScene;
+    ShaderLayerGroup PostScene;
+    ShaderLayerGroup PostComposit;
+    ShaderLayerGroup Final;
+    std::array<bool, GROUPS> ShaderLayerGroupEnabled = {true, true, true, true};
+
+    Shared<Texture2D> BlueNoise;
+    Shared<Texture2D> IconFolder;
+    Shared<Texture2D> IconFolderUp;
+    Shared<Texture2D> IconLoading;
+
+    vec3 LightDirection = vec3(-0.40824829f, 0.40824829f, 0.81649658f); // (-1, 1, 2) normalised
     float GlowValue = 128.0f;
     float BloomValue = 0.001f;
     float ExposureValue = 1.0f;
@@ -95,8 +213,15 @@ public:
     float Gamma = 2.2f;
     int32_t RenderStyle = MATCAP;
 
+    // The built-in textures, owned by the texture cache; null when their image cannot be read.
+    Environment* environmentMap = nullptr;
+    Texture* MatCap = nullptr;
+    Texture* LightHues = nullptr; // colour table of the IDS style
+    Texture* BRDF = nullptr;      // image-based lighting lookup table
+    Texture2D* Alpha = nullptr;   // current brush alpha, kept with its texels
+
 private:
-    Rendering() = default;
+    Rendering();
 };
 
 // Object shaders are applied only while this program-wide switch is on.

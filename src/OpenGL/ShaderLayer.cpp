@@ -68,6 +68,13 @@ void ShaderLayer::detachOutputTexture(std::map<ShaderCode*, int>* readers)
             }
 }
 
+void ShaderLayer::setGroup(int group, bool ownOutput)
+{
+    detachOutputTexture();
+    this->group = uint8_t(group);
+    this->ownOutput = ownOutput;
+}
+
 void ShaderLayer::setOutputType(int type)
 {
     if (type == dataType())

@@ -29,13 +29,8 @@ void Texture::write(std::ostream& out) const
     writeText(out, path);
 }
 
-Shared<Texture> readTextureRecord(FileInput& in, const std::string& sceneFile)
+Shared<Texture> fetchStoredTexture(const std::string& stored, const std::string& sceneFile)
 {
-    uint32_t tag = 0, size = 0;
-    std::string stored;
-    in >> tag >> size >> stored;
-    if (in.failed())
-        return Shared<Texture>();
     TextureManager& cache = TextureManager::instance();
     if (!stored.empty()) {
         const std::string path = resolveRelativeFilePath(stored, sceneFile);
@@ -46,6 +41,14 @@ Shared<Texture> readTextureRecord(FileInput& in, const std::string& sceneFile)
             QString::fromStdString("Texture '" + stored + "' is not a readable image in the scene's folder"), WARNING);
     }
     return cache.get(std::string(), GL_REPEAT, GL_LINEAR);
+}
+
+Shared<Texture> readTextureRecord(FileInput& in, const std::string& sceneFile)
+{
+    uint32_t tag = 0, size = 0;
+    std::string stored;
+    in >> tag >> size >> stored;
+    return in.failed() ? Shared<Texture>() : fetchStoredTexture(stored, sceneFile);
 }
 
 } // namespace tav

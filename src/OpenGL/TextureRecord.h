@@ -19,10 +19,13 @@ constexpr uint32_t TEXTURE_2D_RECORD_TAG = 0xC0000020u;
 constexpr uint32_t TEXTURE_OTHER_RECORD_TAG = 0xC0000030u;
 constexpr uint32_t TEXTURE_RECORD_HEADER_BYTES = 12;
 
-// Reads a texture record and fetches its texture from the cache, the stored path resolved against
-// the folder of `sceneFile` (SceneFilePaths.h). A path that names no readable file there gives the
+// The texture of a path stored in a scene file, from the cache, the path resolved against the
+// folder of `sceneFile` (SceneFilePaths.h). A path that names no readable file there gives the
 // missing-texture image and one warning in the log; an empty path gives the missing-texture image.
-// A record cut short fails the input and gives an empty handle.
+Shared<Texture> fetchStoredTexture(const std::string& stored, const std::string& sceneFile);
+
+// Reads a texture record and fetches its texture (fetchStoredTexture). A record cut short fails the
+// input and gives an empty handle.
 Shared<Texture> readTextureRecord(FileInput& in, const std::string& sceneFile);
 
 } // namespace tav

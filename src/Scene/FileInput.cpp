@@ -4,23 +4,28 @@
 
 namespace tav {
 
-FileInput::FileInput(const QString& path) : device(path)
+FileInput::FileInput(const QString& path) : file(path) { open(file); }
+
+FileInput::FileInput(const QByteArray& bytes) : memory(bytes), buffer(&memory) { open(buffer); }
+
+void FileInput::open(QIODevice& source)
 {
-    if (device.open(QIODevice::ReadOnly)) {
-        data.setDevice(&device);
-        end = device.size();
+    device = &source;
+    if (source.open(QIODevice::ReadOnly)) {
+        data.setDevice(&source);
+        end = source.size();
     }
 }
 
 FileInput::~FileInput() { data.setDevice(nullptr); }
 
-bool FileInput::isOpen() const { return device.isOpen(); }
+bool FileInput::isOpen() const { return device->isOpen(); }
 
 bool FileInput::markFailed()
 {
     readFailed = true;
-    if (device.isOpen())
-        device.seek(end);
+    if (device->isOpen())
+        device->seek(end);
     return false;
 }
 
@@ -43,20 +48,20 @@ bool FileInput::skip(int64_t length)
 {
     if (readFailed || length < 0 || length > bytesLeft())
         return markFailed();
-    return device.seek(position() + length) || markFailed();
+    return device->seek(position() + length) || markFailed();
 }
 
 bool FileInput::atEnd() const { return bytesLeft() <= 0; }
 
-int64_t FileInput::position() const { return device.isOpen() ? device.pos() : 0; }
+int64_t FileInput::position() const { return device->isOpen() ? device->pos() : 0; }
 
 int64_t FileInput::bytesLeft() const { return end - position(); }
 
 bool FileInput::seek(int64_t target)
 {
-    if (!device.isOpen() || target < 0 || target > end)
+    if (!device->isOpen() || target < 0 || target > end)
         return false;
-    return device.seek(target);
+    return device->seek(target);
 }
 
 int64_t FileInput::narrowLimit(int64_t length)

@@ -10,6 +10,8 @@
 // loops that run "until the end" stop there. Later reads fail as well until the flag is cleared;
 // a failed read leaves its destination untouched.
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDataStream>
 #include <QFile>
 #include <QString>
@@ -22,6 +24,8 @@ class FileInput {
 public:
     // Opens the file read-only; isOpen() tells whether that worked (an unopened input is empty).
     explicit FileInput(const QString& path);
+    // Reads a copy of `bytes` (a payload kept from a file) under the same rules.
+    explicit FileInput(const QByteArray& bytes);
     FileInput(const FileInput&) = delete;
     FileInput& operator=(const FileInput&) = delete;
     // The data stream goes first, then the file.
@@ -54,12 +58,16 @@ public:
     int64_t narrowLimit(int64_t length);
     void restoreLimit(int64_t previousLimit);
 
-    QFile& file() { return device; }
     QDataStream& stream() { return data; }
 
 private:
-    // Declared in this order so that the stream is destroyed before the file.
-    QFile device;
+    void open(QIODevice& source);
+
+    // Declared in this order so that the stream is destroyed before its device.
+    QFile file;
+    QByteArray memory;
+    QBuffer buffer;
+    QIODevice* device = &file;
     QDataStream data;
     int64_t end = 0;
     bool readFailed = false;

@@ -249,8 +249,12 @@ TEST_F(TextureCacheTest, ReadingARecordFallsBackToTheMissingTextureWithOneMessag
         EXPECT_FALSE(in.failed());
     }
 
-    ASSERT_TRUE(
-        writeFile(folder.filePath("cut.bin"), QByteArray("\x20\x00\x00\xC0\x20\x00\x00\x00\x40\x00\x00\x00ab", 14)));
+    std::ostringstream cutShort; // claims 64 path bytes, holds 2
+    writeUInt32(cutShort, TEXTURE_2D_RECORD_TAG);
+    writeUInt32(cutShort, 12 + 64);
+    writeInt32(cutShort, 64);
+    writeRaw(cutShort, "ab", 2);
+    ASSERT_TRUE(writeFile(folder.filePath("cut.bin"), QByteArray::fromStdString(cutShort.str())));
     FileInput cut(folder.filePath("cut.bin"));
     EXPECT_FALSE(readTextureRecord(cut, scene));
     EXPECT_TRUE(cut.failed());

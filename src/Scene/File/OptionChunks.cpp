@@ -2,6 +2,7 @@
 
 #include "OpenGL/GLView.h"
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/Rendering.h"
 #include "OpenGL/ShaderIncludeManager.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/SceneChunkTag.h"
@@ -13,27 +14,28 @@ namespace tav {
 namespace {
 
 // Initial settings of the subsystems whose state is not held anywhere yet.
-constexpr int32_t SHADER_LAYER_GROUPS = 4;
-constexpr int32_t GROUP_RECORD_BYTES = 13; // tag, size, layer count, enabled flag
-constexpr bool OBJECT_SHADERS_ACTIVE = true;
-constexpr bool SHADER_LAYERS_ACTIVE = true;
-constexpr int32_t SHADER_MOUSE_CONTINUOUS = 1;
 constexpr int32_t NO_CURRENT_KEY = -1;
 constexpr float PHYSICS_SPEED = 1.0f;
 constexpr float GRAVITY_Y = -10.0f;
 constexpr bool GROUND_ENABLED = true;
 constexpr float GROUND_HEIGHT = -10.0f;
 
-// Until loading applies a file's options to the settings, the options read from the file stand
-// for the current ones, so that saving a loaded scene keeps them.
+// Until loading applies a file's settings, the payload read from the file stands for the current
+// settings, so that saving a loaded scene keeps them. Answers whether it did.
+bool writePending(PayloadKind kind, std::ostream& out)
+{
+    const std::stringstream* pending = PendingPayloads::instance().stream(kind);
+    if (!pending)
+        return false;
+    const std::string bytes = pending->str();
+    writeRaw(out, bytes.data(), bytes.size());
+    return true;
+}
+
 void writeViewOptions(const Scene&, std::ostream& out)
 {
-    if (const std::stringstream* pending = PendingPayloads::instance().stream(PayloadKind::Options)) {
-        const std::string bytes = pending->str();
-        writeRaw(out, bytes.data(), bytes.size());
-        return;
-    }
-    UI::instance().writeOptions(&out);
+    if (!writePending(PayloadKind::Options, out))
+        UI::instance().writeOptions(&out);
 }
 
 // Without a viewport the camera is the one a new view starts with.
@@ -50,18 +52,8 @@ void writeViewCamera(const Scene& scene, std::ostream& out)
 
 void writeRenderSettings(const Scene&, std::ostream& out)
 {
-    writeInt32(out, SHADER_LAYER_GROUPS);
-    writeBool(out, OBJECT_SHADERS_ACTIVE);
-    writeBool(out, SHADER_LAYERS_ACTIVE);
-    writeInt32(out, SHADER_MOUSE_CONTINUOUS);
-    writeFloat(out, 0.0f);
-    writeFloat(out, 0.0f);
-    for (int32_t group = 0; group < SHADER_LAYER_GROUPS; ++group) {
-        writeUInt32(out, RENDER_SETTINGS_TAG + uint32_t(group));
-        writeInt32(out, GROUP_RECORD_BYTES);
-        writeInt32(out, 0);
-        writeBool(out, true);
-    }
+    if (!writePending(PayloadKind::RenderSettings, out))
+        Rendering::instance().writeShaderLayerGroups(out);
 }
 
 void writeIncludes(const Scene&, std::ostream& out)

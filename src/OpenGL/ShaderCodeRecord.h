@@ -1,0 +1,48 @@
+#pragma once
+
+// Parts that the scene records of shader layers and object shaders share: the markers of texture
+// channel entries and the include lists.
+
+#include <cstdint>
+#include <deque>
+#include <ostream>
+#include <string>
+
+namespace tav {
+
+class FileInput;
+
+// Versions of the scene file that changed these parts.
+constexpr int32_t SHADER_INCLUDES_VERSION = 20220805;
+constexpr int32_t CHANNEL_MARKERS_VERSION = 20221016;
+constexpr int32_t INCLUDE_MARKERS_VERSION = 20221107;
+
+// Channel entry markers; any other value is the group of a layer whose output the channel samples.
+constexpr uint8_t CHANNEL_EMPTY = 254;
+constexpr uint8_t CHANNEL_PATH = 255;
+// Include entry markers.
+constexpr uint8_t INCLUDE_USER = 0;
+constexpr uint8_t INCLUDE_PATH = 255;
+
+// One texture channel entry as read: empty, a stored file path, or the output of layer
+// `layerIndex` of group `marker`. Entries of files before channel markers are paths only, an empty
+// one meaning no texture.
+struct ChannelEntry {
+    uint8_t marker = CHANNEL_EMPTY;
+    std::string path;
+    int32_t layerIndex = 0;
+};
+ChannelEntry readChannelEntry(FileInput& in);
+
+// "?" and a name.
+bool isUserInclude(const std::string& entry);
+
+// The include count, then per entry its marker and text; file paths made relative to the folder of
+// `sceneFile` when it is given, else written as they are.
+void writeIncludeEntries(std::ostream& out, const std::deque<std::string>& entries, const std::string* sceneFile);
+// The bytes writeIncludeEntries writes without a scene file.
+int32_t includeEntriesSize(const std::deque<std::string>& entries);
+// Reads an include list by the version of the file being read; entries as stored.
+void readIncludeEntries(FileInput& in, std::deque<std::string>& entries);
+
+} // namespace tav
