@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "Communicate.h"
+#include "OpenGL/Rendering.h"
 #include "OpenGL/UBO.h"
 
 #include <QOpenGLContext>
@@ -91,6 +92,7 @@ void GLWidget::initializeGL()
     glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &tav::gMaxUniformBlockSize);
     maxSDFsPerTree = sdfsPerTreeForUniformBlockSize(tav::gMaxUniformBlockSize);
     Communicate::instance().log(QString::number(maxSDFsPerTree) + " maximum SDFs per tree on this GPU", 0);
+    tav::Rendering::instance().compileEnvironmentResources();
 }
 
 void GLWidget::resizeGL(int, int)

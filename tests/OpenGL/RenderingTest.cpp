@@ -3,6 +3,7 @@
 #include "Communicate.h"
 #include "ImageFixtures.h"
 #include "OpenGL/Environment.h"
+#include "OpenGL/FBO.h"
 #include "OpenGL/Texture2D.h"
 #include "OpenGL/TextureManager.h"
 #include "Scene/FileInput.h"
@@ -13,6 +14,7 @@
 #include "Scene/SceneFixtures.h"
 #include "Scene/SceneHistory.h"
 #include "Scene/SceneStream.h"
+#include "Support/GLTest.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -441,6 +443,26 @@ TEST_F(RenderSettingsTest, EveryCutShortRecordIsRefusedWithoutHarm)
             for (const Shared<ShaderLayer>& layer : rendering.shaderLayers(g))
                 EXPECT_EQ(layer->group, g);
     }
+}
+
+class RenderingEnvironmentTest : public test::GLTest {};
+
+TEST_F(RenderingEnvironmentTest, AnEnvironmentThatCannotBeDecodedFallsBackToTheDefault)
+{
+    Rendering& rendering = Rendering::instance();
+    QTemporaryDir folder;
+    const QString broken = folder.filePath("broken.hdr");
+    ASSERT_TRUE(test::writeFile(broken, QByteArray("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 2\n")));
+    rendering.setEnvironment(broken.toStdString());
+    ASSERT_EQ(rendering.environment()->path, broken.toStdString());
+
+    QSignalSpy log(&Communicate::instance(), &Communicate::LogInfo);
+    EXPECT_TRUE(rendering.compileEnvironmentResources());
+    EXPECT_EQ(log.count(), 1);
+    EXPECT_EQ(rendering.environment()->path, Rendering::DEFAULT_ENVIRONMENT);
+    EXPECT_TRUE(rendering.environment()->compiled);
+    EXPECT_TRUE(rendering.BRDF->compiled);
+    FBO::unbind(2);
 }
 
 } // namespace
