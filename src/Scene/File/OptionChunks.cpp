@@ -6,6 +6,7 @@
 #include "OpenGL/ShaderIncludeManager.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/SceneChunkTag.h"
+#include "Scene/FileInput.h"
 #include "Scene/Scene.h"
 #include "Scene/SceneStream.h"
 
@@ -20,22 +21,16 @@ constexpr float GRAVITY_Y = -10.0f;
 constexpr bool GROUND_ENABLED = true;
 constexpr float GROUND_HEIGHT = -10.0f;
 
-// Until loading applies a file's settings, the payload read from the file stands for the current
-// settings, so that saving a loaded scene keeps them. Answers whether it did.
-bool writePending(PayloadKind kind, std::ostream& out)
-{
-    const std::stringstream* pending = PendingPayloads::instance().stream(kind);
-    if (!pending)
-        return false;
-    const std::string bytes = pending->str();
-    writeRaw(out, bytes.data(), bytes.size());
-    return true;
-}
-
+// Until loading applies a file's options to the settings, the options read from the file stand
+// for the current ones, so that saving a loaded scene keeps them.
 void writeViewOptions(const Scene&, std::ostream& out)
 {
-    if (!writePending(PayloadKind::Options, out))
-        UI::instance().writeOptions(&out);
+    if (const std::stringstream* pending = PendingPayloads::instance().stream(PayloadKind::Options)) {
+        const std::string bytes = pending->str();
+        writeRaw(out, bytes.data(), bytes.size());
+        return;
+    }
+    UI::instance().writeOptions(&out);
 }
 
 // Without a viewport the camera is the one a new view starts with.
@@ -50,11 +45,7 @@ void writeViewCamera(const Scene& scene, std::ostream& out)
     writeDouble(out, camera.scale);
 }
 
-void writeRenderSettings(const Scene&, std::ostream& out)
-{
-    if (!writePending(PayloadKind::RenderSettings, out))
-        Rendering::instance().writeShaderLayerGroups(out);
-}
+void writeRenderSettings(const Scene&, std::ostream& out) { Rendering::instance().writeShaderLayerGroups(out); }
 
 void writeIncludes(const Scene&, std::ostream& out)
 {
@@ -83,6 +74,17 @@ void writePhysics(const Scene&, std::ostream& out)
 }
 
 } // namespace
+
+bool applyLoadedRenderSettings(bool append)
+{
+    PendingPayloads& payloads = PendingPayloads::instance();
+    const std::stringstream* kept = payloads.stream(PayloadKind::RenderSettings);
+    if (!kept)
+        return true;
+    FileInput in(QByteArray::fromStdString(kept->str()));
+    payloads.drop(PayloadKind::RenderSettings);
+    return Rendering::instance().readShaderLayerGroups(in, append);
+}
 
 const std::array<OptionChunkWriter, 6> OPTION_CHUNK_WRITERS = {{
     {OPTIONS_TAG, writeViewOptions},

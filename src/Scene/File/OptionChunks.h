@@ -23,4 +23,10 @@ struct OptionChunkWriter {
 
 extern const std::array<OptionChunkWriter, 6> OPTION_CHUNK_WRITERS;
 
+// The finishing step of a load, on the GUI thread once the load task has ended: rebuilds the
+// shader-layer groups from the render-settings chunk the reader kept (appending them to the current
+// ones with `append`) and drops the kept bytes. True when the file had no such chunk or it was read
+// whole; a damaged one is reported and keeps what was read before the damage.
+bool applyLoadedRenderSettings(bool append);
+
 } // namespace tav

@@ -1,9 +1,9 @@
-// The render-settings chunk through a whole scene file: what the settings' groups record writes
-// comes back from the loaded file byte for byte and rebuilds the same groups.
+// The render-settings chunk through a whole scene file: the loaded file's groups record, applied by
+// the finishing step of the load, rebuilds the same groups and switches.
 
 #include "OpenGL/Rendering.h"
+#include "Scene/File/OptionChunks.h"
 #include "Scene/File/PendingPayloads.h"
-#include "Scene/FileInput.h"
 #include "SceneFileFixtures.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@ protected:
         ObjectShadersActive = ShaderLayersActive = true;
         ShaderLayerMouseMode = 1;
         ShaderLayerMouse = vec2();
+        rendering.ShaderLayerGroupEnabled.fill(true);
         SceneFileTest::TearDown();
     }
 
@@ -35,12 +36,6 @@ protected:
         std::ostringstream out;
         rendering.writeShaderLayerGroups(out);
         return out.str();
-    }
-
-    std::string pendingPayload() const
-    {
-        const std::stringstream* pending = PendingPayloads::instance().stream(PayloadKind::RenderSettings);
-        return pending ? pending->str() : std::string();
     }
 
     Rendering& rendering = Rendering::instance();
@@ -62,26 +57,51 @@ TEST_F(RenderSettingsChunkTest, ASavedSceneLoadsWithTheSameLayersAndSwitches)
 
     std::unique_ptr<Scene> scene = newScene();
     writeFileBytes(path("layers.tvs"), saveBytes(*scene));
-    const LoadedScene loaded = loadFile(path("layers.tvs"));
-    ASSERT_EQ(loaded.result, LoadResult::Loaded);
-    ASSERT_EQ(pendingPayload(), written) << "the loader keeps the record for the finishing step";
-
-    writeFileBytes(path("again.tvs"), saveBytes(*scene));
     clearGroups();
     ShaderLayersActive = true;
+    ShaderLayerMouse = vec2();
     rendering.ShaderLayerGroupEnabled[2] = true;
-    FileInput in(QByteArray::fromStdString(pendingPayload()));
-    ASSERT_TRUE(rendering.readShaderLayerGroups(in, false));
+    ASSERT_EQ(loadFile(path("layers.tvs")).result, LoadResult::Loaded);
+    EXPECT_TRUE(rendering.PostScene.empty()) << "the load task leaves the groups to the finishing step";
+
+    ASSERT_TRUE(applyLoadedRenderSettings(false));
+    EXPECT_EQ(PendingPayloads::instance().stream(PayloadKind::RenderSettings), nullptr) << "the kept bytes are gone";
     EXPECT_EQ(groupsPayload(), written);
     EXPECT_FALSE(ShaderLayersActive);
+    EXPECT_EQ(ShaderLayerMouse.x, 0.5f);
     EXPECT_FALSE(rendering.ShaderLayerGroupEnabled[2]);
     ASSERT_EQ(rendering.PostScene.size(), 1u);
     EXPECT_TRUE(rendering.PostScene[0]->ownOutput);
+    EXPECT_TRUE(applyLoadedRenderSettings(false)) << "nothing left to apply";
+    EXPECT_EQ(groupsPayload(), written);
+}
 
-    PendingPayloads::instance().closeChunkStreams();
+TEST_F(RenderSettingsChunkTest, SavingWritesTheCurrentGroupsNotTheLoadedBytes)
+{
+    rendering.shaderLayers(Rendering::FINAL)
+        .push_back(Shared<ShaderLayer>(new ShaderLayer(rendering.shaderIO(3, false))));
+    std::unique_ptr<Scene> scene = newScene();
+    writeFileBytes(path("one.tvs"), saveBytes(*scene));
+    ASSERT_EQ(loadFile(path("one.tvs")).result, LoadResult::Loaded);
+    ASSERT_TRUE(applyLoadedRenderSettings(false));
+    ASSERT_EQ(rendering.Final.size(), 1u);
+
     clearGroups();
-    const LoadedScene resaved = loadFile(path("again.tvs"));
-    EXPECT_EQ(pendingPayload(), written) << "saving before the layers were applied kept them";
+    writeFileBytes(path("none.tvs"), saveBytes(*scene));
+    ASSERT_EQ(loadFile(path("none.tvs")).result, LoadResult::Loaded);
+    ASSERT_TRUE(applyLoadedRenderSettings(false));
+    EXPECT_TRUE(rendering.Final.empty()) << "the layer removed after loading stays removed";
+}
+
+TEST_F(RenderSettingsChunkTest, AppendingAddsTheLoadedLayersAfterTheCurrentOnes)
+{
+    rendering.shaderLayers(Rendering::PRE_SCENE)
+        .push_back(Shared<ShaderLayer>(new ShaderLayer(rendering.shaderIO(0, false))));
+    std::unique_ptr<Scene> scene = newScene();
+    writeFileBytes(path("pre.tvs"), saveBytes(*scene));
+    ASSERT_EQ(loadFile(path("pre.tvs")).result, LoadResult::Loaded);
+    ASSERT_TRUE(applyLoadedRenderSettings(true));
+    EXPECT_EQ(rendering.PreScene.size(), 2u);
 }
 
 } // namespace
