@@ -1,6 +1,8 @@
 // Writes the seed corpus of the scene reader fuzzer: scene files our own writer produces, from the
 // named scenes of the tests. Usage: scene_fuzz_seeds <folder>.
 
+#include "OpenGL/Rendering.h"
+#include "OpenGL/ShaderLayer.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneSamples.h"
 #include "Scene/File/SceneWriter.h"
@@ -24,6 +26,19 @@ namespace {
 using namespace tav;
 using namespace tav::test;
 
+// One layer in every group, the second with its own output, so the render-settings chunk carries
+// layer records.
+void addShaderLayers(Scene&)
+{
+    Rendering& rendering = Rendering::instance();
+    for (int group = 0; group < Rendering::GROUPS; ++group) {
+        Shared<ShaderLayer> layer(new ShaderLayer(rendering.shaderIO(group, group == 1)));
+        layer->code = "oColor = vec4(1.0);";
+        layer->setGroup(group, group == 1);
+        rendering.shaderLayers(group).push_back(layer);
+    }
+}
+
 struct Seed {
     const char* name;
     std::function<void(Scene&)> build;
@@ -36,6 +51,7 @@ const std::vector<Seed> SEEDS{
     {"ring.tvs", addRingOfThree, false},
     {"meshes.tvs", addMeshTools, false},
     {"toolbox.tvs", addNestedTools, true},
+    {"layers.tvs", addShaderLayers, false},
     {"everything.tvs",
      [](Scene& scene) {
          addNestedTools(scene);
@@ -56,6 +72,8 @@ bool writeSeed(const Seed& seed, const std::string& folder)
         toolBoxEntries = {ToolBoxEntry{translation(1, 2, 3), 0x10000001, held.get()}};
     const bool written = writeSceneFile(scene, folder + "/" + seed.name);
     toolBoxEntries.clear();
+    for (int group = 0; group < Rendering::GROUPS; ++group)
+        Rendering::instance().shaderLayers(group).clear();
     return written;
 }
 

@@ -1,7 +1,10 @@
-// libFuzzer target over the scene reader: any bytes, loaded as a scene file, must give a sound
-// tree or nothing, never crash, hang or leak, and leave no tool or element behind.
+// libFuzzer target over the scene reader and the load's finishing step: any bytes, loaded as a
+// scene file, must give a sound tree or nothing, never crash, hang or leak, and leave no tool or
+// element behind.
 
+#include "OpenGL/Rendering.h"
 #include "Scene/Element.h"
+#include "Scene/File/OptionChunks.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/SceneReader.h"
 #include "Scene/Root.h"
@@ -76,6 +79,10 @@ void loadOnce(const std::string& path)
         headerlessLayoutSwitch = false;
         elementErrorFlag = false;
     }
+    // The finishing step rebuilds the shader-layer groups from what the load kept.
+    applyLoadedRenderSettings(false);
+    for (int group = 0; group < Rendering::GROUPS; ++group)
+        Rendering::instance().shaderLayers(group).clear();
     PendingPayloads::instance().closeChunkStreams();
     require(Tool::COUNT == 0, "a tool outlived its scene");
     require(Element::COUNT == 0, "an element outlived its scene");
