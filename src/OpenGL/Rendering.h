@@ -224,7 +224,4 @@ private:
     Rendering();
 };
 
-// Object shaders are applied only while this program-wide switch is on.
-inline bool ObjectShadersActive = true;
-
 } // namespace tav
