@@ -7,6 +7,10 @@
 // Sanitizer settings of the executables without GL: leaks are errors. System libraries that keep
 // their allocations until exit are not ours to fix.
 extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+// The leak checker of this compiler misreads the dynamic thread-local blocks of newer C libraries
+// and crashes at exit once a library with such a block is loaded (the image plugins); it does not
+// scan thread-local storage. That can only report more leaks, never hide one.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 extern "C" const char* __lsan_default_suppressions()
 {
