@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "Communicate.h"
+#include "OpenGL/OpenGLManager.h"
 #include "OpenGL/Rendering.h"
 #include "OpenGL/UBO.h"
 
@@ -67,6 +68,7 @@ GLWidget::~GLWidget()
     if (sharedVertexArray != 0 && context()) {
         makeCurrent();
         glDeleteVertexArrays(1, &sharedVertexArray);
+        tav::OpenGLManager::instance().vertexArrayDeleted(sharedVertexArray);
         sharedVertexArray = 0;
         doneCurrent();
     }
@@ -87,7 +89,7 @@ void GLWidget::initializeGL()
     loadOpenGLFunctions();
 
     glGenVertexArrays(1, &sharedVertexArray);
-    glBindVertexArray(sharedVertexArray);
+    tav::OpenGLManager::instance().setVertexArray(sharedVertexArray);
 
     glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &tav::gMaxUniformBlockSize);
     maxSDFsPerTree = sdfsPerTreeForUniformBlockSize(tav::gMaxUniformBlockSize);

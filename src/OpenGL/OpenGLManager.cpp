@@ -52,4 +52,30 @@ void OpenGLManager::blendEquation(GLenum mode)
     cachedBlendEquation = mode;
 }
 
+void OpenGLManager::cullFace(GLenum face)
+{
+    if (face == cachedCullFace)
+        return;
+    glCullFace(face);
+    cachedCullFace = face;
+}
+
+void OpenGLManager::bindVertexArray(GLuint name)
+{
+    if (name != cachedVertexArray)
+        setVertexArray(name);
+}
+
+void OpenGLManager::setVertexArray(GLuint name)
+{
+    glBindVertexArray(name);
+    cachedVertexArray = name;
+}
+
+void OpenGLManager::vertexArrayDeleted(GLuint name)
+{
+    if (name == cachedVertexArray)
+        cachedVertexArray = 0;
+}
+
 } // namespace tav

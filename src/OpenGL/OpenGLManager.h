@@ -10,6 +10,8 @@ namespace tav {
 // The program-wide cache of GL state, so that drawing code can request state freely and only
 // changes reach OpenGL: the capability switches and the blend function and equation. Code that
 // changes this state behind the cache's back must put it back, or later requests may be skipped.
+// The cache also holds the cull face and the bound vertex array: element draws bind their own
+// arrays, and the attribute-less draws bind the shared one again through it.
 class OpenGLManager : public Singleton<OpenGLManager> {
     friend class Singleton<OpenGLManager>;
 
@@ -29,6 +31,18 @@ public:
     // glBlendEquation only when the mode differs from the cache.
     void blendEquation(GLenum mode);
 
+    // glCullFace only when the face differs from the cache.
+    void cullFace(GLenum face);
+    GLenum cullFaceMode() const { return cachedCullFace; }
+
+    // glBindVertexArray only when the name differs from the cache.
+    void bindVertexArray(GLuint name);
+    // Stores the name and always calls glBindVertexArray.
+    void setVertexArray(GLuint name);
+    // GL unbinds a deleted vertex array that is bound; the cache follows.
+    void vertexArrayDeleted(GLuint name);
+    GLuint boundVertexArray() const { return cachedVertexArray; }
+
     GLenum blendSource() const { return cachedBlendSource; }
     GLenum blendDestination() const { return cachedBlendDestination; }
     GLenum blendMode() const { return cachedBlendEquation; }
@@ -43,6 +57,8 @@ private:
     GLenum cachedBlendSource = UNSET;
     GLenum cachedBlendDestination = UNSET;
     GLenum cachedBlendEquation = UNSET;
+    GLenum cachedCullFace = UNSET;
+    GLuint cachedVertexArray = 0;
 };
 
 } // namespace tav

@@ -148,11 +148,32 @@ void Shader::setUniformMatrix4(const std::string& uniform, const float* values)
         glUniformMatrix4fv(at, 1, GL_FALSE, values);
 }
 
-void Shader::setUniformMatrix3(const std::string& uniform, const float* values)
+void Shader::setUniformIVec4(const std::string& uniform, const int32_t* values)
 {
     const int at = location(uniform);
     if (at >= 0)
-        glUniformMatrix3fv(at, 1, GL_FALSE, values);
+        glUniform4iv(at, 1, values);
+}
+
+void Shader::setUniformVec2(const std::string& uniform, const float* values)
+{
+    const int at = location(uniform);
+    if (at >= 0)
+        glUniform2fv(at, 1, values);
+}
+
+void Shader::setUniformMatrix3(const std::string& uniform, const float* values, int count)
+{
+    const int at = location(uniform);
+    if (at >= 0)
+        glUniformMatrix3fv(at, count, GL_FALSE, values);
+}
+
+void Shader::setUniformMatrix4x3(const std::string& uniform, const float* values, int count)
+{
+    const int at = location(uniform);
+    if (at >= 0)
+        glUniformMatrix4x3fv(at, count, GL_FALSE, values);
 }
 
 void Shader::setUniformVec3Array(const std::string& uniform, const float* values, int count)

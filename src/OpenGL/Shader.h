@@ -4,6 +4,7 @@
 #include "OpenGL/GL.h"
 #include "OpenGL/GLAtom.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,10 +58,16 @@ public:
     static void setUniform(const std::string& uniform, const vec3& value);
     static void setUniform(const std::string& uniform, const vec4& value);
     static void setUniform(const std::string& uniform, int x, int y);
+    // Four ints of an ivec4.
+    static void setUniformIVec4(const std::string& uniform, const int32_t* values);
+    // Two floats of a vec2, sent as they are (bit patterns survive).
+    static void setUniformVec2(const std::string& uniform, const float* values);
     // Sixteen floats, sent untransposed.
     static void setUniformMatrix4(const std::string& uniform, const float* values);
-    // Nine floats, sent untransposed.
-    static void setUniformMatrix3(const std::string& uniform, const float* values);
+    // Nine floats per matrix, sent untransposed.
+    static void setUniformMatrix3(const std::string& uniform, const float* values, int count = 1);
+    // Twelve floats per mat4x3 (the 3x3 part, then the translation), sent untransposed.
+    static void setUniformMatrix4x3(const std::string& uniform, const float* values, int count = 1);
     // An array of `count` vec3, three floats each.
     static void setUniformVec3Array(const std::string& uniform, const float* values, int count);
 

@@ -1,15 +1,23 @@
 #pragma once
 
 // tav::ViewMatrices: the program-wide matrices the main view's camera set-up writes every frame
-// for drawing and picking. So far the inverse camera rotation, which camera-facing tools follow.
+// for drawing and picking (row-vector convention: a point times the matrix). So far what the
+// element draws and camera-facing tools read.
 
 #include "Math/Matrix3.h"
+#include "Math/Matrix4.h"
 
 namespace tav {
 
 struct ViewMatrices {
+    Matrix4 viewProjection;       // world to clip space
+    Matrix4 offsetViewProjection; // the same with the depth offset that keeps lines over surfaces
+    dmat3 cameraRotation;         // world to camera directions
     // The transpose of the camera orientation; the identity until the view sets it.
     dmat3 inverseCameraRotation;
+    // -1 when the determinant of viewProjection is positive, else +1: the sign that keeps view-space
+    // normals facing the camera.
+    float handedness = -1.0f;
 };
 
 inline ViewMatrices viewMatrices;

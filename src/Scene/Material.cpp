@@ -1,5 +1,7 @@
 #include "Scene/Material.h"
 
+#include <cstring>
+
 namespace tav {
 
 Material Material::withFlagsAndValue(const MaterialWords& words, uint32_t flags, float value)
@@ -170,6 +172,44 @@ void lerpMaterialMasked(MaterialChannels& output, const MaterialChannels& source
         if (mask & group.mask)
             for (int i = group.first; i < group.first + group.count; ++i)
                 output[size_t(i)] = source[size_t(i)] + (target[size_t(i)] - source[size_t(i)]) * t;
+}
+
+uint32_t Material::renderFlags(bool flipped, int shapeTag) const
+{
+    // material flag -> render-flag bit
+    static constexpr uint32_t bits[][2] = {{FlagLit, 1u << 0},      {FlagGlower, 1u << 1}, {FlagContours, 1u << 2},
+                                           {FlagFeatures, 1u << 3}, {FlagAdd, 1u << 5},    {FlagEmissive, 1u << 6}};
+    uint32_t word = (uint32_t(shapeTag) | 8u) << 26;
+    for (const auto& [flag, bit] : bits)
+        if (hasFlag(flag))
+            word |= bit;
+    return flipped ? word | (1u << 4) : word;
+}
+
+float Material::renderFlagsAsFloat(int shapeTag) const
+{
+    const uint32_t word = renderFlags(false, shapeTag);
+    float pattern;
+    std::memcpy(&pattern, &word, sizeof pattern);
+    return pattern;
+}
+
+vec2 Material::roughMetal(bool relative) const
+{
+    const float r = float(roughness()), m = float(metalness());
+    if (relative)
+        return vec2((r - 2048.0f) / 2048.0f, (m - 2048.0f) / 2048.0f);
+    return vec2(r / 2048.0f - 0.5f, m / 2048.0f - 0.5f);
+}
+
+vec4 Material::colorAlpha() const
+{
+    return vec4(float(colorBits(0)), float(colorBits(1)), float(colorBits(2)), float(colorBits(3))) / 8192.0f;
+}
+
+vec4 Material::lightThick() const
+{
+    return vec4(float(lightBits(0)), float(lightBits(1)), float(lightBits(2)), float(lightBits(3))) / 8192.0f;
 }
 
 std::array<uint8_t, 16> Material::packedBytes() const

@@ -167,6 +167,20 @@ struct Material {
     // set in colourComponents and lightComponents.
     void applyPaint(const MaterialWords& source, uint32_t channels, int colourComponents, int lightComponents);
 
+    // ---- the draw uniforms ---------------------------------------------------------------------
+    // The render-flag word of a draw (names of the shader include RenderFlags): FlagLit,
+    // FlagGlower, FlagContours, FlagFeatures to bits 0..3, `flipped` to bit 4, FlagAdd to bit 5,
+    // FlagEmissive to bit 6, and (shapeTag | 8) from bit 26 on, so bit 29 is always set.
+    uint32_t renderFlags(bool flipped, int shapeTag) const;
+    // renderFlags(false, shapeTag) as the bit pattern of a float.
+    float renderFlagsAsFloat(int shapeTag) const;
+    // Roughness r and metalness m as ((r - 2048) / 2048, (m - 2048) / 2048) when relative, else
+    // (r / 2048 - 0.5, m / 2048 - 0.5).
+    vec2 roughMetal(bool relative) const;
+    // The colour channels and the light channels over 8192.
+    vec4 colorAlpha() const;
+    vec4 lightThick() const;
+
     // ---- stream form ---------------------------------------------------------------------------
     // The packed part as 16 little-endian bytes (scene files from version 20211202).
     std::array<uint8_t, 16> packedBytes() const;

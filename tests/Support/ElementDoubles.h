@@ -176,6 +176,28 @@ public:
     uint32_t chunkTag() const override { return 0xE0000001u; }
 };
 
+// A curve-like element whose geometry is the given segment end points (two per segment).
+class SegmentCurve : public CurveVBO {
+public:
+    explicit SegmentCurve(std::vector<vec3> ends = {}) : CurveVBO(0), ends(std::move(ends)) {}
+    int Type() const override { return 5; }
+    uint32_t chunkTag() const override { return 0xE0000002u; }
+    int geometryCount() const override { return int(ends.size()); }
+    bool buildGeometry() override
+    {
+        if (ends.size() < 2)
+            return false;
+        if (!buffersDirty())
+            return true;
+        buffers[0]->upload(ends.data(), int(ends.size() * sizeof(vec3)));
+        vertexCount = int(ends.size());
+        arraysReady = false;
+        return true;
+    }
+
+    std::vector<vec3> ends;
+};
+
 // Every test that makes elements ends with as many live elements as it began with.
 template <class Base>
 class ElementCountFixture : public Base {

@@ -1,6 +1,7 @@
 #include "Support/GLContext.h"
 
 #include "OpenGL/GLWidget.h"
+#include "OpenGL/OpenGLManager.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -58,12 +59,11 @@ bool GLContext::makeCurrent()
         return false;
     }
     loadOpenGLFunctions();
-    // As the viewport does at start-up: attribute-less draws (full-screen passes) need a bound
+    // As the viewport does at start-up: attribute-less draws (full-screen passes) need the shared
     // vertex array. Bound again for every test, since a test may have bound another.
-    static GLuint vertexArray = 0;
-    if (vertexArray == 0)
-        glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
+    if (sharedVertexArray == 0)
+        glGenVertexArrays(1, &sharedVertexArray);
+    OpenGLManager::instance().setVertexArray(sharedVertexArray);
     return true;
 }
 

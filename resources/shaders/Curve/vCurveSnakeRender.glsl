@@ -1,10 +1,13 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// The vertex stage of the curve programs of snake items: each instance places the curve with
+// ItemMatrix[instance & 1] before the object's ProjectionModelViewMatrix.
 #define VERTEX_SHADER
-layout(location = 0) in vec3 Position;
-#if !defined(RENDER_FAST) && !defined(DEPTH_ONLY)
-layout(location = 1) in vec3 Normal;
-#endif
+uniform mat4 ProjectionModelViewMatrix;
 uniform mat4x3 ItemMatrix[2];
-#define PLACEHOLDER_POSITION ItemMatrix[gl_InstanceID & 1] * vec4(Position, 1.0)
-#define PLACEHOLDER_NORMAL Normal
-#include ":/shaders/Include/Placeholder/RenderVertex.h"
+layout(location = 0) in vec3 Position;
+flat out ivec3 vComponentPatchFace;
+
+void main()
+{
+    vComponentPatchFace = ivec3(0, 0, gl_VertexID / 2);
+    gl_Position = ProjectionModelViewMatrix * vec4(ItemMatrix[gl_InstanceID & 1] * vec4(Position, 1.0), 1.0);
+}

@@ -1,8 +1,12 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// A mesh in one colour: positions through ProjectionModelViewMatrix, every fragment "Color" at 0.
 #define VERTEX_SHADER
-#include ":/shaders/Include/Placeholder/GeometryVertex.h"
+uniform mat4 ProjectionModelViewMatrix;
+layout(location = 0) in vec3 Position;
+
+void main() { gl_Position = ProjectionModelViewMatrix * vec4(Position, 1.0); }
+
 #define FRAGMENT_SHADER
-uniform vec4 ObjectColorAlpha;
-in vec2 vUV;
-out vec4 FragColor;
-void main() { FragColor = ObjectColorAlpha; }
+uniform vec4 Color;
+layout(location = 0) out vec4 oColor;
+
+void main() { oColor = Color; }

@@ -1,8 +1,9 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// A mesh into the depth buffer only.
 #define VERTEX_SHADER
-#include ":/shaders/Include/Placeholder/GeometryVertex.h"
+uniform mat4 ProjectionModelViewMatrix;
+layout(location = 0) in vec3 Position;
+
+void main() { gl_Position = ProjectionModelViewMatrix * vec4(Position, 1.0); }
+
 #define FRAGMENT_SHADER
-uniform ivec4 ObjectItemsElement;
-in vec2 vUV;
-out vec4 FragColor;
-void main() { FragColor = vec4(ObjectItemsElement); }
+void main() {}

@@ -1,9 +1,38 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// The vertex stage of the mesh render programs. Attribute locations follow the element layouts:
+// 0 position, 1 component/patch/face, then with MESH_PBR the packed material at 2 and the normal
+// at 3, else the normal at 2; RENDER_FAST reads no normal.
 #define VERTEX_SHADER
+uniform mat4 ProjectionModelViewMatrix;
 layout(location = 0) in vec3 Position;
-#if !defined(RENDER_FAST) && !defined(DEPTH_ONLY)
-layout(location = 1) in vec3 Normal;
+layout(location = 1) in ivec3 ComponentPatchFace;
+flat out ivec3 vComponentPatchFace;
+
+#ifdef MESH_PBR
+#include ":/shaders/Include/MaterialUtils.h"
+layout(location = 2) in uvec4 Material;
+out vec4 vColorAlpha;
+out vec4 vLightThick;
+out vec2 vRoughMetal;
 #endif
-#define PLACEHOLDER_POSITION Position
-#define PLACEHOLDER_NORMAL Normal
-#include ":/shaders/Include/Placeholder/RenderVertex.h"
+
+#ifndef RENDER_FAST
+uniform mat3 NormalMatrix;
+#ifdef MESH_PBR
+layout(location = 3) in vec3 Normal;
+#else
+layout(location = 2) in vec3 Normal;
+#endif
+out vec3 vNormal;
+#endif
+
+void main()
+{
+    vComponentPatchFace = ComponentPatchFace;
+#ifdef MESH_PBR
+    DecodeMaterialNormalizedUnsigned(Material, vColorAlpha, vLightThick, vRoughMetal);
+#endif
+#ifndef RENDER_FAST
+    vNormal = NormalMatrix * Normal;
+#endif
+    gl_Position = ProjectionModelViewMatrix * vec4(Position, 1.0);
+}

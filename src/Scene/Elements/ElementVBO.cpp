@@ -1,10 +1,12 @@
 #include "Scene/Elements/ElementVBO.h"
 
+#include "OpenGL/OpenGLManager.h"
+
 namespace tav {
 
 // ---- ElementVBO -----------------------------------------------------------------------------
 
-ElementVBO::ElementVBO(int dataType) : dataType(dataType) { createBuffers(); }
+ElementVBO::ElementVBO(int dataType) : dataType(dataType), arraysDataType(dataType) { createBuffers(); }
 
 ElementVBO::ElementVBO(const ElementVBO& other) : Element(other) { copyLayerFields(other); }
 
@@ -28,6 +30,7 @@ void ElementVBO::copyLayerFields(const ElementVBO& other)
     paintSwitchedType = other.paintSwitchedType;
     savedDataType = other.savedDataType;
     dataType = other.dataType;
+    arraysDataType = other.dataType;
     buffers = other.buffers;
     arraysReady = false;
     vertexCount = other.vertexCount;
@@ -89,9 +92,13 @@ void ElementVBO::setDataType(int type) { dataType = type; }
 
 void ElementVBO::deleteVertexArrays()
 {
-    for (const auto& [key, name] : vertexArrays)
+    OpenGLManager& state = OpenGLManager::instance();
+    for (const auto& [key, name] : vertexArrays) {
         glDeleteVertexArrays(1, &name);
+        state.vertexArrayDeleted(name);
+    }
     vertexArrays.clear();
+    arraysDataType = dataType;
 }
 
 bool ElementVBO::buffersDirty() const
@@ -125,16 +132,64 @@ int ElementVBO::bindVertexArray(const TRenderState& state, bool objectShader)
     const uint32_t key = vertexArrayKey(state, objectShader);
     if (key == 0)
         return -1;
+    if (arraysDataType != dataType)
+        deleteVertexArrays();
+    OpenGLManager& cache = OpenGLManager::instance();
     const auto found = vertexArrays.find(key);
     if (found != vertexArrays.end()) {
-        glBindVertexArray(found->second);
+        cache.bindVertexArray(found->second);
         return 1;
     }
     GLuint name = 0;
     glGenVertexArrays(1, &name);
-    glBindVertexArray(name);
+    cache.bindVertexArray(name);
     vertexArrays.emplace(key, name);
     return 0;
+}
+
+namespace {
+
+struct AttributeFormat {
+    int buffer;
+    GLint components;
+    GLenum type;
+    bool integer;
+    bool normalized;
+};
+
+// By ElementVBO::Attribute.
+constexpr AttributeFormat ATTRIBUTE_FORMATS[] = {
+    {0, 3, GL_FLOAT, false, false},
+    {1, 4, GL_INT_2_10_10_10_REV, false, true},
+    {2, 3, GL_INT, true, false},
+    {3, 4, GL_UNSIGNED_INT, true, false},
+};
+
+} // namespace
+
+bool ElementVBO::prepareVertexArray(const TRenderState& state, bool objectShader, const AttributeLayout& layout)
+{
+    if (!buildGeometry())
+        return false;
+    if (arraysReady)
+        return true;
+    const int rc = bindVertexArray(state, objectShader);
+    if (rc == 0) {
+        for (GLuint location = 0; location < layout.size(); ++location) {
+            if (layout[location] == NoAttribute)
+                continue;
+            const AttributeFormat& f = ATTRIBUTE_FORMATS[layout[location]];
+            glBindBuffer(GL_ARRAY_BUFFER, buffers[size_t(f.buffer)]->id);
+            glEnableVertexAttribArray(location);
+            if (f.integer)
+                glVertexAttribIPointer(location, f.components, f.type, 0, nullptr);
+            else
+                glVertexAttribPointer(location, f.components, f.type, f.normalized ? GL_TRUE : GL_FALSE, 0, nullptr);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    arraysReady = rc >= 0;
+    return arraysReady;
 }
 
 // ---- MeshVBO --------------------------------------------------------------------------------
@@ -143,12 +198,8 @@ MeshVBO::MeshVBO(int dataType) : ElementVBO(dataType) { createBuffers(); }
 
 int MeshVBO::bufferCount() const { return 6; }
 
-Shader* MeshVBO::shaderFor(const TRenderState&) { return nullptr; }
-
 // ---- CurveVBO -------------------------------------------------------------------------------
 
 CurveVBO::CurveVBO(int dataType) : ElementVBO(dataType) { createBuffers(); }
-
-Shader* CurveVBO::shaderFor(const TRenderState&) { return nullptr; }
 
 } // namespace tav

@@ -1,17 +1,28 @@
 #pragma once
 
 // The GPU-buffer layer of elements: ElementVBO keeps an element's vertex buffers, one vertex-array
-// object per attribute layout and the element's data type; MeshVBO and CurveVBO fix the buffer
-// sets of the mesh-like and curve-like kinds.
+// object per attribute layout and the element's data type, and draws the passes; MeshVBO and
+// CurveVBO fix the buffer sets, layouts and built-in programs of the mesh-like and curve-like kinds.
 //
 // Buffers start without GL names and the vertex-array map starts empty, so construction makes no
 // GL call; deleting vertex arrays and binding them need the GUI thread's context.
+//
+// Index of the sources:
+//   ElementVBO.cpp         - buffers, vertex arrays, data type, stroke state
+//   ElementVBOLayouts.cpp  - layout keys, attribute layouts and program choice of MeshVBO, CurveVBO
+//   ElementVBODraw.cpp     - the plain, instanced and item passes and the curve lines
+//   Deformers/BrushStroke.cpp - brushStroke
+//
+// One draw: the caller enables the program (shaderFor, passShader), then beginRender, one of the
+// passes, endRender. The passes read the camera from viewMatrices and `RenderFast` from the
+// render settings.
 
 #include "Memory/Shared.h"
 #include "OpenGL/GL.h"
 #include "OpenGL/VertexBuffer.h"
 #include "Scene/Element.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
@@ -39,6 +50,17 @@ public:
     // Builds the geometry; when buffers were dirty the vertex arrays are rebuilt too.
     bool rebuildIfNeeded() override;
     void unbindBuffers(const TRenderState& state, bool objectShader) override;
+    // The passes: the program is enabled and beginRender succeeded. ids[3] below 0 stands for the
+    // element's own id. The plain pass sets the uniforms of the built-in programs, the instanced
+    // one those of object-shader programs ("i" names), the item pass those of the snake programs
+    // (two item matrices, the copy picked by the instance's lowest bit).
+    void render(const TRenderState& state, const mat34& transform, const InstanceIds& ids, const Material& material,
+                int shapeTag, float time) override;
+    void renderInstanced(const TRenderState& state, const mat34& transform, const InstanceIds& ids,
+                         const Material& material, int shapeTag, float time, int instances) override;
+    void renderItems(const TRenderState& state, const mat34& transform, const mat34& itemA, bool twoItems,
+                     const mat34& itemB, const InstanceIds& ids, const Material& material, int shapeTag, float time,
+                     int instances) override;
     // Ends any stroke state: touches, restores a data type switched for painting and marks every
     // buffer dirty.
     void invalidate() override;
@@ -54,6 +76,8 @@ public:
     virtual bool isDataType1() const;
     virtual bool isDataType2() const;
     virtual void setDataType(int type);
+    // Also when the data type changed since the arrays were made: the layouts of the object-shader
+    // passes depend on it although several of their keys do not.
     virtual void deleteVertexArrays();
     // True when any buffer is dirty.
     virtual bool buffersDirty() const;
@@ -66,7 +90,8 @@ public:
     // Layout key of a pass; 0 when the element is not drawn in it.
     virtual uint32_t vertexArrayKey(const TRenderState& state, bool objectShader) const;
     // Binds the pass's vertex array: -1 nothing bound (key 0), 1 bound with its layout set, 0 newly
-    // made and bound (the caller must now set the attribute layout).
+    // made and bound (the caller must now set the attribute layout). Vertex arrays made for another
+    // data type are deleted first. Binds through the GL state cache.
     virtual int bindVertexArray(const TRenderState& state, bool objectShader);
 
     bool deforming = false;         // a sculpt stroke edits the working positions; drawing shows them
@@ -81,8 +106,18 @@ public:
     bool arraysReady = false; // the current pass's vertex array is bound and its layout set
     int32_t vertexCount = 0;  // vertices passed to the draw calls
 
+    // The buffers that feed attribute locations 0..3 of a layout.
+    enum Attribute : int8_t { NoAttribute = -1, Position, Normal, Ids, MaterialWordsAttribute };
+    using AttributeLayout = std::array<Attribute, 4>;
+
+protected:
+    // buildBuffers of the kinds: builds the geometry, then binds the pass's vertex array, setting
+    // `layout` when it is new. False when nothing can be drawn.
+    bool prepareVertexArray(const TRenderState& state, bool objectShader, const AttributeLayout& layout);
+
 private:
     void copyLayerFields(const ElementVBO& other);
+    int32_t arraysDataType; // the data type the vertex arrays were laid out for
 };
 
 // Mesh-like elements: buffers 0 positions, 1 packed normals, 2 ids, 3 packed materials, 4 and 5.
@@ -91,8 +126,13 @@ public:
     explicit MeshVBO(int dataType);
 
     int bufferCount() const override;
-    // No draw program yet: meshes are not drawn by this layer.
+    bool buildBuffers(const TRenderState& state, bool objectShader) override;
+    // The built-in program of a pass; a pass kind without one is a programming error.
     Shader* shaderFor(const TRenderState& state) override;
+    // The snake program of a pass; null for kinds the snake does not draw.
+    Shader* passShader(const TRenderState& state) override;
+    uint32_t vertexArrayKey(const TRenderState& state, bool objectShader) const override;
+    AttributeLayout attributeLayout(const TRenderState& state, bool objectShader) const;
 };
 
 // Curve-like elements: one buffer of segment end points.
@@ -100,8 +140,13 @@ class CurveVBO : public ElementVBO {
 public:
     explicit CurveVBO(int dataType);
 
-    // No draw program yet: curves are not drawn by this layer.
+    bool buildBuffers(const TRenderState& state, bool objectShader) override;
     Shader* shaderFor(const TRenderState& state) override;
+    Shader* passShader(const TRenderState& state) override;
+    uint32_t vertexArrayKey(const TRenderState& state, bool objectShader) const override;
+    // The segments in the given RGBA colour, drawn with the curve colour program (which the caller
+    // has enabled) a little in front of surfaces.
+    void drawCurve(const mat34& transform, const ColourBytes& colour) override;
 };
 
 } // namespace tav

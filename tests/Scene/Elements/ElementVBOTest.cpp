@@ -1,6 +1,7 @@
 #include "Scene/Elements/ElementVBO.h"
 
 #include "OpenGL/GL.h"
+#include "OpenGL/OpenGLManager.h"
 #include "Scene/FrameNumber.h"
 #include "Support/ElementDoubles.h"
 #include "Support/GLTest.h"
@@ -16,7 +17,7 @@ class ElementVBOTest : public ElementCountFixture<GLTest> {
 protected:
     void TearDown() override
     {
-        glBindVertexArray(0);
+        OpenGLManager::instance().setVertexArray(0);
         ElementCountFixture::TearDown();
     }
 
@@ -79,7 +80,7 @@ TEST_F(ElementVBOTest, BindVertexArrayMakesThenReusesAndMakesAgainAfterDeletion)
     EXPECT_EQ(mesh.bindVertexArray(pass, false), 0);
     const GLint first = boundVertexArray();
     EXPECT_NE(first, 0);
-    glBindVertexArray(0);
+    OpenGLManager::instance().setVertexArray(0);
 
     EXPECT_EQ(mesh.bindVertexArray(pass, false), 1);
     EXPECT_EQ(boundVertexArray(), first);
@@ -105,7 +106,7 @@ TEST_F(ElementVBOTest, ChangedDeletesTheVertexArraysAndRecreatesTheBuffers)
     KeyedMesh mesh;
     mesh.bindVertexArray(pass, false);
     const GLuint array = mesh.vertexArrays.at(1);
-    glBindVertexArray(0);
+    OpenGLManager::instance().setVertexArray(0);
     const VertexBuffer* oldBuffer = mesh.buffers[0].object;
     mesh.setBuffersDirty(false);
     gFrameNumber += 3;
@@ -123,7 +124,7 @@ TEST_F(ElementVBOTest, RebuildDeletesTheVertexArraysOnlyWhenBuffersWereDirty)
     KeyedMesh mesh;
     mesh.setBuffersDirty(false);
     mesh.bindVertexArray(pass, false);
-    glBindVertexArray(0);
+    OpenGLManager::instance().setVertexArray(0);
     EXPECT_TRUE(mesh.rebuildIfNeeded());
     EXPECT_EQ(mesh.vertexArrays.size(), 1u);
 
@@ -163,7 +164,7 @@ TEST_F(ElementVBOTest, CopySharesBuffersButNotTheSourcesVertexArrays)
 {
     KeyedMesh source;
     source.bindVertexArray(pass, false);
-    glBindVertexArray(0);
+    OpenGLManager::instance().setVertexArray(0);
     const GLuint array = source.vertexArrays.at(1);
 
     auto copy = std::make_unique<KeyedMesh>(source);
@@ -182,7 +183,7 @@ TEST_F(ElementVBOTest, AssignmentDropsTheTargetsOwnVertexArrays)
 {
     KeyedMesh source, target;
     target.bindVertexArray(pass, false);
-    glBindVertexArray(0);
+    OpenGLManager::instance().setVertexArray(0);
     const GLuint targetArray = target.vertexArrays.at(1);
 
     target = source;
@@ -197,7 +198,7 @@ TEST_F(ElementVBOTest, DestructionDeletesTheVertexArrays)
     {
         KeyedMesh mesh;
         mesh.bindVertexArray(pass, false);
-        glBindVertexArray(0);
+        OpenGLManager::instance().setVertexArray(0);
         array = mesh.vertexArrays.at(1);
     }
     EXPECT_FALSE(glIsVertexArray(array));
