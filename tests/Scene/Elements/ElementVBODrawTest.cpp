@@ -1,0 +1,409 @@
+// The draw passes of the element layer on the real context: a unit cube drawn into a G-buffer of
+// id, component, normal and material targets, its uniforms and culling read back, the item pass's
+// two copies and a curve's lines. The frames go to element-passes.png beside the executable.
+
+#include "Math/Matrix4.h"
+#include "OpenGL/FBO.h"
+#include "OpenGL/GLWidget.h"
+#include "OpenGL/OpenGLManager.h"
+#include "OpenGL/Rendering.h"
+#include "OpenGL/ShaderManager.h"
+#include "OpenGL/ViewMatrices.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Support/ElementDoubles.h"
+#include "Support/GLTest.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+namespace tav::test {
+namespace {
+
+constexpr int SIZE = 64;
+
+// Targets as the render programs write them: 0 ids, 1 component/patch/face (integers), 2 normal
+// and flags, 3 roughness-metalness, 4 colour-alpha, 5 light-thickness (floats), and depth.
+class GBuffer {
+public:
+    GBuffer() : fbo(FBO::dsDepth, SIZE, SIZE)
+    {
+        for (int i = 0; i < 6; ++i) {
+            const bool integer = i < 2;
+            fbo.addTexture(Shared<Texture2D>(new Texture2D(SIZE, SIZE, integer ? GL_RGBA32I : GL_RGBA32F,
+                                                           integer ? GL_RGBA_INTEGER : GL_RGBA,
+                                                           integer ? GL_INT : GL_FLOAT, GL_CLAMP_TO_EDGE, GL_NEAREST)));
+        }
+        fbo.bind(2);
+        glViewport(0, 0, SIZE, SIZE);
+        clear();
+    }
+    ~GBuffer() { FBO::unbind(2); }
+
+    void clear()
+    {
+        const GLenum all[6] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
+                               GL_COLOR_ATTACHMENT3, GL_COLOR_ATTACHMENT4, GL_COLOR_ATTACHMENT5};
+        glDrawBuffers(6, all);
+        const GLint none[4] = {-1, -1, -1, -1};
+        const GLfloat zero[4] = {0, 0, 0, 0};
+        for (int i = 0; i < 6; ++i) {
+            if (i < 2)
+                glClearBufferiv(GL_COLOR, i, none);
+            else
+                glClearBufferfv(GL_COLOR, i, zero);
+        }
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    std::array<int32_t, 4> ints(int target, int x, int y) const
+    {
+        std::array<int32_t, 4> v{};
+        glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + target));
+        glReadPixels(x, y, 1, 1, GL_RGBA_INTEGER, GL_INT, v.data());
+        return v;
+    }
+    std::array<float, 4> floats(int target, int x, int y) const
+    {
+        std::array<float, 4> v{};
+        glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + target));
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_FLOAT, v.data());
+        return v;
+    }
+    float depth(int x, int y) const
+    {
+        float d = 0.0f;
+        glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &d);
+        return d;
+    }
+    // The render-flag word stored in the normal's w.
+    uint32_t flags(int x, int y) const
+    {
+        const float w = floats(2, x, y)[3];
+        uint32_t word;
+        std::memcpy(&word, &w, sizeof word);
+        return word;
+    }
+    // The normal target as colours (n / 2 + 1/2, black where nothing was drawn), top row first.
+    QImage normals() const
+    {
+        QImage image(SIZE, SIZE, QImage::Format_RGB32);
+        for (int y = 0; y < SIZE; ++y)
+            for (int x = 0; x < SIZE; ++x) {
+                const std::array<float, 4> n = floats(2, x, y);
+                const bool drawn = n[3] != 0.0f;
+                auto channel = [&](float v) { return drawn ? int(255.0f * (0.5f + 0.5f * v)) : 0; };
+                image.setPixel(x, SIZE - 1 - y, qRgb(channel(n[0]), channel(n[1]), channel(n[2])));
+            }
+        return image;
+    }
+
+    FBO fbo;
+};
+
+mat34 translation(const dvec3& t) { return diagonalTransform(1.0, t); }
+
+mat34 scaling(const dvec3& s, const dvec3& t)
+{
+    mat34 m = translation(t);
+    m[0] = s.x;
+    m[4] = s.y;
+    m[8] = s.z;
+    return m;
+}
+
+class ElementVBODrawTest : public ElementCountFixture<GLTest> {
+protected:
+    void SetUp() override
+    {
+        ElementCountFixture::SetUp();
+        saved = viewMatrices;
+        // Orthographic, looking down -z: x and y scaled by 0.8, z into depth (nearer is smaller).
+        Matrix4 projection;
+        projection[0] = 0.8;
+        projection[5] = 0.8;
+        projection[10] = -0.5;
+        viewMatrices.viewProjection = projection;
+        viewMatrices.offsetViewProjection = projection;
+        viewMatrices.cameraRotation = dmat3();
+        viewMatrices.handedness = projection.determinant() > 0.0 ? -1.0f : 1.0f;
+        OpenGLManager& state = OpenGLManager::instance();
+        state.setEnabled(GL_DEPTH_TEST, true);
+        state.setEnabled(GL_BLEND, false);
+        state.setEnabled(GL_CULL_FACE, false);
+        glDepthFunc(GL_LESS);
+    }
+    void TearDown() override
+    {
+        viewMatrices = saved;
+        Rendering::instance().RenderFast = false;
+        OpenGLManager::instance().setEnabled(GL_CULL_FACE, false);
+        OpenGLManager::instance().setVertexArray(sharedVertexArray);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        ElementCountFixture::TearDown();
+    }
+
+    // Enables the pass's program and draws the element once with the plain pass.
+    static void draw(Element& e, Shader* program, const TRenderState& pass, const mat34& M, const Material& material,
+                     const InstanceIds& ids = {3, 4, 5, -1})
+    {
+        ASSERT_TRUE(program && program->enable());
+        ASSERT_TRUE(e.beginRender(pass, false));
+        e.render(pass, M, ids, material, 0, 0.0f);
+        e.endRender(pass, false);
+    }
+
+    static void save(const QImage& image, const char* name)
+    {
+        image.save(QCoreApplication::applicationDirPath() + "/element-passes-" + name + ".png");
+    }
+
+    ViewMatrices saved;
+    // The unit cube centred on the origin: its +z face (face 1) faces the camera.
+    const mat34 centred = translation(dvec3(-0.5, -0.5, -0.5));
+};
+
+// The unit cube with sharp edges, so every face has its own flat normal.
+std::unique_ptr<Mesh> flatCube()
+{
+    auto box = buildMesh(cube());
+    box->markSharpEdgesByAngle(30.0f);
+    box->changed(0);
+    return box;
+}
+
+Material redMaterial()
+{
+    Material m(vec4(8191, 0, 0, 8191), vec4(1024, 2048, 0, 512), 1000.0f, 3000.0f, false);
+    m.setFlag(Material::FlagAdd, true);
+    return m;
+}
+
+void expectNear4(const std::array<float, 4>& got, const vec4& want, float tolerance, const char* what)
+{
+    EXPECT_NEAR(got[0], want.x, tolerance) << what;
+    EXPECT_NEAR(got[1], want.y, tolerance) << what;
+    EXPECT_NEAR(got[2], want.z, tolerance) << what;
+    EXPECT_NEAR(got[3], want.w, tolerance) << what;
+}
+
+TEST_F(ElementVBODrawTest, OpaquePassWritesIdsComponentsNormalFlagsAndMaterial)
+{
+    GBuffer target;
+    auto box = flatCube();
+    const Material material = redMaterial();
+    draw(*box, box->shaderFor(TRenderState(rtOPAQUE)), TRenderState(rtOPAQUE), centred, material);
+    save(target.normals(), "opaque");
+
+    EXPECT_EQ(target.ints(0, 32, 32), (std::array<int32_t, 4>{3, 4, 5, box->id})) << "own id for -1";
+    const std::array<int32_t, 4> cpf = target.ints(1, 32, 32);
+    EXPECT_EQ(cpf[0], 0);
+    EXPECT_EQ(cpf[2], 1) << "the +z face";
+    const std::array<float, 4> n = target.floats(2, 32, 32);
+    EXPECT_NEAR(n[0], 0.0f, 1e-3f);
+    EXPECT_NEAR(n[1], 0.0f, 1e-3f);
+    EXPECT_NEAR(n[2], 1.0f, 1e-3f);
+    EXPECT_EQ(target.flags(32, 32), material.renderFlags(false, 0));
+    const vec2 rm = material.roughMetal(false);
+    expectNear4(target.floats(3, 32, 32), vec4(rm.x, rm.y, 0, 0), 1e-5f, "roughness-metalness");
+    expectNear4(target.floats(4, 32, 32), material.colorAlpha(), 1e-5f, "colour");
+    expectNear4(target.floats(5, 32, 32), material.lightThick(), 1e-5f, "light");
+    EXPECT_EQ(target.ints(0, 2, 2)[0], -1) << "outside the cube";
+}
+
+TEST_F(ElementVBODrawTest, UniformsOfThePlainPassReadBack)
+{
+    GBuffer target;
+    auto box = buildMesh(cube());
+    box->normScale = 2.0f; // the normalisation halves the stored points first
+    const mat34 M = scaling(dvec3(2, 3, 4), dvec3(0.1, 0.2, 0.3));
+    Shader* program = ShaderManager::instance().ShaderMeshRender;
+    const TRenderState pass(rtSIMPLE, true, true, false);
+    draw(*box, program, pass, M, redMaterial());
+
+    float pmv[16], normal[9], flags[2];
+    glGetUniformfv(program->ID, glGetUniformLocation(program->ID, "ProjectionModelViewMatrix"), pmv);
+    glGetUniformfv(program->ID, glGetUniformLocation(program->ID, "NormalMatrix"), normal);
+    glGetUniformfv(program->ID, glGetUniformLocation(program->ID, "RenderFlags"), flags);
+    // W = diag(1, 1.5, 2) with translation (0.1, 0.2, 0.3), then the projection.
+    const float expected[16] = {0.8f, 0, 0, 0, 0, 1.2f, 0, 0, 0, 0, -1.0f, 0, 0.08f, 0.16f, -0.15f, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(pmv[i], expected[i], 1e-6f) << i;
+    // Inverse transpose diag(1, 2/3, 1/2), scaled to determinant 1 (times the cube root of 3).
+    const float k = std::cbrt(3.0f);
+    const float normalDiagonal[3] = {k, k * 2.0f / 3.0f, k * 0.5f};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(normal[4 * i], normalDiagonal[i], 1e-5f) << i;
+    uint32_t words[2];
+    std::memcpy(words, flags, sizeof words);
+    EXPECT_EQ(words[0], redMaterial().renderFlags(false, 0));
+    EXPECT_EQ(words[0] ^ words[1], 1u << 4) << "back faces marked";
+}
+
+TEST_F(ElementVBODrawTest, RenderFlagWordsDifferOnlyInTheMarkedSimplePass)
+{
+    struct Case {
+        int kind;
+        bool twoSided, markBackFaces, flipped, mirrored;
+        bool frontFlipped, differ;
+    };
+    const Case cases[] = {
+        {rtSIMPLE, true, true, false, false, false, true}, {rtSIMPLE, true, true, true, false, true, true},
+        {rtSIMPLE, true, true, false, true, true, true},   {rtSIMPLE, true, true, true, true, false, true},
+        {rtSIMPLE, false, true, true, true, false, false}, {rtSIMPLE, true, false, true, false, false, false},
+        {rtOPAQUE, true, true, true, false, false, false},
+    };
+    GBuffer target;
+    auto box = buildMesh(cube());
+    const Material material = redMaterial();
+    for (const Case& c : cases) {
+        const TRenderState pass(c.kind, c.twoSided, c.markBackFaces, c.flipped);
+        Shader* program = box->shaderFor(pass);
+        const mat34 M = c.mirrored ? scaling(dvec3(-1, 1, 1), dvec3(0.5, -0.5, -0.5)) : centred;
+        draw(*box, program, pass, M, material);
+        float flags[2];
+        glGetUniformfv(program->ID, glGetUniformLocation(program->ID, "RenderFlags"), flags);
+        uint32_t words[2];
+        std::memcpy(words, flags, sizeof words);
+        EXPECT_EQ(words[0], material.renderFlags(c.frontFlipped, 0)) << "case kind " << c.kind;
+        EXPECT_EQ(words[0] != words[1], c.differ);
+        if (c.differ)
+            EXPECT_EQ(words[0] ^ words[1], 1u << 4);
+    }
+}
+
+TEST_F(ElementVBODrawTest, CullingFollowsMirrorFlippedTwoSidedAndFast)
+{
+    GBuffer target;
+    auto box = buildMesh(cube());
+    for (bool mirrored : {false, true})
+        for (bool flipped : {false, true})
+            for (bool twoSided : {false, true})
+                for (bool fast : {false, true}) {
+                    Rendering::instance().RenderFast = fast;
+                    const TRenderState pass(rtSIMPLE, twoSided, false, flipped);
+                    const mat34 M = mirrored ? scaling(dvec3(-1, 1, 1), dvec3(0.5, -0.5, -0.5)) : centred;
+                    draw(*box, box->shaderFor(pass), pass, M, Material());
+                    GLint mode = 0;
+                    glGetIntegerv(GL_CULL_FACE_MODE, &mode);
+                    const std::string what = std::string(mirrored ? "mirrored" : "plain") + (flipped ? " flipped" : "")
+                        + (twoSided ? " two-sided" : "") + (fast ? " fast" : "");
+                    EXPECT_EQ(glIsEnabled(GL_CULL_FACE) == GL_TRUE, !twoSided) << what;
+                    if (!twoSided)
+                        EXPECT_EQ(mode, GLint(mirrored == flipped ? GL_BACK : GL_FRONT)) << what;
+                }
+}
+
+// Mirrored in x, the cube's outside turns clockwise on screen: culling must keep it, not the far
+// face seen from inside.
+TEST_F(ElementVBODrawTest, AMirroredCubeShowsItsOutside)
+{
+    GBuffer target;
+    auto box = flatCube();
+    draw(*box, box->shaderFor(TRenderState(rtSIMPLE)), TRenderState(rtSIMPLE, false),
+         scaling(dvec3(-1, 1, 1), dvec3(0.5, -0.5, -0.5)), Material());
+    save(target.normals(), "mirrored");
+    EXPECT_EQ(target.ints(1, 32, 32)[2], 1) << "the near +z face";
+    EXPECT_NEAR(target.floats(2, 32, 32)[2], 1.0f, 1e-3f) << "its normal faces the camera";
+}
+
+TEST_F(ElementVBODrawTest, ColourPassDrawsOneColourAndDepthPassOnlyDepth)
+{
+    GBuffer target;
+    auto box = buildMesh(cube());
+    Shader* colour = box->shaderFor(TRenderState(8));
+    ASSERT_TRUE(colour->enable());
+    Shader::setUniform("Color", vec4(0.25f, 0.5f, 0.75f, 1.0f));
+    target.fbo.bind(2);
+    const GLenum first = GL_COLOR_ATTACHMENT2;
+    glDrawBuffers(1, &first);
+    draw(*box, colour, TRenderState(8), centred, redMaterial());
+    for (const auto& [x, y] : {std::pair{32, 32}, std::pair{22, 40}, std::pair{41, 23}})
+        expectNear4(target.floats(2, x, y), vec4(0.25f, 0.5f, 0.75f, 1.0f), 1e-6f, "one colour");
+
+    GBuffer depthOnly;
+    draw(*box, box->shaderFor(TRenderState(10)), TRenderState(10), centred, redMaterial());
+    EXPECT_LT(depthOnly.depth(32, 32), 1.0f);
+    EXPECT_EQ(depthOnly.depth(2, 2), 1.0f);
+}
+
+TEST_F(ElementVBODrawTest, PerVertexMaterialsAfterASwitchToDataTypeOne)
+{
+    GBuffer target;
+    auto box = buildMesh(cube());
+    draw(*box, box->shaderFor(TRenderState(rtOPAQUE)), TRenderState(rtOPAQUE), centred, Material());
+
+    Material painted(vec4(0, 4096, 0, 8191), vec4(0, 0, 0, 0), 1024.0f, 0.0f, false);
+    box->dataType = 1; // the switch a paint stroke makes
+    box->edgeAttributes.resize(box->edges.size(), painted.words);
+    box->setBuffersDirty(true);
+    target.clear();
+    const Material object; // white, so the painted colour shows as it is
+    draw(*box, box->shaderFor(TRenderState(rtOPAQUE)), TRenderState(rtOPAQUE), centred, object);
+    EXPECT_EQ(box->shaderFor(TRenderState(rtOPAQUE)), ShaderManager::instance().ShaderMeshRenderMeshPBR);
+    const vec4 objectColour = object.colorAlpha();
+    expectNear4(target.floats(4, 32, 32), vec4(0, 0.5f * objectColour.y, 0, objectColour.w), 3e-4f, "painted colour");
+    const vec2 rm = object.roughMetal(true);
+    EXPECT_NEAR(target.floats(3, 32, 32)[0], 1024.0f / 4096.0f + rm.x, 1e-4f);
+}
+
+TEST_F(ElementVBODrawTest, ItemPassDrawsTwoCopies)
+{
+    GBuffer target;
+    auto box = buildMesh(cube());
+    Shader* program = box->passShader(TRenderState(rtSIMPLE));
+    ASSERT_TRUE(program && program->enable());
+    const TRenderState pass(rtSIMPLE);
+    const mat34 itemA = scaling(dvec3(0.4, 0.4, 0.4), dvec3(-0.6, -0.2, -0.2));
+    const mat34 itemB = translation(dvec3(0.8, 0, 0));
+    ASSERT_TRUE(box->beginRender(pass, false));
+    box->renderItems(pass, mat34(), itemA, true, itemB, {7, 1, 2, 9}, Material(), 0, 0.0f, 2);
+    box->endRender(pass, false);
+    save(target.normals(), "items");
+    // The copies cover x in -0.6..-0.2 and 0.2..0.6, times 0.8 on screen; nothing in between.
+    EXPECT_EQ(target.ints(0, 20, 32)[0], 7);
+    EXPECT_EQ(target.ints(0, 44, 32)[0], 7);
+    EXPECT_EQ(target.ints(0, 32, 32)[0], -1);
+}
+
+TEST_F(ElementVBODrawTest, ACurveDrawsItsSegmentsInTheLineColour)
+{
+    GBuffer target;
+    const GLenum colourTarget = GL_COLOR_ATTACHMENT2;
+    glDrawBuffers(1, &colourTarget);
+    SegmentCurve curve({vec3(-1, 0, 0), vec3(1, 0, 0), vec3(0, -1, 0), vec3(0, 1, 0)});
+    ASSERT_TRUE(ShaderManager::instance().ShaderCurveColor->enable());
+    curve.drawCurve(mat34(), {255, 128, 0, 255});
+    save(target.normals(), "curve");
+    const vec4 orange(1.0f, 128.0f / 255.0f, 0.0f, 1.0f);
+    int lit = 0;
+    for (int y = 30; y <= 33; ++y)
+        lit += target.floats(2, 10, y)[3] > 0.0f ? 1 : 0;
+    EXPECT_EQ(lit, 1) << "one pixel row of the horizontal line";
+    const bool left = target.floats(2, 31, 12)[3] > 0.0f;
+    expectNear4(target.floats(2, left ? 31 : 32, 12), orange, 1e-6f, "the vertical line");
+    EXPECT_EQ(target.floats(2, 10, 10)[3], 0.0f) << "off the lines";
+}
+
+TEST_F(ElementVBODrawTest, DestroyingAClonedCopyLeavesTheSourceDrawable)
+{
+    GBuffer target;
+    auto box = buildMesh(cube());
+    Shader* program = box->shaderFor(TRenderState(rtSIMPLE));
+    draw(*box, program, TRenderState(rtSIMPLE), centred, Material());
+    {
+        std::unique_ptr<Element> copy(box->clone());
+        draw(*copy, program, TRenderState(rtSIMPLE), centred, Material());
+    }
+    target.clear();
+    draw(*box, program, TRenderState(rtSIMPLE), centred, Material(), {11, 0, 0, 0});
+    EXPECT_EQ(target.ints(0, 32, 32)[0], 11);
+}
+
+} // namespace
+} // namespace tav::test
