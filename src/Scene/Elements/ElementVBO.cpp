@@ -90,12 +90,13 @@ bool ElementVBO::isDataType2() const { return getDataType() == 2; }
 
 void ElementVBO::setDataType(int type) { dataType = type; }
 
+// Elements without vertex arrays may outlive the GL state cache (scene copies freed at exit), so
+// the cache is reached only when there is something to delete.
 void ElementVBO::deleteVertexArrays()
 {
-    OpenGLManager& state = OpenGLManager::instance();
     for (const auto& [key, name] : vertexArrays) {
         glDeleteVertexArrays(1, &name);
-        state.vertexArrayDeleted(name);
+        OpenGLManager::instance().vertexArrayDeleted(name);
     }
     vertexArrays.clear();
     arraysDataType = dataType;
