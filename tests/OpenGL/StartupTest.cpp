@@ -3,10 +3,12 @@
 
 #include "Communicate.h"
 #include "OpenGL/GLWidget.h"
+#include "OpenGL/Rendering.h"
 #include "OpenGL/UBO.h"
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTimer>
@@ -43,6 +45,54 @@ TEST(StartupTest, WindowShowsViewportLogsLimitAndClosesWithExitCodeZero)
 
     QTimer::singleShot(50, &window, &QWidget::close);
     EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// Xvfb has no window manager: the window is maximised without a second resize, and without a
+// compositor windowOpacity() is the value the window set.
+TEST(StartupTest, WindowTurnsOpaqueOnce200MsAfterShowWindow)
+{
+    MainWindow window;
+    EXPECT_EQ(window.windowOpacity(), 0.0);
+    QSignalSpy shows(&Communicate::instance(), &Communicate::ShowWindow);
+    window.showMaximized();
+    QElapsedTimer sinceShow;
+    for (int i = 0; i < 500 && shows.isEmpty(); ++i) {
+        EXPECT_EQ(window.windowOpacity(), 0.0) << "invisible before ShowWindow";
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_EQ(shows.size(), 1);
+    sinceShow.start();
+    while (window.windowOpacity() < 1.0 && sinceShow.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(window.windowOpacity(), 1.0);
+    EXPECT_GE(sinceShow.elapsed(), 195);
+    EXPECT_LE(sinceShow.elapsed(), 400);
+    window.grab().save(QCoreApplication::applicationDirPath() + "/startup-window.png");
+
+    const int frames = window.viewport()->paintedFrames();
+    for (int i = 0; i < 100 && window.viewport()->paintedFrames() < frames + 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(window.viewport()->paintedFrames(), frames + 20) << "the redraw timer keeps the frames coming";
+    EXPECT_EQ(shows.size(), 1) << "emitted exactly once";
+}
+
+TEST(StartupTest, TraceModeOpacityFollowsTheBackgroundAlpha)
+{
+    MainWindow window;
+    vec4& background = tav::Rendering::instance().BackgroundColor;
+    const vec4 saved = background;
+    struct Case {
+        float alpha;
+        bool on;
+        double opacity;
+    };
+    for (const Case& c : {Case{0.0f, true, 0.5}, Case{1.0f, true, 1.0}, Case{0.0f, false, 1.0}}) {
+        background.w = c.alpha;
+        emit Communicate::instance().trace_mode(c.on);
+        // Qt keeps the opacity in 1 / 255 steps.
+        EXPECT_NEAR(window.windowOpacity(), c.opacity, 1.0 / 255) << c.alpha << " " << c.on;
+    }
+    background = saved;
 }
 
 } // namespace
