@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "Communicate.h"
 #include "OpenGL/FrameCap.h"
+#include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/OpenGLManager.h"
 #include "OpenGL/Rendering.h"
 #include "OpenGL/UBO.h"
@@ -173,6 +174,9 @@ void GLWidget::resizeGL(int, int)
 
 void GLWidget::paintGL()
 {
+    if (painting)
+        return;
+    painting = true;
     const double dt = double(frameClock.nsecsElapsed()) * 1e-9;
     totalTime += dt;
     frameClock.restart();
@@ -196,7 +200,11 @@ void GLWidget::paintGL()
     glClearColor(background.x, background.y, background.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
+    runDeferredActions();
+    makeCurrent(); // a nested event loop of an action may have made another context current
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     requestShowWindow();
     if (!CAP_FPS)
         update();
+    painting = false;
 }

@@ -97,4 +97,7 @@ private:
     // Resizes counted up to 2; 3 once ShowWindow has been emitted.
     int resizeCount = 0;
     int frameCount = 0;
+    // Set while a frame runs: a deferred action that opens a modal dialog spins a nested event loop,
+    // whose redraw requests must not start a frame inside the frame.
+    bool painting = false;
 };

@@ -3,12 +3,14 @@
 
 #include "Communicate.h"
 #include "OpenGL/GLWidget.h"
+#include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Rendering.h"
 #include "OpenGL/UBO.h"
 #include "mainwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTimer>
@@ -18,6 +20,36 @@
 #include <algorithm>
 
 namespace {
+
+// Frames at which the deferred actions below ran, and the frames painted during a nested loop.
+int firstActionFrame = -1;
+int secondActionFrame = -1;
+int framesDuringNestedLoop = -1;
+
+void secondAction() { secondActionFrame = mainWidget->paintedFrames(); }
+
+void firstAction()
+{
+    firstActionFrame = mainWidget->paintedFrames();
+    uiActionQueue.push_back(secondAction);
+}
+
+// As a modal dialog would: an event loop inside the frame, long enough for twenty redraw requests.
+void nestedLoopAction()
+{
+    const int before = mainWidget->paintedFrames();
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+    framesDuringNestedLoop = mainWidget->paintedFrames() - before;
+}
+
+void waitForFrames(GLWidget* viewport, int frames)
+{
+    const int target = viewport->paintedFrames() + frames;
+    for (int i = 0; i < 400 && viewport->paintedFrames() < target; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
 
 TEST(StartupTest, WindowShowsViewportLogsLimitAndClosesWithExitCodeZero)
 {
@@ -93,6 +125,30 @@ TEST(StartupTest, TraceModeOpacityFollowsTheBackgroundAlpha)
         EXPECT_NEAR(window.windowOpacity(), c.opacity, 1.0 / 255) << c.alpha << " " << c.on;
     }
     background = saved;
+}
+
+TEST(StartupTest, DeferredActionsRunAfterTheFrameAndNeverReenterIt)
+{
+    const bool savedCap = CAP_FPS;
+    const float savedMax = FPS_MAX;
+    MainWindow window;
+    window.viewport()->setCAP_FPS(true);
+    window.viewport()->setFPS_MAX(200.0f);
+    window.showMaximized();
+    waitForFrames(window.viewport(), 3);
+
+    uiActionQueue.push_back(firstAction);
+    waitForFrames(window.viewport(), 3);
+    ASSERT_GE(firstActionFrame, 0);
+    EXPECT_EQ(secondActionFrame, firstActionFrame + 1) << "an action queued by an action runs after the next frame";
+
+    uiActionQueue.push_back(nestedLoopAction);
+    waitForFrames(window.viewport(), 3);
+    EXPECT_EQ(framesDuringNestedLoop, 0);
+    waitForFrames(window.viewport(), 3);
+    EXPECT_TRUE(uiActionQueue.empty());
+    CAP_FPS = savedCap;
+    FPS_MAX = savedMax;
 }
 
 } // namespace
