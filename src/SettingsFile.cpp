@@ -15,6 +15,7 @@
 #include "Communicate.h"
 #include "DataFolder.h"
 #include "Math/Matrix3.h"
+#include "OpenGL/FrameCap.h"
 #include "OpenGL/GLView.h"
 #include "OpenGL/GLWidget.h"
 #include "OpenGL/Rendering.h"
@@ -104,11 +105,10 @@ int leadingInt(const XMLElement& element, const char* attribute, int fallback)
 void readFrameCap(const XMLElement& fps)
 {
     CAP_FPS = leadingInt(fps, "cap", 0) != 0;
+    // A missing rate leaves the one in force; a given one is held to a rate with a redraw interval.
     double max = 0.0;
-    fps.QueryDoubleAttribute("max", &max);
-    // The redraw interval is 1000 / FPS_MAX milliseconds: a rate that gives none is not taken.
-    if (max > 0.0 && max <= double(FLT_MAX))
-        FPS_MAX = float(max);
+    if (fps.QueryDoubleAttribute("max", &max) != tinyxml2::XML_NO_ATTRIBUTE)
+        FPS_MAX = boundedFrameRate(float(max), FPS_MAX);
 }
 
 // The turntable camera keeps only the heading and the tilt of the orientation it finds.

@@ -16,6 +16,9 @@ public:
 
     GLWidget* viewport() const { return glWidget; }
 
+    // Makes the window opaque 200 ms after the viewport's first frames (Communicate::ShowWindow).
+    void ShowWindow();
+
 private:
     GLWidget* glWidget = nullptr;
     QString title;

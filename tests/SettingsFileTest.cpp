@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <fstream>
 #include <sstream>
 
@@ -207,6 +209,21 @@ TEST_F(SettingsFileTest, NumbersAreReadAsTheFileGivesThem)
     EXPECT_FALSE(CAP_FPS);
     EXPECT_EQ(FPS_MAX, 30.5f);
     EXPECT_TRUE(Rendering::instance().ShowHandles) << "a missing value reads as 1";
+}
+
+TEST_F(SettingsFileTest, FrameRateIsHeldToOneWithARedrawInterval)
+{
+    struct Case {
+        const char* max;
+        float expected;
+    };
+    for (const Case& c : {Case{"0", 1.0f}, Case{"-5", 1.0f}, Case{"1e-9", 1.0f}, Case{"nan", 90.0f},
+                          Case{"inf", FLT_MAX}, Case{"1e300", FLT_MAX}, Case{"60", 60.0f}}) {
+        FPS_MAX = 90.0f;
+        writeSettings(std::string("<Vandrelis><FPS cap=\"1\" max=\"") + c.max + "\"/></Vandrelis>");
+        loadSettings();
+        EXPECT_EQ(FPS_MAX, c.expected) << c.max;
+    }
 }
 
 TEST_F(SettingsFileTest, TurntableCameraKeepsHeadingAndTilt)

@@ -2,8 +2,12 @@
 
 #include "OpenGL/GL.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLWidget>
 #include <QString>
+#include <QTimer>
+
+#include <array>
 
 class GLWidget;
 
@@ -23,6 +27,9 @@ extern GLuint sharedVertexArray;
 // One uniform block holds the SDF records of a tree at 256 bytes each, and never more than 200.
 int sdfsPerTreeForUniformBlockSize(GLint maxUniformBlockSize);
 
+// The in-view GUI's resolution factor for a framebuffer width: 1 up to 2560 pixels, else 2500 / width.
+float uiResolutionFactorForWidth(int framebufferWidth);
+
 // Loads the OpenGL functions through the current Qt context; stops the program when they cannot
 // be loaded or the context is below OpenGL 4.0.
 void loadOpenGLFunctions();
@@ -38,12 +45,28 @@ public:
     // The log, newest line first, each line prefixed by its level.
     const QString& log() const { return logText; }
 
+    // Records a frame's time step (seconds) in the ring of the last frameTimeCount steps and
+    // answers the frames-per-second figure over the ring. The ring starts with steps of 1 second.
+    double addFrameTime(double dt);
+
+    // Asks for the next frame while the frame rate is capped.
+    const QTimer& redrawTimerForFrames() const { return redrawTimer; }
+    float uiResolutionFactorInUse() const { return uiResolutionFactor; }
+    // Frames painted so far.
+    int paintedFrames() const { return frameCount; }
+
     // The GUI framebuffer's scale: the GUI is magnified by 1 / uiScale, between 1 and 4. With
     // autoScaleUI it is also multiplied by the resolution factor. Both are kept in the settings file.
     float uiScale = 1.0f;
     bool autoScaleUI = true;
 
 public slots:
+    // Switches the frame-rate cap; the redraw timer runs at redrawIntervalMs(FPS_MAX) while it is on,
+    // and every frame asks for the next one while it is off. Setting the switch it has does nothing.
+    void setCAP_FPS(bool v);
+    // Changes the cap (held by boundedFrameRate; a NaN is ignored). While capped, the redraw timer
+    // restarts with the new interval after the time that has run since its last shot.
+    void setFPS_MAX(float v);
     void LogInfo(QString s, int info0_warning1_error2);
 
 protected:
@@ -52,10 +75,29 @@ protected:
     void paintGL() override;
 
 private:
+    void startRedrawTimer();
+    // Emits Communicate::ShowWindow once: on the first frame after the second resize, or on the
+    // tenth frame for a platform that never resizes twice.
+    void requestShowWindow();
+
     QString logText;
     QString lastLogMessage = "Log";
     int lastLogLevel = 0;
+    QTimer redrawTimer;
+    QElapsedTimer frameClock;
+    double totalTime = 0.0;
+    static constexpr int frameTimeCount = 10;
+    int frameTimeIndex = 0;
+    std::array<double, frameTimeCount> frameTimes;
     bool firstFrame = true;
     int framebufferWidth = 0;
     int framebufferHeight = 0;
+    float scaleFactor = 1.0f;
+    float uiResolutionFactor = 1.0f;
+    // Resizes counted up to 2; 3 once ShowWindow has been emitted.
+    int resizeCount = 0;
+    int frameCount = 0;
+    // Set while a frame runs: a deferred action that opens a modal dialog spins a nested event loop,
+    // whose redraw requests must not start a frame inside the frame.
+    bool painting = false;
 };

@@ -78,4 +78,41 @@ void OpenGLManager::vertexArrayDeleted(GLuint name)
         cachedVertexArray = 0;
 }
 
+void OpenGLManager::depthFunc(GLenum function)
+{
+    if (function == cachedDepthFunc)
+        return;
+    glDepthFunc(function);
+    cachedDepthFunc = function;
+}
+
+void OpenGLManager::setDepthMask(bool on)
+{
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+    cachedDepthMask = on;
+}
+
+void OpenGLManager::stencilFunc(GLenum function, GLint reference, GLuint mask)
+{
+    if (function == cachedStencilFunc && reference == cachedStencilReference && mask == cachedStencilMask)
+        return;
+    glStencilFunc(function, reference, mask);
+    cachedStencilFunc = function;
+    cachedStencilReference = reference;
+    cachedStencilMask = mask;
+}
+
+void OpenGLManager::resetState()
+{
+    setEnabled(GL_DEPTH_TEST, true);
+    setEnabled(GL_CULL_FACE, false);
+    setEnabled(GL_STENCIL_TEST, false);
+    setEnabled(GL_BLEND, false);
+    setEnabled(GL_MULTISAMPLE, false);
+    setEnabled(GL_TEXTURE_CUBE_MAP_SEAMLESS, true);
+    setDepthMask(true);
+    depthFunc(GL_LESS);
+    stencilFunc(GL_ALWAYS, 1, 1);
+}
+
 } // namespace tav

@@ -43,6 +43,20 @@ public:
     void vertexArrayDeleted(GLuint name);
     GLuint boundVertexArray() const { return cachedVertexArray; }
 
+    // glDepthFunc only when the function differs from the cache.
+    void depthFunc(GLenum function);
+    // Stores the mask and always calls glDepthMask.
+    void setDepthMask(bool on);
+    // glStencilFunc only when one of the three differs from the cache.
+    void stencilFunc(GLenum function, GLint reference, GLuint mask);
+
+    // The state every frame starts from: depth test on; face culling, stencil test, blending and
+    // multisampling off; seamless cube-map filtering on; depth writes on (all sent to OpenGL
+    // whatever the cache held); depth function GL_LESS and stencil function (GL_ALWAYS, 1, 1), sent
+    // only when the cache holds others.
+    void resetState();
+
+    bool depthMask() const { return cachedDepthMask; }
     GLenum blendSource() const { return cachedBlendSource; }
     GLenum blendDestination() const { return cachedBlendDestination; }
     GLenum blendMode() const { return cachedBlendEquation; }
@@ -59,6 +73,11 @@ private:
     GLenum cachedBlendEquation = UNSET;
     GLenum cachedCullFace = UNSET;
     GLuint cachedVertexArray = 0;
+    GLenum cachedDepthFunc = UNSET;
+    bool cachedDepthMask = true;
+    GLenum cachedStencilFunc = UNSET;
+    GLint cachedStencilReference = 0;
+    GLuint cachedStencilMask = 0;
 };
 
 } // namespace tav

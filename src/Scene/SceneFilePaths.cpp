@@ -47,4 +47,21 @@ std::string storedFilePath(const std::string& path, const std::string& sceneFile
     return folder.relativeFilePath(QString::fromStdString(path)).toStdString();
 }
 
+SaveTarget saveTargetForPath(const std::string& requested)
+{
+    const QString path = QString::fromStdString(requested);
+    const QString fileName = QFileInfo(path).fileName();
+    const int dot = fileName.lastIndexOf('.');
+    const QString extension = dot < 0 ? QString() : fileName.mid(dot).toLower();
+    SaveTarget target;
+    target.isObj = extension == ".obj";
+    if (extension == ".tvs" || target.isObj) {
+        target.path = requested;
+        return target;
+    }
+    const QString stem = path.left(path.size() - fileName.size() + (dot < 0 ? fileName.size() : dot));
+    target.path = (stem + ".tvs").toStdString();
+    return target;
+}
+
 } // namespace tav

@@ -27,4 +27,13 @@ std::string resolveRelativeFilePath(const std::string& path, const std::string& 
 // empty or an embedded resource.
 std::string storedFilePath(const std::string& path, const std::string& sceneFile);
 
+// Where a requested save goes: a file name ending in ".tvs" or ".obj" (in any case) keeps its name
+// and an ".obj" one is exported; any other extension of the file name is replaced by ".tvs", and a
+// file name without one gets ".tvs" appended. Dots in folder names are no extension.
+struct SaveTarget {
+    std::string path;
+    bool isObj = false;
+};
+SaveTarget saveTargetForPath(const std::string& requested);
+
 } // namespace tav

@@ -3,10 +3,14 @@
 
 #include "Communicate.h"
 #include "OpenGL/GLWidget.h"
+#include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/Rendering.h"
 #include "OpenGL/UBO.h"
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTimer>
@@ -16,6 +20,36 @@
 #include <algorithm>
 
 namespace {
+
+// Frames at which the deferred actions below ran, and the frames painted during a nested loop.
+int firstActionFrame = -1;
+int secondActionFrame = -1;
+int framesDuringNestedLoop = -1;
+
+void secondAction() { secondActionFrame = mainWidget->paintedFrames(); }
+
+void firstAction()
+{
+    firstActionFrame = mainWidget->paintedFrames();
+    uiActionQueue.push_back(secondAction);
+}
+
+// As a modal dialog would: an event loop inside the frame, long enough for twenty redraw requests.
+void nestedLoopAction()
+{
+    const int before = mainWidget->paintedFrames();
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+    framesDuringNestedLoop = mainWidget->paintedFrames() - before;
+}
+
+void waitForFrames(GLWidget* viewport, int frames)
+{
+    const int target = viewport->paintedFrames() + frames;
+    for (int i = 0; i < 400 && viewport->paintedFrames() < target; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
 
 TEST(StartupTest, WindowShowsViewportLogsLimitAndClosesWithExitCodeZero)
 {
@@ -43,6 +77,78 @@ TEST(StartupTest, WindowShowsViewportLogsLimitAndClosesWithExitCodeZero)
 
     QTimer::singleShot(50, &window, &QWidget::close);
     EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// Xvfb has no window manager: the window is maximised without a second resize, and without a
+// compositor windowOpacity() is the value the window set.
+TEST(StartupTest, WindowTurnsOpaqueOnce200MsAfterShowWindow)
+{
+    MainWindow window;
+    EXPECT_EQ(window.windowOpacity(), 0.0);
+    QSignalSpy shows(&Communicate::instance(), &Communicate::ShowWindow);
+    window.showMaximized();
+    QElapsedTimer sinceShow;
+    for (int i = 0; i < 500 && shows.isEmpty(); ++i) {
+        EXPECT_EQ(window.windowOpacity(), 0.0) << "invisible before ShowWindow";
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_EQ(shows.size(), 1);
+    sinceShow.start();
+    while (window.windowOpacity() < 1.0 && sinceShow.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(window.windowOpacity(), 1.0);
+    EXPECT_GE(sinceShow.elapsed(), 195);
+    EXPECT_LE(sinceShow.elapsed(), 400);
+    window.grab().save(QCoreApplication::applicationDirPath() + "/startup-window.png");
+
+    const int frames = window.viewport()->paintedFrames();
+    for (int i = 0; i < 100 && window.viewport()->paintedFrames() < frames + 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(window.viewport()->paintedFrames(), frames + 20) << "the redraw timer keeps the frames coming";
+    EXPECT_EQ(shows.size(), 1) << "emitted exactly once";
+}
+
+TEST(StartupTest, TraceModeOpacityFollowsTheBackgroundAlpha)
+{
+    MainWindow window;
+    vec4& background = tav::Rendering::instance().BackgroundColor;
+    const vec4 saved = background;
+    struct Case {
+        float alpha;
+        bool on;
+        double opacity;
+    };
+    for (const Case& c : {Case{0.0f, true, 0.5}, Case{1.0f, true, 1.0}, Case{0.0f, false, 1.0}}) {
+        background.w = c.alpha;
+        emit Communicate::instance().trace_mode(c.on);
+        // Qt keeps the opacity in 1 / 255 steps.
+        EXPECT_NEAR(window.windowOpacity(), c.opacity, 1.0 / 255) << c.alpha << " " << c.on;
+    }
+    background = saved;
+}
+
+TEST(StartupTest, DeferredActionsRunAfterTheFrameAndNeverReenterIt)
+{
+    const bool savedCap = CAP_FPS;
+    const float savedMax = FPS_MAX;
+    MainWindow window;
+    window.viewport()->setCAP_FPS(true);
+    window.viewport()->setFPS_MAX(200.0f);
+    window.showMaximized();
+    waitForFrames(window.viewport(), 3);
+
+    uiActionQueue.push_back(firstAction);
+    waitForFrames(window.viewport(), 3);
+    ASSERT_GE(firstActionFrame, 0);
+    EXPECT_EQ(secondActionFrame, firstActionFrame + 1) << "an action queued by an action runs after the next frame";
+
+    uiActionQueue.push_back(nestedLoopAction);
+    waitForFrames(window.viewport(), 3);
+    EXPECT_EQ(framesDuringNestedLoop, 0);
+    waitForFrames(window.viewport(), 3);
+    EXPECT_TRUE(uiActionQueue.empty());
+    CAP_FPS = savedCap;
+    FPS_MAX = savedMax;
 }
 
 } // namespace

@@ -1,0 +1,72 @@
+#include "Scene/BrushProperties.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tav;
+
+class BrushPropertiesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved.swap(brushPropertiesTable);
+        seedDefaultBrushProperties();
+    }
+    void TearDown() override { brushPropertiesTable.swap(saved); }
+
+    BrushPropertiesTable saved;
+};
+
+TEST_F(BrushPropertiesTest, SeedingFillsEveryKeyFromMinusOneTo80)
+{
+    EXPECT_EQ(brushPropertiesTable.size(), 82u);
+    for (int32_t key = -1; key <= 80; ++key)
+        EXPECT_EQ(brushPropertiesTable.count(key), 1u) << key;
+}
+
+TEST_F(BrushPropertiesTest, ActionsGetTheirSeededValues)
+{
+    struct Case {
+        int32_t code;
+        float force, falloff, elevation;
+    };
+    for (const Case& c : {Case{17, 1.0f, 0.7f, 0.3f}, Case{16, 1.0f, 0.7f, 0.3f}, Case{35, 0.3f, 0, 0},
+                          Case{36, 0.3f, 0, 0}, Case{30, 1.0f, 0, 0}, Case{24, 0.1f, 0, 0}, Case{19, 0.03f, 0, 0},
+                          Case{38, 1.0f, 0.5f, 0.05f}, Case{22, 0.1f, 0, 0}}) {
+        const BrushProperties& p = *brushPropertiesForAction(c.code).object;
+        EXPECT_EQ(p.force, c.force) << c.code;
+        EXPECT_EQ(p.falloff, c.falloff) << c.code;
+        EXPECT_EQ(p.elevation, c.elevation) << c.code;
+        EXPECT_EQ(p.initialForce, c.force) << c.code;
+        EXPECT_EQ(p.initialFalloff, c.falloff) << c.code;
+        EXPECT_EQ(p.initialElevation, c.elevation) << c.code;
+    }
+}
+
+TEST_F(BrushPropertiesTest, CodesOutside0To80ShareTheEntryOfMinusOne)
+{
+    const BrushProperties* shared = brushPropertiesTable.at(-1).object;
+    for (int32_t code : {87, 200, -5, 81})
+        EXPECT_EQ(brushPropertiesForAction(code).object, shared) << code;
+    EXPECT_NE(brushPropertiesForAction(80).object, shared);
+    EXPECT_EQ(brushPropertiesTable.size(), 82u) << "lookups add nothing";
+}
+
+TEST_F(BrushPropertiesTest, SeedingNeverReplacesAnEntry)
+{
+    BrushProperties* before = brushPropertiesTable.at(17).object;
+    seedBrushProperties({17, 200}, 0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(brushPropertiesTable.at(17).object, before);
+    EXPECT_EQ(before->force, 1.0f);
+    EXPECT_EQ(brushPropertiesTable.at(-1)->force, 1.0f);
+}
+
+TEST(BrushKeyHashTest, IsFnv1aOverTheKeyBytesLowFirst)
+{
+    // FNV-1a of the bytes 00 00 00 00 and of ff ff ff ff.
+    EXPECT_EQ(BrushKeyHash()(0), size_t(0x4d25767f9dce13f5ull));
+    EXPECT_NE(BrushKeyHash()(1), BrushKeyHash()(256));
+}
+
+} // namespace
