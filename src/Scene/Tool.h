@@ -436,8 +436,6 @@ private:
     // The two translateAlongAxis variants through applyIt.
     void translateAlongAxisWith(void (Tool::*applyIt)(const mat34&, bool), const mat34& M, bool linked);
     void markLinked(std::deque<Tool*>& out, bool ring, bool sameParent, uint16_t mark);
-    // The element kinds of curves: Curve, UCurve, Spline, USpline.
-    static bool isCurveKind(int kind);
 
     // The commands that may own this tool; they forget it when it is destroyed by other means.
     std::vector<ToolOwnerCommand*> ownerCommands;

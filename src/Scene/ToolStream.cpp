@@ -42,8 +42,6 @@ constexpr int32_t OBJECT_SHADER_AFTER = 20211105;
 constexpr int32_t SDF_WITHOUT_OBJECT_SHADER_FROM = 20230602;
 constexpr int32_t QUARTER_TURNED_REVOLUTIONS_UP_TO = 20161026;
 
-constexpr int REVOLUTION_KIND = 7;
-
 // Files up to 20161025 keep two colours of four bytes (R, G, B, A) in place of the packed words;
 // each byte b becomes the 16-bit channel b * 256.
 void readColourBytes(FileInput& in, Material& material)
@@ -257,7 +255,7 @@ void Tool::resolveLinks(const std::vector<Tool*>& tools, const std::vector<Share
     streamLinks = ToolStreamLinks();
     if (!elementHandle)
         return;
-    if (sceneFileVersion <= QUARTER_TURNED_REVOLUTIONS_UP_TO && elementHandle->Type() == REVOLUTION_KIND)
+    if (sceneFileVersion <= QUARTER_TURNED_REVOLUTIONS_UP_TO && elementHandle->Type() == ElementKindRevoluton)
         turnOldRevolution(*this);
     elementHandle->updateSubElements(elements);
 }

@@ -30,13 +30,6 @@ public:
 
 inline Shared<Element> elementOfKind(int kind) { return Shared<Element>(new KindElement(kind)); }
 
-// Kind numbers of the elements the tests use.
-constexpr int MESH_KIND = 1;
-constexpr int CURVE_KIND = 5;
-constexpr int SPRITE_KIND = 11;
-constexpr int DECAL_KIND = 13;
-constexpr int SIMCLOTH_KIND = 17;
-
 // A plain tool at the identity with the default material.
 inline Tool* newTool(const Shared<Element>& element = Shared<Element>())
 {

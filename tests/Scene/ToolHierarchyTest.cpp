@@ -286,7 +286,7 @@ TEST_F(ToolHierarchyTest, ExplodeListsTheChildrenOfAPlainGroupOnly)
 {
     Tool* group = addToRoot();
     Tool* child = group->addChild(newTool());
-    Tool* object = addToRoot(elementOfKind(MESH_KIND));
+    Tool* object = addToRoot(elementOfKind(ElementKindMesh));
     object->addChild(newTool());
     EXPECT_EQ(group->explode(), (std::deque<Tool*>{child}));
     EXPECT_TRUE(object->explode().empty());

@@ -80,7 +80,8 @@ protected:
         const std::vector<Tool*> tools = treeTools();
         using Operation = std::pair<const char*, std::function<void()>>;
         const std::vector<Operation> edits = {
-            {"add", [&] { inGroup("Add Objects", [&] { pick(tools)->addChild(newTool(elementOfKind(MESH_KIND))); }); }},
+            {"add",
+             [&] { inGroup("Add Objects", [&] { pick(tools)->addChild(newTool(elementOfKind(ElementKindMesh))); }); }},
             {"clone", [&] { inGroup("Clone", [&] { root->addChild(pick(tools)->clone(coin(), mat34(), mat34())); }); }},
             {"duplicate", [&] { inGroup("Duplicate", [&] { root->addChild(pick(tools)->duplicate(coin())); }); }},
             {"remove", [&] { inGroup("Delete Object", [&] { pick(tools)->remove(); }); }},

@@ -55,7 +55,7 @@ TEST_F(ToolStreamTest, TheTransientMarksAreNeverStored)
 TEST_F(ToolStreamTest, ATreeWithElementsAndAllFieldsComesBack)
 {
     SceneVersion version(CURRENT_SCENE_FILE_VERSION);
-    const Shared<Element> element = elementOfKind(MESH_KIND);
+    const Shared<Element> element = elementOfKind(ElementKindMesh);
     Tool* parent = addToRoot();
     Tool* first = parent->addChild(newTool(element));
     Tool* second = parent->addChild(newTool());
@@ -268,7 +268,7 @@ TEST_F(ToolStreamTest, MaterialValueIsStoredAfter20200406)
 TEST_F(ToolStreamTest, OldRevolutionsTurnAQuarterAndTheirChildrenBack)
 {
     SceneVersion version(20161026);
-    const Shared<Element> revolution = elementOfKind(7);
+    const Shared<Element> revolution = elementOfKind(ElementKindRevoluton);
     ByteWriter parent;
     float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     parent.floats16(identity).floats16(identity).vec(vec3()).vec(vec3()).zeros(20).u8(1);

@@ -5,6 +5,7 @@
 
 #include "OpenGL/GLAtom.h"
 #include "Scene/Element.h"
+#include "Scene/ElementChunkTag.h"
 #include "Scene/Elements/ElementVBO.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,9 @@ namespace tav::test {
 // The plainest concrete element.
 class PlainElement : public Element {
 public:
-    int Type() const override { return 1; }
+    int Type() const override { return ElementKindMesh; }
     Shader* shaderFor(const TRenderState&) override { return nullptr; }
-    uint32_t chunkTag() const override { return 0xE0000001u; }
+    uint32_t chunkTag() const override { return ElementTagMesh; }
 };
 
 // An element holding sub-elements it does not own; reports a time change when told to.
@@ -88,7 +89,7 @@ public:
 // An element of a chosen kind that records what a tool asks of it while drawing.
 class DrawnElement : public RenderedElement {
 public:
-    explicit DrawnElement(int kind = 1, int dataType = 0) : kind(kind), dataType(dataType) {}
+    explicit DrawnElement(int kind = ElementKindMesh, int dataType = 0) : kind(kind), dataType(dataType) {}
     // Kinds that tools never share are cloned by them.
     Element* clone() override { return new DrawnElement(*this); }
     int Type() const override { return kind; }
@@ -172,8 +173,8 @@ private:
 class TestMesh : public MeshVBO {
 public:
     explicit TestMesh(int dataType = 0) : MeshVBO(dataType) {}
-    int Type() const override { return 1; }
-    uint32_t chunkTag() const override { return 0xE0000001u; }
+    int Type() const override { return ElementKindMesh; }
+    uint32_t chunkTag() const override { return ElementTagMesh; }
 };
 
 // A curve-like element whose geometry is the given segment end points (two per segment).

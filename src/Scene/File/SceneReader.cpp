@@ -35,9 +35,6 @@ constexpr int64_t FLOAT_TRANSFORM_BYTES = 64;
 constexpr int64_t DOUBLE_TRANSFORM_BYTES = 96;
 // Before this version swept elements store no normalisation: they take their axis curve's.
 constexpr int32_t SWEPT_NORMALISATION_VERSION = 20190731;
-constexpr int REVOLUTION_KIND = 7;
-constexpr int TUBE_KIND = 8;
-constexpr int SOLID_TUBE_KIND = 9;
 const char* const WEB_ADDRESS = "https://www.vandrelis.org";
 
 void report(const QString& text, int level) { Communicate::instance().log(text, level); }
@@ -90,12 +87,12 @@ void mirrorPivotInY(Tool& tool)
 void takeNormalisationFromAxis(Element& element)
 {
     const int kind = element.Type();
-    if (kind != REVOLUTION_KIND && kind != TUBE_KIND && kind != SOLID_TUBE_KIND)
+    if (kind != ElementKindRevoluton && kind != ElementKindTube && kind != ElementKindSolidTube)
         return;
     const Curve* axis = static_cast<AxisSection&>(element).axis.object;
     if (!axis)
         return;
-    element.normOffset = kind == REVOLUTION_KIND ? vec3(0.0f, 0.0f, axis->normOffset.z) : axis->normOffset;
+    element.normOffset = kind == ElementKindRevoluton ? vec3(0.0f, 0.0f, axis->normOffset.z) : axis->normOffset;
     element.normScale = axis->normScale;
 }
 

@@ -4,6 +4,7 @@
 #include "Communicate.h"
 #include "OpenGL/GLView.h"
 #include "OpenGL/ObjectShader.h"
+#include "Scene/ElementChunkTag.h"
 #include "Scene/File/ByteBuilder.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/SceneChunkTag.h"
@@ -455,7 +456,7 @@ TEST_F(SceneFileFormatTest, SweptElementsOfOlderFilesTakeTheirAxisNormalisation)
 {
     // A curve with offset (1, 2, 3) and scale 4, and a swept element on it as the only element of
     // a tool. Before 20190731 swept records have no normalisation of their own.
-    const Bytes curve = chunk(0xE1000002u, ByteBuilder().f32(1).f32(2).f32(3).f32(4).bytes);
+    const Bytes curve = chunk(ElementTagCurve, ByteBuilder().f32(1).f32(2).f32(3).f32(4).bytes);
     struct Case {
         uint32_t tag;
         int32_t version;
@@ -463,8 +464,9 @@ TEST_F(SceneFileFormatTest, SweptElementsOfOlderFilesTakeTheirAxisNormalisation)
         float scale;
     };
     for (const Case& c :
-         {Case{0xE1000005u, 20190730, vec3(1, 2, 3), 4.0f}, Case{0xE1000006u, 20190730, vec3(1, 2, 3), 4.0f},
-          Case{0xE0000009u, 20190730, vec3(0, 0, 3), 4.0f}, Case{0xE1000005u, 20190731, vec3(5, 6, 7), 8.0f}}) {
+         {Case{ElementTagTube, 20190730, vec3(1, 2, 3), 4.0f}, Case{ElementTagSolidTube, 20190730, vec3(1, 2, 3), 4.0f},
+          Case{ElementTagRevoluton, 20190730, vec3(0, 0, 3), 4.0f},
+          Case{ElementTagTube, 20190731, vec3(5, 6, 7), 8.0f}}) {
         SCOPED_TRACE(testing::Message() << std::hex << c.tag << std::dec << " " << c.version);
         ByteBuilder swept;
         if (c.version >= 20190731)

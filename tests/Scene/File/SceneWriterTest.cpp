@@ -152,7 +152,7 @@ TEST_F(SceneWriterTest, ASharedElementIsWrittenOnceAndEveryToolNamesItsIndex)
         const Element* carried = scene->root->children[0]->element();
         const Element* shared = scene->root->children[0]->children[0]->element();
         EXPECT_EQ(chunk.size, size_t(8 + carried->recordSize() + shared->recordSize()));
-        EXPECT_EQ(uint32At(file, chunk.offset + 8), Mesh::CHUNK_TAG);
+        EXPECT_EQ(uint32At(file, chunk.offset + 8), ElementTagMesh);
     }
 }
 

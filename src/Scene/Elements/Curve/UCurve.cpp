@@ -15,7 +15,7 @@ constexpr int32_t EXTRA_WORD_BEFORE = 20181221;
 
 } // namespace
 
-int UCurve::Type() const { return 6; }
+int UCurve::Type() const { return ElementKindUCurve; }
 
 Element* UCurve::clone()
 {

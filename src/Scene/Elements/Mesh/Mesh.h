@@ -37,6 +37,7 @@
 #include "Math/Matrix3.h"
 #include "Math/Vector.h"
 #include "Memory/ChunkedArray.h"
+#include "Scene/ElementChunkTag.h"
 #include "Scene/Elements/ElementVBO.h"
 #include "Scene/Elements/Mesh/MeshRecords.h"
 #include "Scene/Material.h"
@@ -79,15 +80,13 @@ public:
     // The edge map of addPolygon: key -> half-edge index, or its complement for a sharp one.
     using EdgeMap = std::unordered_map<uint64_t, int>;
 
-    static constexpr uint32_t CHUNK_TAG = 0xE0000001u;
-
     explicit Mesh(int dataType = 0);
     Mesh(const Mesh& other) = default;
     Mesh& operator=(const Mesh& other) = default;
     ~Mesh() override = default;
 
     // ---- element slots ---------------------------------------------------------------------------
-    int Type() const override { return 1; }
+    int Type() const override { return ElementKindMesh; }
     // No vertex, no half-edge or no face.
     bool isEmpty() const override;
     // Box of every stored position (inactive records too), mapped through T unless it is exactly
@@ -110,7 +109,7 @@ public:
     std::vector<vec3> pointList(const mat34& T) const override;
     bool hasMeshGeometry() const override { return true; }
     Mesh* toMesh() override { return this; }
-    uint32_t chunkTag() const override { return CHUNK_TAG; }
+    uint32_t chunkTag() const override { return ElementTagMesh; }
     int geometryCount() const override { return int(verts.size()); }
     // Also sizes the per-half-edge lists to the new type: attributes for 1, words for 2, new
     // entries default; the list the type does not use is emptied.

@@ -278,7 +278,7 @@ int32_t Mesh::recordSize() const
     return int32_t(size);
 }
 
-void Mesh::save(std::ostream& out, const ElementIndexMap&) const { saveWithTag(out, CHUNK_TAG); }
+void Mesh::save(std::ostream& out, const ElementIndexMap&) const { saveWithTag(out, ElementTagMesh); }
 
 void Mesh::saveWithTag(std::ostream& out, uint32_t tag) const
 {
