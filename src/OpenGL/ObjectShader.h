@@ -38,7 +38,7 @@ public:
     // compiled. A data type other than the last one asks for a rebuild.
     bool use(const ShaderCodeKey& key);
 
-    // ---- record in the tool stream (ObjectShaderRecord.cpp) -----------------------------------
+    // ---- record in the tool stream (Scene/ObjectShaderRecord.cpp) -----------------------------
     // Appends the record in the newest layout; the code sections are written empty unless
     // writeCode.
     void write(std::ostream& out, bool writeCode) const;

@@ -20,10 +20,10 @@
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
 #include "OpenGL/GLObjectList.h"
+#include "Scene/ElementInstance.h"
 #include "Scene/ElementKind.h"
-#include "Scene/Elements/TRenderState.h"
 #include "Scene/Material.h"
-#include "Scene/Tools/ElementInstance.h"
+#include "Scene/TRenderState.h"
 
 #include <array>
 #include <cstdint>

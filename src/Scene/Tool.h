@@ -35,8 +35,8 @@
 #include "Memory/Shared.h"
 #include "OpenGL/ObjectShader.h"
 #include "Scene/Element.h"
-#include "Scene/Elements/TRenderState.h"
 #include "Scene/Material.h"
+#include "Scene/TRenderState.h"
 #include "Scene/ToolStreamLinks.h"
 
 #include <cstdint>
@@ -278,6 +278,11 @@ public:
     virtual bool isInParentList() const;
     // Recorded: leaves the parent's children, or stops being the parent's item. Answers null.
     virtual Tool* detachFromParent();
+    // Recorded: the item leaves this tool item. Only the tool items (ToolItem.h) hold an item; the
+    // base asserts that it holds one.
+    virtual void detachItem();
+    // The item of a tool item, which is not among its children; null for every other tool.
+    virtual Tool* heldItem() const;
 
     // ---- re-parenting as one history step (GroupedEdits.cpp) ------------------------------------
     // The history group "Set Parent": leaves the current parent (its SDF group kept consistent),

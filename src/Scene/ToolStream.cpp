@@ -166,8 +166,8 @@ void Tool::read(FileInput& in, int32_t payloadSize)
     if (version > DOUBLE_TRANSFORMS_AFTER) {
         in >> transform >> pivot;
     } else {
-        readFloatTransform(in, transform);
-        readFloatTransform(in, pivot);
+        readFloatTransform(in, transform, toolRecordMatrixOrder());
+        readFloatTransform(in, pivot, toolRecordMatrixOrder());
     }
     in >> rotationConstraint >> translationConstraint;
 

@@ -48,22 +48,10 @@ enum class Outcome {
     ElementError, // an element record of unknown kind
 };
 
-// Sixteen floats of a 4x4 matrix stored row by row, translation in the fourth column.
-bool readFloatRows(FileInput& in, mat34& transform)
-{
-    float f[16];
-    if (!in.readRaw(f, sizeof f))
-        return false;
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 4; ++k)
-            transform.m[3 * k + i] = f[4 * i + k];
-    return true;
-}
-
 bool readToolBoxTransform(FileInput& in, mat34& transform)
 {
     if (sceneFileVersion < DOUBLE_TRANSFORM_VERSION)
-        return readFloatRows(in, transform);
+        return readFloatTransform(in, transform, FloatMatrixOrder::Rows);
     in >> transform;
     return !in.failed();
 }
