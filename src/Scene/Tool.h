@@ -75,7 +75,7 @@ public:
         TypeSDFMapTool = 14,
     };
 
-    // Bits of `flags`. HoverMark and ActiveMark are transient and never stored.
+    // Bits of `flags`. HoverMark, ActiveMark and CopyMark are transient: never stored, dropped when read.
     enum Flag : uint16_t {
         FlagVisible = 0x0001,
         FlagHoverMark = 0x0002,

@@ -26,7 +26,7 @@ namespace {
 constexpr int32_t BASE_STREAM_SIZE = 290;
 // The payload size of the default layout: an old record without children.
 constexpr int32_t DEFAULT_PAYLOAD_SIZE = 175;
-constexpr uint16_t TRANSIENT_MARKS = Tool::FlagHoverMark | Tool::FlagActiveMark;
+constexpr uint16_t TRANSIENT_MARKS = Tool::FlagHoverMark | Tool::FlagActiveMark | Tool::FlagCopyMark;
 
 // Version gates of the body.
 constexpr int32_t DOUBLE_TRANSFORMS_AFTER = 20180605;

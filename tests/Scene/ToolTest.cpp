@@ -258,6 +258,7 @@ TEST_F(ToolTest, CloneHierarchyCopiesOnlyMarkedChildren)
     ASSERT_EQ(copy->children.size(), 1u);
     EXPECT_EQ(copy->children[0], marked->copy);
     EXPECT_TRUE(copy->children[0]->isLinkedWith(marked));
+    marked->setCopyMark(false); // as the copy operation that marked it does
 }
 
 TEST_F(ToolTest, CopyMarkDoesNotVisitASubtreeAlreadyInThatState)

@@ -113,8 +113,6 @@ int32_t readRecordCount(FileInput& in, int64_t recordBytes, int64_t recordsPerEn
     return count;
 }
 
-bool inRange(int index, size_t size) { return index >= 0 && size_t(index) < size; }
-
 // Every half-edge ends at an existing vertex and names an existing previous half-edge; no two name
 // the same one, so the links are a permutation; and each of its cycles (a face loop) has three or
 // more sides.
@@ -128,7 +126,7 @@ bool halfEdgeLinksFormLoops(const Mesh& mesh)
     pool.forRanges(count, EDGES_PER_PIECE, [&](size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
             const MeshEdge& edge = mesh.edges[i];
-            if (!inRange(edge.v1, mesh.verts.size()) || !inRange(edge.e0, count)
+            if (!isRecordIndex(edge.v1, mesh.verts.size()) || !isRecordIndex(edge.e0, count)
                 || relaxed::testAndSet(named[size_t(edge.e0)], shared)) {
                 linked = false;
                 return;
@@ -413,7 +411,7 @@ void Mesh::loadFaceList(FileInput& in)
             for (size_t k = 0; k < n; ++k) {
                 decodeTriangle(bytes + k * size_t(bytesPerTriangle), triangle);
                 for (int corner : triangle.corners)
-                    cornersExist = cornersExist && inRange(corner, verts.size());
+                    cornersExist = cornersExist && isRecordIndex(corner, verts.size());
                 if (cornersExist)
                     addFaceWithEdgeAttributes(triangle.corners, triangle.sharpSides, triangle.materials);
             }
