@@ -15,6 +15,11 @@ add_library(vandrelis_warnings INTERFACE)
 target_compile_options(vandrelis_warnings INTERFACE -Wall -Wextra
   # Assertion messages and log lines name source files relative to src/.
   "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/src/=")
+# A member that hides one of a base class is an error in the making. g++ has no warning for fields
+# alone (its -Wshadow also covers every local), so only clang checks this.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(vandrelis_warnings INTERFACE -Wshadow-field)
+endif()
 if(VANDRELIS_WERROR)
   target_compile_options(vandrelis_warnings INTERFACE -Werror)
 endif()

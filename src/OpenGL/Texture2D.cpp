@@ -30,14 +30,14 @@ Texture2D::Texture2D(const std::string& path, int maxWidth, int maxHeight, bool 
 
 Texture2D::Texture2D(const std::string& path, bool flip, GLenum wrap, GLenum filter) { load(path, flip, wrap, filter); }
 
-Texture2D::Texture2D(int width, int height, GLenum internalFormat, GLenum format, GLenum type, GLenum wrap,
-                     GLenum filter)
+Texture2D::Texture2D(int width, int height, GLenum storageFormat, GLenum pixelFormat, GLenum pixelType, GLenum wrapMode,
+                     GLenum filterMode)
 {
-    this->internalFormat = internalFormat;
-    this->format = format;
-    this->type = type;
-    this->wrap = wrap;
-    this->filter = filter;
+    internalFormat = storageFormat;
+    format = pixelFormat;
+    type = pixelType;
+    wrap = wrapMode;
+    filter = filterMode;
     setSize(width, height);
 }
 

@@ -18,7 +18,8 @@ public:
     // load(path, flip, wrap, filter).
     Texture2D(const std::string& path, bool flip, GLenum wrap, GLenum filter);
     // Empty storage of the given size and GL parameters; nothing is uploaded before `compile`.
-    Texture2D(int width, int height, GLenum internalFormat, GLenum format, GLenum type, GLenum wrap, GLenum filter);
+    Texture2D(int width, int height, GLenum storageFormat, GLenum pixelFormat, GLenum pixelType, GLenum wrapMode,
+              GLenum filterMode);
     ~Texture2D() override;
 
     // Uploads `data` (storage only when it is empty); true at once when already compiled. After a

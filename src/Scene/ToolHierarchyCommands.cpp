@@ -149,7 +149,7 @@ std::string CommandObjectUnlink::name() const { return "Unlink Object"; }
 
 // ---- tool ownership ----------------------------------------------------------------------------
 
-ToolOwnerCommand::ToolOwnerCommand(int32_t kind, Tool* tool) : Command(kind), owned(tool)
+ToolOwnerCommand::ToolOwnerCommand(int32_t commandKind, Tool* tool) : Command(commandKind), owned(tool)
 {
     tool->ownerCommands.push_back(this);
 }

@@ -122,7 +122,7 @@ public:
     void forgetTool();
 
 protected:
-    ToolOwnerCommand(int32_t kind, Tool* tool);
+    ToolOwnerCommand(int32_t commandKind, Tool* tool);
     // Ends the registration; destroys the tool when destroy is set.
     void releaseTool(bool destroy);
 

@@ -25,8 +25,8 @@ public:
 // A tool item standing in for a snake.
 class SnakeItem : public ToolItem {
 public:
-    explicit SnakeItem(Tool* item)
-        : ToolItem(Shared<Element>(), item, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
+    explicit SnakeItem(Tool* heldTool)
+        : ToolItem(Shared<Element>(), heldTool, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
     {
     }
     int32_t type() const override { return TypeSnake; }

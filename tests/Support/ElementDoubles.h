@@ -172,7 +172,7 @@ private:
 
 class TestMesh : public MeshVBO {
 public:
-    explicit TestMesh(int dataType = 0) : MeshVBO(dataType) {}
+    explicit TestMesh(int initialDataType = 0) : MeshVBO(initialDataType) {}
     int Type() const override { return ElementKindMesh; }
     uint32_t chunkTag() const override { return ElementTagMesh; }
 };
@@ -191,7 +191,7 @@ public:
         if (!buffersDirty())
             return true;
         buffers[0]->upload(ends.data(), int(ends.size() * sizeof(vec3)));
-        vertexCount = int(ends.size());
+        setDrawVertexCount(int(ends.size()));
         arraysReady = false;
         return true;
     }

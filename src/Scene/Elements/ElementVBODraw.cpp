@@ -120,7 +120,7 @@ void ElementVBO::render(const TRenderState& state, const mat34& transform, const
     if (state.kind != rtSIMPLE && state.kind != 8 && state.kind != 10)
         sendMaterial("ObjectColorAlpha", "ObjectLightThick", "ObjectRoughMetal", material, isDataType1());
     setCulling(state, s);
-    glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+    glDrawArrays(GL_TRIANGLES, 0, drawVertices);
 }
 
 void ElementVBO::renderInstanced(const TRenderState& state, const mat34& transform, const InstanceIds& ids,
@@ -145,7 +145,7 @@ void ElementVBO::renderInstanced(const TRenderState& state, const mat34& transfo
     }
     sendMaterial("iObjectColorAlpha", "iObjectLightThick", "iObjectRoughMetal", material, isDataType1());
     setCulling(state, s);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, vertexCount, instances);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, drawVertices, instances);
 }
 
 void ElementVBO::renderItems(const TRenderState& state, const mat34& transform, const mat34& itemA, bool twoItems,
@@ -176,7 +176,7 @@ void ElementVBO::renderItems(const TRenderState& state, const mat34& transform, 
     if (state.kind != rtSIMPLE && state.kind != 8)
         sendMaterial("ObjectColorAlpha", "ObjectLightThick", "ObjectRoughMetal", material, isDataType1());
     setCulling(state, s);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, vertexCount, instances);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, drawVertices, instances);
 }
 
 void CurveVBO::drawCurve(const mat34& transform, const ColourBytes& colour)
@@ -189,7 +189,7 @@ void CurveVBO::drawCurve(const mat34& transform, const ColourBytes& colour)
     W *= transform;
     sendProjection("ProjectionModelViewMatrix", W, viewMatrices.offsetViewProjection);
     Shader::setUniform("Color", vec4(colour[0], colour[1], colour[2], colour[3]) * (1.0f / 255.0f));
-    glDrawArrays(GL_LINES, 0, vertexCount);
+    glDrawArrays(GL_LINES, 0, drawVertices);
     endRender(lines, false);
 }
 

@@ -17,7 +17,7 @@ namespace {
 // Draws with its own program and remembers the pass kinds it was asked for.
 class ProgramElement : public KindElement {
 public:
-    explicit ProgramElement(int kind = ElementKindMesh) : KindElement(kind) {}
+    explicit ProgramElement(int elementKind = ElementKindMesh) : KindElement(elementKind) {}
     // Tools hold their own copy of a decal.
     Element* clone() override { return new ProgramElement(kind); }
     Shader* shaderFor(const TRenderState& pass) override

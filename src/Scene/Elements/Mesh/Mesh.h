@@ -80,7 +80,7 @@ public:
     // The edge map of addPolygon: key -> half-edge index, or its complement for a sharp one.
     using EdgeMap = std::unordered_map<uint64_t, int>;
 
-    explicit Mesh(int dataType = 0);
+    explicit Mesh(int initialDataType = 0);
     Mesh(const Mesh& other) = default;
     Mesh& operator=(const Mesh& other) = default;
     ~Mesh() override = default;
@@ -194,8 +194,8 @@ public:
     void flipFace(int face);
     // Every GPU buffer dirty, and touch.
     void markDirty();
-    // Verifies the invariants of a finished mesh. Returns the first condition that fails, empty
-    // when all hold.
+    // Verifies the invariants of a finished mesh. Returns the first condition that fails after the
+    // record it concerns ("face 3: ...", "half-edge 12: ...", "vertex 0: ..."), empty when all hold.
     std::string check() const;
 
     // ---- traversal queries (finished meshes) -----------------------------------------------------
@@ -362,7 +362,7 @@ public:
 
     uint8_t geometryChanged = 1; // positions or topology changed since the normals were built
     uint8_t keepNormals = 0;     // the next normal update keeps the stored normals, once
-    int vertexCount = 0;
+    int vertexCount = 0;         // vertex records; what the draw calls pass is drawVertexCount
     int edgeCount = 0;
     int faceCount = 0;
     int triangleCount = 0; // sum over the faces of sides - 2

@@ -7,9 +7,9 @@
 
 namespace tav {
 
-ToolItem::ToolItem(const Shared<Element>& element, Tool* item, const mat34& itemPivot, const mat34& transform,
-                   const mat34& pivot, const MaterialWords& words)
-    : Tool(element, transform, pivot, Material::withFlagsAndValue(words, Material::DEFAULT_FLAGS, 1.0f))
+ToolItem::ToolItem(const Shared<Element>& element, Tool* item, const mat34& itemPivot, const mat34& toolTransform,
+                   const mat34& toolPivot, const MaterialWords& words)
+    : Tool(element, toolTransform, toolPivot, Material::withFlagsAndValue(words, Material::DEFAULT_FLAGS, 1.0f))
 {
     if (item) {
         setItem(item);

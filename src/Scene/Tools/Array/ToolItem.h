@@ -13,8 +13,8 @@ class ToolItem : public Tool {
 public:
     // The base tool gets the four words with value 1.0 and the default flags. When an item is
     // given it becomes the item (recorded) and takes itemPivot as its pivot.
-    ToolItem(const Shared<Element>& element, Tool* item, const mat34& itemPivot, const mat34& transform,
-             const mat34& pivot, const MaterialWords& words);
+    ToolItem(const Shared<Element>& element, Tool* item, const mat34& itemPivot, const mat34& toolTransform,
+             const mat34& toolPivot, const MaterialWords& words);
     // Destroys the item with the tool item.
     ~ToolItem() override;
 
