@@ -7,6 +7,7 @@
 #include "Scene/File/SceneFileFixtures.h"
 #include "Scene/Root.h"
 #include "Scene/Tool.h"
+#include "Support/ByteWriter.h"
 
 #include <functional>
 #include <limits>
