@@ -18,7 +18,6 @@ namespace {
 constexpr int32_t FLOAT_MASS_FROM = 20240614;
 constexpr int32_t RADIUS_AFTER = 20240320;
 constexpr int32_t STRAY_BLOCK_VERSION = 20240408;
-constexpr int32_t START_AFTER = 20240415;
 constexpr int32_t MATERIAL_AFTER = 20240613;
 constexpr int32_t DAMPING_AFTER = 20240923;
 constexpr int32_t AFFECTS_CLOTH_FROM = 20250324;
@@ -77,7 +76,7 @@ void RigidBody::read(FileInput& in, int32_t payloadSize)
     readShape(in);
     if (version == STRAY_BLOCK_VERSION)
         in.skip(96);
-    if (version > START_AFTER)
+    if (version > PHYSICS_START_AFTER)
         in >> startTransform >> startPivot;
     startUnset = isAllZero(startTransform);
     if (startUnset) {
