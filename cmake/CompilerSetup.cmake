@@ -48,6 +48,7 @@ if(VANDRELIS_SANITIZE)
   set(VANDRELIS_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
       -fno-omit-frame-pointer)
   target_compile_options(vandrelis_options INTERFACE ${VANDRELIS_SANITIZER_FLAGS})
+  target_compile_definitions(vandrelis_options INTERFACE VANDRELIS_SANITIZED)
   target_link_options(vandrelis_options INTERFACE -fsanitize=address,undefined)
   # Coverage for the fuzz targets (fuzz/); executables without libFuzzer ignore it.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

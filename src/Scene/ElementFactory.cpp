@@ -110,7 +110,7 @@ Element* readElement(FileInput& in)
     elementErrorFlag = true;
     const RecordKind* kind = findKind(tag);
     if (!kind && !isSkippedTag(tag)) {
-        Communicate::instance().log(QStringLiteral("Load element error: ") + QString::number(int32_t(tag)), 0);
+        Communicate::instance().log(QStringLiteral("Load element error: ") + QString::number(int32_t(tag)), Communicate::Information);
         return nullptr;
     }
     elementErrorFlag = false;

@@ -146,9 +146,9 @@ Outcome SceneReader::readChunks()
         if (isHeader)
             sceneFileVersion = header.size;
         if (first) {
-            report("File Version " + QString::number(sceneFileVersion), 0);
+            report("File Version " + QString::number(sceneFileVersion), Communicate::Information);
             if (sceneFileVersion > CURRENT_SCENE_FILE_VERSION) {
-                report(QString("Version not supported! Update to latest Vandrelis : ") + WEB_ADDRESS, 0);
+                report(QString("Version not supported! Update to latest Vandrelis : ") + WEB_ADDRESS, Communicate::Information);
                 return Outcome::Refused;
             }
         }
@@ -296,9 +296,9 @@ void SceneReader::finish()
 
     const size_t objects = target.toolMap.size();
     if (objects < tools.size())
-        report("Deleted " + QString::number(tools.size() - objects) + " incompatible objects!", 1);
+        report("Deleted " + QString::number(tools.size() - objects) + " incompatible objects!", Communicate::Warning);
     if (deletedElements > 0)
-        report("Deleted " + QString::number(deletedElements) + " incompatible elements!", 1);
+        report("Deleted " + QString::number(deletedElements) + " incompatible elements!", Communicate::Warning);
     report("Loaded " + QString::number(objects) + " objects and " + QString::number(elementsInUse.size()) + " elements",
            0);
     target.changed = true;
@@ -354,11 +354,11 @@ LoadResult loadScene(Scene& target, const std::string& path)
     payloads.drop(PayloadKind::Includes);
     discardedElementCount = 0;
 
-    report(QString::fromStdString("Loading '" + path + "' ..."), 0);
+    report(QString::fromStdString("Loading '" + path + "' ..."), Communicate::Information);
     FileInput in(QString::fromStdString(path));
     sceneFileVersion = 0;
     if (!in.isOpen()) {
-        report(QString::fromStdString("Cannot open '" + path + "'"), 2);
+        report(QString::fromStdString("Cannot open '" + path + "'"), Communicate::Error);
         return LoadResult::Failed;
     }
     return SceneReader(target, in).read();

@@ -171,7 +171,7 @@ bool writeSceneFile(const Scene& scene, const std::string& path, const StreamWra
     }
     if (written && file.commit())
         return true;
-    Communicate::instance().log(QString::fromStdString("Cannot save " + path), 2);
+    Communicate::instance().log(QString::fromStdString("Cannot save " + path), Communicate::Error);
     return false;
 }
 

@@ -204,7 +204,7 @@ TEST_F(SceneFileFormatTest, AFileNewerThanTheReaderIsRefusedAndBuildsNothing)
     LogCapture log;
     LoadedScene loaded = load(file);
     EXPECT_EQ(loaded.result, LoadResult::Failed);
-    EXPECT_EQ(log.levelOf("Version not supported! Update to latest Vandrelis : https://www.vandrelis.org"), 0);
+    EXPECT_EQ(log.levelOf("Version not supported! Update to latest Vandrelis : https://www.vandrelis.org"), Communicate::Information);
     EXPECT_FALSE(log.contains("Loaded 0 objects and 0 elements"));
     EXPECT_TRUE(loaded.scene->root->children.empty());
     scene.reset();
@@ -296,7 +296,7 @@ TEST_F(SceneFileFormatTest, AnUnknownToolKindIsSkippedAndKeepsItsStreamIndex)
     ASSERT_EQ(a->children.size(), 1u);
     EXPECT_EQ(a->children[0]->transform, scene->root->children[0]->children[1]->transform);
     EXPECT_EQ(log.count("Error loading object - deleted."), 1);
-    EXPECT_EQ(log.levelOf("Deleted 2 incompatible objects!"), 1);
+    EXPECT_EQ(log.levelOf("Deleted 2 incompatible objects!"), Communicate::Warning);
     EXPECT_TRUE(log.contains("Loaded 3 objects and 0 elements"));
 }
 
@@ -499,7 +499,7 @@ TEST_F(SceneFileFormatTest, AFileThatCannotBeOpenedFails)
     LogCapture log;
     LoadedScene loaded = loadFile(path("absent.tvs"));
     EXPECT_EQ(loaded.result, LoadResult::Failed);
-    EXPECT_EQ(log.levelOf("Cannot open '" + path("absent.tvs") + "'"), 2);
+    EXPECT_EQ(log.levelOf("Cannot open '" + path("absent.tvs") + "'"), Communicate::Error);
 }
 
 } // namespace

@@ -168,8 +168,14 @@ public:
     void clearGeometry();
 
     // ---- finishing -------------------------------------------------------------------------------
-    // Pairs twins, makes orientations consistent, removes unused records, classifies vertices and
-    // splits non-manifold vertices; warns about what it had to fix. Always true.
+    // Finishes the topology the adders left (MeshRepair.cpp): pairs twins (the half-edges of a pair
+    // met a third time stay borders), makes the faces of each connected piece agree in orientation
+    // (a piece that cannot be oriented gets borders where it contradicts itself), gives every vertex
+    // an incoming half-edge, deactivates the vertices no half-edge reaches, classifies vertices,
+    // makes twins agree on sharpness, compacts (also without waiting records when vertices were
+    // deactivated or pairs found non-manifold), splits non-manifold vertices and sets vertexCount.
+    // Logs one warning (Communicate::Warning) for what it fixed, the polygons the adders refused and the
+    // half-edges rebuildFaces dropped, whose counts it then resets. Refuses nothing: answers true.
     bool repair();
     // Moves the last active records into the lowest gaps and renumbers every reference; runs when
     // inactive records wait (needsCompaction) or when forced. Always refreshes the counters.
