@@ -55,9 +55,7 @@ public:
     std::vector<std::string> sections = std::vector<std::string>(SECTION_COUNT);
     bool enabled = false;
     bool autoCompile = true;
-    // Include entries: "?" and a name for a user include, else a resource or file path.
-    std::deque<std::string> vertexIncludes;
-    std::deque<std::string> includes;
+    // The include lists are ShaderCode's own, so the include manager's renames reach the record.
 
 private:
     std::string declarations(bool out) const;

@@ -13,7 +13,7 @@
 namespace tav {
 namespace {
 
-const char* const program = R"(#define VERTEX_SHADER
+const char* const programText = R"(#define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/MaterialUtils.h"
@@ -60,7 +60,7 @@ TEST_F(ShaderIncludesTest, MaterialUtilsAndRenderFlagsMatchTheHost)
     glViewport(0, 0, 1, 1);
 
     Shader shader;
-    shader.text = program;
+    shader.text = programText;
     Shader::ErrorMap errors;
     ASSERT_TRUE(shader.compile(errors)) << errors[1];
     ASSERT_TRUE(shader.enable());

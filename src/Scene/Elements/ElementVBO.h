@@ -114,6 +114,7 @@ public:
     using AttributeLayout = std::array<Attribute, 4>;
 
 protected:
+    // Set by the geometry builders of each kind, once they have filled the buffers.
     void setDrawVertexCount(int32_t count) { drawVertices = count; }
     // buildBuffers of the kinds: builds the geometry, then binds the pass's vertex array, setting
     // `layout` when it is new. False when nothing can be drawn.

@@ -19,6 +19,7 @@
 #include "Memory/LargeBlocks.h"
 #include "Memory/RelaxedAtomics.h"
 #include "Memory/WorkerThreads.h"
+#include "Scene/Elements/Mesh/MeshPasses.h"
 #include "Scene/FileInput.h"
 #include "Scene/LittleEndian.h"
 #include "Scene/MaterialRecord.h"
@@ -81,7 +82,6 @@ LargeArray<uint8_t> recordBuffer(size_t count, size_t recordBytes, size_t perBuf
     return LargeArray<uint8_t>(std::max(LargeArray<uint8_t>::FROM_BYTES, std::min(count, perBuffer) * recordBytes));
 }
 constexpr size_t RECORDS_PER_PIECE = size_t(1) << 15;
-constexpr size_t EDGES_PER_PIECE = size_t(1) << 15;
 
 // Writes count records of recordBytes each; encode(index, bytes) stores record index.
 template <class Encode>
@@ -120,10 +120,10 @@ bool halfEdgeLinksFormLoops(const Mesh& mesh)
 {
     const size_t count = mesh.edges.size();
     WorkerThreads& pool = WorkerThreads::instance();
-    const bool shared = pool.shares(count, EDGES_PER_PIECE);
+    const bool shared = pool.shares(count, mesh_passes::EDGE_PIECE);
     LargeArray<uint8_t> named(count, 0);
     std::atomic<bool> linked{true};
-    pool.forRanges(count, EDGES_PER_PIECE, [&](size_t first, size_t last) {
+    pool.forRanges(count, mesh_passes::EDGE_PIECE, [&](size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
             const MeshEdge& edge = mesh.edges[i];
             if (!isRecordIndex(edge.v1, mesh.verts.size()) || !isRecordIndex(edge.e0, count)
@@ -137,7 +137,7 @@ bool halfEdgeLinksFormLoops(const Mesh& mesh)
         return false;
     // In a permutation a cycle of fewer than three is a half-edge that is its own previous or its
     // previous's previous.
-    pool.forRanges(count, EDGES_PER_PIECE, [&](size_t first, size_t last) {
+    pool.forRanges(count, mesh_passes::EDGE_PIECE, [&](size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
             const int previous = mesh.edges[i].e0;
             if (size_t(previous) == i || size_t(mesh.edges[size_t(previous)].e0) == i) {

@@ -73,4 +73,12 @@ std::unique_ptr<Kind> buildMeshOf(const PolygonSoup& soup, int mode = 0, int dat
 
 inline std::unique_ptr<Mesh> buildMesh(const PolygonSoup& soup, int mode = 0) { return buildMeshOf<Mesh>(soup, mode); }
 
+// The cube with every edge marked sharp (at 30 degrees).
+inline std::unique_ptr<Mesh> sharpCube()
+{
+    auto mesh = buildMesh(cube());
+    mesh->markSharpEdgesByAngle(30.0f);
+    return mesh;
+}
+
 } // namespace tav::test
