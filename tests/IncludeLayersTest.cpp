@@ -24,21 +24,28 @@ struct Layer {
 };
 
 const std::vector<Layer> LAYERS = {
-    // Value types, memory, assertions, text helpers and the signal bus every layer reports through.
-    {"base", {"Assert", "Math/", "Memory/", "Communicate", "Scene/TextHelpers"}},
+    // Value types, memory, assertions, text helpers, the data folder and the signal bus every layer
+    // reports through.
+    {"base", {"Assert", "Math/", "Memory/", "Communicate", "DataFolder", "Scene/TextHelpers"}},
     // Shaders, textures, buffers, framebuffers and the render settings.
     {"GPU resources", {"OpenGL/"}},
     // The element base class, materials, the history, the action state and the stream records.
-    {"scene base", {"Scene/", "Animation/AnimationTime"}},
+    // With them the pointer records that carry a material: paint settings, path points, gestures.
+    {"scene base", {"Scene/", "Animation/AnimationTime", "OpenGL/PaintSettings", "OpenGL/PathPoint", "OpenGL/Gesture"}},
     // Meshes, curves, swept shapes, sprites and the factory that reads them back.
-    {"element kinds", {"Scene/Elements/", "Scene/ElementFactory", "Scene/ElementConversions"}},
+    {"element kinds",
+     {"Scene/Elements/", "Scene/ElementFactory", "Scene/ElementConversions", "Scene/ElementMeshCache"}},
     {"tool base", {"Scene/Tool", "Scene/Root"}},
     // Tool items, bones, bi-tools, physics and SDF tools, the instance lists, and the tool factory.
     {"tool kinds", {"Scene/Tools/", "Scene/ToolFactory"}},
-    {"scene", {"Scene/Scene.", "Scene/SceneBounds", "Scene/SceneInstances"}},
+    // The scene and the edits that reach across the tree and its tool kinds.
+    {"scene",
+     {"Scene/Scene.", "Scene/SceneBounds", "Scene/SceneInstances", "Scene/SceneTreeEdits", "Scene/ScenePhysics",
+      "Scene/GroupedEdits", "Scene/ParameterCommands", "Scene/Remesher", "Scene/ChainReach"}},
     {"scene file", {"Scene/File/"}},
-    {"views", {"OpenGL/GLView", "OpenGL/ToolView", "OpenGL/ViewCamera", "OpenGL/ViewMatrices", "Animation/"}},
-    {"shell", {"main", "MainWindowUi", "DataFolder", "OpenGL/GLWidget", "OpenGL/Gui/"}},
+    {"views",
+     {"OpenGL/GLView", "OpenGL/ToolView", "OpenGL/ViewCamera", "OpenGL/ViewMatrices", "OpenGL/ViewPick", "Animation/"}},
+    {"shell", {"main", "MainWindowUi", "SettingsFile", "OpenGL/GLWidget", "OpenGL/GuiHelpers", "OpenGL/Gui/"}},
 };
 
 struct Include {
@@ -59,7 +66,14 @@ const std::vector<Allowance> ALLOWED = {
     {{"Scene/SceneBounds.cpp", "OpenGL/GLView.h"}, "re-centring the scene moves the main view's light along"},
     {{"Scene/ToolTransform.cpp", "OpenGL/ViewMatrices.h"}, "camera-facing tools turn with the view's camera"},
     {{"Scene/Action.cpp", "OpenGL/ToolView.h"}, "whether drawing needs a picked object depends on the creation kind"},
-    {{"Scene/File/OptionChunks.cpp", "OpenGL/ViewCamera.h"}, "the scene file stores the view's camera"},
+    {{"Scene/File/OptionChunks.cpp", "OpenGL/GLView.h"}, "the scene file stores the main view's options"},
+    {{"Scene/File/OptionChunks.cpp", "OpenGL/Gui/UI.h"},
+     "the interface options are stored in the scene file through UI::writeOptions"},
+    {{"Scene/ToolBake.cpp", "Scene/GroupedEdits.h"},
+     "a baked tool leaves the scene through the one delete edit, which keeps SDF groups and priorities whole"},
+    {{"Scene/Tools/Physics/RigidBody.cpp", "Scene/ScenePhysics.h"},
+     "a rigid body stops and queues itself in the scene's one physics world"},
+    {{"Scene/Scene.cpp", "Scene/File/ObjExport.h"}, "the scene exports itself through the OBJ writer"},
 };
 
 // Index into LAYERS, -1 for a path no layer names.
