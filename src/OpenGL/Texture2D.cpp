@@ -12,7 +12,8 @@
 
 namespace tav {
 
-Texture2D::Texture2D(const std::string& file, int maxWidth, int maxHeight, bool flip, GLenum wrapMode, GLenum filterMode)
+Texture2D::Texture2D(const std::string& file, int maxWidth, int maxHeight, bool flip, GLenum wrapMode,
+                     GLenum filterMode)
 {
     release();
     path = file;
@@ -28,7 +29,10 @@ Texture2D::Texture2D(const std::string& file, int maxWidth, int maxHeight, bool 
     takeImage(image, wrapMode, filterMode);
 }
 
-Texture2D::Texture2D(const std::string& file, bool flip, GLenum wrapMode, GLenum filterMode) { load(file, flip, wrapMode, filterMode); }
+Texture2D::Texture2D(const std::string& file, bool flip, GLenum wrapMode, GLenum filterMode)
+{
+    load(file, flip, wrapMode, filterMode);
+}
 
 Texture2D::Texture2D(int width, int height, GLenum storageFormat, GLenum pixelFormat, GLenum pixelType, GLenum wrapMode,
                      GLenum filterMode)

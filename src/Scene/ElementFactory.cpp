@@ -110,7 +110,8 @@ Element* readElement(FileInput& in)
     elementErrorFlag = true;
     const RecordKind* kind = findKind(tag);
     if (!kind && !isSkippedTag(tag)) {
-        Communicate::instance().log(QStringLiteral("Load element error: ") + QString::number(int32_t(tag)), Communicate::Information);
+        Communicate::instance().log(QStringLiteral("Load element error: ") + QString::number(int32_t(tag)),
+                                    Communicate::Information);
         return nullptr;
     }
     elementErrorFlag = false;

@@ -20,8 +20,7 @@ CommandChangeObjects::CommandChangeObjects(int32_t commandKind, const std::vecto
 {
 }
 
-CommandTransformObjects::CommandTransformObjects(const std::vector<Tool*>& moved)
-    : CommandChangeObjects(Kind, moved)
+CommandTransformObjects::CommandTransformObjects(const std::vector<Tool*>& moved) : CommandChangeObjects(Kind, moved)
 {
     for (const Tool* tool : objects) {
         transforms.push_back(tool->transform);

@@ -14,7 +14,6 @@ namespace tav {
 
 namespace {
 
-
 bool bakesItself(const Tool& tool) { return tool.isSDFTool() || tool.isSnake() || tool.isBone(); }
 
 // Appends what a tool that bakes itself gives through its element transform·P. Answers the tool to

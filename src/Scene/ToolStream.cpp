@@ -102,7 +102,10 @@ Tool* adoptableLoadedTool(const Tool& owner, const std::vector<Tool*>& tools, in
 
 int32_t streamIndexOf(const Tool* tool) { return tool ? tool->streamIndex : -1; }
 
-void logLoadWarning(const char* message) { Communicate::instance().log(QString::fromLatin1(message), Communicate::Warning); }
+void logLoadWarning(const char* message)
+{
+    Communicate::instance().log(QString::fromLatin1(message), Communicate::Warning);
+}
 
 Tool::Tool(FileInput& in, int32_t payloadSize) : Tool(Shared<Element>(), mat34(), mat34(), Material())
 {

@@ -146,7 +146,9 @@ TEST_F(ShaderTest, AMissingIncludeIsNamedInTheError)
         program(std::string("#define FRAGMENT_SHADER\n#include \":/shaders/Include/Nowhere.h\"\n") + goodFragment);
     Shader::ErrorMap errors;
     EXPECT_FALSE(shader->compile(errors));
-    EXPECT_NE(errors.at(Shader::FragmentStage).find("missing include \":/shaders/Include/Nowhere.h\""), std::string::npos) << errors.at(Shader::FragmentStage);
+    EXPECT_NE(errors.at(Shader::FragmentStage).find("missing include \":/shaders/Include/Nowhere.h\""),
+              std::string::npos)
+        << errors.at(Shader::FragmentStage);
 }
 
 TEST_F(ShaderTest, AUniformFirstSetAfterTheFirstUseIsStillSent)
@@ -278,7 +280,8 @@ TEST_F(ShaderTest, CheckedCompileReportsPerStageLogs)
 
     auto good = program(goodFragment);
     EXPECT_TRUE(good->compile(errors));
-    EXPECT_EQ(errors, (Shader::ErrorMap{{Shader::VertexStage, ""}, {Shader::FragmentStage, ""}, {Shader::LinkStage, ""}}));
+    EXPECT_EQ(errors,
+              (Shader::ErrorMap{{Shader::VertexStage, ""}, {Shader::FragmentStage, ""}, {Shader::LinkStage, ""}}));
     EXPECT_TRUE(good->compile(errors));
     EXPECT_TRUE(errors.empty()) << "an already compiled program reports nothing";
 }

@@ -148,7 +148,8 @@ Outcome SceneReader::readChunks()
         if (first) {
             report("File Version " + QString::number(sceneFileVersion), Communicate::Information);
             if (sceneFileVersion > CURRENT_SCENE_FILE_VERSION) {
-                report(QString("Version not supported! Update to latest Vandrelis : ") + WEB_ADDRESS, Communicate::Information);
+                report(QString("Version not supported! Update to latest Vandrelis : ") + WEB_ADDRESS,
+                       Communicate::Information);
                 return Outcome::Refused;
             }
         }

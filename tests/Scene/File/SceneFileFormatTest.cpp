@@ -204,7 +204,8 @@ TEST_F(SceneFileFormatTest, AFileNewerThanTheReaderIsRefusedAndBuildsNothing)
     LogCapture log;
     LoadedScene loaded = load(file);
     EXPECT_EQ(loaded.result, LoadResult::Failed);
-    EXPECT_EQ(log.levelOf("Version not supported! Update to latest Vandrelis : https://www.vandrelis.org"), Communicate::Information);
+    EXPECT_EQ(log.levelOf("Version not supported! Update to latest Vandrelis : https://www.vandrelis.org"),
+              Communicate::Information);
     EXPECT_FALSE(log.contains("Loaded 0 objects and 0 elements"));
     EXPECT_TRUE(loaded.scene->root->children.empty());
     scene.reset();

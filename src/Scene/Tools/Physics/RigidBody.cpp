@@ -40,8 +40,8 @@ int32_t renumberedShape(int32_t old)
 
 } // namespace
 
-RigidBody::RigidBody(int32_t shape, bool isStatic, float mass, const Shared<Element>& element, const mat34& toolTransform,
-                     const mat34& toolPivot, const Material& toolMaterial)
+RigidBody::RigidBody(int32_t shape, bool isStatic, float mass, const Shared<Element>& element,
+                     const mat34& toolTransform, const mat34& toolPivot, const Material& toolMaterial)
     : Tool(element, toolTransform, toolPivot, toolMaterial), isStatic(isStatic ? 1 : 0), shape(shape), mass(mass)
 {
 }

@@ -14,7 +14,8 @@ constexpr int32_t CLIP_AND_SCALE_FROM = 20231020;
 
 } // namespace
 
-SDFMapTool::SDFMapTool(std::string code, const mat34& toolTransform, const mat34& toolPivot, const Material& toolMaterial)
+SDFMapTool::SDFMapTool(std::string code, const mat34& toolTransform, const mat34& toolPivot,
+                       const Material& toolMaterial)
     : Tool(Shared<Element>(), toolTransform, toolPivot, toolMaterial), code(std::move(code))
 {
     this->material.setFeatures(false);

@@ -19,7 +19,8 @@ Material withoutFeatures(Material material)
 
 } // namespace
 
-SDFTool::SDFTool(const SDFPrimitive& primitive, const mat34& toolTransform, const mat34& toolPivot, const Material& toolMaterial)
+SDFTool::SDFTool(const SDFPrimitive& primitive, const mat34& toolTransform, const mat34& toolPivot,
+                 const Material& toolMaterial)
     : Tool(Shared<Element>(), toolTransform, toolPivot, withoutFeatures(toolMaterial)), primitive(primitive)
 {
 }
