@@ -27,7 +27,8 @@ const std::vector<Layer> LAYERS = {
     // Value types, memory, assertions, text helpers, the data folder and the signal bus every layer
     // reports through.
     {"base", {"Assert", "Math/", "Memory/", "Communicate", "DataFolder", "Scene/TextHelpers"}},
-    // Shaders, textures, buffers, framebuffers and the render settings.
+    // Shaders, textures, buffers, framebuffers, the render settings and the view matrices that the
+    // draws read.
     {"GPU resources", {"OpenGL/"}},
     // The element base class, materials, the history, the action state and the stream records.
     // With them the pointer records that carry a material: paint settings, path points, gestures.
@@ -42,9 +43,9 @@ const std::vector<Layer> LAYERS = {
     {"scene",
      {"Scene/Scene.", "Scene/SceneBounds", "Scene/SceneInstances", "Scene/SceneTreeEdits", "Scene/ScenePhysics",
       "Scene/GroupedEdits", "Scene/ParameterCommands", "Scene/Remesher", "Scene/ChainReach"}},
-    {"scene file", {"Scene/File/"}},
-    {"views",
-     {"OpenGL/GLView", "OpenGL/ToolView", "OpenGL/ViewCamera", "OpenGL/ViewMatrices", "OpenGL/ViewPick", "Animation/"}},
+    // With it the shader-layer groups record of the render-settings chunk.
+    {"scene file", {"Scene/File/", "Scene/RenderingGroupsRecord"}},
+    {"views", {"OpenGL/GLView", "OpenGL/ToolView", "OpenGL/ViewCamera", "OpenGL/ViewPick", "Animation/"}},
     {"shell", {"main", "MainWindowUi", "SettingsFile", "OpenGL/GLWidget", "OpenGL/GuiHelpers", "OpenGL/Gui/"}},
 };
 
@@ -64,7 +65,13 @@ const std::vector<Allowance> ALLOWED = {
      "a record is written under the tag the reader's kind table gives its type: one table for both ways"},
     {{"Scene/Scene.cpp", "Scene/File/SceneWriter.h"}, "the scene saves itself through the writer of its file type"},
     {{"Scene/SceneBounds.cpp", "OpenGL/GLView.h"}, "re-centring the scene moves the main view's light along"},
-    {{"Scene/ToolTransform.cpp", "OpenGL/ViewMatrices.h"}, "camera-facing tools turn with the view's camera"},
+    {{"Scene/ToolTransform.cpp", "Scene/ScenePhysics.h"},
+     "while the physics runs, the elements of a tool follow its display matrix frame by frame"},
+    {{"OpenGL/Rendering.cpp", "Scene/Scene.h"},
+     "the render settings' isSceneEmpty asks whether the scene root holds a tool"},
+    {{"OpenGL/Rendering.cpp", "Scene/Root.h"}, "the same question reads the root's children"},
+    {{"OpenGL/FullScreenQuad.cpp", "OpenGL/GLWidget.h"},
+     "full-screen passes draw with the one attribute-less vertex array the viewport widget makes"},
     {{"Scene/Action.cpp", "OpenGL/ToolView.h"}, "whether drawing needs a picked object depends on the creation kind"},
     {{"Scene/File/OptionChunks.cpp", "OpenGL/GLView.h"}, "the scene file stores the main view's options"},
     {{"Scene/File/OptionChunks.cpp", "OpenGL/Gui/UI.h"},

@@ -62,7 +62,7 @@ TEST_F(ShaderIncludesTest, MaterialUtilsAndRenderFlagsMatchTheHost)
     Shader shader;
     shader.text = programText;
     Shader::ErrorMap errors;
-    ASSERT_TRUE(shader.compile(errors)) << errors[1];
+    ASSERT_TRUE(shader.compile(errors)) << errors[Shader::FragmentStage];
     ASSERT_TRUE(shader.enable());
     glUniform4ui(Shader::location("Words"), material.words[0], material.words[1], material.words[2], material.words[3]);
     const uint32_t flags = 0x4u | (2u << 26) | (1u << 29); // contours, a bone

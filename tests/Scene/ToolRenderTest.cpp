@@ -77,7 +77,7 @@ TEST_F(ToolRenderTest, ProgramChoicePerToolAndElementKind)
         {"constraint, mesh", Tool::TypeConstraint, ElementKindMesh, true, true, true, false, false},
         {"rigid body, mesh", Tool::TypeRigidBody, ElementKindMesh, true, true, true, false, false},
         {"array, mesh", Tool::TypeArray, ElementKindMesh, true, true, true, false, false},
-        {"not enabled", Tool::TypeSimple, 1, false, true, true, false, false},
+        {"not enabled", Tool::TypeSimple, ElementKindMesh, false, true, true, false, false},
         {"variant failed to compile", Tool::TypeSimple, ElementKindMesh, true, false, true, false, false},
         {"object shaders off", Tool::TypeSimple, ElementKindMesh, true, true, false, false, false},
         {"off, but this one always on", Tool::TypeSimple, ElementKindMesh, true, true, false, true, true},

@@ -129,7 +129,7 @@ TEST_F(ToolTransformTest, UpdateFlattensPreOrderWithTopLevelToolsTheirOwnParents
 TEST_F(ToolTransformTest, WhileThePhysicsRunsElementsFollowTheirToolsFrame)
 {
     struct FollowingElement : KindElement {
-        FollowingElement() : KindElement(SIMCLOTH_KIND) {}
+        FollowingElement() : KindElement(ElementKindSimCloth) {}
         Element* clone() override { return new FollowingElement(*this); }
         void followToolFrame(const mat34& frame) override { frames.push_back(frame); }
         std::vector<mat34> frames;

@@ -181,8 +181,8 @@ public:
 class SegmentCurve : public CurveVBO {
 public:
     explicit SegmentCurve(std::vector<vec3> ends = {}) : CurveVBO(0), ends(std::move(ends)) {}
-    int Type() const override { return 5; }
-    uint32_t chunkTag() const override { return 0xE0000002u; }
+    int Type() const override { return ElementKindCurve; }
+    uint32_t chunkTag() const override { return ElementTagCurve; }
     int geometryCount() const override { return int(ends.size()); }
     bool buildGeometry() override
     {

@@ -75,6 +75,8 @@ public:
     virtual int bufferCount() const;
     virtual bool isDataType1() const;
     virtual bool isDataType2() const;
+    // Whether the render settings draw fast: no normals, and both sides alike when two-sided.
+    static bool renderingFast();
     virtual void setDataType(int type);
     // Also when the data type changed since the arrays were made: the layouts of the object-shader
     // passes depend on it although several of their keys do not.
@@ -113,9 +115,10 @@ public:
     enum Attribute : int8_t { NoAttribute = -1, Position, Normal, Ids, MaterialWordsAttribute };
     using AttributeLayout = std::array<Attribute, 4>;
 
-protected:
     // Set by the geometry builders of each kind, once they have filled the buffers.
     void setDrawVertexCount(int32_t count) { drawVertices = count; }
+
+protected:
     // buildBuffers of the kinds: builds the geometry, then binds the pass's vertex array, setting
     // `layout` when it is new. False when nothing can be drawn.
     bool prepareVertexArray(const TRenderState& state, bool objectShader, const AttributeLayout& layout);

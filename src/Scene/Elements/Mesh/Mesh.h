@@ -400,7 +400,7 @@ private:
     // Maps the records from the given indices on through M (append's transform step).
     void transformAppended(int firstVertex, int firstEdge, int firstFace, const mat34& M);
     void weldBorder(int borderEdge);
-    Mesh* extractFaces(bool byPatch, int id, bool withAttributes) const;
+    Mesh* extractFaces(bool byPatch, int groupId, bool withAttributes) const;
     void relinkFromPrevious();
     void finishRebuild();
 

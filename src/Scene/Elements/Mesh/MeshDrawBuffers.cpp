@@ -129,7 +129,7 @@ void buildStreams(Mesh& mesh, unsigned buffers, const Sources& sources, std::byt
     if (streams.empty())
         return;
     if (corners * CORNER_BYTES[3] > size_t(INT_MAX)) {
-        Communicate::instance().log("The mesh has too many triangles to draw.", 2);
+        Communicate::instance().log("The mesh has too many triangles to draw.", Communicate::Error);
         mesh.setDrawVertexCount(0);
         return;
     }

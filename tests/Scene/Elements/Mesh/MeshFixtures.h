@@ -57,6 +57,8 @@ PolygonSoup grid(int n);
 
 // The volume the faces enclose, summed in double; positive when they wind outwards.
 double enclosedVolume(const Mesh& mesh);
+// Half-edges marked as border, active or not.
+int borderHalfEdges(const Mesh& mesh);
 
 // Adds the points and polygons to a new mesh of the kind and data type, then `changed`(mode).
 template <class Kind>
