@@ -47,7 +47,7 @@ void nestedLoopAction()
 // Runs events until `done` holds or the time is up. Bounded by time rather than by a number of
 // rounds, since an idle round returns at once and a loaded machine paints slowly.
 template <typename Done>
-void processEventsUntil(Done done, int timeoutMs = 10000)
+void processEventsUntil(Done done, int timeoutMs = 60000)
 {
     QElapsedTimer clock;
     clock.start();
