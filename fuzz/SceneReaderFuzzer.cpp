@@ -13,6 +13,7 @@
 #include "Scene/SceneLoadFlags.h"
 #include "Scene/Tool.h"
 #include "Scene/ToolBoxEntry.h"
+#include "Scene/ToolTreeCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,8 +23,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unordered_set>
-#include <vector>
 
 namespace {
 
@@ -37,27 +36,14 @@ void require(bool condition, const char* what)
     }
 }
 
-// Every tool of the loaded scene is reached once, from its parent, and its ring closes inside it.
+// The scene tree and every toolbox tool's tree keep the invariants of the tool tree.
 void checkTree(const Scene& scene)
 {
-    std::unordered_set<const Tool*> reached;
-    std::vector<const Tool*> pending(scene.root->children.begin(), scene.root->children.end());
+    std::string broken = checkToolTree(*scene.root);
     for (const ToolBoxEntry& entry : toolBoxEntries)
-        pending.push_back(entry.tool);
-    while (!pending.empty()) {
-        const Tool* tool = pending.back();
-        pending.pop_back();
-        require(reached.insert(tool).second, "a tool is reached twice");
-        for (const Tool* child : tool->children) {
-            require(child->Parent == tool, "a child does not name its parent");
-            pending.push_back(child);
-        }
-    }
-    for (const Tool* tool : reached) {
-        size_t steps = 0;
-        for (const Tool* member = tool->linkNext; member != tool; member = member->linkNext)
-            require(++steps <= reached.size() && reached.count(member), "a ring does not close in the scene");
-    }
+        if (broken.empty())
+            broken = checkToolTree(*entry.tool);
+    require(broken.empty(), broken.c_str());
 }
 
 // Loads like the load task: a second attempt in the other record layout after an element error.

@@ -10,7 +10,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
   -DVANDRELIS_TESTS=ON -DVANDRELIS_SANITIZE=ON -DVANDRELIS_WERROR=ON \
-  -DVANDRELIS_EXTRA_TESTS="${VANDRELIS_EXTRA_TESTS:-}"
+  -DVANDRELIS_EXTRA_TESTS="${VANDRELIS_EXTRA_TESTS:-}" -DVANDRELIS_FUZZ_WORKERS=$(( jobs / 8 > 1 ? jobs / 8 : 1 ))
 cmake --build "$build" -j "$jobs"
 
 log="$build/ctest.log"

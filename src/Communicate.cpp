@@ -9,11 +9,11 @@ Communicate::Communicate() : QObject(nullptr)
     qRegisterMetaType<std::deque<std::string>>("std::deque<std::string>");
 }
 
-void Communicate::log(const QString& text, int info0_warning1_error2)
+void Communicate::log(const QString& text, int level)
 {
     if (takeQuiet())
         return;
-    emit LogInfo(text, info0_warning1_error2);
+    emit LogInfo(text, level);
 }
 
 void Communicate::setMessage(const std::string& text)

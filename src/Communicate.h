@@ -23,13 +23,16 @@ class Communicate : public QObject, public tav::Singleton<Communicate> {
     friend class tav::Singleton<Communicate>;
 
 public:
+    // Levels of a log line; the in-app log marks them " i  ", "[w] " and "[e] ".
+    enum LogLevel : int { Information = 0, Warning = 1, Error = 2 };
+
     // The one-shot quiet flag: set it to drop the next user message of any producer.
     void setQuiet() { quiet.store(true); }
     // True when the flag was set; clears it in the same step (background tasks test it too).
     bool takeQuiet() { return quiet.exchange(false); }
 
     // Emits LogInfo unless the quiet flag drops this one message.
-    void log(const QString& text, int info0_warning1_error2);
+    void log(const QString& text, int level);
 
     // The short on-screen message (GUI thread only): the text made readable, shown for the
     // message duration.
@@ -82,7 +85,7 @@ signals:
     void historyPop();
     void historyPopFront();
     void changeRotationMultiplierObjects(float multiplier);
-    void LogInfo(QString text, int info0_warning1_error2);
+    void LogInfo(QString text, int level); // level: a LogLevel
     void UpdateUIBrushSize();
     void UpdateUIBrushStrength();
     void trace_mode(bool v);

@@ -262,11 +262,12 @@ void loadSettings()
 {
     QFile file(QString::fromStdString(settingsFilePath));
     if (!file.exists()) {
-        bus().log("No settings file yet: the settings keep their defaults.", 0);
+        bus().log("No settings file yet: the settings keep their defaults.", Communicate::Information);
         return;
     }
     if (file.size() > MAX_SETTINGS_BYTES || !file.open(QIODevice::ReadOnly)) {
-        bus().log("Cannot read the settings file " + file.fileName() + ": the settings keep their defaults.", 1);
+        bus().log("Cannot read the settings file " + file.fileName() + ": the settings keep their defaults.",
+                  Communicate::Warning);
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -274,14 +275,15 @@ void loadSettings()
     if (document.Parse(bytes.constData(), size_t(bytes.size())) != tinyxml2::XML_SUCCESS) {
         bus().log("The settings file " + file.fileName() + " is not readable XML (" + document.ErrorStr()
                       + "): the settings keep their defaults.",
-                  1);
+                  Communicate::Warning);
         return;
     }
     const XMLElement* root = document.FirstChildElement("Tarvisel");
     if (!root)
         root = document.FirstChildElement("Vandrelis");
     if (!root) {
-        bus().log("The settings file " + file.fileName() + " holds no settings: the settings keep their defaults.", 1);
+        bus().log("The settings file " + file.fileName() + " holds no settings: the settings keep their defaults.",
+                  Communicate::Warning);
         return;
     }
     readRoot(*root);
@@ -297,7 +299,7 @@ bool saveSettings()
     file.stream().write(printer.CStr(), std::streamsize(printer.CStrSize() - 1));
     if (file.commit())
         return true;
-    bus().log(QString::fromStdString("Cannot save " + settingsFilePath), 2);
+    bus().log(QString::fromStdString("Cannot save " + settingsFilePath), Communicate::Error);
     return false;
 }
 
@@ -311,7 +313,7 @@ bool chooseInstantMeshesPath()
     const QString chosen =
         QFileDialog::getOpenFileName(mainWindowWidget, "Open Instant Meshes", "", "Instant Meshes(Instant*Meshes*)");
     if (chosen.isEmpty()) {
-        bus().log("Instant Meshes does not exist!", 2);
+        bus().log("Instant Meshes does not exist!", Communicate::Error);
         return false;
     }
     instantMeshesPath = chosen.toStdString();

@@ -17,11 +17,11 @@ TEST(CommunicateTest, QuietFlagDropsExactlyOneMessage)
 {
     QSignalSpy logLines(&Communicate::instance(), &Communicate::LogInfo);
     Communicate::instance().setQuiet();
-    Communicate::instance().log("first", 1);
-    Communicate::instance().log("second", 2);
+    Communicate::instance().log("first", Communicate::Warning);
+    Communicate::instance().log("second", Communicate::Error);
     ASSERT_EQ(logLines.size(), 1);
     EXPECT_EQ(logLines.first().at(0).toString(), "second");
-    EXPECT_EQ(logLines.first().at(1).toInt(), 2);
+    EXPECT_EQ(logLines.first().at(1).toInt(), Communicate::Error);
     EXPECT_FALSE(Communicate::instance().takeQuiet());
 }
 
@@ -98,7 +98,7 @@ TEST(CommunicateTest, WorkerEmissionsAreQueuedOnTheGuiThreadInOrder)
     constexpr int messages = 50;
     bus.setQuiet(); // the worker's first log() drops one message and clears the flag
     std::unique_ptr<QThread> worker(QThread::create([&bus] {
-        bus.log("dropped", 0);
+        bus.log("dropped", Communicate::Information);
         for (int i = 0; i < messages; ++i)
             emit bus.LogInfo(QString::number(i), i % 3);
     }));

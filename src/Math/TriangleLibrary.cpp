@@ -12,6 +12,8 @@
 
 #include "Math/TriangleLibrary.h"
 
+#include "Math/Angles.h"
+
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
@@ -275,7 +277,7 @@ public:
     Refiner(CDT& cdt, const Switches& switches, int& nextIndex, size_t pointBudget)
         : cdt(cdt), guard(switches.guard), nextIndex(nextIndex), pointsLeft(pointBudget)
     {
-        const double radians = switches.minimumAngle * 3.14159265358979323846 / 180.0;
+        const double radians = switches.minimumAngle * PI / 180.0;
         cosMinimumAngle = std::cos(radians);
         double extent = 0.0;
         for (Vertex v : cdt.finite_vertex_handles())

@@ -10,7 +10,7 @@ namespace tav {
 
 namespace {
 
-const std::string IMAGE = "Image", COLOR = "color", TEXSCALE = "texscale", SCALE = "scale", OFFSET = "offset",
+const std::string ATLAS_IMAGE = "Image", COLOR = "color", TEXSCALE = "texscale", SCALE = "scale", OFFSET = "offset",
                   TEXOFFSET = "texoffset";
 
 constexpr int SPACE = ' ';
@@ -34,7 +34,7 @@ void drawText(Fonts& font, const std::string& text, const vec2& position, const 
     const vec2 h = viewport * f * 0.5f;
     static const vec2 s(1.0f * 0.03125f, 1.0f / 3.0f);
 
-    Shader::setUniform(IMAGE, font.unit());
+    Shader::setUniform(ATLAS_IMAGE, font.unit());
     Shader::setUniform(COLOR, colourOfBytes(color));
     Shader::setUniform(TEXSCALE, s);
     Shader::setUniform(SCALE, vec2(c.x / h.x * f, c.y / h.y * f));

@@ -17,7 +17,7 @@ namespace tav {
 namespace {
 
 constexpr int LAST_LEVEL_TEXELS = 64;
-const std::string IMAGE = "Image";
+const std::string REDUCED_IMAGE = "Image";
 
 // At most this many texels: the last level is read back whole.
 using LastLevelPairs = std::array<float, 2 * LAST_LEVEL_TEXELS>;
@@ -33,7 +33,7 @@ void reduceInto(FBOTexture* fbo, Shader* program, Texture* input)
     m.add(input);
     TAV_ASSERT(m.enable());
     if (input)
-        Shader::setUniform(IMAGE, input->unit());
+        Shader::setUniform(REDUCED_IMAGE, input->unit());
     drawFullScreenQuad();
     m.clear();
 }

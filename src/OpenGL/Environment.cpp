@@ -7,6 +7,7 @@
 #include "OpenGL/Environment.h"
 
 #include "Assert.h"
+#include "Math/Angles.h"
 #include "OpenGL/FBO.h"
 #include "OpenGL/FullScreenQuad.h"
 #include "OpenGL/Shader.h"
@@ -23,22 +24,19 @@ const int ENVIRONMENT_BLUR_PASSES[Environment::MAX_LEVELS - 1] = {6, 12, 24, 32,
 
 namespace {
 
-constexpr int FACES = 6;
 constexpr int RING = 6;
-constexpr double PI = 3.14159265358979323846;
 
-const std::string PROJECTION = "ProjectionModelViewMatrix", BOX = "box", ROTATION = "Rotation", SAMPLES = "samples";
-
-GLenum faceTarget(int face) { return GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face); }
+const std::string PROJECTION = "ProjectionModelViewMatrix", BOX = "box", ROTATION = "Rotation",
+                  RING_SAMPLES = "samples";
 
 void attachFace(TextureCube& cube, int face)
 {
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, faceTarget(face), cube.id(), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, cubeFaceTarget(face), cube.id(), 0);
 }
 
 // The seven sample directions of each face for a cube of n texels: the centre and a ring of six
 // one texel out, in world space.
-using FaceSamples = std::array<std::array<float, 3 * (RING + 1)>, FACES>;
+using FaceSamples = std::array<std::array<float, 3 * (RING + 1)>, CUBE_FACES>;
 
 FaceSamples faceSamples(int n)
 {
@@ -52,7 +50,7 @@ FaceSamples faceSamples(int n)
             kernel[j + 1][c] = d[c] * scale;
     }
     FaceSamples samples;
-    for (int f = 0; f < FACES; ++f) {
+    for (int f = 0; f < CUBE_FACES; ++f) {
         Matrix3f m;
         cubeFaceFrame(f, m);
         for (int k = 0; k <= RING; ++k)
@@ -66,14 +64,14 @@ FaceSamples faceSamples(int n)
 // Draws `from` into every face of `to` with the program in use.
 void drawFaces(TextureCube& from, TextureCube& to, const FaceSamples* samples)
 {
-    for (int f = 0; f < FACES; ++f) {
+    for (int f = 0; f < CUBE_FACES; ++f) {
         Matrix3f rotation;
         cubeFaceFrame(f, rotation);
         attachFace(to, f);
         Shader::setUniform(BOX, from.unit());
         Shader::setUniformMatrix3(ROTATION, rotation.data());
         if (samples)
-            Shader::setUniformVec3Array(SAMPLES, (*samples)[size_t(f)].data(), RING + 1);
+            Shader::setUniformVec3Array(RING_SAMPLES, (*samples)[size_t(f)].data(), RING + 1);
         drawFullScreenQuad();
     }
 }
@@ -96,11 +94,11 @@ void blurLevel(int level, TextureCube*& A, TextureCube*& B)
 
 } // namespace
 
-Environment::Environment(const std::string& path, int faceSize, int levels)
+Environment::Environment(const std::string& file, int faceSize, int levels)
     : TextureCube(faceSize, GL_RGB32F, GL_RGB, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_LINEAR), levels(levels)
 {
     TAV_ASSERT(levels >= 1 && levels <= MAX_LEVELS);
-    this->path = path;
+    path = file;
 }
 
 void Environment::release()
@@ -109,9 +107,9 @@ void Environment::release()
         compiled = false;
 }
 
-bool Environment::load(const std::string& path)
+bool Environment::load(const std::string& file)
 {
-    this->path = path;
+    path = file;
     compiled = false;
     return true;
 }
@@ -149,14 +147,14 @@ bool Environment::compile()
             blurLevel(l, A, B);
         const int n = B->width();
         const size_t m = size_t(bytesPerTexel()) * size_t(n) * size_t(n) / sizeof(float);
-        level.resize(m * FACES);
+        level.resize(m * CUBE_FACES);
         TAV_ASSERT(B->enable());
-        for (int f = 0; f < FACES; ++f)
-            glGetTexImage(faceTarget(f), 0, B->format, B->type, level.data() + size_t(f) * m);
+        for (int f = 0; f < CUBE_FACES; ++f)
+            glGetTexImage(cubeFaceTarget(f), 0, B->format, B->type, level.data() + size_t(f) * m);
         B->disable();
         TAV_ASSERT(enable());
-        for (int f = 0; f < FACES; ++f)
-            glTexSubImage2D(faceTarget(f), l, 0, 0, n, n, format, type, level.data() + size_t(f) * m);
+        for (int f = 0; f < CUBE_FACES; ++f)
+            glTexSubImage2D(cubeFaceTarget(f), l, 0, 0, n, n, format, type, level.data() + size_t(f) * m);
         disable();
         if (l + 1 == levels)
             break;

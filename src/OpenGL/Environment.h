@@ -15,14 +15,14 @@ public:
     static constexpr int MAX_LEVELS = 6;
 
     // levels: 1 .. MAX_LEVELS.
-    Environment(const std::string& path, int faceSize, int levels);
+    Environment(const std::string& file, int faceSize, int levels);
 
     // The prefilter (see the file's comments); true at once when already compiled.
     bool compile() override;
     // Only clears `compiled`: the next compile refilters into the same GL texture.
     void release() override;
     // Takes the new path; the next compile reads it.
-    bool load(const std::string& path) override;
+    bool load(const std::string& file) override;
 
     int levels;
 };

@@ -153,7 +153,8 @@ void GLWidget::initializeGL()
 
     glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &tav::gMaxUniformBlockSize);
     maxSDFsPerTree = sdfsPerTreeForUniformBlockSize(tav::gMaxUniformBlockSize);
-    Communicate::instance().log(QString::number(maxSDFsPerTree) + " maximum SDFs per tree on this GPU", 0);
+    Communicate::instance().log(QString::number(maxSDFsPerTree) + " maximum SDFs per tree on this GPU",
+                                Communicate::Information);
     tav::Rendering::instance().compileEnvironmentResources();
 
     if (CAP_FPS) {

@@ -27,7 +27,7 @@ const std::string A = "A", B = "B", STRENGTH = "Strength", DELTA = "delta";
 const std::string INPUT0 = "Input0", DEPTH0 = "Depth0", INPUT1 = "Input1", DEPTH1 = "Depth1", T = "t";
 const std::string VALUE = "value", NOISE = "Noise", FRAME_COORD = "frame_coord", AMOUNT = "amount";
 const std::string THRESHOLD_MULTIPLIER = "threshold_multiplier", INV_GAMMA_EXPOSURE = "InvGamma_Exposure";
-const std::string LENS_IMAGE = "iImage", DISTORT = "iDistort", SAMPLES = "iSamples", ORDER = "iOrder";
+const std::string LENS_IMAGE = "iImage", DISTORT = "iDistort", LENS_SAMPLES = "iSamples", ORDER = "iOrder";
 const std::string FOG_COLOUR_IMAGE = "iColor", FOG_DEPTH = "iDepth", DEPTH_OFFSET_SCALE = "depth_offset_scale";
 const std::string FOG_COLOUR = "fog_color";
 
@@ -212,7 +212,7 @@ void lensChromaPass(Texture* image, Texture2D* target, float strength, int sampl
     runPass(programs().ShaderLensChroma, target, std::array<PassInput, 1>{{{&LENS_IMAGE, image}}},
             [distort, samples, order] {
                 Shader::setUniform(DISTORT, distort);
-                Shader::setUniform(SAMPLES, samples);
+                Shader::setUniform(LENS_SAMPLES, samples);
                 Shader::setUniform(ORDER, order);
             });
 }

@@ -38,7 +38,7 @@ public:
     // compiled. A data type other than the last one asks for a rebuild.
     bool use(const ShaderCodeKey& key);
 
-    // ---- record in the tool stream (ObjectShaderRecord.cpp) -----------------------------------
+    // ---- record in the tool stream (Scene/ObjectShaderRecord.cpp) -----------------------------
     // Appends the record in the newest layout; the code sections are written empty unless
     // writeCode.
     void write(std::ostream& out, bool writeCode) const;
@@ -55,9 +55,7 @@ public:
     std::vector<std::string> sections = std::vector<std::string>(SECTION_COUNT);
     bool enabled = false;
     bool autoCompile = true;
-    // Include entries: "?" and a name for a user include, else a resource or file path.
-    std::deque<std::string> vertexIncludes;
-    std::deque<std::string> includes;
+    // The include lists are ShaderCode's own, so the include manager's renames reach the record.
 
 private:
     std::string declarations(bool out) const;

@@ -22,8 +22,6 @@ std::vector<ShaderLayerGroup*> gShaderLayerGroups;
 
 namespace {
 
-constexpr int WARNING = 1;
-
 // Textures the settings hold or keep in the cache, with the cache's usual wrap and filter.
 const char* const MATCAP_IMAGE = ":/Materials/MatCaps/RedClay.png";
 const char* const LIGHT_HUES = ":/Images/light_hues.png";
@@ -167,12 +165,12 @@ bool Rendering::compileEnvironmentResources()
     if (!ready && environmentMap && environmentMap->path != DEFAULT_ENVIRONMENT) {
         Communicate::instance().log(QString::fromStdString("Cannot read the environment '" + environmentMap->path
                                                            + "'; the default environment is used"),
-                                    WARNING);
+                                    Communicate::Warning);
         setEnvironment(DEFAULT_ENVIRONMENT);
         ready = environmentMap && environmentMap->compile();
     }
     if (!ready)
-        Communicate::instance().log("Cannot read the default environment", WARNING);
+        Communicate::instance().log("Cannot read the default environment", Communicate::Warning);
     if (BRDF)
         BRDF->compile();
     return ready;

@@ -9,7 +9,7 @@
 //  - the fields, construction (loading the built-in textures and headers) and the small queries
 //    (Rendering.cpp);
 //  - the shader-layer groups record of the scene file's render-settings chunk
-//    (RenderingGroupsRecord.cpp).
+//    (Scene/RenderingGroupsRecord.cpp).
 //
 // GUI thread only: the scene load keeps the groups record's bytes and its finishing step reads
 // them here.
@@ -96,7 +96,7 @@ public:
     // Makes the environment of an HDR file current; it is prefiltered at its next compile.
     void setEnvironment(const std::string& path);
 
-    // ---- shader-layer groups record (RenderingGroupsRecord.cpp) -------------------------------
+    // ---- shader-layer groups record (Scene/RenderingGroupsRecord.cpp) ---------------------------
     // The payload of the render-settings chunk: the group count, the shader switches, then one
     // record per group with its layers.
     void writeShaderLayerGroups(std::ostream& out) const;

@@ -210,7 +210,8 @@ void Shader::deleteGLObjects()
 }
 
 // Compiles every stage, attaching those that compile; a vertex-only program declares its outputs as
-// transform-feedback varyings so that it links. False when any stage failed.
+// transform-feedback varyings so that it links. The stage objects are made in ErrorStage order, so
+// a stage's position is its key in the error map. False when any stage failed.
 bool Shader::compileStages(ErrorMap* errors, bool verbose)
 {
     const ShaderStages stages = buildShaderStages(text, vertDefs, fragDefs);
@@ -247,7 +248,7 @@ bool Shader::compileStage(int stage, ErrorMap* errors, bool verbose)
     if (errors)
         (*errors)[stage] = log;
     if (!ok && verbose)
-        reportFailure(stage == 0 ? "vertex" : "fragment", log, stage);
+        reportFailure(stage == VertexStage ? "vertex" : "fragment", log, stage);
     return ok;
 }
 
@@ -259,13 +260,13 @@ bool Shader::link(ErrorMap* errors, bool verbose)
     if (status != GL_TRUE) {
         const std::string log = programInfoLog(ID);
         if (errors)
-            (*errors)[2] = log;
+            (*errors)[LinkStage] = log;
         if (verbose)
             reportFailure("link", log, -1);
         return false;
     }
     if (errors)
-        (*errors)[2] = std::string();
+        (*errors)[LinkStage] = std::string();
     const GLenum error = glGetError();
     drainGLErrors();
     compiled = error == GL_NO_ERROR;
@@ -281,13 +282,13 @@ void Shader::reportFailure(const std::string& what, const std::string& log, int 
     std::string detail = log;
     if (stage >= 0 && !lineOrigins.empty()) {
         const ShaderStages traced = buildShaderStages(text, vertDefs, fragDefs, &lineOrigins);
-        detail = withSourceLines(log, stage == 0 ? traced.vertexOrigins : traced.fragmentOrigins);
+        detail = withSourceLines(log, stage == VertexStage ? traced.vertexOrigins : traced.fragmentOrigins);
     }
     const std::string prefix = name.empty() ? std::string() : name + " ";
     const std::string message = "ERROR Shader::compile " + prefix + what + ": " + detail;
     debugTrace(message);
     if (!failureLogged)
-        Communicate::instance().log(QString::fromStdString(message), 2);
+        Communicate::instance().log(QString::fromStdString(message), Communicate::Error);
 }
 
 } // namespace tav

@@ -24,7 +24,8 @@ namespace tav {
 // `lineOrigins` set, the logged GL messages name source files and lines instead of stage lines.
 class Shader : public GLAtom {
 public:
-    // Per-stage logs of the checked compile: 0 vertex, 1 fragment, 2 link.
+    // Per-stage logs of the checked compile, keyed by ErrorStage.
+    enum ErrorStage : int { VertexStage = 0, FragmentStage = 1, LinkStage = 2 };
     using ErrorMap = std::unordered_map<int, std::string>;
 
     explicit Shader(std::string vertDefs = std::string(), std::string fragDefs = std::string());
@@ -41,7 +42,7 @@ public:
     void disable() override;
 
     // The checked compile: `errors` is cleared, then holds each compiled stage's log (empty when
-    // it compiled) and, after a link attempt, the link log under 2.
+    // it compiled) and, after a link attempt, the link log under LinkStage.
     virtual bool compile(ErrorMap& errors);
     // With `verbose`, a failure is logged as "ERROR Shader::compile " and the GL info log.
     virtual bool compile(bool verbose);

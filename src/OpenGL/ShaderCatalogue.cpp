@@ -225,7 +225,7 @@ ShaderManager::ShaderManager()
         }
         this->*row.member = program.object;
         if (!program)
-            Communicate::instance().log(QString("Missing built-in shader file %1").arg(row.file), 2);
+            Communicate::instance().log(QString("Missing built-in shader file %1").arg(row.file), Communicate::Error);
     }
     for (const char* name : preloadedIncludes)
         ShaderIncludeManager::instance().getText(std::string(":/shaders/Include/") + name + ".h");

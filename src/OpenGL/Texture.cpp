@@ -15,42 +15,42 @@ int gNextTextureUnit = 0;
 namespace {
 
 // How the CPU sees one texel of an internal format.
-enum class Element { None, U8, S8, U16, S16, U32, S32, F32 };
+enum class ChannelType { None, U8, S8, U16, S16, U32, S32, F32 };
 
 struct FormatInfo {
     GLenum internalFormat;
     int bytesPerTexel;
     int dataType; // 0 float or normalised, 1 signed integer, 2 unsigned integer
     float maxValue;
-    Element element;
+    ChannelType element;
     int channels;
 };
 
 // clang-format off
 const FormatInfo formats[] = {
-    {GL_R8, 1, 0, 255, Element::U8, 1},      {GL_RG8, 2, 0, 255, Element::U8, 2},
-    {GL_RGB8, 3, 0, 255, Element::U8, 3},    {GL_RGBA8, 4, 0, 255, Element::U8, 4},
-    {GL_R8I, 1, 1, 127, Element::S8, 1},     {GL_RG8I, 2, 1, 127, Element::S8, 2},
-    {GL_RGB8I, 3, 1, 127, Element::S8, 3},   {GL_RGBA8I, 4, 1, 127, Element::S8, 4},
-    {GL_R8UI, 1, 2, 255, Element::U8, 1},    {GL_RG8UI, 2, 2, 255, Element::U8, 2},
-    {GL_RGB8UI, 3, 2, 255, Element::U8, 3},  {GL_RGBA8UI, 4, 2, 255, Element::U8, 4},
-    {GL_R16F, 2, 0, 1, Element::None, 1},    {GL_RG16F, 4, 0, 1, Element::None, 2},
-    {GL_RGB16F, 6, 0, 1, Element::None, 3},  {GL_RGBA16F, 8, 0, 1, Element::None, 4},
-    {GL_R16I, 2, 1, 32767, Element::S16, 1}, {GL_RG16I, 4, 1, 32767, Element::S16, 2},
-    {GL_RGB16I, 6, 1, 32767, Element::S16, 3}, {GL_RGBA16I, 8, 1, 32767, Element::S16, 4},
-    {GL_R16UI, 2, 2, 65535, Element::U16, 1}, {GL_RG16UI, 4, 2, 65535, Element::U16, 2},
-    {GL_RGB16UI, 6, 2, 65535, Element::U16, 3}, {GL_RGBA16UI, 8, 2, 65535, Element::U16, 4},
-    {GL_R32F, 4, 0, 1, Element::F32, 1},     {GL_RG32F, 8, 0, 1, Element::F32, 2},
-    {GL_RGB32F, 12, 0, 1, Element::F32, 3},  {GL_RGBA32F, 16, 0, 1, Element::F32, 4},
-    {GL_R32I, 4, 1, 2147483648.0f, Element::S32, 1},  {GL_RG32I, 8, 1, 2147483648.0f, Element::S32, 2},
-    {GL_RGB32I, 12, 1, 2147483648.0f, Element::S32, 3}, {GL_RGBA32I, 16, 1, 2147483648.0f, Element::S32, 4},
-    {GL_R32UI, 4, 2, 4294967296.0f, Element::U32, 1}, {GL_RG32UI, 8, 2, 4294967296.0f, Element::U32, 2},
-    {GL_RGB32UI, 12, 2, 4294967296.0f, Element::U32, 3}, {GL_RGBA32UI, 16, 2, 4294967296.0f, Element::U32, 4},
+    {GL_R8, 1, 0, 255, ChannelType::U8, 1},      {GL_RG8, 2, 0, 255, ChannelType::U8, 2},
+    {GL_RGB8, 3, 0, 255, ChannelType::U8, 3},    {GL_RGBA8, 4, 0, 255, ChannelType::U8, 4},
+    {GL_R8I, 1, 1, 127, ChannelType::S8, 1},     {GL_RG8I, 2, 1, 127, ChannelType::S8, 2},
+    {GL_RGB8I, 3, 1, 127, ChannelType::S8, 3},   {GL_RGBA8I, 4, 1, 127, ChannelType::S8, 4},
+    {GL_R8UI, 1, 2, 255, ChannelType::U8, 1},    {GL_RG8UI, 2, 2, 255, ChannelType::U8, 2},
+    {GL_RGB8UI, 3, 2, 255, ChannelType::U8, 3},  {GL_RGBA8UI, 4, 2, 255, ChannelType::U8, 4},
+    {GL_R16F, 2, 0, 1, ChannelType::None, 1},    {GL_RG16F, 4, 0, 1, ChannelType::None, 2},
+    {GL_RGB16F, 6, 0, 1, ChannelType::None, 3},  {GL_RGBA16F, 8, 0, 1, ChannelType::None, 4},
+    {GL_R16I, 2, 1, 32767, ChannelType::S16, 1}, {GL_RG16I, 4, 1, 32767, ChannelType::S16, 2},
+    {GL_RGB16I, 6, 1, 32767, ChannelType::S16, 3}, {GL_RGBA16I, 8, 1, 32767, ChannelType::S16, 4},
+    {GL_R16UI, 2, 2, 65535, ChannelType::U16, 1}, {GL_RG16UI, 4, 2, 65535, ChannelType::U16, 2},
+    {GL_RGB16UI, 6, 2, 65535, ChannelType::U16, 3}, {GL_RGBA16UI, 8, 2, 65535, ChannelType::U16, 4},
+    {GL_R32F, 4, 0, 1, ChannelType::F32, 1},     {GL_RG32F, 8, 0, 1, ChannelType::F32, 2},
+    {GL_RGB32F, 12, 0, 1, ChannelType::F32, 3},  {GL_RGBA32F, 16, 0, 1, ChannelType::F32, 4},
+    {GL_R32I, 4, 1, 2147483648.0f, ChannelType::S32, 1},  {GL_RG32I, 8, 1, 2147483648.0f, ChannelType::S32, 2},
+    {GL_RGB32I, 12, 1, 2147483648.0f, ChannelType::S32, 3}, {GL_RGBA32I, 16, 1, 2147483648.0f, ChannelType::S32, 4},
+    {GL_R32UI, 4, 2, 4294967296.0f, ChannelType::U32, 1}, {GL_RG32UI, 8, 2, 4294967296.0f, ChannelType::U32, 2},
+    {GL_RGB32UI, 12, 2, 4294967296.0f, ChannelType::U32, 3}, {GL_RGBA32UI, 16, 2, 4294967296.0f, ChannelType::U32, 4},
 };
 // clang-format on
 
 // Formats the table does not list: no CPU access, float storage.
-const FormatInfo unlisted = {0, 0, 0, 1, Element::None, 1};
+const FormatInfo unlisted = {0, 0, 0, 1, ChannelType::None, 1};
 
 const FormatInfo& formatInfo(GLenum internalFormat)
 {
@@ -68,17 +68,17 @@ float elementAt(const std::vector<uint8_t>& data, size_t element)
     return float(value);
 }
 
-size_t elementSize(Element element)
+size_t elementSize(ChannelType element)
 {
     switch (element) {
-    case Element::U8:
-    case Element::S8: return 1;
-    case Element::U16:
-    case Element::S16: return 2;
-    case Element::U32:
-    case Element::S32:
-    case Element::F32: return 4;
-    case Element::None: break;
+    case ChannelType::U8:
+    case ChannelType::S8: return 1;
+    case ChannelType::U16:
+    case ChannelType::S16: return 2;
+    case ChannelType::U32:
+    case ChannelType::S32:
+    case ChannelType::F32: return 4;
+    case ChannelType::None: break;
     }
     return 0;
 }
@@ -167,14 +167,14 @@ float Texture::texel(int index) const
     if ((element + 1) * bytes > data.size())
         return 0.0f;
     switch (info.element) {
-    case Element::U8: return elementAt<uint8_t>(data, element);
-    case Element::S8: return elementAt<int8_t>(data, element);
-    case Element::U16: return elementAt<uint16_t>(data, element);
-    case Element::S16: return elementAt<int16_t>(data, element);
-    case Element::U32: return elementAt<uint32_t>(data, element);
-    case Element::S32: return elementAt<int32_t>(data, element);
-    case Element::F32: return elementAt<float>(data, element);
-    case Element::None: break;
+    case ChannelType::U8: return elementAt<uint8_t>(data, element);
+    case ChannelType::S8: return elementAt<int8_t>(data, element);
+    case ChannelType::U16: return elementAt<uint16_t>(data, element);
+    case ChannelType::S16: return elementAt<int16_t>(data, element);
+    case ChannelType::U32: return elementAt<uint32_t>(data, element);
+    case ChannelType::S32: return elementAt<int32_t>(data, element);
+    case ChannelType::F32: return elementAt<float>(data, element);
+    case ChannelType::None: break;
     }
     return 0.0f;
 }

@@ -12,11 +12,12 @@
 
 namespace tav {
 
-Texture2D::Texture2D(const std::string& path, int maxWidth, int maxHeight, bool flip, GLenum wrap, GLenum filter)
+Texture2D::Texture2D(const std::string& file, int maxWidth, int maxHeight, bool flip, GLenum wrapMode,
+                     GLenum filterMode)
 {
     release();
-    this->path = path;
-    QImage image = readImage(QString::fromStdString(path));
+    path = file;
+    QImage image = readImage(QString::fromStdString(file));
     if (!image.isNull() && maxWidth > 0 && maxHeight > 0 && (image.width() > maxWidth || image.height() > maxHeight))
         image = image.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (image.isNull()) {
@@ -25,19 +26,22 @@ Texture2D::Texture2D(const std::string& path, int maxWidth, int maxHeight, bool 
     }
     if (flip)
         image = image.mirrored(false, true);
-    takeImage(image, wrap, filter);
+    takeImage(image, wrapMode, filterMode);
 }
 
-Texture2D::Texture2D(const std::string& path, bool flip, GLenum wrap, GLenum filter) { load(path, flip, wrap, filter); }
-
-Texture2D::Texture2D(int width, int height, GLenum internalFormat, GLenum format, GLenum type, GLenum wrap,
-                     GLenum filter)
+Texture2D::Texture2D(const std::string& file, bool flip, GLenum wrapMode, GLenum filterMode)
 {
-    this->internalFormat = internalFormat;
-    this->format = format;
-    this->type = type;
-    this->wrap = wrap;
-    this->filter = filter;
+    load(file, flip, wrapMode, filterMode);
+}
+
+Texture2D::Texture2D(int width, int height, GLenum storageFormat, GLenum pixelFormat, GLenum pixelType, GLenum wrapMode,
+                     GLenum filterMode)
+{
+    internalFormat = storageFormat;
+    format = pixelFormat;
+    type = pixelType;
+    wrap = wrapMode;
+    filter = filterMode;
     setSize(width, height);
 }
 
@@ -90,32 +94,32 @@ bool Texture2D::compile(const void* pixels)
 
 GLenum Texture2D::target() const { return GL_TEXTURE_2D; }
 
-bool Texture2D::load(const std::string& path) { return load(path, true, GL_REPEAT, GL_LINEAR); }
+bool Texture2D::load(const std::string& file) { return load(file, true, GL_REPEAT, GL_LINEAR); }
 
-bool Texture2D::load(const std::string& path, bool flip, GLenum wrap, GLenum filter)
+bool Texture2D::load(const std::string& file, bool flip, GLenum wrapMode, GLenum filterMode)
 {
     release();
-    this->path = path;
-    QImage image = readImage(QString::fromStdString(path));
+    path = file;
+    QImage image = readImage(QString::fromStdString(file));
     if (image.isNull()) {
         refuse();
         return false;
     }
     if (flip)
         image = image.mirrored(false, true);
-    takeImage(image, wrap, filter);
+    takeImage(image, wrapMode, filterMode);
     return true;
 }
 
-void Texture2D::takeImage(const QImage& image, GLenum wrap, GLenum filter)
+void Texture2D::takeImage(const QImage& image, GLenum wrapMode, GLenum filterMode)
 {
     setSize(image.width(), image.height());
     appendData(image.constBits(), size_t(image.sizeInBytes()));
     internalFormat = GL_RGBA8;
     format = GL_RGBA;
     type = GL_UNSIGNED_BYTE;
-    this->wrap = wrap;
-    this->filter = filter;
+    wrap = wrapMode;
+    filter = filterMode;
 }
 
 void Texture2D::refuse()
@@ -156,7 +160,7 @@ int Texture2D::mipLevelCount() const
     return int(std::floor(std::log2(double(std::max({width(), height(), 1}))))) + 1;
 }
 
-bool Texture2D::save(const QString& path, int quality)
+bool Texture2D::save(const QString& file, int quality)
 {
     const int w = std::max(width(), 0), h = std::max(height(), 0);
     const size_t texels = size_t(w) * size_t(h);
@@ -172,7 +176,7 @@ bool Texture2D::save(const QString& path, int quality)
         for (int k = 0; k < w; ++k)
             std::memcpy(row + 3 * k, source + 4 * k, 3);
     }
-    return image.save(path, nullptr, quality);
+    return image.save(file, nullptr, quality);
 }
 
 } // namespace tav

@@ -8,7 +8,7 @@
 
 namespace tav {
 
-Texture3D::Texture3D(const std::string& path, bool flip) { load(path, flip); }
+Texture3D::Texture3D(const std::string& fileName, bool flip) { load(fileName, flip); }
 
 Texture3D::~Texture3D() { disable(); }
 
@@ -36,21 +36,21 @@ bool Texture3D::compile()
 
 GLenum Texture3D::target() const { return GL_TEXTURE_3D; }
 
-bool Texture3D::load(const std::string& path) { return load(path, true); }
+bool Texture3D::load(const std::string& fileName) { return load(fileName, true); }
 
-bool Texture3D::load(const std::string& path, bool flip)
+bool Texture3D::load(const std::string& fileName, bool flip)
 {
-    const QString file = QString::fromStdString(path);
+    const QString file = QString::fromStdString(fileName);
     ImageFrames frames;
     if (!QFile(file).open(QIODevice::ReadOnly) || !readImageFrames(file, flip, frames)) {
         release();
         setSize(0, 0, 0);
         loadFailed = true;
-        debugTrace("ERROR Texture3D::load " + path);
+        debugTrace("ERROR Texture3D::load " + fileName);
         return false;
     }
     clearData();
-    this->path = path;
+    path = fileName;
     frameDelay = frames.firstDelay;
     setSize(frames.width, frames.height, frames.count);
     appendData(frames.rgba.data(), frames.rgba.size());

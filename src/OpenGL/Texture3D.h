@@ -8,19 +8,19 @@ namespace tav {
 // frame k). Sprites and decals sample it at their animation time.
 class Texture3D : public Texture {
 public:
-    // load(path, flip).
-    Texture3D(const std::string& path, bool flip);
+    // load(fileName, flip).
+    Texture3D(const std::string& fileName, bool flip);
     ~Texture3D() override;
 
     // Uploads `data` (storage only when it is empty); `data` is dropped after a successful upload.
     bool compile() override;
     GLenum target() const override;
-    // load(path, true).
-    bool load(const std::string& path) override;
+    // load(fileName, true).
+    bool load(const std::string& fileName) override;
 
     // Every frame as RGBA8, `frameDelay` from the first one. A file that is no readable image, or
     // that is refused (ImageInput.h), sets `loadFailed` and leaves the texture empty.
-    bool load(const std::string& path, bool flip);
+    bool load(const std::string& fileName, bool flip);
     void setSize(int width, int height, int depth);
 
     float frameDelay = kFallbackFrameDelay; // seconds

@@ -1,6 +1,7 @@
 #include "OpenGL/TextureCube.h"
 
 #include "Assert.h"
+#include "Math/Angles.h"
 #include "Memory/ScratchpadMemory.h"
 #include "OpenGL/DebugTrace.h"
 #include "OpenGL/RadianceInput.h"
@@ -16,12 +17,9 @@ namespace tav {
 
 namespace {
 
-constexpr int FACES = 6;
-constexpr double PI = 3.14159265358979323846;
-
 // The columns of each face's frame (table of the face conventions of cube-map sampling).
 // clang-format off
-const Matrix3f FACE_FRAMES[FACES] = {
+const Matrix3f FACE_FRAMES[CUBE_FACES] = {
     {0, 0, -1,  0, -1, 0,  -1, 0, 0},
     {0, 0, 1,   0, -1, 0,  1, 0, 0},
     {1, 0, 0,   0, 0, 1,   0, -1, 0},
@@ -44,8 +42,6 @@ void faceDirection(int face, float s, float t, float& g, float& h, float& l)
     }
 }
 
-GLenum faceTarget(int face) { return GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face); }
-
 std::string hex(GLenum error)
 {
     std::ostringstream text;
@@ -57,23 +53,24 @@ std::string hex(GLenum error)
 
 void cubeFaceFrame(int face, Matrix3f& frame)
 {
-    if (face >= 0 && face < FACES)
+    if (face >= 0 && face < CUBE_FACES)
         frame = FACE_FRAMES[face];
 }
 
-TextureCube::TextureCube(const std::string& path, int faceSize)
+TextureCube::TextureCube(const std::string& file, int faceSize)
 {
     setSize(faceSize);
-    loadhdr(path);
+    loadhdr(file);
 }
 
-TextureCube::TextureCube(int faceSize, GLenum internalFormat, GLenum format, GLenum type, GLenum wrap, GLenum filter)
+TextureCube::TextureCube(int faceSize, GLenum storageFormat, GLenum pixelFormat, GLenum pixelType, GLenum wrapMode,
+                         GLenum filterMode)
 {
-    this->internalFormat = internalFormat;
-    this->format = format;
-    this->type = type;
-    this->wrap = wrap;
-    this->filter = filter;
+    internalFormat = storageFormat;
+    format = pixelFormat;
+    type = pixelType;
+    wrap = wrapMode;
+    filter = filterMode;
     setSize(faceSize);
 }
 
@@ -128,17 +125,17 @@ bool TextureCube::compile()
     const int n = width();
     const bool resample = !data.empty() && sourceWidth > 0 && sourceHeight > 0
         && data.size() >= size_t(sourceWidth) * size_t(sourceHeight) * 3 * sizeof(float);
-    for (int f = 0; f < FACES; ++f) {
+    for (int f = 0; f < CUBE_FACES; ++f) {
         if (!resample) {
-            glTexImage2D(faceTarget(f), 0, GLint(internalFormat), n, n, 0, format, type, nullptr);
+            glTexImage2D(cubeFaceTarget(f), 0, GLint(internalFormat), n, n, 0, format, type, nullptr);
             continue;
         }
         float* face = ScratchPad0::instance().array<float>(size_t(n) * size_t(n) * 3);
         resampleFace(f, n, reinterpret_cast<const float*>(data.data()), sourceWidth, sourceHeight, face);
         if (fresh)
-            glTexImage2D(faceTarget(f), 0, GLint(internalFormat), n, n, 0, format, type, face);
+            glTexImage2D(cubeFaceTarget(f), 0, GLint(internalFormat), n, n, 0, format, type, face);
         else
-            glTexSubImage2D(faceTarget(f), 0, 0, 0, n, n, format, type, face);
+            glTexSubImage2D(cubeFaceTarget(f), 0, 0, 0, n, n, format, type, face);
     }
     clearData();
     if (fresh) {
@@ -172,14 +169,14 @@ int TextureCube::generateMipmaps(int maxLevels)
     return count;
 }
 
-bool TextureCube::loadhdr(const std::string& path)
+bool TextureCube::loadhdr(const std::string& hdrFile)
 {
-    QFile file(QString::fromStdString(path));
+    QFile file(QString::fromStdString(hdrFile));
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     compiled = false;
     RadianceImage image;
     if (!readRadianceImage(bytes, image)) {
-        debugTrace("ERROR TextureCube::loadhdr " + path);
+        debugTrace("ERROR TextureCube::loadhdr " + hdrFile);
         return false;
     }
     internalFormat = GL_RGB32F;
@@ -194,15 +191,15 @@ bool TextureCube::loadhdr(const std::string& path)
     return true;
 }
 
-bool TextureCube::load(const std::string& path)
+bool TextureCube::load(const std::string& file)
 {
     release();
-    const QImage read(QString::fromStdString(path));
+    const QImage read(QString::fromStdString(file));
     if (read.isNull()) {
-        debugTrace("ERROR TextureCube::load " + path);
+        debugTrace("ERROR TextureCube::load " + file);
         return false;
     }
-    this->path = path;
+    path = file;
     const bool alpha = read.hasAlphaChannel();
     internalFormat = alpha ? GL_RGBA8 : GL_RGB8;
     format = alpha ? GL_RGBA : GL_RGB;
@@ -222,9 +219,9 @@ bool TextureCube::readBack(std::vector<uint8_t>& texels)
     if (!enable())
         return false;
     const size_t faceBytes = size_t(bytesPerTexel()) * size_t(width()) * size_t(width());
-    texels.resize(faceBytes * FACES);
-    for (int f = 0; f < FACES; ++f)
-        glGetTexImage(faceTarget(f), 0, format, type, texels.data() + size_t(f) * faceBytes);
+    texels.resize(faceBytes * CUBE_FACES);
+    for (int f = 0; f < CUBE_FACES; ++f)
+        glGetTexImage(cubeFaceTarget(f), 0, format, type, texels.data() + size_t(f) * faceBytes);
     disable();
     return true;
 }

@@ -6,6 +6,10 @@
 
 namespace tav {
 
+// The faces of a cube texture, and the GL target of face `face` (0..5).
+constexpr int CUBE_FACES = 6;
+inline GLenum cubeFaceTarget(int face) { return GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face); }
+
 // A 3 x 3 float matrix in column-major order.
 using Matrix3f = std::array<float, 9>;
 
@@ -19,10 +23,11 @@ void cubeFaceFrame(int face, Matrix3f& frame);
 // texels of three floats, bottom row first) resampled onto the six faces when it is uploaded.
 class TextureCube : public Texture {
 public:
-    // Faces of faceSize filled from the HDR file at `path` (loadhdr).
-    TextureCube(const std::string& path, int faceSize);
+    // Faces of faceSize filled from the HDR file `file` (loadhdr).
+    TextureCube(const std::string& file, int faceSize);
     // Empty storage of the given kind.
-    TextureCube(int faceSize, GLenum internalFormat, GLenum format, GLenum type, GLenum wrap, GLenum filter);
+    TextureCube(int faceSize, GLenum storageFormat, GLenum pixelFormat, GLenum pixelType, GLenum wrapMode,
+                GLenum filterMode);
     ~TextureCube() override;
 
     // Uploads the six faces (resampled from `data` when it holds an image, else storage only),
@@ -30,7 +35,7 @@ public:
     bool compile() override;
     GLenum target() const override;
     // An 8-bit image file mirrored into `data` in its own pixel layout (not resampled by compile).
-    bool load(const std::string& path) override;
+    bool load(const std::string& file) override;
     // All six faces of level 0, face after face.
     bool readBack(std::vector<uint8_t>& texels) override;
 
@@ -41,7 +46,7 @@ public:
     int generateMipmaps(int maxLevels);
     // Reads a Radiance HDR file into `data` as float RGB. False when it cannot be read or is
     // refused (RadianceInput.h); `loadFailed` is left to the caller.
-    bool loadhdr(const std::string& path);
+    bool loadhdr(const std::string& hdrFile);
 
     // Face texel (row, column) of face `face` resampled bilinearly from the equirectangular image,
     // for a cube of faceSize; three floats into `rgb`.

@@ -1,7 +1,7 @@
 #pragma once
 
-// Tool views. So far only the program-wide state that the action state reads; the
-// tav::ToolView class itself comes with the tool palette.
+// The program-wide state of the tool views: the current tool-creation mode, which the action state
+// reads to tell whether drawing needs a picked object.
 
 #include <cstdint>
 

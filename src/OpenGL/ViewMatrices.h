@@ -1,8 +1,8 @@
 #pragma once
 
 // tav::ViewMatrices: the program-wide matrices the main view's camera set-up writes every frame
-// for drawing and picking (row-vector convention: a point times the matrix). So far what the
-// element draws and camera-facing tools read.
+// for drawing and picking (row-vector convention: a point times the matrix): the view-projection
+// matrices the element draws use, and the camera rotation camera-facing tools follow.
 
 #include "Math/Matrix3.h"
 #include "Math/Matrix4.h"

@@ -13,9 +13,16 @@ namespace {
 
 bool inRange(int32_t code, int32_t first, int32_t last) { return code >= first && code <= last; }
 
-bool isObjectAction(int32_t code) { return inRange(code, 87, 200); }
+bool isObjectAction(int32_t code) { return inRange(code, FIRST_OBJECT_ACTION, LAST_OBJECT_ACTION); }
 
-bool isElementAction(int32_t code) { return inRange(code, 0, 80); }
+bool isElementAction(int32_t code) { return inRange(code, FIRST_ELEMENT_ACTION, LAST_ELEMENT_ACTION); }
+
+// The actions that insert onto a picked object: the 87 family.
+bool isInsertAction(int32_t code)
+{
+    return code == ActionInsert || code == ActionInsertPaint || code == ActionInsertVoxAdd || code == ActionInsertVoxSub
+        || inRange(code, ActionInsertCSGAdd, ActionInsertCSGClip);
+}
 
 struct ActionName {
     int32_t code;
@@ -25,188 +32,188 @@ struct ActionName {
 // Sorted by code; codes not listed have no name.
 constexpr ActionName actionNames[] = {
     // Group 3, element actions.
-    {0, "Move"},
-    {1, "Rotate"},
-    {2, "Scale"},
-    {3, "Mirror"},
-    {4, "CopyMove"},
-    {5, "CopyRotate"},
-    {6, "CopyScale"},
-    {7, "CopyMirror"},
-    {8, "ScaleDirection"},
-    {9, "Stretch"},
-    {11, "Skew"},
-    {12, "Bend"},
-    {13, "Taper"},
-    {15, "Swirl"},
-    {16, "Chisel"},
-    {17, "Carve"},
-    {18, "Crease"},
-    {19, "Ridge"},
-    {20, "AddStampCenter"},
-    {21, "SubStampCenter"},
-    {22, "AddStampEnds"},
-    {23, "SubStampEnds"},
-    {24, "Add"},
-    {25, "Sub"},
-    {26, "Clay"},
-    {27, "Scrape"},
-    {28, "Deform"},
-    {29, "DeformVolume"},
-    {30, "Relax"},
-    {31, "Smooth"},
-    {32, "SmoothMaterial"},
-    {35, "Grow"},
-    {36, "Pinch"},
-    {37, "Twist"},
-    {38, "Flatten"},
-    {40, "Paint"},
-    {41, "Gradient"},
-    {42, "Fill"},
-    {43, "PaintErase"},
-    {44, "GradientErase"},
-    {45, "FillErase"},
-    {46, "PaintEraseAll"},
-    {47, "GradientEraseAll"},
-    {48, "FillEraseAll"},
-    {49, "PickMaterial"},
-    {50, "EraseComponent"},
-    {51, "EraseRegion"},
-    {52, "ErasePatch"},
-    {53, "EraseFeature"},
-    {54, "Extrude"},
-    {55, "ExtrudeScale"},
-    {56, "ExtrudeDeform"},
-    {57, "ExtrudeInflate"},
-    {58, "Bevel"},
-    {59, "TearNormal"},
-    {60, "TearScale"},
-    {61, "TearInflate"},
-    {62, "TearDeform"},
-    {63, "FreeCut"},
-    {65, "CutPlane"},
-    {66, "ClipPlane"},
-    {67, "SubPlane"},
-    {69, "InsertPoint"},
-    {70, "PlacePoint"},
-    {75, "Pattern0"},
-    {76, "Pattern1"},
-    {77, "Pattern2"},
-    {78, "Pattern3"},
-    {79, "Pattern4"},
+    {ActionMove, "Move"},
+    {ActionRotate, "Rotate"},
+    {ActionScale, "Scale"},
+    {ActionMirror, "Mirror"},
+    {ActionCopyMove, "CopyMove"},
+    {ActionCopyRotate, "CopyRotate"},
+    {ActionCopyScale, "CopyScale"},
+    {ActionCopyMirror, "CopyMirror"},
+    {ActionScaleDirection, "ScaleDirection"},
+    {ActionStretch, "Stretch"},
+    {ActionSkew, "Skew"},
+    {ActionBend, "Bend"},
+    {ActionTaper, "Taper"},
+    {ActionSwirl, "Swirl"},
+    {ActionChisel, "Chisel"},
+    {ActionCarve, "Carve"},
+    {ActionCrease, "Crease"},
+    {ActionRidge, "Ridge"},
+    {ActionAddStampCenter, "AddStampCenter"},
+    {ActionSubStampCenter, "SubStampCenter"},
+    {ActionAddStampEnds, "AddStampEnds"},
+    {ActionSubStampEnds, "SubStampEnds"},
+    {ActionAdd, "Add"},
+    {ActionSub, "Sub"},
+    {ActionClay, "Clay"},
+    {ActionScrape, "Scrape"},
+    {ActionDeform, "Deform"},
+    {ActionDeformVolume, "DeformVolume"},
+    {ActionRelax, "Relax"},
+    {ActionSmooth, "Smooth"},
+    {ActionSmoothMaterial, "SmoothMaterial"},
+    {ActionGrow, "Grow"},
+    {ActionPinch, "Pinch"},
+    {ActionTwist, "Twist"},
+    {ActionFlatten, "Flatten"},
+    {ActionPaint, "Paint"},
+    {ActionGradient, "Gradient"},
+    {ActionFill, "Fill"},
+    {ActionPaintErase, "PaintErase"},
+    {ActionGradientErase, "GradientErase"},
+    {ActionFillErase, "FillErase"},
+    {ActionPaintEraseAll, "PaintEraseAll"},
+    {ActionGradientEraseAll, "GradientEraseAll"},
+    {ActionFillEraseAll, "FillEraseAll"},
+    {ActionPickMaterial, "PickMaterial"},
+    {ActionEraseComponent, "EraseComponent"},
+    {ActionEraseRegion, "EraseRegion"},
+    {ActionErasePatch, "ErasePatch"},
+    {ActionEraseFeature, "EraseFeature"},
+    {ActionExtrude, "Extrude"},
+    {ActionExtrudeScale, "ExtrudeScale"},
+    {ActionExtrudeDeform, "ExtrudeDeform"},
+    {ActionExtrudeInflate, "ExtrudeInflate"},
+    {ActionBevel, "Bevel"},
+    {ActionTearNormal, "TearNormal"},
+    {ActionTearScale, "TearScale"},
+    {ActionTearInflate, "TearInflate"},
+    {ActionTearDeform, "TearDeform"},
+    {ActionFreeCut, "FreeCut"},
+    {ActionCutPlane, "CutPlane"},
+    {ActionClipPlane, "ClipPlane"},
+    {ActionSubPlane, "SubPlane"},
+    {ActionInsertPoint, "InsertPoint"},
+    {ActionPlacePoint, "PlacePoint"},
+    {ActionPattern0, "Pattern0"},
+    {ActionPattern1, "Pattern1"},
+    {ActionPattern2, "Pattern2"},
+    {ActionPattern3, "Pattern3"},
+    {ActionPattern4, "Pattern4"},
     // Group 2, object actions.
-    {87, "Insert"},
-    {88, "InsertChooseTarget"},
-    {89, "SplitBone"},
-    {90, "InsertPoint"},
-    {91, "PlaceCenter"},
-    {92, "PlaceEnds"},
-    {93, "InsertPaint"},
-    {94, "Multiply"},
-    {95, "Draw"},
-    {96, "DrawPickAxis"},
-    {97, "DrawPickAxisFromHierarchy"},
-    {98, "DrawPickSection"},
-    {99, "DrawPickItem"},
-    {100, "Pick"},
-    {101, "PickComponent"},
-    {103, "DetachComponent"},
-    {104, "CaptureMesh"},
-    {105, "CaptureAlpha"},
-    {106, "Base"},
-    {108, "Pose"},
-    {109, "Move"},
-    {110, "Rotate"},
-    {112, "Scale"},
-    {113, "Mirror"},
-    {114, "RotateScale"},
-    {115, "ScaleX"},
-    {116, "ScaleY"},
-    {117, "ScaleZ"},
-    {118, "CopyPose"},
-    {119, "CopyMove"},
-    {120, "CopyRotate"},
-    {121, "CopyScale"},
-    {122, "CopyMirror"},
-    {123, "CopyRotateScale"},
-    {125, "RotationMultiplier"},
-    {130, "Material"},
-    {131, "MatchMaterial"},
-    {132, "MatchShader"},
-    {133, "MatchMaterialShader"},
-    {134, "PickMaterial"},
-    {137, "Link"},
-    {138, "Unlink"},
-    {139, "Duplicate"},
-    {140, "ConstrainRotation"},
-    {141, "CounterConstrainRotation"},
-    {142, "ConstrainTranslation"},
-    {143, "CounterConstrainTranslation"},
-    {144, "RemoveRotationConstraint"},
-    {145, "RemoveTranslationConstraint"},
-    {146, "Align"},
-    {147, "CounterAlign"},
-    {150, "ReplaceTool"},
-    {151, "MatchObjectsTransform"},
-    {152, "MatchObjectsPosition"},
-    {153, "MatchObjectsFrame"},
-    {154, "MatchObjectsScale"},
-    {155, "MatchPivotsTransform"},
-    {156, "MatchPivotsPosition"},
-    {157, "MatchPivotsFrame"},
-    {158, "MatchPivotsScale"},
-    {159, "Orientation"},
-    {160, "Speed"},
-    {161, "Delay"},
-    {162, "SetParent"},
-    {163, "FlipNormals"},
-    {164, "Sharpen"},
-    {165, "DistributeOnSurface"},
-    {166, "VoxUnion"},
-    {167, "VoxIntersection"},
-    {168, "VoxSubtraction"},
-    {169, "InsertVoxAdd"},
-    {170, "InsertVoxSub"},
-    {171, "PlaceEndsVoxAdd"},
-    {172, "PlaceEndsVoxSub"},
-    {173, "PlaceCenterVoxAdd"},
-    {174, "PlaceCenterVoxSub"},
-    {175, "CSGUnion"},
-    {176, "CSGIntersection"},
-    {177, "CSGSubtraction"},
-    {178, "CSGContour"},
-    {179, "CSGCut"},
-    {180, "CSGClip"},
-    {181, "CSGSplit"},
-    {182, "InsertCSGAdd"},
-    {183, "InsertCSGSub"},
-    {184, "InsertCSGContour"},
-    {185, "InsertCSGSplit"},
-    {186, "InsertCSGClip"},
-    {187, "PlaceEndsCSGAdd"},
-    {188, "PlaceEndsCSGSub"},
-    {189, "PlaceEndsCSGContour"},
-    {190, "PlaceEndsCSGSplit"},
-    {191, "PlaceEndsCSGClip"},
-    {192, "PlaceCenterCSGAdd"},
-    {193, "PlaceCenterCSGSub"},
-    {194, "PlaceCenterCSGContour"},
-    {195, "PlaceCenterCSGSplit"},
-    {196, "PlaceCenterCSGClip"},
-    {197, "RemoveCollision"},
-    {198, "AddCollision"},
-    {199, "RemoveAllCollisions"},
-    {200, "AddAllCollisions"},
+    {ActionInsert, "Insert"},
+    {ActionInsertChooseTarget, "InsertChooseTarget"},
+    {ActionSplitBone, "SplitBone"},
+    {ActionObjectInsertPoint, "InsertPoint"},
+    {ActionPlaceCenter, "PlaceCenter"},
+    {ActionPlaceEnds, "PlaceEnds"},
+    {ActionInsertPaint, "InsertPaint"},
+    {ActionMultiply, "Multiply"},
+    {ActionDraw, "Draw"},
+    {ActionDrawPickAxis, "DrawPickAxis"},
+    {ActionDrawPickAxisFromHierarchy, "DrawPickAxisFromHierarchy"},
+    {ActionDrawPickSection, "DrawPickSection"},
+    {ActionDrawPickItem, "DrawPickItem"},
+    {ActionPick, "Pick"},
+    {ActionPickComponent, "PickComponent"},
+    {ActionDetachComponent, "DetachComponent"},
+    {ActionCaptureMesh, "CaptureMesh"},
+    {ActionCaptureAlpha, "CaptureAlpha"},
+    {ActionBase, "Base"},
+    {ActionPose, "Pose"},
+    {ActionObjectMove, "Move"},
+    {ActionObjectRotate, "Rotate"},
+    {ActionObjectScale, "Scale"},
+    {ActionObjectMirror, "Mirror"},
+    {ActionRotateScale, "RotateScale"},
+    {ActionScaleX, "ScaleX"},
+    {ActionScaleY, "ScaleY"},
+    {ActionScaleZ, "ScaleZ"},
+    {ActionCopyPose, "CopyPose"},
+    {ActionObjectCopyMove, "CopyMove"},
+    {ActionObjectCopyRotate, "CopyRotate"},
+    {ActionObjectCopyScale, "CopyScale"},
+    {ActionObjectCopyMirror, "CopyMirror"},
+    {ActionCopyRotateScale, "CopyRotateScale"},
+    {ActionRotationMultiplier, "RotationMultiplier"},
+    {ActionMaterial, "Material"},
+    {ActionMatchMaterial, "MatchMaterial"},
+    {ActionMatchShader, "MatchShader"},
+    {ActionMatchMaterialShader, "MatchMaterialShader"},
+    {ActionObjectPickMaterial, "PickMaterial"},
+    {ActionLink, "Link"},
+    {ActionUnlink, "Unlink"},
+    {ActionDuplicate, "Duplicate"},
+    {ActionConstrainRotation, "ConstrainRotation"},
+    {ActionCounterConstrainRotation, "CounterConstrainRotation"},
+    {ActionConstrainTranslation, "ConstrainTranslation"},
+    {ActionCounterConstrainTranslation, "CounterConstrainTranslation"},
+    {ActionRemoveRotationConstraint, "RemoveRotationConstraint"},
+    {ActionRemoveTranslationConstraint, "RemoveTranslationConstraint"},
+    {ActionAlign, "Align"},
+    {ActionCounterAlign, "CounterAlign"},
+    {ActionReplaceTool, "ReplaceTool"},
+    {ActionMatchObjectsTransform, "MatchObjectsTransform"},
+    {ActionMatchObjectsPosition, "MatchObjectsPosition"},
+    {ActionMatchObjectsFrame, "MatchObjectsFrame"},
+    {ActionMatchObjectsScale, "MatchObjectsScale"},
+    {ActionMatchPivotsTransform, "MatchPivotsTransform"},
+    {ActionMatchPivotsPosition, "MatchPivotsPosition"},
+    {ActionMatchPivotsFrame, "MatchPivotsFrame"},
+    {ActionMatchPivotsScale, "MatchPivotsScale"},
+    {ActionOrientation, "Orientation"},
+    {ActionSpeed, "Speed"},
+    {ActionDelay, "Delay"},
+    {ActionSetParent, "SetParent"},
+    {ActionFlipNormals, "FlipNormals"},
+    {ActionSharpen, "Sharpen"},
+    {ActionDistributeOnSurface, "DistributeOnSurface"},
+    {ActionVoxUnion, "VoxUnion"},
+    {ActionVoxIntersection, "VoxIntersection"},
+    {ActionVoxSubtraction, "VoxSubtraction"},
+    {ActionInsertVoxAdd, "InsertVoxAdd"},
+    {ActionInsertVoxSub, "InsertVoxSub"},
+    {ActionPlaceEndsVoxAdd, "PlaceEndsVoxAdd"},
+    {ActionPlaceEndsVoxSub, "PlaceEndsVoxSub"},
+    {ActionPlaceCenterVoxAdd, "PlaceCenterVoxAdd"},
+    {ActionPlaceCenterVoxSub, "PlaceCenterVoxSub"},
+    {ActionCSGUnion, "CSGUnion"},
+    {ActionCSGIntersection, "CSGIntersection"},
+    {ActionCSGSubtraction, "CSGSubtraction"},
+    {ActionCSGContour, "CSGContour"},
+    {ActionCSGCut, "CSGCut"},
+    {ActionCSGClip, "CSGClip"},
+    {ActionCSGSplit, "CSGSplit"},
+    {ActionInsertCSGAdd, "InsertCSGAdd"},
+    {ActionInsertCSGSub, "InsertCSGSub"},
+    {ActionInsertCSGContour, "InsertCSGContour"},
+    {ActionInsertCSGSplit, "InsertCSGSplit"},
+    {ActionInsertCSGClip, "InsertCSGClip"},
+    {ActionPlaceEndsCSGAdd, "PlaceEndsCSGAdd"},
+    {ActionPlaceEndsCSGSub, "PlaceEndsCSGSub"},
+    {ActionPlaceEndsCSGContour, "PlaceEndsCSGContour"},
+    {ActionPlaceEndsCSGSplit, "PlaceEndsCSGSplit"},
+    {ActionPlaceEndsCSGClip, "PlaceEndsCSGClip"},
+    {ActionPlaceCenterCSGAdd, "PlaceCenterCSGAdd"},
+    {ActionPlaceCenterCSGSub, "PlaceCenterCSGSub"},
+    {ActionPlaceCenterCSGContour, "PlaceCenterCSGContour"},
+    {ActionPlaceCenterCSGSplit, "PlaceCenterCSGSplit"},
+    {ActionPlaceCenterCSGClip, "PlaceCenterCSGClip"},
+    {ActionRemoveCollision, "RemoveCollision"},
+    {ActionAddCollision, "AddCollision"},
+    {ActionRemoveAllCollisions, "RemoveAllCollisions"},
+    {ActionAddAllCollisions, "AddAllCollisions"},
 };
 
 } // namespace
 
-ActStruct::ActStruct() { setAction(87); }
+ActStruct::ActStruct() { setAction(ActionInsert); }
 
 void ActStruct::setAction(int32_t code)
 {
     const int32_t old = selected;
-    if (old != 100) {
+    if (old != ActionPick) {
         previous = old;
         if (!isObjectAction(old))
             lastNonTool = old;
@@ -215,11 +222,11 @@ void ActStruct::setAction(int32_t code)
     current = code;
     if (isToolAction(code)) {
         lastTool = code;
-        if (code != 95)
+        if (code != ActionDraw)
             lastToolNot95 = code;
     }
     // The unpick receiver runs before setAction goes on; the test below reads the fields again.
-    if (old == 100 && code != 100)
+    if (old == ActionPick && code != ActionPick)
         emit Communicate::instance().unpick();
     if (isAction108Family(selected) && !isAction108Family(previous))
         emit Communicate::instance().clear_selection();
@@ -241,9 +248,9 @@ void ActStruct::toggleToolAction()
 
 int32_t ActStruct::actionGroup() const
 {
-    if (current == 82)
+    if (current == ActionIdle)
         return 0;
-    if (current == 84)
+    if (current == ActionNavigate)
         return 1;
     if (isObjectAction(current))
         return 2;
@@ -263,60 +270,59 @@ int32_t ActStruct::selectedActionGroup() const
     return -1;
 }
 
-bool ActStruct::isAction182To196() const { return inRange(current, 182, 196); }
+bool ActStruct::isAction182To196() const { return inRange(current, ActionInsertCSGAdd, ActionPlaceCenterCSGClip); }
 
-bool ActStruct::isAction87Family() const
-{
-    return current == 87 || current == 93 || current == 169 || current == 170 || inRange(current, 182, 186);
-}
+bool ActStruct::isAction87Family() const { return isInsertAction(current); }
 
 bool ActStruct::isAction91Family() const
 {
-    return current == 91 || current == 173 || current == 174 || inRange(current, 192, 196);
+    return current == ActionPlaceCenter || current == ActionPlaceCenterVoxAdd || current == ActionPlaceCenterVoxSub
+        || inRange(current, ActionPlaceCenterCSGAdd, ActionPlaceCenterCSGClip);
 }
 
 bool ActStruct::isAction92Family() const
 {
-    return current == 92 || current == 171 || current == 172 || inRange(current, 187, 191);
+    return current == ActionPlaceEnds || current == ActionPlaceEndsVoxAdd || current == ActionPlaceEndsVoxSub
+        || inRange(current, ActionPlaceEndsCSGAdd, ActionPlaceEndsCSGClip);
 }
 
 bool ActStruct::isActionColumn0(int32_t code) const
 {
     const int32_t c = code == -1 ? current : code;
-    return c == 32 || c == 40 || c == 43 || c == 46;
+    return c == ActionSmoothMaterial || c == ActionPaint || c == ActionPaintErase || c == ActionPaintEraseAll;
 }
 
 bool ActStruct::isActionColumn1(int32_t code) const
 {
     const int32_t c = code == -1 ? current : code;
-    return c == 41 || c == 44 || c == 47;
+    return c == ActionGradient || c == ActionGradientErase || c == ActionGradientEraseAll;
 }
 
 bool ActStruct::isActionColumn2(int32_t code) const
 {
     const int32_t c = code == -1 ? current : code;
-    return c == 42 || c == 45 || c == 48;
+    return c == ActionFill || c == ActionFillErase || c == ActionFillEraseAll;
 }
 
 bool ActStruct::isAction32Or40To48(int32_t code) const
 {
     const int32_t c = code == -1 ? current : code;
-    return c == 32 || inRange(c, 40, 48);
+    return c == ActionSmoothMaterial || inRange(c, ActionPaint, ActionFillEraseAll);
 }
 
 bool ActStruct::isDeformerAction(int32_t code) const
 {
     const int32_t c = code == -1 ? current : code;
     switch (c) {
-    case 0:
-    case 1:
-    case 2:
-    case 8:
-    case 9:
-    case 11:
-    case 12:
-    case 13:
-    case 15: return true;
+    case ActionMove:
+    case ActionRotate:
+    case ActionScale:
+    case ActionScaleDirection:
+    case ActionStretch:
+    case ActionSkew:
+    case ActionBend:
+    case ActionTaper:
+    case ActionSwirl: return true;
     default: return false;
     }
 }
@@ -324,22 +330,26 @@ bool ActStruct::isDeformerAction(int32_t code) const
 bool ActStruct::isStampAction(int32_t code) const
 {
     const int32_t c = code == -1 ? current : code;
-    return inRange(c, 20, 23);
+    return inRange(c, ActionAddStampCenter, ActionSubStampEnds);
 }
 
 bool ActStruct::isToolAction(int32_t code)
 {
-    return code == 87 || inRange(code, 91, 95) || code == 165 || inRange(code, 169, 174) || inRange(code, 182, 196);
+    return code == ActionInsert || inRange(code, ActionPlaceCenter, ActionDraw) || code == ActionDistributeOnSurface
+        || inRange(code, ActionInsertVoxAdd, ActionPlaceCenterVoxSub)
+        || inRange(code, ActionInsertCSGAdd, ActionPlaceCenterCSGClip);
 }
 
-bool ActStruct::isAction108Family(int32_t code) { return inRange(code, 108, 114) || inRange(code, 118, 123); }
+bool ActStruct::isAction108Family(int32_t code)
+{
+    return inRange(code, ActionPose, ActionRotateScale) || inRange(code, ActionCopyPose, ActionCopyRotateScale);
+}
 
 bool ActStruct::needsPickedObject() const
 {
-    if (current == 87 || current == 89 || current == 93 || current == 169 || current == 170
-        || inRange(current, 182, 186))
+    if (isInsertAction(current) || current == ActionSplitBone)
         return true;
-    if (current != 95)
+    if (current != ActionDraw)
         return false;
     switch (creationMode) {
     case 26:

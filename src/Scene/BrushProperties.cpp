@@ -8,7 +8,6 @@ BrushPropertiesTable brushPropertiesTable;
 
 namespace {
 
-constexpr int32_t LAST_BRUSH_ACTION = 80;
 constexpr int32_t SHARED_KEY = -1;
 
 struct BrushSeed {
@@ -18,14 +17,14 @@ struct BrushSeed {
 
 // In seeding order; the first seeding of a key wins.
 const BrushSeed BRUSH_SEEDS[] = {
-    {{24, 25}, 0.1f, 0.0f, 0.0f},         // Add, Sub
-    {{28, 29}, 1.0f, 0.0f, 0.0f},         // Deform, DeformVolume
-    {{26, 27}, 1.0f, 0.5f, 0.1f},         // Clay, Scrape
-    {{16, 17}, 1.0f, 0.7f, 0.3f},         // Chisel, Carve
-    {{18, 19}, 0.03f, 0.0f, 0.0f},        // Crease, Ridge
-    {{36, 35}, 0.3f, 0.0f, 0.0f},         // Pinch, Grow
-    {{20, 21, 22, 23}, 0.1f, 0.0f, 0.0f}, // the four stamps
-    {{38}, 1.0f, 0.5f, 0.05f},            // Flatten
+    {{ActionAdd, ActionSub}, 0.1f, 0.0f, 0.0f},
+    {{ActionDeform, ActionDeformVolume}, 1.0f, 0.0f, 0.0f},
+    {{ActionClay, ActionScrape}, 1.0f, 0.5f, 0.1f},
+    {{ActionChisel, ActionCarve}, 1.0f, 0.7f, 0.3f},
+    {{ActionCrease, ActionRidge}, 0.03f, 0.0f, 0.0f},
+    {{ActionPinch, ActionGrow}, 0.3f, 0.0f, 0.0f},
+    {{ActionAddStampCenter, ActionSubStampCenter, ActionAddStampEnds, ActionSubStampEnds}, 0.1f, 0.0f, 0.0f},
+    {{ActionFlatten}, 1.0f, 0.5f, 0.05f},
 };
 
 } // namespace

@@ -33,7 +33,10 @@ struct BrushKeyHash {
 using BrushPropertiesTable = std::unordered_map<int32_t, Shared<BrushProperties>, BrushKeyHash>;
 extern BrushPropertiesTable brushPropertiesTable;
 
-// The table key of an action code: the code for 0 … 80, else -1.
+// The last action code with an entry of its own.
+constexpr int32_t LAST_BRUSH_ACTION = 80;
+
+// The table key of an action code: the code for 0 … LAST_BRUSH_ACTION, else -1.
 int32_t brushPropertiesKey(int32_t actionCode);
 
 // For each code in order: nothing when its key is already in the table, else a new entry with these

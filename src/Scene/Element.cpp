@@ -26,7 +26,7 @@ int Element::getDataType() const { return -1; }
 
 int Element::renderType() const { return Type(); }
 
-bool Element::isMesh() const { return Type() == 1; }
+bool Element::isMesh() const { return Type() == ElementKindMesh; }
 
 bool Element::isEmpty() const { return false; }
 
@@ -85,11 +85,7 @@ void Element::copyNormalization(const Element& other)
 
 Element* Element::clone() { return this; }
 
-bool Element::isSpriteDecalOrSimCloth() const
-{
-    const int kind = Type();
-    return (kind >= 11 && kind <= 14) || kind == 17;
-}
+bool Element::isSpriteDecalOrSimCloth() const { return isSpriteDecalOrSimClothKind(Type()); }
 
 std::vector<vec3> Element::pointList(const mat34&) const { return {}; }
 

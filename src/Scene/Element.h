@@ -20,9 +20,10 @@
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
 #include "OpenGL/GLObjectList.h"
-#include "Scene/Elements/TRenderState.h"
+#include "Scene/ElementInstance.h"
+#include "Scene/ElementKind.h"
 #include "Scene/Material.h"
-#include "Scene/Tools/ElementInstance.h"
+#include "Scene/TRenderState.h"
 
 #include <array>
 #include <cstdint>
@@ -65,8 +66,7 @@ public:
     // ---- 1. Kinds and queries ----------------------------------------------------------------
     // -1 without a buffer layer.
     virtual int getDataType() const;
-    // Kind number: 1 mesh, 3 clay, 4 cloth, 5 curve, 6 U-curve, 7 revolution, 8 tube, 9 solid
-    // tube, 11/12 sprite, 13/14 decal, 15 spline, 16 U-spline, 17 simulated cloth.
+    // The kind number (ElementKind.h).
     virtual int Type() const = 0;
     virtual int renderType() const;
     virtual bool isMesh() const;

@@ -41,14 +41,14 @@ Element* construct()
 // Obsolete curve and tube records stand for a straight curve.
 Element* placeholderLine() { return makeLineCurve(16, 0); }
 
-struct ElementKind {
+struct RecordKind {
     uint32_t tag;
     Element* (*create)();
     bool readsBody; // false: the body is skipped
 };
 
 // Every tag the factory builds an element for.
-constexpr ElementKind ELEMENT_KINDS[] = {
+constexpr RecordKind RECORD_KINDS[] = {
     {ElementTagMesh, construct<Mesh>, true},
     {ElementTagClay, construct<Clay>, true},
     {ElementTagCloth, construct<Cloth>, true},
@@ -71,11 +71,11 @@ constexpr ElementKind ELEMENT_KINDS[] = {
 // Recognised tags whose records are skipped without building anything.
 constexpr uint32_t SKIPPED_TAGS[] = {0xE0000007u, 0xE0000008u, 0xE1000001u, 0xE1200002u, 0xEEEEEEEEu};
 
-const ElementKind* findKind(uint32_t tag)
+const RecordKind* findKind(uint32_t tag)
 {
-    const auto found = std::find_if(std::begin(ELEMENT_KINDS), std::end(ELEMENT_KINDS),
-                                    [tag](const ElementKind& kind) { return kind.tag == tag; });
-    return found == std::end(ELEMENT_KINDS) ? nullptr : found;
+    const auto found = std::find_if(std::begin(RECORD_KINDS), std::end(RECORD_KINDS),
+                                    [tag](const RecordKind& kind) { return kind.tag == tag; });
+    return found == std::end(RECORD_KINDS) ? nullptr : found;
 }
 
 bool isSkippedTag(uint32_t tag)
@@ -85,7 +85,7 @@ bool isSkippedTag(uint32_t tag)
 
 // Builds the kind and reads its body inside the record. A body that does not fit the record, a
 // read past it and an element its load marks invalid all discard the element.
-Element* buildFromRecord(FileInput& in, const ElementKind& kind, int64_t bodyLength)
+Element* buildFromRecord(FileInput& in, const RecordKind& kind, int64_t bodyLength)
 {
     RecordWindow window(in, bodyLength);
     std::unique_ptr<Element> element(kind.create());
@@ -108,9 +108,10 @@ Element* readElement(FileInput& in)
     if (in.failed() || in.atEnd())
         return nullptr;
     elementErrorFlag = true;
-    const ElementKind* kind = findKind(tag);
+    const RecordKind* kind = findKind(tag);
     if (!kind && !isSkippedTag(tag)) {
-        Communicate::instance().log(QStringLiteral("Load element error: ") + QString::number(int32_t(tag)), 0);
+        Communicate::instance().log(QStringLiteral("Load element error: ") + QString::number(int32_t(tag)),
+                                    Communicate::Information);
         return nullptr;
     }
     elementErrorFlag = false;

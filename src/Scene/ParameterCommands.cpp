@@ -15,15 +15,14 @@ bool recording() { return History::instance().isRecording(); }
 
 } // namespace
 
-CommandChangeObjects::CommandChangeObjects(int32_t kind, const std::vector<Tool*>& objects)
-    : ValueCommand(kind, false), objects(recording() ? objects : std::vector<Tool*>())
+CommandChangeObjects::CommandChangeObjects(int32_t commandKind, const std::vector<Tool*>& objects)
+    : ValueCommand(commandKind, false), objects(recording() ? objects : std::vector<Tool*>())
 {
 }
 
-CommandTransformObjects::CommandTransformObjects(const std::vector<Tool*>& objects)
-    : CommandChangeObjects(Kind, objects)
+CommandTransformObjects::CommandTransformObjects(const std::vector<Tool*>& moved) : CommandChangeObjects(Kind, moved)
 {
-    for (const Tool* tool : this->objects) {
+    for (const Tool* tool : objects) {
         transforms.push_back(tool->transform);
         pivots.push_back(tool->pivot);
     }
@@ -39,13 +38,13 @@ void CommandTransformObjects::swapValues()
 
 std::string CommandTransformObjects::name() const { return "Transform Objects"; }
 
-CommandChangeObject::CommandChangeObject(int32_t kind, bool mergeable, Tool* object)
-    : ValueCommand(kind, mergeable), object(object)
+CommandChangeObject::CommandChangeObject(int32_t commandKind, bool canMerge, Tool* object)
+    : ValueCommand(commandKind, canMerge), object(object)
 {
 }
 
-CommandMaterialObject::CommandMaterialObject(Tool* object, bool mergeable)
-    : CommandChangeObject(Kind, mergeable, object), saved(object->material)
+CommandMaterialObject::CommandMaterialObject(Tool* changed, bool canMerge)
+    : CommandChangeObject(Kind, canMerge, changed), saved(changed->material)
 {
 }
 

@@ -33,7 +33,7 @@ class CommandTransformObjects : public CommandChangeObjects {
 public:
     static constexpr int32_t Kind = 47;
 
-    explicit CommandTransformObjects(const std::vector<Tool*>& objects);
+    explicit CommandTransformObjects(const std::vector<Tool*>& moved);
     void swapValues() override;
     std::string name() const override;
 
@@ -44,7 +44,7 @@ public:
 // Base of the commands that change one object.
 class CommandChangeObject : public ValueCommand {
 public:
-    CommandChangeObject(int32_t kind, bool mergeable, Tool* object);
+    CommandChangeObject(int32_t commandKind, bool canMerge, Tool* object);
 
     Tool* object;
 };
@@ -55,7 +55,7 @@ class CommandMaterialObject : public CommandChangeObject {
 public:
     static constexpr int32_t Kind = 52;
 
-    CommandMaterialObject(Tool* object, bool mergeable);
+    CommandMaterialObject(Tool* changed, bool canMerge);
     void swapValues() override;
     bool sameTarget(Command* other) override;
     std::string name() const override;

@@ -21,7 +21,7 @@ namespace {
 constexpr int START_TIMEOUT_MS = 30 * 1000;
 constexpr int KILL_TIMEOUT_MS = 10 * 1000;
 
-void report(const QString& message) { Communicate::instance().log(message, 2); }
+void report(const QString& message) { Communicate::instance().log(message, Communicate::Error); }
 
 // True when the program ran to its end with exit code 0; otherwise reports why not.
 bool runRemesher(const QStringList& arguments, int timeout)

@@ -41,7 +41,10 @@ std::string Command::name() const { return "Command"; }
 // ---------------------------------------------------------------------------------------------
 // SuperCommand
 
-SuperCommand::SuperCommand(std::string label, bool mergeable) : Command(Kind, mergeable), label(std::move(label)) {}
+SuperCommand::SuperCommand(std::string label, bool mergesWithPrevious)
+    : Command(Kind, mergesWithPrevious), label(std::move(label))
+{
+}
 
 SuperCommand::~SuperCommand()
 {

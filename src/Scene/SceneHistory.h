@@ -55,7 +55,7 @@ class SuperCommand : public Command {
 public:
     static constexpr int32_t Kind = 1;
 
-    explicit SuperCommand(std::string label, bool mergeable = false);
+    explicit SuperCommand(std::string label, bool mergesWithPrevious = false);
     // Destroys the members from the last to the first.
     ~SuperCommand() override;
 

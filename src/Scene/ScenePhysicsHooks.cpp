@@ -29,7 +29,7 @@ void Scene::resetPhysics()
     forEachTool(root.get(), [](Tool* tool) {
         if (PhysObj* physics = physicsObjectOf(tool))
             physics->restoreStart(*tool);
-        if (tool->element() && tool->element()->Type() == SimCloth::KIND)
+        if (tool->element() && tool->element()->Type() == ElementKindSimCloth)
             static_cast<SimCloth*>(tool->element())->resetSimulation();
     });
     ScenePhysics::instance().exclusionsApplied = false;

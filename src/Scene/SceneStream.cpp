@@ -1,11 +1,13 @@
 #include "Scene/SceneStream.h"
 
 #include "Scene/LittleEndian.h"
-#include "Scene/Tools/Array/ToolItem.h"
+#include "Scene/SceneFileVersion.h"
 
 namespace tav {
 
 namespace {
+
+constexpr int32_t COLUMN_MATRICES_UP_TO = 20161025;
 
 template <class Value>
 FileInput& readLittleEndian(FileInput& in, Value& value)
@@ -90,14 +92,29 @@ int32_t readCount(FileInput& in, int64_t entryBytes)
     return count;
 }
 
-bool readFloatTransform(FileInput& in, mat34& value)
+mat34 floatTransformToDouble(const float f[16], FloatMatrixOrder order)
+{
+    const bool rows = order == FloatMatrixOrder::Rows;
+    mat34 m;
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 3; ++i)
+            m[3 * k + i] = double(rows ? f[4 * i + k] : f[4 * k + i]);
+    return m;
+}
+
+FloatMatrixOrder toolRecordMatrixOrder()
+{
+    return sceneFileVersion > COLUMN_MATRICES_UP_TO ? FloatMatrixOrder::Rows : FloatMatrixOrder::Columns;
+}
+
+bool readFloatTransform(FileInput& in, mat34& value, FloatMatrixOrder order)
 {
     float f[16];
     for (float& element : f)
         in >> element;
     if (in.failed())
         return false;
-    value = floatTransformToDouble(f);
+    value = floatTransformToDouble(f, order);
     return true;
 }
 

@@ -37,9 +37,19 @@ FileInput& operator>>(FileInput& in, std::string& value);
 // cannot hold fails the input and reads as 0, so callers may size containers by it.
 int32_t readCount(FileInput& in, int64_t entryBytes);
 
-// Sixteen float32 of a 4x4 matrix as older files store transforms, converted with
-// floatTransformToDouble.
-bool readFloatTransform(FileInput& in, mat34& value);
+// How older files lay out the 16 float32 of a 4x4 transform: row by row (the translation in the
+// fourth column) or column by column (the translation in the fourth group of four).
+enum class FloatMatrixOrder { Rows, Columns };
+
+// The transform of 16 float32 in the given order; the fourth row (Rows) or the fourth element of
+// each group (Columns) is dropped.
+mat34 floatTransformToDouble(const float f[16], FloatMatrixOrder order);
+
+// The order of the tool records in the file being read: rows after 20161025, columns up to it.
+FloatMatrixOrder toolRecordMatrixOrder();
+
+// Sixteen float32 in the given order, converted with floatTransformToDouble.
+bool readFloatTransform(FileInput& in, mat34& value, FloatMatrixOrder order);
 
 void writeRaw(std::ostream& out, const void* bytes, size_t length);
 void writeBool(std::ostream& out, bool value);

@@ -35,8 +35,8 @@
 #include "Memory/Shared.h"
 #include "OpenGL/ObjectShader.h"
 #include "Scene/Element.h"
-#include "Scene/Elements/TRenderState.h"
 #include "Scene/Material.h"
+#include "Scene/TRenderState.h"
 #include "Scene/ToolStreamLinks.h"
 
 #include <cstdint>
@@ -75,7 +75,7 @@ public:
         TypeSDFMapTool = 14,
     };
 
-    // Bits of `flags`. HoverMark and ActiveMark are transient and never stored.
+    // Bits of `flags`. HoverMark, ActiveMark and CopyMark are transient: never stored, dropped when read.
     enum Flag : uint16_t {
         FlagVisible = 0x0001,
         FlagHoverMark = 0x0002,
@@ -278,6 +278,11 @@ public:
     virtual bool isInParentList() const;
     // Recorded: leaves the parent's children, or stops being the parent's item. Answers null.
     virtual Tool* detachFromParent();
+    // Recorded: the item leaves this tool item. Only the tool items (ToolItem.h) hold an item; the
+    // base asserts that it holds one.
+    virtual void detachItem();
+    // The item of a tool item, which is not among its children; null for every other tool.
+    virtual Tool* heldItem() const;
 
     // ---- re-parenting as one history step (GroupedEdits.cpp) ------------------------------------
     // The history group "Set Parent": leaves the current parent (its SDF group kept consistent),
@@ -436,8 +441,6 @@ private:
     // The two translateAlongAxis variants through applyIt.
     void translateAlongAxisWith(void (Tool::*applyIt)(const mat34&, bool), const mat34& M, bool linked);
     void markLinked(std::deque<Tool*>& out, bool ring, bool sameParent, uint16_t mark);
-    // The element kinds of curves: Curve, UCurve, Spline, USpline.
-    static bool isCurveKind(int kind);
 
     // The commands that may own this tool; they forget it when it is destroyed by other means.
     std::vector<ToolOwnerCommand*> ownerCommands;

@@ -14,8 +14,6 @@ namespace tav {
 
 namespace {
 
-constexpr int PLAIN_MESH_KIND = 1;
-
 bool bakesItself(const Tool& tool) { return tool.isSDFTool() || tool.isSnake() || tool.isBone(); }
 
 // Appends what a tool that bakes itself gives through its element transform·P. Answers the tool to
@@ -60,7 +58,7 @@ Tool* Tool::bakeChildren(bool asGroup, bool withChildren, Mesh*& outMesh)
     if (!(asGroup && isGroup()) && !(withChildren && !children.empty())) {
         if (!element() || !element()->hasMeshGeometry())
             return nullptr;
-        if (element()->Type() == PLAIN_MESH_KIND)
+        if (element()->Type() == ElementKindMesh)
             return linkedCopyWith(*this, elementHandle);
         outMesh = convertToMesh(element());
         return isSimple() ? this : linkedCopyWith(*this, Shared<Element>(outMesh));

@@ -80,13 +80,17 @@ bool Tool::isInParentList() const
     return std::find(siblings.begin(), siblings.end(), this) != siblings.end();
 }
 
+void Tool::detachItem() { TAV_ASSERT(heldItem()); }
+
+Tool* Tool::heldItem() const { return nullptr; }
+
 Tool* Tool::detachFromParent()
 {
     if (!Parent)
         return nullptr;
     if (Parent->isItem(this)) {
         TAV_ASSERT(Parent->hasItem());
-        applyAndRecord(std::make_unique<CommandObjectRemItem>(Parent));
+        Parent->detachItem();
     } else {
         applyAndRecord(std::make_unique<CommandObjectSubChild>(Parent, this));
     }

@@ -2,7 +2,6 @@
 
 #include "Assert.h"
 #include "Scene/Tool.h"
-#include "Scene/Tools/Array/ToolItem.h"
 
 #include <algorithm>
 #include <utility>
@@ -25,12 +24,6 @@ void joinParent(Tool* parent, Tool* child, int32_t index)
     child->Parent = parent;
     child->setSelectedFlag(parent->isSelected());
     parent->children.insert(parent->children.begin() + index, child);
-}
-
-ToolItem* asToolItem(Tool* owner)
-{
-    TAV_ASSERT(owner->hasItem());
-    return static_cast<ToolItem*>(owner);
 }
 
 } // namespace
@@ -87,30 +80,6 @@ void CommandObjectSubChild::undo()
 }
 
 std::string CommandObjectSubChild::name() const { return "Sub Child"; }
-
-// ---- Rem Item ----------------------------------------------------------------------------------
-
-CommandObjectRemItem::CommandObjectRemItem(Tool* owner) : Command(Kind), owner(owner) { TAV_ASSERT(owner->hasItem()); }
-
-void CommandObjectRemItem::redo()
-{
-    ToolItem* toolItem = asToolItem(owner);
-    item = toolItem->item;
-    toolItem->item = nullptr;
-    if (item)
-        item->Parent = nullptr;
-    Command::redo();
-}
-
-void CommandObjectRemItem::undo()
-{
-    asToolItem(owner)->item = item;
-    if (item)
-        item->Parent = owner;
-    Command::undo();
-}
-
-std::string CommandObjectRemItem::name() const { return "Rem Item"; }
 
 // ---- Set Pivot ---------------------------------------------------------------------------------
 
@@ -180,7 +149,7 @@ std::string CommandObjectUnlink::name() const { return "Unlink Object"; }
 
 // ---- tool ownership ----------------------------------------------------------------------------
 
-ToolOwnerCommand::ToolOwnerCommand(int32_t kind, Tool* tool) : Command(kind), owned(tool)
+ToolOwnerCommand::ToolOwnerCommand(int32_t commandKind, Tool* tool) : Command(commandKind), owned(tool)
 {
     tool->ownerCommands.push_back(this);
 }

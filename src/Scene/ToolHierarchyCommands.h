@@ -1,9 +1,9 @@
 #pragma once
 
-// Undo commands of the tool tree: a child added to or taken from a parent, an item taken from its
-// tool item, a pivot replaced, two link rings joined, a tool taken out of its ring, a tool deleted
+// Undo commands of the tool tree: a child added to or taken from a parent, a pivot replaced, two link rings joined, a tool taken out of its ring, a tool deleted
 // and a tool created. The tool operations (Tool.h) make each change by building the command and
 // applying it with `redo`, then push it in the done state (`applyAndRecord`). None of them merges.
+// The command that takes an item from its tool item lives with the tool items (ToolItem.h).
 //
 // Ownership: only the delete command (while done) and the creation command (while undone) own their
 // tool; the others hold plain pointers.
@@ -54,20 +54,6 @@ public:
     Tool* parent;
     Tool* child;
     int32_t index = 0;
-};
-
-// Takes the item from a tool item that has items (an array, a snake or an ender).
-class CommandObjectRemItem : public Command {
-public:
-    static constexpr int32_t Kind = 16;
-
-    explicit CommandObjectRemItem(Tool* owner);
-    void redo() override;
-    void undo() override;
-    std::string name() const override;
-
-    Tool* owner;
-    Tool* item = nullptr;
 };
 
 // Holds the pivot that is not in effect; undo and redo exchange it with the tool's.
@@ -136,7 +122,7 @@ public:
     void forgetTool();
 
 protected:
-    ToolOwnerCommand(int32_t kind, Tool* tool);
+    ToolOwnerCommand(int32_t commandKind, Tool* tool);
     // Ends the registration; destroys the tool when destroy is set.
     void releaseTool(bool destroy);
 

@@ -6,14 +6,6 @@
 
 namespace tav {
 
-bool Tool::isCurveKind(int kind) { return kind == 5 || kind == 6 || kind == 15 || kind == 16; }
-
-namespace {
-
-bool isDecalKind(int kind) { return kind == 13 || kind == 14; }
-
-} // namespace
-
 // ---- traversals --------------------------------------------------------------------------------
 
 void Tool::collectWithLinkPredecessor(std::vector<Tool*>& tools, std::vector<Tool*>& predecessors)

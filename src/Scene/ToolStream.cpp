@@ -26,7 +26,7 @@ namespace {
 constexpr int32_t BASE_STREAM_SIZE = 290;
 // The payload size of the default layout: an old record without children.
 constexpr int32_t DEFAULT_PAYLOAD_SIZE = 175;
-constexpr uint16_t TRANSIENT_MARKS = Tool::FlagHoverMark | Tool::FlagActiveMark;
+constexpr uint16_t TRANSIENT_MARKS = Tool::FlagHoverMark | Tool::FlagActiveMark | Tool::FlagCopyMark;
 
 // Version gates of the body.
 constexpr int32_t DOUBLE_TRANSFORMS_AFTER = 20180605;
@@ -41,8 +41,6 @@ constexpr int32_t VOXEL_SIZE_AFTER = 20210108;
 constexpr int32_t OBJECT_SHADER_AFTER = 20211105;
 constexpr int32_t SDF_WITHOUT_OBJECT_SHADER_FROM = 20230602;
 constexpr int32_t QUARTER_TURNED_REVOLUTIONS_UP_TO = 20161026;
-
-constexpr int REVOLUTION_KIND = 7;
 
 // Files up to 20161025 keep two colours of four bytes (R, G, B, A) in place of the packed words;
 // each byte b becomes the 16-bit channel b * 256.
@@ -104,7 +102,10 @@ Tool* adoptableLoadedTool(const Tool& owner, const std::vector<Tool*>& tools, in
 
 int32_t streamIndexOf(const Tool* tool) { return tool ? tool->streamIndex : -1; }
 
-void logLoadWarning(const char* message) { Communicate::instance().log(QString::fromLatin1(message), 1); }
+void logLoadWarning(const char* message)
+{
+    Communicate::instance().log(QString::fromLatin1(message), Communicate::Warning);
+}
 
 Tool::Tool(FileInput& in, int32_t payloadSize) : Tool(Shared<Element>(), mat34(), mat34(), Material())
 {
@@ -168,8 +169,8 @@ void Tool::read(FileInput& in, int32_t payloadSize)
     if (version > DOUBLE_TRANSFORMS_AFTER) {
         in >> transform >> pivot;
     } else {
-        readFloatTransform(in, transform);
-        readFloatTransform(in, pivot);
+        readFloatTransform(in, transform, toolRecordMatrixOrder());
+        readFloatTransform(in, pivot, toolRecordMatrixOrder());
     }
     in >> rotationConstraint >> translationConstraint;
 
@@ -257,7 +258,7 @@ void Tool::resolveLinks(const std::vector<Tool*>& tools, const std::vector<Share
     streamLinks = ToolStreamLinks();
     if (!elementHandle)
         return;
-    if (sceneFileVersion <= QUARTER_TURNED_REVOLUTIONS_UP_TO && elementHandle->Type() == REVOLUTION_KIND)
+    if (sceneFileVersion <= QUARTER_TURNED_REVOLUTIONS_UP_TO && elementHandle->Type() == ElementKindRevoluton)
         turnOldRevolution(*this);
     elementHandle->updateSubElements(elements);
 }

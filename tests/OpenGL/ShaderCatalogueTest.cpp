@@ -25,7 +25,10 @@ TEST_F(ShaderCatalogueTest, EveryMemberCompilesAndLinks)
         ASSERT_NE(member, nullptr);
         Shader::ErrorMap errors;
         const bool linked = member->compiled || member->compile(errors);
-        EXPECT_TRUE(linked) << member->name << "\n" << errors[0] << "\n" << errors[1] << "\n" << errors[2];
+        EXPECT_TRUE(linked) << member->name << "\n"
+                            << errors[Shader::VertexStage] << "\n"
+                            << errors[Shader::FragmentStage] << "\n"
+                            << errors[Shader::LinkStage];
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("compiled and linked %zu catalogue programs in %.2f s\n", members.size(), seconds);

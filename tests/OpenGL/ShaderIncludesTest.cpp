@@ -13,7 +13,7 @@
 namespace tav {
 namespace {
 
-const char* const program = R"(#define VERTEX_SHADER
+const char* const programText = R"(#define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/MaterialUtils.h"
@@ -60,9 +60,9 @@ TEST_F(ShaderIncludesTest, MaterialUtilsAndRenderFlagsMatchTheHost)
     glViewport(0, 0, 1, 1);
 
     Shader shader;
-    shader.text = program;
+    shader.text = programText;
     Shader::ErrorMap errors;
-    ASSERT_TRUE(shader.compile(errors)) << errors[1];
+    ASSERT_TRUE(shader.compile(errors)) << errors[Shader::FragmentStage];
     ASSERT_TRUE(shader.enable());
     glUniform4ui(Shader::location("Words"), material.words[0], material.words[1], material.words[2], material.words[3]);
     const uint32_t flags = 0x4u | (2u << 26) | (1u << 29); // contours, a bone

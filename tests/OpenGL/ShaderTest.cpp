@@ -102,7 +102,7 @@ TEST_F(ShaderTest, AFailingCompileLeavesThePreviousProgramCurrentAndLogs)
     EXPECT_TRUE(good->queryLocations);
     ASSERT_EQ(log.count(), 1);
     EXPECT_TRUE(log[0][0].toString().startsWith("ERROR Shader::compile Broken ")) << log[0][0].toString().toStdString();
-    EXPECT_EQ(log[0][1].toInt(), 2);
+    EXPECT_EQ(log[0][1].toInt(), Communicate::Error);
 
     EXPECT_FALSE(bad->enable());
     EXPECT_FALSE(bad->enable());
@@ -115,8 +115,8 @@ TEST_F(ShaderTest, ABrokenFragmentStageReportsItsStageLine)
     Shader::ErrorMap errors;
     EXPECT_FALSE(bad->compile(errors));
     // The fragment stage: the version line, then the section's lines; the error is on its second.
-    EXPECT_NE(errors.at(1).find("0:3("), std::string::npos) << errors.at(1);
-    EXPECT_EQ(errors.count(2), 0u);
+    EXPECT_NE(errors.at(Shader::FragmentStage).find("0:3("), std::string::npos) << errors.at(Shader::FragmentStage);
+    EXPECT_EQ(errors.count(Shader::LinkStage), 0u);
 }
 
 TEST_F(ShaderTest, AFailedBuiltInProgramLogsItsFileAndLine)
@@ -146,7 +146,9 @@ TEST_F(ShaderTest, AMissingIncludeIsNamedInTheError)
         program(std::string("#define FRAGMENT_SHADER\n#include \":/shaders/Include/Nowhere.h\"\n") + goodFragment);
     Shader::ErrorMap errors;
     EXPECT_FALSE(shader->compile(errors));
-    EXPECT_NE(errors.at(1).find("missing include \":/shaders/Include/Nowhere.h\""), std::string::npos) << errors.at(1);
+    EXPECT_NE(errors.at(Shader::FragmentStage).find("missing include \":/shaders/Include/Nowhere.h\""),
+              std::string::npos)
+        << errors.at(Shader::FragmentStage);
 }
 
 TEST_F(ShaderTest, AUniformFirstSetAfterTheFirstUseIsStillSent)
@@ -273,12 +275,13 @@ TEST_F(ShaderTest, CheckedCompileReportsPerStageLogs)
     Shader::ErrorMap errors{{7, "stale"}};
     EXPECT_FALSE(bad->compile(errors));
     EXPECT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors.at(0), "");
-    EXPECT_FALSE(errors.at(1).empty());
+    EXPECT_EQ(errors.at(Shader::VertexStage), "");
+    EXPECT_FALSE(errors.at(Shader::FragmentStage).empty());
 
     auto good = program(goodFragment);
     EXPECT_TRUE(good->compile(errors));
-    EXPECT_EQ(errors, (Shader::ErrorMap{{0, ""}, {1, ""}, {2, ""}}));
+    EXPECT_EQ(errors,
+              (Shader::ErrorMap{{Shader::VertexStage, ""}, {Shader::FragmentStage, ""}, {Shader::LinkStage, ""}}));
     EXPECT_TRUE(good->compile(errors));
     EXPECT_TRUE(errors.empty()) << "an already compiled program reports nothing";
 }

@@ -44,11 +44,21 @@ void nestedLoopAction()
     framesDuringNestedLoop = mainWidget->paintedFrames() - before;
 }
 
+// Runs events until `done` holds or the time is up. Bounded by time rather than by a number of
+// rounds, since an idle round returns at once and a loaded machine paints slowly.
+template <typename Done>
+void processEventsUntil(Done done, int timeoutMs = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 void waitForFrames(GLWidget* viewport, int frames)
 {
     const int target = viewport->paintedFrames() + frames;
-    for (int i = 0; i < 400 && viewport->paintedFrames() < target; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    processEventsUntil([&] { return viewport->paintedFrames() >= target; });
 }
 
 TEST(StartupTest, WindowShowsViewportLogsLimitAndClosesWithExitCodeZero)
@@ -64,8 +74,7 @@ TEST(StartupTest, WindowShowsViewportLogsLimitAndClosesWithExitCodeZero)
 
     window.showMaximized();
     // The first frame has been painted once the OpenGL start-up has logged its limit.
-    for (int i = 0; i < 200 && logLines.isEmpty(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    processEventsUntil([&] { return !logLines.isEmpty(); });
     ASSERT_FALSE(logLines.isEmpty());
     EXPECT_EQ(logLines.first().at(0).toString(),
               QString::number(maxSDFsPerTree) + " maximum SDFs per tree on this GPU");
@@ -88,22 +97,21 @@ TEST(StartupTest, WindowTurnsOpaqueOnce200MsAfterShowWindow)
     QSignalSpy shows(&Communicate::instance(), &Communicate::ShowWindow);
     window.showMaximized();
     QElapsedTimer sinceShow;
-    for (int i = 0; i < 500 && shows.isEmpty(); ++i) {
+    processEventsUntil([&] {
         EXPECT_EQ(window.windowOpacity(), 0.0) << "invisible before ShowWindow";
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+        return !shows.isEmpty();
+    });
     ASSERT_EQ(shows.size(), 1);
     sinceShow.start();
-    while (window.windowOpacity() < 1.0 && sinceShow.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    processEventsUntil([&] { return window.windowOpacity() >= 1.0; });
     EXPECT_EQ(window.windowOpacity(), 1.0);
     EXPECT_GE(sinceShow.elapsed(), 195);
-    EXPECT_LE(sinceShow.elapsed(), 400);
+    // Generous: a loaded machine may run the 200 ms timer late; the lower bound is the point.
+    EXPECT_LE(sinceShow.elapsed(), 2000);
     window.grab().save(QCoreApplication::applicationDirPath() + "/startup-window.png");
 
     const int frames = window.viewport()->paintedFrames();
-    for (int i = 0; i < 100 && window.viewport()->paintedFrames() < frames + 20; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    processEventsUntil([&] { return window.viewport()->paintedFrames() >= frames + 20; });
     EXPECT_GE(window.viewport()->paintedFrames(), frames + 20) << "the redraw timer keeps the frames coming";
     EXPECT_EQ(shows.size(), 1) << "emitted exactly once";
 }

@@ -3,10 +3,10 @@
 #include "Communicate.h"
 #include "ImageFixtures.h"
 #include "OpenGL/Texture2D.h"
-#include "OpenGL/TextureRecord.h"
 #include "Scene/FileInput.h"
 #include "Scene/SceneFilePaths.h"
 #include "Scene/SceneStream.h"
+#include "Scene/TextureRecord.h"
 
 #include <QDir>
 #include <QFile>

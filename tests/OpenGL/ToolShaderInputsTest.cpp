@@ -14,11 +14,11 @@
 namespace tav::test {
 namespace {
 
-const char* const programText = "#define VERTEX_SHADER\nvoid main() { gl_Position = vec4(0.0); }\n"
-                                "#define FRAGMENT_SHADER\nout vec4 colour;\nuniform sampler2D iTex0;\n"
-                                "uniform sampler2D iTex3;\nuniform vec4 iRotationAxisMultiplier;\n"
-                                "void main() { colour = texture(iTex0, vec2(0.0)) + texture(iTex3, vec2(0.0))"
-                                " + iRotationAxisMultiplier; }\n";
+const char* const samplerProgramText = "#define VERTEX_SHADER\nvoid main() { gl_Position = vec4(0.0); }\n"
+                                       "#define FRAGMENT_SHADER\nout vec4 colour;\nuniform sampler2D iTex0;\n"
+                                       "uniform sampler2D iTex3;\nuniform vec4 iRotationAxisMultiplier;\n"
+                                       "void main() { colour = texture(iTex0, vec2(0.0)) + texture(iTex3, vec2(0.0))"
+                                       " + iRotationAxisMultiplier; }\n";
 
 Shared<Texture> smallTexture()
 {
@@ -58,7 +58,7 @@ protected:
 TEST_F(ToolShaderInputsTest, SamplersGetTheUnitsOfTheChannelsTheProgramUses)
 {
     auto* program = new Shader();
-    program->text = programText;
+    program->text = samplerProgramText;
     ASSERT_TRUE(program->compile());
     tool->objectShader.enabled = true;
     tool->objectShader.programs[Rendering::instance().RenderStyle] = Shared<Shader>(program);
@@ -93,7 +93,7 @@ TEST_F(ToolShaderInputsTest, SamplersGetTheUnitsOfTheChannelsTheProgramUses)
 TEST_F(ToolShaderInputsTest, TheCurveOverlayDrawsWithTheCurveColourProgram)
 {
     Shader curveColour;
-    curveColour.text = programText;
+    curveColour.text = samplerProgramText;
     ShaderManager& shaders = ShaderManager::instance();
     Shader* const saved = shaders.ShaderCurveColor;
     shaders.ShaderCurveColor = &curveColour;

@@ -1,5 +1,7 @@
 #include "Scene/BrushProperties.h"
 
+#include "Scene/Action.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,8 +22,8 @@ protected:
 
 TEST_F(BrushPropertiesTest, SeedingFillsEveryKeyFromMinusOneTo80)
 {
-    EXPECT_EQ(brushPropertiesTable.size(), 82u);
-    for (int32_t key = -1; key <= 80; ++key)
+    EXPECT_EQ(brushPropertiesTable.size(), size_t(LAST_BRUSH_ACTION) + 2);
+    for (int32_t key = -1; key <= LAST_BRUSH_ACTION; ++key)
         EXPECT_EQ(brushPropertiesTable.count(key), 1u) << key;
 }
 
@@ -31,9 +33,10 @@ TEST_F(BrushPropertiesTest, ActionsGetTheirSeededValues)
         int32_t code;
         float force, falloff, elevation;
     };
-    for (const Case& c : {Case{17, 1.0f, 0.7f, 0.3f}, Case{16, 1.0f, 0.7f, 0.3f}, Case{35, 0.3f, 0, 0},
-                          Case{36, 0.3f, 0, 0}, Case{30, 1.0f, 0, 0}, Case{24, 0.1f, 0, 0}, Case{19, 0.03f, 0, 0},
-                          Case{38, 1.0f, 0.5f, 0.05f}, Case{22, 0.1f, 0, 0}}) {
+    for (const Case& c : {Case{ActionCarve, 1.0f, 0.7f, 0.3f}, Case{ActionChisel, 1.0f, 0.7f, 0.3f},
+                          Case{ActionGrow, 0.3f, 0, 0}, Case{ActionPinch, 0.3f, 0, 0}, Case{ActionRelax, 1.0f, 0, 0},
+                          Case{ActionAdd, 0.1f, 0, 0}, Case{ActionRidge, 0.03f, 0, 0},
+                          Case{ActionFlatten, 1.0f, 0.5f, 0.05f}, Case{ActionAddStampEnds, 0.1f, 0, 0}}) {
         const BrushProperties& p = *brushPropertiesForAction(c.code).object;
         EXPECT_EQ(p.force, c.force) << c.code;
         EXPECT_EQ(p.falloff, c.falloff) << c.code;
@@ -47,17 +50,17 @@ TEST_F(BrushPropertiesTest, ActionsGetTheirSeededValues)
 TEST_F(BrushPropertiesTest, CodesOutside0To80ShareTheEntryOfMinusOne)
 {
     const BrushProperties* shared = brushPropertiesTable.at(-1).object;
-    for (int32_t code : {87, 200, -5, 81})
+    for (int32_t code : {int32_t(ActionInsert), 200, -5, LAST_BRUSH_ACTION + 1})
         EXPECT_EQ(brushPropertiesForAction(code).object, shared) << code;
-    EXPECT_NE(brushPropertiesForAction(80).object, shared);
-    EXPECT_EQ(brushPropertiesTable.size(), 82u) << "lookups add nothing";
+    EXPECT_NE(brushPropertiesForAction(LAST_BRUSH_ACTION).object, shared);
+    EXPECT_EQ(brushPropertiesTable.size(), size_t(LAST_BRUSH_ACTION) + 2) << "lookups add nothing";
 }
 
 TEST_F(BrushPropertiesTest, SeedingNeverReplacesAnEntry)
 {
-    BrushProperties* before = brushPropertiesTable.at(17).object;
-    seedBrushProperties({17, 200}, 0.5f, 0.5f, 0.5f);
-    EXPECT_EQ(brushPropertiesTable.at(17).object, before);
+    BrushProperties* before = brushPropertiesTable.at(ActionCarve).object;
+    seedBrushProperties({ActionCarve, 200}, 0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(brushPropertiesTable.at(ActionCarve).object, before);
     EXPECT_EQ(before->force, 1.0f);
     EXPECT_EQ(brushPropertiesTable.at(-1)->force, 1.0f);
 }

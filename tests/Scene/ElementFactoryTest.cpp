@@ -97,7 +97,7 @@ TEST_F(ElementFactoryTest, ObsoleteRecordsAreSkippedByTheirSize)
         EXPECT_FALSE(elementErrorFlag);
         std::unique_ptr<Element> next(readElement(file.input()));
         ASSERT_TRUE(next);
-        EXPECT_EQ(next->Type(), 1);
+        EXPECT_EQ(next->Type(), ElementKindMesh);
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(ElementTest, BaseAnswersOfTheOperationTable)
 {
     PlainElement element;
     EXPECT_EQ(element.getDataType(), -1);
-    EXPECT_EQ(element.renderType(), 1);
+    EXPECT_EQ(element.renderType(), ElementKindMesh);
     EXPECT_TRUE(element.isMesh());
     EXPECT_FALSE(element.isSpriteDecalOrSimCloth());
     EXPECT_EQ(element.boundingBox(diagonal(9, dvec3(5, 5, 5))), Box(dvec3(-0.5, -0.5, -0.5), dvec3(0.5, 0.5, 0.5)));

@@ -84,6 +84,43 @@ TEST(FileInputTest, ReadsAreLittleEndian)
     EXPECT_FALSE(in.failed());
 }
 
+// Sixteen float32 of older files, row by row or group by group: either way the fourth row or
+// element of each group is dropped, and a read the data cannot hold keeps the value.
+TEST(FileInputTest, FloatTransformsInEitherOrder)
+{
+    float f[16];
+    for (int i = 0; i < 16; ++i)
+        f[i] = float(i);
+    struct Case {
+        FloatMatrixOrder order;
+        mat34 expected;
+    };
+    for (const Case& c : {Case{FloatMatrixOrder::Rows, mat34{{0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11}}},
+                          Case{FloatMatrixOrder::Columns, mat34{{0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14}}}}) {
+        SCOPED_TRACE(c.order == FloatMatrixOrder::Rows ? "rows" : "columns");
+        EXPECT_EQ(floatTransformToDouble(f, c.order), c.expected);
+        RecordFile file(ByteWriter().floats16(f).bytes());
+        mat34 read;
+        EXPECT_TRUE(readFloatTransform(file.input(), read, c.order));
+        EXPECT_EQ(read, c.expected);
+
+        RecordFile cut(ByteWriter().floats16(f).bytes().substr(0, 63));
+        mat34 kept;
+        kept[9] = 7.0;
+        EXPECT_FALSE(readFloatTransform(cut.input(), kept, c.order));
+        EXPECT_EQ(kept[9], 7.0);
+        EXPECT_EQ(kept[0], 1.0);
+    }
+    {
+        SceneVersion version(20161025);
+        EXPECT_EQ(toolRecordMatrixOrder(), FloatMatrixOrder::Columns);
+    }
+    {
+        SceneVersion version(20161026);
+        EXPECT_EQ(toolRecordMatrixOrder(), FloatMatrixOrder::Rows);
+    }
+}
+
 TEST(FileInputTest, AFileThatCannotBeOpenedIsEmpty)
 {
     FileInput in(QStringLiteral("/nonexistent/folder/scene.tvs"));

@@ -77,8 +77,8 @@ protected:
 
 TEST_F(ReplaceElementTest, EveryToolSharingTheElementTakesTheNewOne)
 {
-    const Shared<Element> old = elementOfKind(MESH_KIND);
-    const Shared<Element> other = elementOfKind(MESH_KIND);
+    const Shared<Element> old = elementOfKind(ElementKindMesh);
+    const Shared<Element> other = elementOfKind(ElementKindMesh);
     std::vector<Tool*> sharers;
     for (int i = 0; i < 3; ++i)
         sharers.push_back(scene.root->addChild(newTool(old)));
@@ -86,7 +86,7 @@ TEST_F(ReplaceElementTest, EveryToolSharingTheElementTakesTheNewOne)
     Tool* group = scene.root->addChild(newTool());
     scene.rebuildInstances(false);
 
-    const Shared<Element> replacement = elementOfKind(MESH_KIND);
+    const Shared<Element> replacement = elementOfKind(ElementKindMesh);
     history.pushCommand(std::make_unique<CommandReplaceElement>(sharers[1], replacement));
     for (Tool* tool : sharers)
         EXPECT_EQ(tool->element(), replacement.object);
@@ -109,7 +109,7 @@ TEST_F(ReplaceElementTest, EveryToolSharingTheElementTakesTheNewOne)
 
 TEST_F(ReplaceElementTest, AddedObjectsAreOneStepUnderThePickTarget)
 {
-    Tool* target = scene.root->addChild(newTool(elementOfKind(MESH_KIND)));
+    Tool* target = scene.root->addChild(newTool(elementOfKind(ElementKindMesh)));
     scene.rebuildInstances(false);
     std::unique_ptr<Tool> palette(newTool());
     history.clearCommands();

@@ -29,7 +29,7 @@ protected:
         Tool* b = place(a, transform(scale(2, 1, 1), dvec3(0, 1, 0)), transform(rotationX(0.5), dvec3()));
         place(b, transform(scale(-1, 1, 1), dvec3(0, 0, 1)));
         place(nullptr, transform(dmat3(), dvec3(0, -2, 0)));
-        sceneRoot()->addChild(new ArrayItem(newTool(elementOfKind(MESH_KIND))));
+        sceneRoot()->addChild(new ArrayItem(newTool(elementOfKind(ElementKindMesh))));
         SDFTool* sdf = addSDFTool(sceneRoot(), SDF_NO_OPERATION, 0);
         SDFTool* opener = addSDFTool(sdf, SDF_ADD, 1, 2);
         addSDFTool(opener, SDF_SUB, 2, -1);
@@ -66,7 +66,7 @@ protected:
     {
         if (chance(2))
             return newSDFTool(chance(3) ? SDF_NO_OPERATION : SDF_ADD, int16_t(random() % 5));
-        return newTool(chance(2) ? elementOfKind(MESH_KIND) : Shared<Element>());
+        return newTool(chance(2) ? elementOfKind(ElementKindMesh) : Shared<Element>());
     }
 
     // A tool of the palette, outside the scene; like the palette it outlives the history.
@@ -98,7 +98,7 @@ protected:
         const std::vector<Operation> edits = {
             {"change parent", [&] { scene.changeParent(pick(all), chance(4) ? nullptr : pick(all)); }},
             {"change parent", [&] { scene.changeParent(pick(all), pick(all)); }},
-            {"replace", [&] { scene.replaceObject(pick(all), elementOfKind(MESH_KIND)); }},
+            {"replace", [&] { scene.replaceObject(pick(all), elementOfKind(ElementKindMesh)); }},
             {"copies",
              [&] {
                  std::vector<mat34> pivots(1 + random() % 3);
@@ -131,7 +131,7 @@ protected:
             return;
         const std::vector<ToolState> before = treeState(*sceneRoot());
         history.moveTo(history.index - 1);
-        ASSERT_EQ(toolTreeProblem(*sceneRoot()), "") << where();
+        ASSERT_EQ(checkToolTree(*sceneRoot()), "") << where();
         history.moveTo(history.index + 1);
         EXPECT_EQ(treeState(*sceneRoot()), before) << where();
     }
@@ -154,7 +154,7 @@ TEST_F(RandomTreeEditsTest, TheTreeStaysSoundAndUndoesToItsStart)
         const std::vector<ToolState> start = treeState(*sceneRoot());
         for (int i = 0; i < 160 && !HasFailure(); ++i) {
             step();
-            ASSERT_EQ(toolTreeProblem(*sceneRoot()), "") << where();
+            ASSERT_EQ(checkToolTree(*sceneRoot()), "") << where();
         }
         history.moveTo(-1);
         EXPECT_EQ(treeState(*sceneRoot()), start) << where();

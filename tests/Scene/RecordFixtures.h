@@ -10,13 +10,13 @@
 #include "Scene/FileInput.h"
 #include "Scene/SceneFileVersion.h"
 #include "Scene/SceneLoadFlags.h"
+#include "Support/ByteWriter.h"
 
 #include <QSignalSpy>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
@@ -24,58 +24,6 @@
 #include <vector>
 
 namespace tav::test {
-
-// Little-endian fields appended one after the other.
-class ByteWriter {
-public:
-    ByteWriter& u8(uint8_t v) { return put(v); }
-    ByteWriter& u16(uint16_t v) { return put(v); }
-    ByteWriter& i16(int16_t v) { return put(v); }
-    ByteWriter& i32(int32_t v) { return put(v); }
-    ByteWriter& u32(uint32_t v) { return put(v); }
-    ByteWriter& f32(float v) { return put(v); }
-    ByteWriter& f64(double v) { return put(v); }
-    ByteWriter& vec(const vec3& v) { return f32(v.x).f32(v.y).f32(v.z); }
-    ByteWriter& matrix(const mat34& m)
-    {
-        for (double element : m.m)
-            f64(element);
-        return *this;
-    }
-    // Sixteen float32, as older files store transforms.
-    ByteWriter& floats16(const float (&f)[16])
-    {
-        for (float element : f)
-            f32(element);
-        return *this;
-    }
-    ByteWriter& text(const std::string& s) { return i32(int32_t(s.size())).raw(s); }
-    ByteWriter& raw(const std::string& s)
-    {
-        data += s;
-        return *this;
-    }
-    ByteWriter& zeros(size_t n)
-    {
-        data.append(n, '\0');
-        return *this;
-    }
-
-    const std::string& bytes() const { return data; }
-    size_t size() const { return data.size(); }
-
-private:
-    template <class T>
-    ByteWriter& put(T value)
-    {
-        char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T)); // the test machines are little-endian
-        data.append(bytes, sizeof(T));
-        return *this;
-    }
-
-    std::string data;
-};
 
 // Bytes written to a temporary file and opened as the reader's input.
 class RecordFile {

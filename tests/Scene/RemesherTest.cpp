@@ -164,7 +164,7 @@ TEST_F(RemesherTest, AnElementThatIsNoMeshIsRemeshedThroughItsMesh)
     EXPECT_EQ(Element::COUNT, elements + 1) << "the clay's temporary mesh is gone";
     EXPECT_EQ(clay->faces.size(), 4u);
 
-    EXPECT_EQ(remeshWithInstantMeshes(addToRoot(elementOfKind(CURVE_KIND)), true), nullptr);
+    EXPECT_EQ(remeshWithInstantMeshes(addToRoot(elementOfKind(ElementKindCurve)), true), nullptr);
     EXPECT_EQ(remeshWithInstantMeshes(addToRoot(), true), nullptr);
     EXPECT_EQ(remeshWithInstantMeshes(nullptr, true), nullptr);
 }

@@ -6,7 +6,7 @@
 // it.
 
 #include "Scene/SceneFixtures.h"
-#include "Scene/ToolTreeCheck.h"
+#include "Scene/ToolTreeState.h"
 
 #include "Math/TransformFixtures.h"
 #include "Scene/Scene.h"
@@ -53,19 +53,19 @@ protected:
     // then undoes and redoes that step, which must give back the tree before and the tree after.
     void expectOneStepThatUndoes(const std::function<void()>& edit, const std::string& what)
     {
-        ASSERT_EQ(toolTreeProblem(*sceneRoot()), "") << what;
+        ASSERT_EQ(checkToolTree(*sceneRoot()), "") << what;
         const std::vector<ToolState> before = treeState(*sceneRoot());
         const int step = history.index + 1;
         edit();
         EXPECT_EQ(history.index, step) << what;
         EXPECT_EQ(history.count(), step + 1) << what;
-        ASSERT_EQ(toolTreeProblem(*sceneRoot()), "") << what;
+        ASSERT_EQ(checkToolTree(*sceneRoot()), "") << what;
         const std::vector<ToolState> after = treeState(*sceneRoot());
         history.moveTo(history.index - 1);
-        EXPECT_EQ(toolTreeProblem(*sceneRoot()), "") << what;
+        EXPECT_EQ(checkToolTree(*sceneRoot()), "") << what;
         EXPECT_EQ(treeState(*sceneRoot()), before) << what << ", undone";
         history.moveTo(history.index + 1);
-        EXPECT_EQ(toolTreeProblem(*sceneRoot()), "") << what;
+        EXPECT_EQ(checkToolTree(*sceneRoot()), "") << what;
         EXPECT_EQ(treeState(*sceneRoot()), after) << what << ", redone";
     }
 

@@ -7,6 +7,7 @@
 #include "Scene/Root.h"
 #include "Scene/SceneHistory.h"
 #include "Scene/Tool.h"
+#include "Scene/ToolTreeCheck.h"
 #include "Scene/Tools/Array/ToolItem.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +31,6 @@ public:
 
 inline Shared<Element> elementOfKind(int kind) { return Shared<Element>(new KindElement(kind)); }
 
-// Kind numbers of the elements the tests use.
-constexpr int MESH_KIND = 1;
-constexpr int CURVE_KIND = 5;
-constexpr int SPRITE_KIND = 11;
-constexpr int DECAL_KIND = 13;
-constexpr int SIMCLOTH_KIND = 17;
-
 // A plain tool at the identity with the default material.
 inline Tool* newTool(const Shared<Element>& element = Shared<Element>())
 {
@@ -58,8 +52,8 @@ public:
 // A tool item that has items, as an array does.
 class ArrayItem : public ToolItem {
 public:
-    explicit ArrayItem(Tool* item)
-        : ToolItem(Shared<Element>(), item, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
+    explicit ArrayItem(Tool* heldTool)
+        : ToolItem(Shared<Element>(), heldTool, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
     {
     }
     int32_t type() const override { return TypeArray; }
@@ -84,7 +78,7 @@ inline bool sameRing(const std::vector<Tool*>& tools)
 // Base of every test that makes tools or elements. Each test starts with an empty recording
 // history and a root (the scene singleton is not used); at its end the root is destroyed, the
 // history is cleared (destroying the tools it owns), and no tool or element made meanwhile may be
-// left alive.
+// left alive. The tree must be sound at the end, and the tests of edits check it after every step.
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -97,6 +91,7 @@ protected:
 
     void TearDown() override
     {
+        expectSoundTree();
         root.reset();
         resetHistory();
         EXPECT_EQ(Tool::COUNT, toolsAtStart);
@@ -113,6 +108,9 @@ protected:
         history.enabled = true;
         history.recording = true;
     }
+
+    // The tree under the root keeps every invariant of checkToolTree.
+    void expectSoundTree() const { EXPECT_EQ(checkToolTree(*root), ""); }
 
     // A new plain tool under the root, recorded.
     Tool* addToRoot(const Shared<Element>& element = Shared<Element>()) { return root->addChild(newTool(element)); }

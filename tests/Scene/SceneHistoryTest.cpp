@@ -24,8 +24,8 @@ public:
     static constexpr int32_t Kind = 1000;
     static inline int live = 0;
 
-    RecordingCommand(std::vector<std::string>* log, std::string tag, bool mergeable = false, int target = 0)
-        : Command(Kind, mergeable), log(log), tag(std::move(tag)), target(target)
+    RecordingCommand(std::vector<std::string>* log, std::string tag, bool mergesWithPrevious = false, int target = 0)
+        : Command(Kind, mergesWithPrevious), log(log), tag(std::move(tag)), target(target)
     {
         ++live;
     }

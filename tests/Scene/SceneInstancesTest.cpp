@@ -25,8 +25,8 @@ public:
 // A tool item standing in for a snake.
 class SnakeItem : public ToolItem {
 public:
-    explicit SnakeItem(Tool* item)
-        : ToolItem(Shared<Element>(), item, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
+    explicit SnakeItem(Tool* heldTool)
+        : ToolItem(Shared<Element>(), heldTool, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
     {
     }
     int32_t type() const override { return TypeSnake; }
@@ -181,7 +181,7 @@ TEST_F(SceneInstancesTest, CollectInstanceToolsTakesTheSelectedRingAndTheDescend
 
 TEST_F(SceneInstancesTest, FindToolsUsingElementIncludesASnakesItem)
 {
-    const Shared<Element> shared = elementOfKind(MESH_KIND);
+    const Shared<Element> shared = elementOfKind(ElementKindMesh);
     Tool* first = a->addChild(newTool(shared));
     Tool* second = d->addChild(newTool(shared));
     Tool* item = newTool(shared);
@@ -196,7 +196,7 @@ TEST_F(SceneInstancesTest, FindToolsUsingElementIncludesASnakesItem)
     EXPECT_NE(std::find(out.begin(), out.end(), item), out.end());
     out.clear();
     EXPECT_FALSE(scene.findToolsUsingElement(nullptr, out)) << "groups carry no element, they do not match null";
-    const Shared<Element> unused = elementOfKind(MESH_KIND);
+    const Shared<Element> unused = elementOfKind(ElementKindMesh);
     EXPECT_FALSE(scene.findToolsUsingElement(unused.object, out));
     EXPECT_TRUE(out.empty());
 }
@@ -250,7 +250,7 @@ TEST_F(SceneInstancesTest, ClearSceneEmptiesBothInstanceLists)
 TEST_F(SceneInstancesTest, RebuildInstancesReportsCurveObjects)
 {
     EXPECT_FALSE(scene.curveObjects);
-    Tool* curve = b->addChild(newTool(elementOfKind(CURVE_KIND)));
+    Tool* curve = b->addChild(newTool(elementOfKind(ElementKindCurve)));
     scene.rebuildInstances(false);
     EXPECT_TRUE(scene.curveObjects);
     delete curve;

@@ -17,7 +17,7 @@ class SceneObjectTest : public SceneTest {};
 // Counts its GPU read-backs.
 class DownloadCountingElement : public KindElement {
 public:
-    DownloadCountingElement() : KindElement(MESH_KIND) {}
+    DownloadCountingElement() : KindElement(ElementKindMesh) {}
     void downloadFromGpu() override { ++downloads; }
     int downloads = 0;
 };
@@ -59,7 +59,7 @@ TEST_F(SceneObjectTest, ClearingRecordsNothing)
 // Records the time its tool hands down.
 class TimedElement : public KindElement {
 public:
-    TimedElement() : KindElement(MESH_KIND) {}
+    TimedElement() : KindElement(ElementKindMesh) {}
     bool setTime(double t) override
     {
         receivedTime = t;

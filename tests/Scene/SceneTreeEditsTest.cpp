@@ -91,7 +91,7 @@ TEST_F(SceneTreeEditsTest, AReplacementTakesThePlaceChildrenAndAttributesOfTheTo
     tool->link(twin);
     Tool* first = place(tool, transform(dmat3(), dvec3(1, 0, 0)));
     Tool* second = place(tool, transform(dmat3(), dvec3(2, 0, 0)));
-    const Shared<Element> mesh = elementOfKind(MESH_KIND);
+    const Shared<Element> mesh = elementOfKind(ElementKindMesh);
     const mat34 world = first->worldMatrix();
     Tool* replacement = nullptr;
     expectOneStepThatUndoes([&] { replacement = scene.replaceObject(tool, mesh); }, "replace");
@@ -115,7 +115,7 @@ TEST_F(SceneTreeEditsTest, AReplacedItemLeavesItsToolItemHoldingTheReplacement)
     Tool* item = new Tool(Shared<Element>(), mat34(), mat34(), Material());
     ArrayItem* array = static_cast<ArrayItem*>(sceneRoot()->addChild(new ArrayItem(item)));
     Tool* child = place(item, mat34());
-    const Shared<Element> mesh = elementOfKind(MESH_KIND);
+    const Shared<Element> mesh = elementOfKind(ElementKindMesh);
     Tool* replacement = nullptr;
     expectOneStepThatUndoes([&] { replacement = scene.replaceObject(item, mesh); }, "replace an item");
     EXPECT_EQ(array->item, replacement);
@@ -131,7 +131,7 @@ TEST_F(SceneTreeEditsTest, CopiesComeOnePerPivotInListOrder)
 {
     Tool* parent = place(nullptr, mat34());
     // A tool of the palette: not in the scene.
-    std::unique_ptr<Tool> palette(newTool(elementOfKind(MESH_KIND)));
+    std::unique_ptr<Tool> palette(newTool(elementOfKind(ElementKindMesh)));
     palette->addChild(newTool());
     const std::vector<mat34> pivots = {transform(dmat3(), dvec3(1, 0, 0)), transform(dmat3(), dvec3(2, 0, 0)),
                                        transform(dmat3(), dvec3(3, 0, 0))};
@@ -171,9 +171,9 @@ TEST_F(SceneTreeEditsTest, SDFCopiesJoinTheSDFGroupTheyGoUnder)
 TEST_F(SceneTreeEditsTest, CopiesAtThePickGoUnderTheTargetOfTheMode)
 {
     Tool* top = place(nullptr, mat34());
-    top->setSharedElement(elementOfKind(MESH_KIND));
+    top->setSharedElement(elementOfKind(ElementKindMesh));
     Tool* picked = place(top, mat34());
-    picked->setSharedElement(elementOfKind(MESH_KIND));
+    picked->setSharedElement(elementOfKind(ElementKindMesh));
     scene.rebuildInstances(false);
     const int32_t pickedId = scene.toolIndex(picked);
     std::unique_ptr<Tool> palette(newTool());
@@ -208,7 +208,7 @@ TEST_F(SceneTreeEditsTest, LoadedToolsAreAdoptedInOrderAndEachStepUndoes)
 
     EXPECT_TRUE(scene.adoptLoadedTools(std::move(loaded)));
     EXPECT_EQ(sceneRoot()->children, (std::deque<Tool*>{existing, tools[0], tools[1], tools[2]}));
-    EXPECT_EQ(toolTreeProblem(*sceneRoot()), "");
+    EXPECT_EQ(checkToolTree(*sceneRoot()), "");
     ASSERT_EQ(history.count(), 3);
     EXPECT_EQ(history.last()->name(), "Change Parent");
 

@@ -124,7 +124,7 @@ TEST_F(ToolBakeTest, BakingOneToolGivesItsOwnElementAsAMesh)
     EXPECT_TRUE(shared->isLinkedWith(second));
 
     EXPECT_EQ(group->bakeChildren(false, false, mesh), nullptr) << "a group without its children";
-    Tool* curve = addToRoot(elementOfKind(CURVE_KIND));
+    Tool* curve = addToRoot(elementOfKind(ElementKindCurve));
     EXPECT_EQ(curve->bakeChildren(false, false, mesh), nullptr) << "no mesh geometry";
     EXPECT_EQ(mesh, nullptr);
 
@@ -133,7 +133,7 @@ TEST_F(ToolBakeTest, BakingOneToolGivesItsOwnElementAsAMesh)
     Tool* simple = addToRoot(Shared<Element>(clay));
     EXPECT_EQ(simple->bakeChildren(false, false, mesh), simple) << "a simple tool keeps itself";
     ASSERT_TRUE(mesh);
-    EXPECT_EQ(mesh->Type(), 1) << "the clay converted to a plain mesh";
+    EXPECT_EQ(mesh->Type(), ElementKindMesh) << "the clay converted to a plain mesh";
     EXPECT_EQ(mesh->verts.size(), 1u);
     delete mesh;
 

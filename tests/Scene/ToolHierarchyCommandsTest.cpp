@@ -56,6 +56,7 @@ TEST_F(ToolHierarchyCommandsTest, KindsAndNames)
         EXPECT_FALSE(c.command->canMerge(c.command.get())) << c.name;
     }
     cases[8].command->undo();
+    expectSoundTree();
 }
 
 TEST_F(ToolHierarchyCommandsTest, UndoingAnAddedChildRestoresTheChildren)
@@ -67,8 +68,10 @@ TEST_F(ToolHierarchyCommandsTest, UndoingAnAddedChildRestoresTheChildren)
     resetHistory();
 
     child->setParent(parent);
+    expectSoundTree();
     referenceTool = child.get();
     history.moveTo(-1);
+    expectSoundTree();
     EXPECT_EQ(parent->children, (std::deque<Tool*>{first, second}));
     EXPECT_EQ(child->Parent, nullptr);
     EXPECT_EQ(referenceTool, nullptr);
@@ -81,9 +84,12 @@ TEST_F(ToolHierarchyCommandsTest, UndoOfAnAddedChildThatHasLeftChangesNothing)
     Tool* child = newTool();
     CommandObjectAddChild add(parent, child);
     add.redo();
+    expectSoundTree();
     parent->children.clear();
     other->addChild(child);
+    expectSoundTree();
     add.undo();
+    expectSoundTree();
     EXPECT_EQ(child->Parent, other);
     EXPECT_EQ(other->children, (std::deque<Tool*>{child}));
     EXPECT_FALSE(add.done);
@@ -99,8 +105,10 @@ TEST_F(ToolHierarchyCommandsTest, PivotUndoneAndRedoneTwiceEndsWithTheNewPivot)
     ASSERT_EQ(history.count(), 1);
     for (int round = 0; round < 2; ++round) {
         history.moveTo(-1);
+        expectSoundTree();
         EXPECT_EQ(tool->pivot, mat34());
         history.moveTo(0);
+        expectSoundTree();
     }
     EXPECT_EQ(tool->pivot, newPivot);
 }
@@ -113,9 +121,11 @@ TEST_F(ToolHierarchyCommandsTest, UnlinkUndoPutsTheToolBackAfterItsPredecessor)
     Tool* predecessor = b->linkPredecessor();
     CommandObjectUnlink unlink(b, predecessor);
     unlink.redo();
+    expectSoundTree();
     EXPECT_TRUE(sameRing({a, c}));
     EXPECT_FALSE(b->isLinked());
     unlink.undo();
+    expectSoundTree();
     EXPECT_TRUE(sameRing({a, b, c}));
     EXPECT_EQ(predecessor->linkNext, b);
 }
@@ -126,6 +136,7 @@ TEST_F(ToolHierarchyCommandsTest, ClearingADoneDeletionDestroysTheTool)
 {
     Tool* tool = addToRoot();
     tool->addChild(newTool());
+    expectSoundTree();
     resetHistory();
     const int alive = Tool::COUNT;
     removeInGroup(tool);
@@ -141,6 +152,7 @@ TEST_F(ToolHierarchyCommandsTest, AnUndoneDeletionDroppedWithTheRedoTailLeavesTh
     const int alive = Tool::COUNT;
     removeInGroup(tool);
     history.moveTo(-1);
+    expectSoundTree();
     pushOtherCommand();
     EXPECT_EQ(Tool::COUNT, alive);
     EXPECT_EQ(root->children, (std::deque<Tool*>{tool}));
@@ -152,6 +164,7 @@ TEST_F(ToolHierarchyCommandsTest, ClearingAnUndoneDeletionLeavesTheToolInTheScen
     resetHistory();
     removeInGroup(tool);
     history.moveTo(-1);
+    expectSoundTree();
     const int alive = Tool::COUNT;
     resetHistory();
     EXPECT_EQ(Tool::COUNT, alive);
@@ -190,6 +203,7 @@ protected:
 TEST_F(CreationOwnershipTest, AnUndoneCreationDroppedWithTheRedoTailDestroysTheTool)
 {
     history.moveTo(-1);
+    expectSoundTree();
     EXPECT_TRUE(root->children.empty());
     EXPECT_EQ(Tool::COUNT, alive + 1);
     pushOtherCommand();
@@ -199,6 +213,7 @@ TEST_F(CreationOwnershipTest, AnUndoneCreationDroppedWithTheRedoTailDestroysTheT
 TEST_F(CreationOwnershipTest, ClearingAnUndoneCreationDestroysTheTool)
 {
     history.moveTo(-1);
+    expectSoundTree();
     resetHistory();
     EXPECT_EQ(Tool::COUNT, alive);
 }
@@ -213,7 +228,9 @@ TEST_F(CreationOwnershipTest, ClearingADoneCreationLeavesTheToolToTheScene)
 TEST_F(CreationOwnershipTest, RedoOfTheCreationGivesTheToolBackToTheScene)
 {
     history.moveTo(-1);
+    expectSoundTree();
     history.moveTo(0);
+    expectSoundTree();
     EXPECT_EQ(root->children, (std::deque<Tool*>{created}));
     resetHistory();
     EXPECT_EQ(Tool::COUNT, alive + 1);
@@ -223,6 +240,7 @@ TEST_F(CreationOwnershipTest, CreatedThenDeletedThenBothUndoneAndDropped)
 {
     removeInGroup(created);
     history.moveTo(-1);
+    expectSoundTree();
     EXPECT_EQ(Tool::COUNT, alive + 1);
     resetHistory();
     EXPECT_EQ(Tool::COUNT, alive);
@@ -236,6 +254,7 @@ TEST_F(ToolHierarchyCommandsTest, WithRecordingOffACreationLeavesTheToolAloneAnd
     EXPECT_EQ(history.count(), 0);
     EXPECT_EQ(Tool::COUNT, alive + 1);
     tool->remove();
+    expectSoundTree();
     EXPECT_EQ(Tool::COUNT, alive);
     EXPECT_TRUE(root->children.empty());
     history.recording = true;
@@ -250,6 +269,7 @@ TEST_F(ToolHierarchyCommandsTest, ATemporaryToolDestroyedDirectlyIsForgottenByIt
     auto* creation = static_cast<ToolOwnerCommand*>(member(0, 0));
     EXPECT_EQ(creation->tool(), nullptr);
     history.moveTo(-1);
+    expectSoundTree();
     pushOtherCommand();
     EXPECT_EQ(history.count(), 1);
 }

@@ -35,12 +35,14 @@ TEST_F(ToolHierarchyTest, SetParentAppendsAndCopiesTheParentSelection)
         SCOPED_TRACE(testing::Message() << c.parentSelected << c.childSelected);
         Tool* parent = addToRoot();
         parent->addChild(newTool());
+        expectSoundTree();
         parent->setSelectedFlag(c.parentSelected);
         std::unique_ptr<Tool> child(newTool());
         child->setSelectedFlag(c.childSelected);
         resetHistory();
 
         child->setParent(parent);
+        expectSoundTree();
         EXPECT_EQ(child->Parent, parent);
         EXPECT_EQ(parent->children.back(), child.get());
         EXPECT_EQ(child->isSelected(), c.parentSelected);
@@ -56,6 +58,7 @@ TEST_F(ToolHierarchyTest, SetParentToTheCurrentParentRecordsNothing)
     Tool* tool = addToRoot();
     resetHistory();
     tool->setParent(root.get());
+    expectSoundTree();
     EXPECT_EQ(history.count(), 0);
     EXPECT_EQ(root->children.size(), 1u);
 }
@@ -67,16 +70,19 @@ TEST_F(ToolHierarchyTest, SetParentWithPivotRecordsThePivotFirst)
     newPivot.setTranslation(dvec3(1, 2, 3));
     history.openGroup("Set Parent", false);
     tool->setParentWithPivot(root.get(), newPivot);
+    expectSoundTree();
     history.closeGroup();
     Tool* child = tool.release();
 
     EXPECT_EQ(memberKinds(1), (std::vector<int32_t>{CommandObjectSetPivot::Kind, CommandObjectAddChild::Kind}));
     EXPECT_EQ(child->pivot, newPivot);
     history.moveTo(0);
+    expectSoundTree();
     EXPECT_EQ(child->pivot, mat34());
     EXPECT_EQ(child->Parent, nullptr);
     EXPECT_TRUE(root->children.empty());
     history.moveTo(1);
+    expectSoundTree();
     EXPECT_EQ(child->pivot, newPivot);
     EXPECT_EQ(child->Parent, root.get());
 }
@@ -105,6 +111,7 @@ TEST_F(ToolHierarchyTest, DetachingTheMiddleChildAndUndoingPutsItBackInTheMiddle
     EXPECT_EQ(static_cast<CommandObjectSubChild*>(entry(0))->index, 1);
 
     history.moveTo(-1);
+    expectSoundTree();
     EXPECT_EQ(root->children, (std::deque<Tool*>{first, middle, last}));
     EXPECT_EQ(middle->Parent, root.get());
     EXPECT_TRUE(middle->isInParentList());
@@ -117,6 +124,7 @@ TEST_F(ToolHierarchyTest, SetChildIsNotRecorded)
     std::unique_ptr<Tool> child(newTool());
     resetHistory();
     parent->setChild(0, child.get());
+    expectSoundTree();
     EXPECT_EQ(child->Parent, parent);
     EXPECT_EQ(parent->children[0], child.release());
     EXPECT_EQ(history.count(), 0);
@@ -188,10 +196,13 @@ TEST_F(SubtreeRemovalTest, UndoRestoresTheSubtreeAndRedoRemovesItAgain)
 {
     removeParent();
     history.moveTo(-1);
+    expectSoundTree();
     expectOriginalTree();
     history.moveTo(0);
+    expectSoundTree();
     expectRemoved();
     history.moveTo(-1);
+    expectSoundTree();
     expectOriginalTree();
 }
 
@@ -200,6 +211,7 @@ TEST_F(SubtreeRemovalTest, WithRecordingOffTheSubtreeIsDestroyedAtOnce)
     const int alive = Tool::COUNT;
     history.recording = false;
     parent->remove();
+    expectSoundTree();
     history.recording = true;
     EXPECT_EQ(Tool::COUNT, alive - 4);
     EXPECT_EQ(root->children, (std::deque<Tool*>{outside}));
@@ -211,16 +223,19 @@ TEST_F(ToolHierarchyTest, DetachingAnItemRecordsItsRemovalFromTheToolItem)
 {
     Tool* item = newTool();
     auto* array = static_cast<ArrayItem*>(root->addChild(new ArrayItem(item)));
+    expectSoundTree();
     EXPECT_EQ(item->Parent, array);
     EXPECT_TRUE(array->isItem(item));
     EXPECT_TRUE(array->children.empty());
     resetHistory();
 
     item->detachFromParent();
+    expectSoundTree();
     EXPECT_EQ(array->item, nullptr);
     EXPECT_EQ(item->Parent, nullptr);
     EXPECT_EQ(entry(0)->kind, CommandObjectRemItem::Kind);
     history.moveTo(-1);
+    expectSoundTree();
     EXPECT_EQ(array->item, item);
     EXPECT_EQ(item->Parent, array);
 }
@@ -229,11 +244,13 @@ TEST_F(ToolHierarchyTest, ARemovedItemBelongsToItsDeleteCommand)
 {
     Tool* item = newTool();
     auto* array = static_cast<ArrayItem*>(root->addChild(new ArrayItem(item)));
+    expectSoundTree();
     resetHistory();
     const int alive = Tool::COUNT;
 
     history.openGroup("Delete Object", false);
     item->remove();
+    expectSoundTree();
     history.closeGroup();
     EXPECT_EQ(array->item, nullptr);
     EXPECT_EQ(Tool::COUNT, alive);
@@ -245,6 +262,7 @@ TEST_F(ToolHierarchyTest, SetItemReplacesTheItemThroughTheHistory)
 {
     Tool* first = newTool();
     auto* array = static_cast<ArrayItem*>(root->addChild(new ArrayItem(first)));
+    expectSoundTree();
     Tool* second = newTool();
     resetHistory();
 
@@ -257,6 +275,7 @@ TEST_F(ToolHierarchyTest, SetItemReplacesTheItemThroughTheHistory)
     EXPECT_TRUE(second->isSelected()); // the array is in the scene, under the root
 
     history.moveTo(-1);
+    expectSoundTree();
     EXPECT_EQ(array->item, first);
     EXPECT_EQ(first->Parent, array);
     EXPECT_EQ(second->Parent, nullptr);
@@ -269,6 +288,7 @@ TEST_F(ToolHierarchyTest, SettingTheCurrentItemAgainChangesNothing)
 {
     Tool* item = newTool();
     auto* array = static_cast<ArrayItem*>(root->addChild(new ArrayItem(item)));
+    expectSoundTree();
     resetHistory();
     const int alive = Tool::COUNT;
 
@@ -286,8 +306,9 @@ TEST_F(ToolHierarchyTest, ExplodeListsTheChildrenOfAPlainGroupOnly)
 {
     Tool* group = addToRoot();
     Tool* child = group->addChild(newTool());
-    Tool* object = addToRoot(elementOfKind(MESH_KIND));
+    Tool* object = addToRoot(elementOfKind(ElementKindMesh));
     object->addChild(newTool());
+    expectSoundTree();
     EXPECT_EQ(group->explode(), (std::deque<Tool*>{child}));
     EXPECT_TRUE(object->explode().empty());
 }

@@ -4,6 +4,7 @@
 // by a redo must give back exactly the tree it started from.
 
 #include "Scene/SceneFixtures.h"
+#include "Scene/ToolTreeCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace {
 
 class ToolHistoryOrdersTest : public SceneTest {
 protected:
-    // Every tool below the root, in pre-order; checks each child's Parent on the way.
+    // Every tool below the root, in pre-order.
     std::vector<Tool*> treeTools()
     {
         std::vector<Tool*> tools;
@@ -31,7 +32,6 @@ protected:
     void collect(Tool* parent, std::vector<Tool*>& tools)
     {
         for (Tool* child : parent->children) {
-            EXPECT_EQ(child->Parent, parent);
             tools.push_back(child);
             collect(child, tools);
         }
@@ -41,24 +41,21 @@ protected:
     using Snapshot = std::vector<std::tuple<int, int, int>>;
     Snapshot snapshot()
     {
+        abortOnBrokenTree();
         Snapshot state;
-        for (Tool* tool : treeTools()) {
-            expectRingCloses(tool);
+        for (Tool* tool : treeTools())
             state.emplace_back(tool->id, tool->Parent->id, tool->linkNext->id);
-        }
         return state;
     }
 
-    // A ring that does not lead back to the tool cannot be walked by anything, the destructors
-    // included: the test reports where it went wrong and stops the program.
-    void expectRingCloses(Tool* tool)
+    // A broken tree cannot be walked by anything, the destructors included: the test reports where
+    // it went wrong and stops the program.
+    void abortOnBrokenTree()
     {
-        const Tool* member = tool->linkNext;
-        for (int steps = 0; member != tool && steps < Tool::COUNT; ++steps)
-            member = member->linkNext;
-        if (member == tool)
+        const std::string broken = checkToolTree(*root);
+        if (broken.empty())
             return;
-        std::fprintf(stderr, "broken link ring: %s\n", where().c_str());
+        std::fprintf(stderr, "%s: %s\n", broken.c_str(), where().c_str());
         std::abort();
     }
 
@@ -80,7 +77,8 @@ protected:
         const std::vector<Tool*> tools = treeTools();
         using Operation = std::pair<const char*, std::function<void()>>;
         const std::vector<Operation> edits = {
-            {"add", [&] { inGroup("Add Objects", [&] { pick(tools)->addChild(newTool(elementOfKind(MESH_KIND))); }); }},
+            {"add",
+             [&] { inGroup("Add Objects", [&] { pick(tools)->addChild(newTool(elementOfKind(ElementKindMesh))); }); }},
             {"clone", [&] { inGroup("Clone", [&] { root->addChild(pick(tools)->clone(coin(), mat34(), mat34())); }); }},
             {"duplicate", [&] { inGroup("Duplicate", [&] { root->addChild(pick(tools)->duplicate(coin())); }); }},
             {"remove", [&] { inGroup("Delete Object", [&] { pick(tools)->remove(); }); }},
@@ -151,7 +149,7 @@ TEST_F(ToolHistoryOrdersTest, EveryToolIsOwnedOnceAndUndoRedoRestoresTheTree)
         trail.clear();
         for (int i = 0; i < 200 && !HasFailure(); ++i) {
             step();
-            snapshot(); // checks the tree and the rings
+            abortOnBrokenTree();
         }
         // As for a new scene: the tree goes first, while the history still names its tools.
         root = std::make_unique<Root>();

@@ -29,8 +29,10 @@ TEST_F(ToolLinksTest, LinkingGrowsOneRingAndALinkWithinTheRingRecordsNothing)
 {
     const std::vector<Tool*> t = unlinkedTools(3);
     t[0]->link(t[1]);
+    expectSoundTree();
     EXPECT_TRUE(sameRing({t[0], t[1]}));
     t[2]->link(t[1]);
+    expectSoundTree();
     EXPECT_TRUE(sameRing(t));
     for (Tool* x : t)
         for (Tool* y : t)
@@ -39,6 +41,7 @@ TEST_F(ToolLinksTest, LinkingGrowsOneRingAndALinkWithinTheRingRecordsNothing)
     EXPECT_EQ(entry(0)->name(), "Link Objects");
 
     t[0]->link(t[2]);
+    expectSoundTree();
     EXPECT_EQ(history.count(), 2);
     EXPECT_EQ(t[0]->linkCount(), 3);
 }
@@ -47,12 +50,16 @@ TEST_F(ToolLinksTest, UndoOfALinkSplitsTheRingsAgain)
 {
     const std::vector<Tool*> t = unlinkedTools(3);
     t[1]->link(t[2]);
+    expectSoundTree();
     t[0]->link(t[1]);
+    expectSoundTree();
     EXPECT_TRUE(sameRing(t));
     history.moveTo(0);
+    expectSoundTree();
     EXPECT_FALSE(t[0]->isLinked());
     EXPECT_TRUE(sameRing({t[1], t[2]}));
     history.moveTo(1);
+    expectSoundTree();
     EXPECT_TRUE(sameRing(t));
 }
 
@@ -60,7 +67,9 @@ TEST_F(ToolLinksTest, UnlinkingTheMiddleMemberAndUndoingRestoresTheOrder)
 {
     const std::vector<Tool*> t = unlinkedTools(3);
     t[0]->link(t[1]);
+    expectSoundTree();
     t[1]->link(t[2]);
+    expectSoundTree();
     const std::vector<Tool*> order = ringOf(t[0]);
     Tool* middle = order[1];
     Tool* predecessor = middle->linkPredecessor();
@@ -68,6 +77,7 @@ TEST_F(ToolLinksTest, UnlinkingTheMiddleMemberAndUndoingRestoresTheOrder)
     resetHistory();
 
     middle->unlink(false);
+    expectSoundTree();
     EXPECT_FALSE(middle->isLinked());
     EXPECT_EQ(middle->linkPredecessor(), middle);
     EXPECT_EQ(middle->linkCount(), 1);
@@ -75,6 +85,7 @@ TEST_F(ToolLinksTest, UnlinkingTheMiddleMemberAndUndoingRestoresTheOrder)
     EXPECT_EQ(entry(0)->name(), "Unlink Object");
 
     history.moveTo(-1);
+    expectSoundTree();
     EXPECT_EQ(ringOf(t[0]), order);
     EXPECT_EQ(predecessor->linkNext, middle);
 }
@@ -86,14 +97,19 @@ TEST_F(ToolLinksTest, RecursiveUnlinkTakesTheWholeSubtreeOutOfItsRings)
     Tool* parentCopy = addToRoot();
     Tool* childCopy = addToRoot();
     parent->link(parentCopy);
+    expectSoundTree();
     child->link(childCopy);
+    expectSoundTree();
 
     parent->unlink(false);
+    expectSoundTree();
     EXPECT_FALSE(parent->isLinked());
     EXPECT_TRUE(child->isLinked());
 
     parent->link(parentCopy);
+    expectSoundTree();
     parent->unlink(true);
+    expectSoundTree();
     for (Tool* tool : {parent, child, parentCopy, childCopy})
         EXPECT_FALSE(tool->isLinked());
 }
@@ -102,12 +118,15 @@ TEST_F(ToolLinksTest, UnresolvedLinksAreLeftAlone)
 {
     const std::vector<Tool*> t = unlinkedTools(3);
     t[1]->link(t[2]);
+    expectSoundTree();
     resetHistory();
     t[0]->linksResolved = false;
     t[0]->link(t[1]);
+    expectSoundTree();
     EXPECT_FALSE(t[0]->isLinked());
     t[1]->linksResolved = false;
     t[1]->unlink(true);
+    expectSoundTree();
     EXPECT_TRUE(t[1]->isLinked());
     EXPECT_EQ(history.count(), 0);
     t[0]->linksResolved = true;

@@ -26,26 +26,26 @@ TEST_F(ToolQueriesTest, TypeNames)
     };
     // A tool without element is a plain group in the base class, whatever its type number.
     const Case cases[] = {
-        {0, MESH_KIND, "Simple"},
+        {0, ElementKindMesh, "Simple"},
         {0, 0, "Group"},
-        {1, MESH_KIND, "ToolItem"},
+        {1, ElementKindMesh, "ToolItem"},
         {1, 0, "Group"},
-        {2, MESH_KIND, "ToolItemAxis"},
-        {3, MESH_KIND, "Array"},
-        {4, MESH_KIND, "Snake"},
-        {5, MESH_KIND, "Ender"},
-        {6, MESH_KIND, "BiToolSimple"},
-        {7, MESH_KIND, "BiTool"},
-        {8, MESH_KIND, "Root"},
+        {2, ElementKindMesh, "ToolItemAxis"},
+        {3, ElementKindMesh, "Array"},
+        {4, ElementKindMesh, "Snake"},
+        {5, ElementKindMesh, "Ender"},
+        {6, ElementKindMesh, "BiToolSimple"},
+        {7, ElementKindMesh, "BiTool"},
+        {8, ElementKindMesh, "Root"},
         {8, 0, "Root"},
-        {9, MESH_KIND, "Bone"},
-        {10, MESH_KIND, "RigidBody"},
-        {11, MESH_KIND, "Constraint"},
-        {12, MESH_KIND, "Gear"},
-        {13, MESH_KIND, "SDF"},
-        {14, MESH_KIND, "SDFMap"},
-        {15, MESH_KIND, ""},
-        {-1, MESH_KIND, ""},
+        {9, ElementKindMesh, "Bone"},
+        {10, ElementKindMesh, "RigidBody"},
+        {11, ElementKindMesh, "Constraint"},
+        {12, ElementKindMesh, "Gear"},
+        {13, ElementKindMesh, "SDF"},
+        {14, ElementKindMesh, "SDFMap"},
+        {15, ElementKindMesh, ""},
+        {-1, ElementKindMesh, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -101,7 +101,7 @@ TEST_F(ToolQueriesTest, TypePredicates)
         {14, {"isSDFMapTool", "hasSpecialShader"}},
     };
     for (const Case& c : cases) {
-        TypedTool tool(c.type, elementOfKind(MESH_KIND));
+        TypedTool tool(c.type, elementOfKind(ElementKindMesh));
         for (const Predicate& p : predicates)
             EXPECT_EQ((tool.*p.test)(), c.trueOnes.count(p.name) == 1) << "type " << c.type << " " << p.name;
         EXPECT_FALSE(tool.isBiTool());
@@ -119,10 +119,14 @@ TEST_F(ToolQueriesTest, ElementPredicates)
         bool group, singleObject, singleCurve, curveObject, decalObject;
     };
     const Case cases[] = {
-        {0, false, true, false, false, false, false},         {MESH_KIND, false, false, true, false, false, false},
-        {MESH_KIND, true, false, false, false, false, false}, {CURVE_KIND, false, false, true, true, true, false},
-        {CURVE_KIND, true, false, false, false, true, false}, {16, false, false, true, true, true, false},
-        {DECAL_KIND, false, false, true, false, false, true}, {14, false, false, true, false, false, true},
+        {0, false, true, false, false, false, false},
+        {ElementKindMesh, false, false, true, false, false, false},
+        {ElementKindMesh, true, false, false, false, false, false},
+        {ElementKindCurve, false, false, true, true, true, false},
+        {ElementKindCurve, true, false, false, false, true, false},
+        {ElementKindUSpline, false, false, true, true, true, false},
+        {ElementKindDecal, false, false, true, false, false, true},
+        {ElementKindDecalOther, false, false, true, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.elementKind << c.withChild);
@@ -136,7 +140,7 @@ TEST_F(ToolQueriesTest, ElementPredicates)
         EXPECT_EQ(tool->isCurveObject(), c.curveObject);
         EXPECT_EQ(tool->isDecalObject(), c.decalObject);
     }
-    TypedTool bone(Tool::TypeBone, elementOfKind(CURVE_KIND));
+    TypedTool bone(Tool::TypeBone, elementOfKind(ElementKindCurve));
     EXPECT_FALSE(bone.isCurveObject());
 }
 
@@ -183,8 +187,8 @@ TEST_F(ToolQueriesTest, ContainsToolVisitsTheWholeSubtree)
 
 TEST_F(ToolQueriesTest, CollectElementsKeepsEachSharedElementOnce)
 {
-    Shared<Element> mesh = elementOfKind(MESH_KIND);
-    Shared<Element> curve = elementOfKind(CURVE_KIND);
+    Shared<Element> mesh = elementOfKind(ElementKindMesh);
+    Shared<Element> curve = elementOfKind(ElementKindCurve);
     Tool* parent = addToRoot(mesh);
     parent->addChild(newTool(mesh));
     parent->addChild(newTool())->addChild(newTool(curve));
@@ -202,10 +206,10 @@ TEST_F(ToolQueriesTest, ElementForwards)
     EXPECT_FALSE(group->hasControlPoints(0));
     EXPECT_FALSE(group->moveControlPoint(0, mat34()));
 
-    Shared<Element> curve = elementOfKind(CURVE_KIND);
+    Shared<Element> curve = elementOfKind(ElementKindCurve);
     Tool* curveObject = addToRoot(curve);
     EXPECT_EQ(curveObject->curveElement().object, curve.object);
-    Tool* mesh = addToRoot(elementOfKind(MESH_KIND));
+    Tool* mesh = addToRoot(elementOfKind(ElementKindMesh));
     EXPECT_FALSE(mesh->curveElement());
 
     const int elements = Element::COUNT;

@@ -31,7 +31,7 @@ protected:
     }
 
     // A tool of the type under the root carrying a new element of the kind.
-    Tool* toolWith(int32_t type, DrawnElement*& element, int kind = 1)
+    Tool* toolWith(int32_t type, DrawnElement*& element, int kind = ElementKindMesh)
     {
         Tool* tool = root->addChild(new TypedTool(type, Shared<Element>(new DrawnElement(kind))));
         element = static_cast<DrawnElement*>(tool->element());
@@ -65,22 +65,22 @@ struct ChoiceCase {
 TEST_F(ToolRenderTest, ProgramChoicePerToolAndElementKind)
 {
     const std::vector<ChoiceCase> cases = {
-        {"simple, mesh", Tool::TypeSimple, 1, true, true, true, false, true},
-        {"gear, tube", Tool::TypeGear, 8, true, true, true, false, true},
-        {"SDF tool, revolution", Tool::TypeSDFTool, 7, true, true, true, false, true},
-        {"SDF map tool, solid tube", Tool::TypeSDFMapTool, 9, true, true, true, false, true},
-        {"simple, curve", Tool::TypeSimple, 5, true, true, true, false, true},
-        {"simple, U-spline", Tool::TypeSimple, 16, true, true, true, false, true},
-        {"simple, sprite", Tool::TypeSimple, 11, true, true, true, false, false},
-        {"simple, simulated cloth", Tool::TypeSimple, 17, true, true, true, false, false},
-        {"bone, mesh", Tool::TypeBone, 1, true, true, true, false, false},
-        {"constraint, mesh", Tool::TypeConstraint, 1, true, true, true, false, false},
-        {"rigid body, mesh", Tool::TypeRigidBody, 1, true, true, true, false, false},
-        {"array, mesh", Tool::TypeArray, 1, true, true, true, false, false},
-        {"not enabled", Tool::TypeSimple, 1, false, true, true, false, false},
-        {"variant failed to compile", Tool::TypeSimple, 1, true, false, true, false, false},
-        {"object shaders off", Tool::TypeSimple, 1, true, true, false, false, false},
-        {"off, but this one always on", Tool::TypeSimple, 1, true, true, false, true, true},
+        {"simple, mesh", Tool::TypeSimple, ElementKindMesh, true, true, true, false, true},
+        {"gear, tube", Tool::TypeGear, ElementKindTube, true, true, true, false, true},
+        {"SDF tool, revolution", Tool::TypeSDFTool, ElementKindRevoluton, true, true, true, false, true},
+        {"SDF map tool, solid tube", Tool::TypeSDFMapTool, ElementKindSolidTube, true, true, true, false, true},
+        {"simple, curve", Tool::TypeSimple, ElementKindCurve, true, true, true, false, true},
+        {"simple, U-spline", Tool::TypeSimple, ElementKindUSpline, true, true, true, false, true},
+        {"simple, sprite", Tool::TypeSimple, ElementKindSprite, true, true, true, false, false},
+        {"simple, simulated cloth", Tool::TypeSimple, ElementKindSimCloth, true, true, true, false, false},
+        {"bone, mesh", Tool::TypeBone, ElementKindMesh, true, true, true, false, false},
+        {"constraint, mesh", Tool::TypeConstraint, ElementKindMesh, true, true, true, false, false},
+        {"rigid body, mesh", Tool::TypeRigidBody, ElementKindMesh, true, true, true, false, false},
+        {"array, mesh", Tool::TypeArray, ElementKindMesh, true, true, true, false, false},
+        {"not enabled", Tool::TypeSimple, ElementKindMesh, false, true, true, false, false},
+        {"variant failed to compile", Tool::TypeSimple, ElementKindMesh, true, false, true, false, false},
+        {"object shaders off", Tool::TypeSimple, ElementKindMesh, true, true, false, false, false},
+        {"off, but this one always on", Tool::TypeSimple, ElementKindMesh, true, true, false, true, true},
     };
     for (const ChoiceCase& c : cases) {
         DrawnElement* element = nullptr;

@@ -52,10 +52,27 @@ TEST_F(ToolStreamTest, TheTransientMarksAreNeverStored)
     EXPECT_EQ(loaded[0]->flags, Tool::FlagVisible);
 }
 
+// A damaged file may carry them: a stored copy mark would make the next copy of the subtree skip
+// the tools below it.
+TEST_F(ToolStreamTest, StoredTransientMarksAreDroppedWhenRead)
+{
+    SceneVersion version(CURRENT_SCENE_FILE_VERSION);
+    std::string body = toolBody().bytes();
+    const size_t flagsOffset = 2 * 96 + 2 * 12 + 16 + 4 + 4;
+    ASSERT_EQ(uint8_t(body[flagsOffset]), Tool::FlagVisible | Tool::FlagSelected) << "the flags field";
+    const uint16_t stored =
+        Tool::FlagVisible | Tool::FlagSelected | Tool::FlagHoverMark | Tool::FlagActiveMark | Tool::FlagCopyMark;
+    body[flagsOffset] = char(stored & 0xFF);
+    body[flagsOffset + 1] = char(stored >> 8);
+    LoadedTools loaded(toolRecord(ToolTagSimple, body));
+    ASSERT_TRUE(loaded[0]);
+    EXPECT_EQ(loaded[0]->flags, Tool::FlagVisible | Tool::FlagSelected);
+}
+
 TEST_F(ToolStreamTest, ATreeWithElementsAndAllFieldsComesBack)
 {
     SceneVersion version(CURRENT_SCENE_FILE_VERSION);
-    const Shared<Element> element = elementOfKind(MESH_KIND);
+    const Shared<Element> element = elementOfKind(ElementKindMesh);
     Tool* parent = addToRoot();
     Tool* first = parent->addChild(newTool(element));
     Tool* second = parent->addChild(newTool());
@@ -196,14 +213,14 @@ TEST_F(ToolStreamTest, GatesAt20180605And20181221FollowEachFieldsOwnComparison)
         if (c.flagWordAndLink)
             body.u32(Material::FlagLit);
         if (c.wordFlags)
-            body.u16(Tool::FlagVisible | 0x0100);
+            body.u16(Tool::FlagVisible | Tool::FlagGearMark);
         else
             body.u8(Tool::FlagVisible);
         body.i32(0).i32(0).i32(-1).f32(1).f32(1).f32(0);
         LoadedTools loaded(toolRecord(ToolTagSimple, body.bytes()));
         ASSERT_TRUE(loaded[0]);
         EXPECT_TRUE(loaded.file.input().atEnd());
-        EXPECT_EQ(loaded[0]->flags, c.wordFlags ? Tool::FlagVisible | 0x0100 : Tool::FlagVisible);
+        EXPECT_EQ(loaded[0]->flags, c.wordFlags ? Tool::FlagVisible | Tool::FlagGearMark : Tool::FlagVisible);
         EXPECT_EQ(loaded[0]->material.flags, c.flagWordAndLink ? Material::FlagLit : Material::DEFAULT_FLAGS);
         EXPECT_EQ(loaded[0]->material.colorBits(0), 8191);
     }
@@ -268,7 +285,7 @@ TEST_F(ToolStreamTest, MaterialValueIsStoredAfter20200406)
 TEST_F(ToolStreamTest, OldRevolutionsTurnAQuarterAndTheirChildrenBack)
 {
     SceneVersion version(20161026);
-    const Shared<Element> revolution = elementOfKind(7);
+    const Shared<Element> revolution = elementOfKind(ElementKindRevoluton);
     ByteWriter parent;
     float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     parent.floats16(identity).floats16(identity).vec(vec3()).vec(vec3()).zeros(20).u8(1);

@@ -52,8 +52,8 @@ TEST_F(ToolTest, SpritesDecalsAndSimulatedClothAreNeverShared)
         int kind;
         bool shared;
     };
-    for (const Case& c : {Case{MESH_KIND, true}, Case{CURVE_KIND, true}, Case{SPRITE_KIND, false},
-                          Case{DECAL_KIND, false}, Case{SIMCLOTH_KIND, false}}) {
+    for (const Case& c : {Case{ElementKindMesh, true}, Case{ElementKindCurve, true}, Case{ElementKindSprite, false},
+                          Case{ElementKindDecal, false}, Case{ElementKindSimCloth, false}}) {
         SCOPED_TRACE(c.kind);
         Shared<Element> element = elementOfKind(c.kind);
         const int elements = Element::COUNT;
@@ -97,7 +97,7 @@ TEST_F(ToolTest, DestroyingAToolDestroysItsSubtree)
 
 TEST_F(ToolTest, CloneIsALinkedCopyWithoutParentOrChildren)
 {
-    Shared<Element> mesh = elementOfKind(MESH_KIND);
+    Shared<Element> mesh = elementOfKind(ElementKindMesh);
     Tool* source = addToRoot(mesh);
     source->addChild(newTool());
     source->material.setRoughPercent(10.0f);
@@ -258,6 +258,7 @@ TEST_F(ToolTest, CloneHierarchyCopiesOnlyMarkedChildren)
     ASSERT_EQ(copy->children.size(), 1u);
     EXPECT_EQ(copy->children[0], marked->copy);
     EXPECT_TRUE(copy->children[0]->isLinkedWith(marked));
+    marked->setCopyMark(false); // as the copy operation that marked it does
 }
 
 TEST_F(ToolTest, CopyMarkDoesNotVisitASubtreeAlreadyInThatState)

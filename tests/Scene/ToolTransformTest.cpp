@@ -44,7 +44,7 @@ protected:
         b = a->addChild(newTool());
         b->transform = transform(shearXY(0.4), dvec3(0, -1, 0));
         b->pivot = transform(rotationX(0.9), dvec3(0.25, 0, 0));
-        normalised = new KindElement(MESH_KIND);
+        normalised = new KindElement(ElementKindMesh);
         normalised->normOffset = vec3(1, -2, 0.5f);
         normalised->normScale = 4.0f;
         c = b->addChild(newTool(Shared<Element>(normalised)));
@@ -129,7 +129,7 @@ TEST_F(ToolTransformTest, UpdateFlattensPreOrderWithTopLevelToolsTheirOwnParents
 TEST_F(ToolTransformTest, WhileThePhysicsRunsElementsFollowTheirToolsFrame)
 {
     struct FollowingElement : KindElement {
-        FollowingElement() : KindElement(SIMCLOTH_KIND) {}
+        FollowingElement() : KindElement(ElementKindSimCloth) {}
         Element* clone() override { return new FollowingElement(*this); }
         void followToolFrame(const mat34& frame) override { frames.push_back(frame); }
         std::vector<mat34> frames;

@@ -5,6 +5,7 @@
 
 #include "OpenGL/GLAtom.h"
 #include "Scene/Element.h"
+#include "Scene/ElementChunkTag.h"
 #include "Scene/Elements/ElementVBO.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,9 @@ namespace tav::test {
 // The plainest concrete element.
 class PlainElement : public Element {
 public:
-    int Type() const override { return 1; }
+    int Type() const override { return ElementKindMesh; }
     Shader* shaderFor(const TRenderState&) override { return nullptr; }
-    uint32_t chunkTag() const override { return 0xE0000001u; }
+    uint32_t chunkTag() const override { return ElementTagMesh; }
 };
 
 // An element holding sub-elements it does not own; reports a time change when told to.
@@ -88,7 +89,7 @@ public:
 // An element of a chosen kind that records what a tool asks of it while drawing.
 class DrawnElement : public RenderedElement {
 public:
-    explicit DrawnElement(int kind = 1, int dataType = 0) : kind(kind), dataType(dataType) {}
+    explicit DrawnElement(int kind = ElementKindMesh, int dataType = 0) : kind(kind), dataType(dataType) {}
     // Kinds that tools never share are cloned by them.
     Element* clone() override { return new DrawnElement(*this); }
     int Type() const override { return kind; }
@@ -171,17 +172,17 @@ private:
 
 class TestMesh : public MeshVBO {
 public:
-    explicit TestMesh(int dataType = 0) : MeshVBO(dataType) {}
-    int Type() const override { return 1; }
-    uint32_t chunkTag() const override { return 0xE0000001u; }
+    explicit TestMesh(int initialDataType = 0) : MeshVBO(initialDataType) {}
+    int Type() const override { return ElementKindMesh; }
+    uint32_t chunkTag() const override { return ElementTagMesh; }
 };
 
 // A curve-like element whose geometry is the given segment end points (two per segment).
 class SegmentCurve : public CurveVBO {
 public:
     explicit SegmentCurve(std::vector<vec3> ends = {}) : CurveVBO(0), ends(std::move(ends)) {}
-    int Type() const override { return 5; }
-    uint32_t chunkTag() const override { return 0xE0000002u; }
+    int Type() const override { return ElementKindCurve; }
+    uint32_t chunkTag() const override { return ElementTagCurve; }
     int geometryCount() const override { return int(ends.size()); }
     bool buildGeometry() override
     {
@@ -190,7 +191,7 @@ public:
         if (!buffersDirty())
             return true;
         buffers[0]->upload(ends.data(), int(ends.size() * sizeof(vec3)));
-        vertexCount = int(ends.size());
+        setDrawVertexCount(int(ends.size()));
         arraysReady = false;
         return true;
     }

@@ -17,14 +17,13 @@ namespace {
 constexpr int32_t RECORD_SIZE = 128;
 constexpr int32_t NORMALISATION_FROM = 20190731;
 constexpr int32_t SECTION_TRANSFORM_FROM = 20210211;
-constexpr int REVOLUTION_KIND = 7;
 constexpr float FULL_TURN = 6.2831855f;
 
 // A nested record, kept when it is a curve (a damaged file may hold anything there).
 Shared<Curve> readNestedCurve(FileInput& in)
 {
     std::unique_ptr<Element> element(readElement(in));
-    if (!element || (element->Type() != 5 && element->Type() != 6))
+    if (!element || !isCurveKind(element->Type()))
         return Shared<Curve>();
     return Shared<Curve>(static_cast<Curve*>(element.release()));
 }
@@ -68,7 +67,7 @@ void AxisSection::load(FileInput& in)
 
 void AxisSection::readNestedCurves(FileInput& in)
 {
-    if (olderRevolutionRecordFlag && Type() == REVOLUTION_KIND) {
+    if (olderRevolutionRecordFlag && Type() == ElementKindRevoluton) {
         int32_t sides = 0;
         in >> sides;
         section = Shared<Curve>(makeRegularPolygonCurve(sides, false, 0.0f, FULL_TURN));

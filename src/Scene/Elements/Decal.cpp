@@ -5,7 +5,7 @@
 
 namespace tav {
 
-int Decal::Type() const { return 13; }
+int Decal::Type() const { return ElementKindDecal; }
 
 Element* Decal::clone() { return new Decal(*this); }
 

@@ -33,7 +33,7 @@ void ElementVBO::copyLayerFields(const ElementVBO& other)
     arraysDataType = other.dataType;
     buffers = other.buffers;
     arraysReady = false;
-    vertexCount = other.vertexCount;
+    drawVertices = other.drawVertices;
 }
 
 ElementVBO::~ElementVBO() { deleteVertexArrays(); }
@@ -195,12 +195,12 @@ bool ElementVBO::prepareVertexArray(const TRenderState& state, bool objectShader
 
 // ---- MeshVBO --------------------------------------------------------------------------------
 
-MeshVBO::MeshVBO(int dataType) : ElementVBO(dataType) { createBuffers(); }
+MeshVBO::MeshVBO(int initialDataType) : ElementVBO(initialDataType) { createBuffers(); }
 
 int MeshVBO::bufferCount() const { return 6; }
 
 // ---- CurveVBO -------------------------------------------------------------------------------
 
-CurveVBO::CurveVBO(int dataType) : ElementVBO(dataType) { createBuffers(); }
+CurveVBO::CurveVBO(int initialDataType) : ElementVBO(initialDataType) { createBuffers(); }
 
 } // namespace tav

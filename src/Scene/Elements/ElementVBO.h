@@ -75,6 +75,8 @@ public:
     virtual int bufferCount() const;
     virtual bool isDataType1() const;
     virtual bool isDataType2() const;
+    // Whether the render settings draw fast: no normals, and both sides alike when two-sided.
+    static bool renderingFast();
     virtual void setDataType(int type);
     // Also when the data type changed since the arrays were made: the layouts of the object-shader
     // passes depend on it although several of their keys do not.
@@ -104,11 +106,17 @@ public:
     std::unordered_map<uint32_t, GLuint> vertexArrays;
     std::deque<Shared<VertexBuffer>> buffers;
     bool arraysReady = false; // the current pass's vertex array is bound and its layout set
-    int32_t vertexCount = 0;  // vertices passed to the draw calls
+
+    // Vertices the draw calls pass to glDrawArrays, set by buildGeometry. Its own name: a mesh's
+    // vertexCount counts its vertex records, which a triangle list repeats.
+    int32_t drawVertexCount() const { return drawVertices; }
 
     // The buffers that feed attribute locations 0..3 of a layout.
     enum Attribute : int8_t { NoAttribute = -1, Position, Normal, Ids, MaterialWordsAttribute };
     using AttributeLayout = std::array<Attribute, 4>;
+
+    // Set by the geometry builders of each kind, once they have filled the buffers.
+    void setDrawVertexCount(int32_t count) { drawVertices = count; }
 
 protected:
     // buildBuffers of the kinds: builds the geometry, then binds the pass's vertex array, setting
@@ -118,12 +126,13 @@ protected:
 private:
     void copyLayerFields(const ElementVBO& other);
     int32_t arraysDataType; // the data type the vertex arrays were laid out for
+    int32_t drawVertices = 0;
 };
 
 // Mesh-like elements: buffers 0 positions, 1 packed normals, 2 ids, 3 packed materials, 4 and 5.
 class MeshVBO : public ElementVBO {
 public:
-    explicit MeshVBO(int dataType);
+    explicit MeshVBO(int initialDataType);
 
     int bufferCount() const override;
     bool buildBuffers(const TRenderState& state, bool objectShader) override;
@@ -138,7 +147,7 @@ public:
 // Curve-like elements: one buffer of segment end points.
 class CurveVBO : public ElementVBO {
 public:
-    explicit CurveVBO(int dataType);
+    explicit CurveVBO(int initialDataType);
 
     bool buildBuffers(const TRenderState& state, bool objectShader) override;
     Shader* shaderFor(const TRenderState& state) override;

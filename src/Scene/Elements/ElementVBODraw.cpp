@@ -7,7 +7,6 @@
 
 #include "Math/Matrix4.h"
 #include "OpenGL/OpenGLManager.h"
-#include "OpenGL/Rendering.h"
 #include "OpenGL/Shader.h"
 #include "OpenGL/ViewMatrices.h"
 #include "Scene/Elements/ElementVBO.h"
@@ -19,12 +18,10 @@ namespace tav {
 
 namespace {
 
-bool renderingFast() { return Rendering::instance().RenderFast; }
-
 // -1 for a mirroring transform, else +1; +1 whenever fast two-sided drawing shows both sides alike.
 double determinantSign(const mat34& T, const TRenderState& state)
 {
-    if (renderingFast() && state.twoSided)
+    if (ElementVBO::renderingFast() && state.twoSided)
         return 1.0;
     return dmat3Determinant(T.linear()) < 0.0 ? -1.0 : 1.0;
 }
@@ -111,16 +108,16 @@ void ElementVBO::render(const TRenderState& state, const mat34& transform, const
     W *= transform;
     const double s = determinantSign(W, state);
     sendProjection("ProjectionModelViewMatrix", W, viewMatrices.viewProjection);
-    if (state.kind != 8 && state.kind != 10) {
+    if (state.kind != rtCOLOR && state.kind != rtSHADOW) {
         sendIds("ObjectItemsElement", ids, id);
         sendRenderFlags("RenderFlags", state, material, shapeTag, s);
         if (!renderingFast())
             Shader::setUniformMatrix3("NormalMatrix", viewNormalMatrix(W, s).m);
     }
-    if (state.kind != rtSIMPLE && state.kind != 8 && state.kind != 10)
+    if (state.kind != rtSIMPLE && state.kind != rtCOLOR && state.kind != rtSHADOW)
         sendMaterial("ObjectColorAlpha", "ObjectLightThick", "ObjectRoughMetal", material, isDataType1());
     setCulling(state, s);
-    glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+    glDrawArrays(GL_TRIANGLES, 0, drawVertices);
 }
 
 void ElementVBO::renderInstanced(const TRenderState& state, const mat34& transform, const InstanceIds& ids,
@@ -139,13 +136,13 @@ void ElementVBO::renderInstanced(const TRenderState& state, const mat34& transfo
     const mat3 normals[3] = {mat3(), toMat3(unitNormalMatrix(transform.linear())),
                              toMat3(scaled(viewMatrices.cameraRotation, double(viewMatrices.handedness) * s))};
     Shader::setUniformMatrix3("iNormalMatrices", normals[0].m, 3);
-    if (state.kind != 8 && state.kind != 10) {
+    if (state.kind != rtCOLOR && state.kind != rtSHADOW) {
         sendIds("iObjectItemsElement", ids, id);
         sendRenderFlags("iRenderFlags", state, material, shapeTag, s);
     }
     sendMaterial("iObjectColorAlpha", "iObjectLightThick", "iObjectRoughMetal", material, isDataType1());
     setCulling(state, s);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, vertexCount, instances);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, drawVertices, instances);
 }
 
 void ElementVBO::renderItems(const TRenderState& state, const mat34& transform, const mat34& itemA, bool twoItems,
@@ -173,23 +170,23 @@ void ElementVBO::renderItems(const TRenderState& state, const mat34& transform, 
                                      toMat3(scaled(unitNormalMatrix(B.linear()), secondSign))};
         Shader::setUniformMatrix3("ItemNormalMatrix", itemNormals[0].m, 2);
     }
-    if (state.kind != rtSIMPLE && state.kind != 8)
+    if (state.kind != rtSIMPLE && state.kind != rtCOLOR)
         sendMaterial("ObjectColorAlpha", "ObjectLightThick", "ObjectRoughMetal", material, isDataType1());
     setCulling(state, s);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, vertexCount, instances);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, drawVertices, instances);
 }
 
 void CurveVBO::drawCurve(const mat34& transform, const ColourBytes& colour)
 {
     syncSubElements();
-    const TRenderState lines(12, true, false, false);
+    const TRenderState lines(rtLINES, true, false, false);
     if (!beginRender(lines, false))
         return;
     mat34 W = normalizationMatrix(1.0f);
     W *= transform;
     sendProjection("ProjectionModelViewMatrix", W, viewMatrices.offsetViewProjection);
     Shader::setUniform("Color", vec4(colour[0], colour[1], colour[2], colour[3]) * (1.0f / 255.0f));
-    glDrawArrays(GL_LINES, 0, vertexCount);
+    glDrawArrays(GL_LINES, 0, drawVertexCount());
     endRender(lines, false);
 }
 

@@ -16,43 +16,44 @@ namespace {
 
 constexpr uint32_t OBJECT_SHADER_KEY = 1024, FAST_KEY = 512, DATA_TYPE_1_KEY = 256;
 
-bool renderingFast() { return Rendering::instance().RenderFast; }
-
 struct KeyBits {
     uint32_t o, f, d;
 };
 
 KeyBits keyBits(bool objectShader, int dataType)
 {
-    return {objectShader ? OBJECT_SHADER_KEY : 0, renderingFast() ? FAST_KEY : 0, dataType == 1 ? DATA_TYPE_1_KEY : 0};
+    return {objectShader ? OBJECT_SHADER_KEY : 0, ElementVBO::renderingFast() ? FAST_KEY : 0,
+            dataType == 1 ? DATA_TYPE_1_KEY : 0};
 }
 
-// The keys both families share; `kind12` is the family's own base of kind 12.
-uint32_t sharedKey(int kind, const KeyBits& k, uint32_t kind12)
+// The keys both families share; `linesBase` is the family's own base of the lines pass.
+uint32_t sharedKey(int kind, const KeyBits& k, uint32_t linesBase)
 {
     switch (kind) {
-    case 0:
-    case 1: return k.o + k.f + k.d + 1;
-    case 4:
-    case 5: return k.o + k.d + 2;
-    case 7: return k.o + k.f + 3;
-    case 8: return k.o + k.d + 4;
-    case 9: return k.o + 5;
-    case 10: return k.o + 6;
-    case 11: return k.o + 7;
-    case 12: return k.o + kind12;
+    case rtOPAQUE:
+    case rtTRANSPARENT: return k.o + k.f + k.d + 1;
+    case rtPAINTOPAQUE:
+    case rtPAINTTRANSPARENT: return k.o + k.d + 2;
+    case rtSIMPLE: return k.o + k.f + 3;
+    case rtCOLOR: return k.o + k.d + 4;
+    case rtDEPTH: return k.o + 5;
+    case rtSHADOW: return k.o + 6;
+    case rtDEPTHPEEL: return k.o + 7;
+    case rtLINES: return k.o + linesBase;
     default: return k.o;
     }
 }
 
 } // namespace
 
+bool ElementVBO::renderingFast() { return Rendering::instance().RenderFast; }
+
 // ---- MeshVBO --------------------------------------------------------------------------------
 
 uint32_t MeshVBO::vertexArrayKey(const TRenderState& state, bool objectShader) const
 {
     const KeyBits k = keyBits(objectShader, getDataType());
-    if (state.kind == 2)
+    if (state.kind == rtOVERLAY)
         return k.o + k.d + 520;
     return sharedKey(state.kind, k, 521);
 }
@@ -65,15 +66,15 @@ ElementVBO::AttributeLayout MeshVBO::attributeLayout(const TRenderState& state, 
         return material ? AttributeLayout{Position, Ids, MaterialWordsAttribute, Normal}
                         : AttributeLayout{Position, Ids, Normal, NoAttribute};
     switch (state.kind) {
-    case 0:
-    case 1:
+    case rtOPAQUE:
+    case rtTRANSPARENT:
         return material ? AttributeLayout{Position, Ids, MaterialWordsAttribute, normal}
                         : AttributeLayout{Position, Ids, normal, NoAttribute};
-    case 7: return {Position, Ids, normal, NoAttribute};
-    case 4:
-    case 5:
-    case 8: return {Position, material ? MaterialWordsAttribute : NoAttribute, NoAttribute, NoAttribute};
-    case 11: return {Position, Ids, NoAttribute, NoAttribute};
+    case rtSIMPLE: return {Position, Ids, normal, NoAttribute};
+    case rtPAINTOPAQUE:
+    case rtPAINTTRANSPARENT:
+    case rtCOLOR: return {Position, material ? MaterialWordsAttribute : NoAttribute, NoAttribute, NoAttribute};
+    case rtDEPTHPEEL: return {Position, Ids, NoAttribute, NoAttribute};
     default: return {Position, NoAttribute, NoAttribute, NoAttribute};
     }
 }
@@ -87,15 +88,15 @@ Shader* MeshVBO::shaderFor(const TRenderState& state)
 {
     const ShaderManager& programs = ShaderManager::instance();
     switch (state.kind) {
-    case 0:
-    case 1: return isDataType1() ? programs.ShaderMeshRenderMeshPBR : programs.ShaderMeshRenderPBR;
-    case 2: return programs.ShaderMeshRenderColorOnly;
-    case 4:
-    case 5: return programs.ShaderMeshRenderPaint;
-    case 7: return renderingFast() ? programs.ShaderMeshRenderFast : programs.ShaderMeshRender;
-    case 8: return programs.ShaderMeshColor;
-    case 9: return programs.ShaderMeshDepthPeel;
-    case 10: return programs.ShaderMeshDepth;
+    case rtOPAQUE:
+    case rtTRANSPARENT: return isDataType1() ? programs.ShaderMeshRenderMeshPBR : programs.ShaderMeshRenderPBR;
+    case rtOVERLAY: return programs.ShaderMeshRenderColorOnly;
+    case rtPAINTOPAQUE:
+    case rtPAINTTRANSPARENT: return programs.ShaderMeshRenderPaint;
+    case rtSIMPLE: return renderingFast() ? programs.ShaderMeshRenderFast : programs.ShaderMeshRender;
+    case rtCOLOR: return programs.ShaderMeshColor;
+    case rtDEPTH: return programs.ShaderMeshDepthPeel;
+    case rtSHADOW: return programs.ShaderMeshDepth;
     default: TAV_ASSERT(false && "no mesh shader");
     }
 }
@@ -104,9 +105,10 @@ Shader* MeshVBO::passShader(const TRenderState& state)
 {
     const ShaderManager& programs = ShaderManager::instance();
     switch (state.kind) {
-    case 0:
-    case 1: return isDataType1() ? programs.ShaderMeshSnakeRenderMeshPBR : programs.ShaderMeshSnakeRenderPBR;
-    case 7: return renderingFast() ? programs.ShaderMeshSnakeRenderFast : programs.ShaderMeshSnakeRender;
+    case rtOPAQUE:
+    case rtTRANSPARENT:
+        return isDataType1() ? programs.ShaderMeshSnakeRenderMeshPBR : programs.ShaderMeshSnakeRenderPBR;
+    case rtSIMPLE: return renderingFast() ? programs.ShaderMeshSnakeRenderFast : programs.ShaderMeshSnakeRender;
     default: return nullptr;
     }
 }
@@ -116,7 +118,7 @@ Shader* MeshVBO::passShader(const TRenderState& state)
 uint32_t CurveVBO::vertexArrayKey(const TRenderState& state, bool objectShader) const
 {
     const KeyBits k = keyBits(objectShader, getDataType());
-    if (state.kind == 2)
+    if (state.kind == rtOVERLAY)
         return k.o;
     return sharedKey(state.kind, k, 520);
 }

@@ -18,7 +18,7 @@ mat34 uniformScale(double s)
 
 Revoluton::Revoluton() : AxisSection(uniformScale(2.0)) {}
 
-int Revoluton::Type() const { return 7; }
+int Revoluton::Type() const { return ElementKindRevoluton; }
 
 Element* Revoluton::clone()
 {

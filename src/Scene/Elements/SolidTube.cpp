@@ -4,7 +4,7 @@
 
 namespace tav {
 
-int SolidTube::Type() const { return 9; }
+int SolidTube::Type() const { return ElementKindSolidTube; }
 
 Element* SolidTube::clone()
 {

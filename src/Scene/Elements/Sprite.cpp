@@ -13,7 +13,7 @@ constexpr int32_t RECORD_SIZE_WITHOUT_TEXTURE = 25;
 
 } // namespace
 
-int Sprite::Type() const { return 11; }
+int Sprite::Type() const { return ElementKindSprite; }
 
 Element* Sprite::clone() { return new Sprite(*this); }
 

@@ -8,8 +8,6 @@ namespace tav {
 
 namespace {
 
-bool isCurveKind(int kind) { return kind == 5 || kind == 6 || kind == 15 || kind == 16; }
-
 // How deep the resolution currently runs inside resolveCurveReference (loads run on one thread).
 thread_local int resolutionNesting = 0;
 

@@ -6,7 +6,7 @@ namespace tav {
 
 Tube::Tube() : AxisSection(mat34()) {}
 
-int Tube::Type() const { return 8; }
+int Tube::Type() const { return ElementKindTube; }
 
 Element* Tube::clone()
 {

@@ -32,7 +32,7 @@ Tool* toolOf(Element* element)
 {
     if (element->invalid) {
         delete element;
-        Communicate::instance().log("Cannot import non-manifold mesh.", 2);
+        Communicate::instance().log("Cannot import non-manifold mesh.", Communicate::Error);
         return nullptr;
     }
     return new Tool(Shared<Element>(element), mat34(), mat34(), importedMaterial());
@@ -66,7 +66,8 @@ Tool* importObj(const std::string& path)
                                 [](const std::unique_ptr<Mesh>& mesh) { return mesh->invalid || mesh->isEmpty(); }),
                  meshes.end());
     if (meshes.empty()) {
-        Communicate::instance().log("No mesh to import in " + QFileInfo(QString::fromStdString(path)).fileName(), 2);
+        Communicate::instance().log("No mesh to import in " + QFileInfo(QString::fromStdString(path)).fileName(),
+                                    Communicate::Error);
         return nullptr;
     }
     if (meshes.size() == 1)

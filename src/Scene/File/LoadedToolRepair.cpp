@@ -13,7 +13,7 @@ void releaseToolBoxTools(const std::vector<ToolBoxEntry>& entries)
         // Leaves the parent's children or stops being its item; recorded only while the history
         // records, which it does not during a load.
         entry.tool->detachFromParent();
-        Communicate::instance().log(QStringLiteral("Error loading object - deleted."), 1);
+        Communicate::instance().log(QStringLiteral("Error loading object - deleted."), Communicate::Warning);
     }
 }
 

@@ -135,7 +135,7 @@ bool exportObj(Scene& scene, const std::vector<Tool*>& roots, const std::string&
         saved = file.commit();
     }
     if (!saved)
-        Communicate::instance().log(QString::fromStdString("Cannot save " + target), 2);
+        Communicate::instance().log(QString::fromStdString("Cannot save " + target), Communicate::Error);
     return saved;
 }
 

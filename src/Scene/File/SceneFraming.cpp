@@ -6,12 +6,6 @@
 
 namespace tav {
 
-namespace {
-
-constexpr int64_t HEADER_BYTES = 8;
-
-} // namespace
-
 HeaderRead readChunkHeader(FileInput& in, ChunkHeader& header)
 {
     if (in.atEnd())
@@ -22,7 +16,7 @@ HeaderRead readChunkHeader(FileInput& in, ChunkHeader& header)
 
 int64_t declaredPayload(int32_t size)
 {
-    const int64_t payload = sceneFileVersion >= SIZES_COUNT_HEADER_VERSION ? int64_t(size) - HEADER_BYTES : size;
+    const int64_t payload = sceneFileVersion >= SIZES_COUNT_HEADER_VERSION ? int64_t(size) - CHUNK_HEADER_BYTES : size;
     return payload < 0 ? -1 : payload;
 }
 

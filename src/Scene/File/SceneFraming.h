@@ -11,6 +11,9 @@ namespace tav {
 
 class FileInput;
 
+// Bytes of a chunk or record header: the tag and the size.
+constexpr int64_t CHUNK_HEADER_BYTES = 8;
+
 struct ChunkHeader {
     uint32_t tag = 0;
     int32_t size = 0;

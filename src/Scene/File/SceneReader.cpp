@@ -35,9 +35,6 @@ constexpr int64_t FLOAT_TRANSFORM_BYTES = 64;
 constexpr int64_t DOUBLE_TRANSFORM_BYTES = 96;
 // Before this version swept elements store no normalisation: they take their axis curve's.
 constexpr int32_t SWEPT_NORMALISATION_VERSION = 20190731;
-constexpr int REVOLUTION_KIND = 7;
-constexpr int TUBE_KIND = 8;
-constexpr int SOLID_TUBE_KIND = 9;
 const char* const WEB_ADDRESS = "https://www.vandrelis.org";
 
 void report(const QString& text, int level) { Communicate::instance().log(text, level); }
@@ -51,22 +48,10 @@ enum class Outcome {
     ElementError, // an element record of unknown kind
 };
 
-// Sixteen floats of a 4x4 matrix stored row by row, translation in the fourth column.
-bool readFloatRows(FileInput& in, mat34& transform)
-{
-    float f[16];
-    if (!in.readRaw(f, sizeof f))
-        return false;
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 4; ++k)
-            transform.m[3 * k + i] = f[4 * i + k];
-    return true;
-}
-
 bool readToolBoxTransform(FileInput& in, mat34& transform)
 {
     if (sceneFileVersion < DOUBLE_TRANSFORM_VERSION)
-        return readFloatRows(in, transform);
+        return readFloatTransform(in, transform, FloatMatrixOrder::Rows);
     in >> transform;
     return !in.failed();
 }
@@ -90,12 +75,12 @@ void mirrorPivotInY(Tool& tool)
 void takeNormalisationFromAxis(Element& element)
 {
     const int kind = element.Type();
-    if (kind != REVOLUTION_KIND && kind != TUBE_KIND && kind != SOLID_TUBE_KIND)
+    if (kind != ElementKindRevoluton && kind != ElementKindTube && kind != ElementKindSolidTube)
         return;
     const Curve* axis = static_cast<AxisSection&>(element).axis.object;
     if (!axis)
         return;
-    element.normOffset = kind == REVOLUTION_KIND ? vec3(0.0f, 0.0f, axis->normOffset.z) : axis->normOffset;
+    element.normOffset = kind == ElementKindRevoluton ? vec3(0.0f, 0.0f, axis->normOffset.z) : axis->normOffset;
     element.normScale = axis->normScale;
 }
 
@@ -161,9 +146,10 @@ Outcome SceneReader::readChunks()
         if (isHeader)
             sceneFileVersion = header.size;
         if (first) {
-            report("File Version " + QString::number(sceneFileVersion), 0);
+            report("File Version " + QString::number(sceneFileVersion), Communicate::Information);
             if (sceneFileVersion > CURRENT_SCENE_FILE_VERSION) {
-                report(QString("Version not supported! Update to latest Vandrelis : ") + WEB_ADDRESS, 0);
+                report(QString("Version not supported! Update to latest Vandrelis : ") + WEB_ADDRESS,
+                       Communicate::Information);
                 return Outcome::Refused;
             }
         }
@@ -311,9 +297,9 @@ void SceneReader::finish()
 
     const size_t objects = target.toolMap.size();
     if (objects < tools.size())
-        report("Deleted " + QString::number(tools.size() - objects) + " incompatible objects!", 1);
+        report("Deleted " + QString::number(tools.size() - objects) + " incompatible objects!", Communicate::Warning);
     if (deletedElements > 0)
-        report("Deleted " + QString::number(deletedElements) + " incompatible elements!", 1);
+        report("Deleted " + QString::number(deletedElements) + " incompatible elements!", Communicate::Warning);
     report("Loaded " + QString::number(objects) + " objects and " + QString::number(elementsInUse.size()) + " elements",
            0);
     target.changed = true;
@@ -369,11 +355,11 @@ LoadResult loadScene(Scene& target, const std::string& path)
     payloads.drop(PayloadKind::Includes);
     discardedElementCount = 0;
 
-    report(QString::fromStdString("Loading '" + path + "' ..."), 0);
+    report(QString::fromStdString("Loading '" + path + "' ..."), Communicate::Information);
     FileInput in(QString::fromStdString(path));
     sceneFileVersion = 0;
     if (!in.isOpen()) {
-        report(QString::fromStdString("Cannot open '" + path + "'"), 2);
+        report(QString::fromStdString("Cannot open '" + path + "'"), Communicate::Error);
         return LoadResult::Failed;
     }
     return SceneReader(target, in).read();

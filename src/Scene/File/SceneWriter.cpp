@@ -4,6 +4,7 @@
 #include "Scene/Element.h"
 #include "Scene/File/OptionChunks.h"
 #include "Scene/File/SceneChunkTag.h"
+#include "Scene/File/SceneFraming.h"
 #include "Scene/ReplacingFileStream.h"
 #include "Scene/Root.h"
 #include "Scene/Scene.h"
@@ -22,7 +23,6 @@ namespace tav {
 
 namespace {
 
-constexpr int64_t HEADER_BYTES = 8;
 constexpr int64_t TRANSFORM_BYTES = 96;
 
 // What one save writes, numbered: the top tools (toolbox entries' tools, then the root's children),
@@ -104,7 +104,7 @@ bool writeGroup(std::ostream& out, const SceneLayout& layout, size_t group)
 
     const bool toolBox = group < toolBoxEntries.size();
     const uint32_t tag = toolBox ? uint32_t(toolBoxEntries[group].kind) : SCENE_GROUP_TAG;
-    if (!writeChunkHeader(out, tag, HEADER_BYTES + (toolBox ? TRANSFORM_BYTES : 0) + recordBytes))
+    if (!writeChunkHeader(out, tag, CHUNK_HEADER_BYTES + (toolBox ? TRANSFORM_BYTES : 0) + recordBytes))
         return false;
     if (toolBox)
         writeMat34(out, toolBoxEntries[group].transform);
@@ -118,7 +118,7 @@ bool writeElements(std::ostream& out, const SceneLayout& layout)
     int64_t recordBytes = 0;
     for (const Element* element : layout.elements)
         recordBytes += element->recordSize();
-    if (!writeChunkHeader(out, ELEMENTS_TAG, HEADER_BYTES + recordBytes))
+    if (!writeChunkHeader(out, ELEMENTS_TAG, CHUNK_HEADER_BYTES + recordBytes))
         return false;
     for (const Element* element : layout.elements)
         element->save(out, layout.elementIndices);
@@ -131,7 +131,7 @@ bool writeOptionChunk(std::ostream& out, const Scene& scene, const OptionChunkWr
     std::ostringstream body(std::ios::binary);
     writer.write(scene, body);
     const std::string bytes = body.str();
-    if (!writeChunkHeader(out, writer.tag, HEADER_BYTES + int64_t(bytes.size())))
+    if (!writeChunkHeader(out, writer.tag, CHUNK_HEADER_BYTES + int64_t(bytes.size())))
         return false;
     writeRaw(out, bytes.data(), bytes.size());
     return bool(out);
@@ -171,7 +171,7 @@ bool writeSceneFile(const Scene& scene, const std::string& path, const StreamWra
     }
     if (written && file.commit())
         return true;
-    Communicate::instance().log(QString::fromStdString("Cannot save " + path), 2);
+    Communicate::instance().log(QString::fromStdString("Cannot save " + path), Communicate::Error);
     return false;
 }
 

@@ -9,8 +9,8 @@
 namespace tav {
 
 Gear::Gear(int32_t teeth, float innerRadius, float middleRadius, float outerRadius, float height, float angle,
-           const mat34& transform, const mat34& pivot, const Material& material)
-    : Tool(Shared<Element>(), transform, pivot, material), teeth(teeth), innerRadius(innerRadius),
+           const mat34& toolTransform, const mat34& toolPivot, const Material& toolMaterial)
+    : Tool(Shared<Element>(), toolTransform, toolPivot, toolMaterial), teeth(teeth), innerRadius(innerRadius),
       middleRadius(middleRadius), outerRadius(outerRadius), height(height), angle(angle)
 {
     rotationConstraint = vec3(0.0f, 0.0f, 1.0f);

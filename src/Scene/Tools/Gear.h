@@ -15,7 +15,7 @@ class Gear : public Tool {
 public:
     // Turns about its z axis; buildMesh fixes the tooth count and the multiplier.
     Gear(int32_t teeth, float innerRadius, float middleRadius, float outerRadius, float height, float angle,
-         const mat34& transform, const mat34& pivot, const Material& material);
+         const mat34& toolTransform, const mat34& toolPivot, const Material& toolMaterial);
     // Built from its record: the tool defaults with the gear mark, then the record read in the
     // default layout.
     explicit Gear(FileInput& in);

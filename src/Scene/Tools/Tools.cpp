@@ -8,13 +8,6 @@ namespace tav {
 
 namespace {
 
-// Pass kinds handed to selectShader with an entry's program key.
-constexpr int PASS_OPAQUE = 0;
-constexpr int PASS_TRANSPARENT = 1;
-constexpr int PASS_FLAGGED = 2;
-constexpr int PASS_SIMPLE = 7;
-constexpr int PASS_SHADOW = 10;
-
 // Alpha (top 13 bits of the fourth word) below 8160 of 8191 draws as transparent.
 constexpr uint32_t OPAQUE_ALPHA_WORD = 0xFF000000u;
 constexpr uint32_t ALPHA_BITS = 0xFFF80000u;
@@ -33,17 +26,16 @@ bool isTransparent(const Tool& tool)
 Placement classify(const Tool& tool, bool transparent, bool colorOrPbr, bool pieceOfElement)
 {
     if (!colorOrPbr)
-        return {InstanceLists::Opaque,
-                Rendering::instance().RenderStyle == Rendering::SHADOW ? PASS_SHADOW : PASS_SIMPLE};
+        return {InstanceLists::Opaque, Rendering::instance().RenderStyle == Rendering::SHADOW ? rtSHADOW : rtSIMPLE};
     if (pieceOfElement && tool.isDecalObject())
-        return {InstanceLists::Decals, PASS_OPAQUE};
+        return {InstanceLists::Decals, rtOPAQUE};
     if (tool.material.hasFlag(Material::FlagAdd))
-        return {InstanceLists::Added, PASS_FLAGGED};
+        return {InstanceLists::Added, rtOVERLAY};
     if (tool.material.hasFlag(Material::FlagEmissive))
-        return {InstanceLists::Emissive, PASS_FLAGGED};
+        return {InstanceLists::Emissive, rtOVERLAY};
     if (transparent && !tool.isCurveObject())
-        return {InstanceLists::Transparent, PASS_TRANSPARENT};
-    return {InstanceLists::Opaque, PASS_OPAQUE};
+        return {InstanceLists::Transparent, rtTRANSPARENT};
+    return {InstanceLists::Opaque, rtOPAQUE};
 }
 
 TRenderState passKey(int kind)

@@ -14,7 +14,7 @@
 // The lists own their sequences and maps; tools, elements and programs are borrowed.
 
 #include "Math/Matrix3.h"
-#include "Scene/Tools/ElementInstance.h"
+#include "Scene/ElementInstance.h"
 #include "Scene/Tools/InstanceMap.h"
 
 #include <cstdint>

@@ -126,7 +126,7 @@ TEST_F(AxisSectionTest, OlderRevolutionRecordsStoreTheSectionAsASideCount)
     const std::string body = ByteWriter().vec(vec3()).f32(1.0f).i32(6).raw(curve).bytes();
     const auto read = readSwept(framed(ElementTagRevolutonOlder, body));
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->Type(), 7);
+    EXPECT_EQ(read->Type(), ElementKindRevoluton);
     EXPECT_TRUE(read->axis);
     EXPECT_TRUE(read->section);
 }

@@ -316,18 +316,18 @@ TEST_F(ElementVBODrawTest, ColourPassDrawsOneColourAndDepthPassOnlyDepth)
 {
     GBuffer target;
     auto box = buildMesh(cube());
-    Shader* colour = box->shaderFor(TRenderState(8));
+    Shader* colour = box->shaderFor(TRenderState(rtCOLOR));
     ASSERT_TRUE(colour->enable());
     Shader::setUniform("Color", vec4(0.25f, 0.5f, 0.75f, 1.0f));
     target.fbo.bind(2);
     const GLenum first = GL_COLOR_ATTACHMENT2;
     glDrawBuffers(1, &first);
-    draw(*box, colour, TRenderState(8), centred, redMaterial());
+    draw(*box, colour, TRenderState(rtCOLOR), centred, redMaterial());
     for (const auto& [x, y] : {std::pair{32, 32}, std::pair{22, 40}, std::pair{41, 23}})
         expectNear4(target.floats(2, x, y), vec4(0.25f, 0.5f, 0.75f, 1.0f), 1e-6f, "one colour");
 
     GBuffer depthOnly;
-    draw(*box, box->shaderFor(TRenderState(10)), TRenderState(10), centred, redMaterial());
+    draw(*box, box->shaderFor(TRenderState(rtSHADOW)), TRenderState(rtSHADOW), centred, redMaterial());
     EXPECT_LT(depthOnly.depth(32, 32), 1.0f);
     EXPECT_EQ(depthOnly.depth(2, 2), 1.0f);
 }

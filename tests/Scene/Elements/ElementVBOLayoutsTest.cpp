@@ -50,13 +50,13 @@ TEST_F(ElementVBOLayoutsTest, LayoutKeysOfEveryKindAndSwitch)
         KeyRule mesh, curve;
     };
     const Row rows[] = {
-        {0, {1, true, true}, {1, true, true}},          {1, {1, true, true}, {1, true, true}},
-        {2, {520, false, true}, {0, false, false}},     {3, {0, false, false}, {0, false, false}},
-        {4, {2, false, true}, {2, false, true}},        {5, {2, false, true}, {2, false, true}},
-        {6, {0, false, false}, {0, false, false}},      {7, {3, true, false}, {3, true, false}},
-        {8, {4, false, true}, {4, false, true}},        {9, {5, false, false}, {5, false, false}},
-        {10, {6, false, false}, {6, false, false}},     {11, {7, false, false}, {7, false, false}},
-        {12, {521, false, false}, {520, false, false}}, {13, {0, false, false}, {0, false, false}},
+        {rtOPAQUE, {1, true, true}, {1, true, true}},        {rtTRANSPARENT, {1, true, true}, {1, true, true}},
+        {rtOVERLAY, {520, false, true}, {0, false, false}},  {3, {0, false, false}, {0, false, false}},
+        {rtPAINTOPAQUE, {2, false, true}, {2, false, true}}, {rtPAINTTRANSPARENT, {2, false, true}, {2, false, true}},
+        {6, {0, false, false}, {0, false, false}},           {rtSIMPLE, {3, true, false}, {3, true, false}},
+        {rtCOLOR, {4, false, true}, {4, false, true}},       {rtDEPTH, {5, false, false}, {5, false, false}},
+        {rtSHADOW, {6, false, false}, {6, false, false}},    {rtDEPTHPEEL, {7, false, false}, {7, false, false}},
+        {rtLINES, {521, false, false}, {520, false, false}}, {13, {0, false, false}, {0, false, false}},
     };
     TestMesh mesh;
     SegmentCurve curve;
@@ -131,10 +131,18 @@ TEST_F(ElementVBOLayoutsTest, MeshLayoutsReadBackFromTheVertexArrays)
         const char* layout;
     };
     const Case cases[] = {
-        {0, false, 0, false, "pin-"},  {0, false, 0, true, "pi--"},  {0, false, 1, false, "pimn"},
-        {1, false, 1, true, "pim-"},   {7, false, 0, false, "pin-"}, {7, false, 1, true, "pi--"},
-        {4, false, 1, false, "pm--"},  {8, false, 0, false, "p---"}, {11, false, 0, false, "pi--"},
-        {10, false, 1, false, "p---"}, {3, true, 0, true, "pin-"},   {12, true, 1, false, "pimn"},
+        {rtOPAQUE, false, 0, false, "pin-"},
+        {rtOPAQUE, false, 0, true, "pi--"},
+        {rtOPAQUE, false, 1, false, "pimn"},
+        {rtTRANSPARENT, false, 1, true, "pim-"},
+        {rtSIMPLE, false, 0, false, "pin-"},
+        {rtSIMPLE, false, 1, true, "pi--"},
+        {rtPAINTOPAQUE, false, 1, false, "pm--"},
+        {rtCOLOR, false, 0, false, "p---"},
+        {rtDEPTHPEEL, false, 0, false, "pi--"},
+        {rtSHADOW, false, 1, false, "p---"},
+        {3, true, 0, true, "pin-"},
+        {rtLINES, true, 1, false, "pimn"},
     };
     for (const Case& c : cases) {
         auto mesh = buildMeshOf<Mesh>(cube(), 0, c.dataType);
@@ -182,8 +190,8 @@ TEST_F(ElementVBOLayoutsTest, ADataTypeSwitchLaysTheArraysOutAgain)
 TEST_F(ElementVBOLayoutsTest, CurvesReadPositionsAtLocationZeroInEveryDrawnKind)
 {
     SegmentCurve curve({vec3(0, 0, 0), vec3(1, 0, 0)});
-    EXPECT_FALSE(curve.beginRender(TRenderState(2), false));
-    for (int kind : {0, 7, 12}) {
+    EXPECT_FALSE(curve.beginRender(TRenderState(rtOVERLAY), false));
+    for (int kind : {rtOPAQUE, rtSIMPLE, rtLINES}) {
         ASSERT_TRUE(curve.beginRender(TRenderState(kind), false)) << kind;
         const Location at = locationState(0);
         EXPECT_TRUE(at.enabled && at.type == GL_FLOAT && at.size == 3) << kind;
@@ -204,16 +212,16 @@ TEST_F(ElementVBOLayoutsTest, ProgramChoiceByKind)
         Shader* pass;
     };
     const Row rows[] = {
-        {0, 0, false, p.ShaderMeshRenderPBR, p.ShaderMeshSnakeRenderPBR},
-        {1, 1, false, p.ShaderMeshRenderMeshPBR, p.ShaderMeshSnakeRenderMeshPBR},
-        {2, 0, false, p.ShaderMeshRenderColorOnly, nullptr},
-        {4, 1, false, p.ShaderMeshRenderPaint, nullptr},
-        {5, 0, false, p.ShaderMeshRenderPaint, nullptr},
-        {7, 0, false, p.ShaderMeshRender, p.ShaderMeshSnakeRender},
-        {7, 1, true, p.ShaderMeshRenderFast, p.ShaderMeshSnakeRenderFast},
-        {8, 0, false, p.ShaderMeshColor, nullptr},
-        {9, 0, false, p.ShaderMeshDepthPeel, nullptr},
-        {10, 0, false, p.ShaderMeshDepth, nullptr},
+        {rtOPAQUE, 0, false, p.ShaderMeshRenderPBR, p.ShaderMeshSnakeRenderPBR},
+        {rtTRANSPARENT, 1, false, p.ShaderMeshRenderMeshPBR, p.ShaderMeshSnakeRenderMeshPBR},
+        {rtOVERLAY, 0, false, p.ShaderMeshRenderColorOnly, nullptr},
+        {rtPAINTOPAQUE, 1, false, p.ShaderMeshRenderPaint, nullptr},
+        {rtPAINTTRANSPARENT, 0, false, p.ShaderMeshRenderPaint, nullptr},
+        {rtSIMPLE, 0, false, p.ShaderMeshRender, p.ShaderMeshSnakeRender},
+        {rtSIMPLE, 1, true, p.ShaderMeshRenderFast, p.ShaderMeshSnakeRenderFast},
+        {rtCOLOR, 0, false, p.ShaderMeshColor, nullptr},
+        {rtDEPTH, 0, false, p.ShaderMeshDepthPeel, nullptr},
+        {rtSHADOW, 0, false, p.ShaderMeshDepth, nullptr},
     };
     TestMesh mesh;
     for (const Row& row : rows) {
@@ -226,7 +234,7 @@ TEST_F(ElementVBOLayoutsTest, ProgramChoiceByKind)
     EXPECT_EQ(curve.shaderFor(TRenderState(rtSIMPLE)), p.ShaderCurveRender);
     EXPECT_EQ(curve.shaderFor(TRenderState(rtOPAQUE)), p.ShaderCurveRenderPBR);
     EXPECT_EQ(curve.passShader(TRenderState(rtSIMPLE)), p.ShaderCurveSnakeRender);
-    EXPECT_EQ(curve.passShader(TRenderState(12)), p.ShaderCurveSnakeRenderPBR);
+    EXPECT_EQ(curve.passShader(TRenderState(rtLINES)), p.ShaderCurveSnakeRenderPBR);
 }
 
 TEST_F(ElementVBOLayoutsTest, AMeshPassWithoutAProgramIsAnError)

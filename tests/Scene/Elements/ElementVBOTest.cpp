@@ -42,13 +42,13 @@ TEST_F(ElementVBOTest, BufferCountsOfTheLayers)
 {
     struct PlainLayer : ElementVBO {
         PlainLayer() : ElementVBO(0) {}
-        int Type() const override { return 5; }
+        int Type() const override { return ElementKindCurve; }
         Shader* shaderFor(const TRenderState&) override { return nullptr; }
         uint32_t chunkTag() const override { return 0; }
     };
     struct TestCurve : CurveVBO {
         TestCurve() : CurveVBO(0) {}
-        int Type() const override { return 5; }
+        int Type() const override { return ElementKindCurve; }
         uint32_t chunkTag() const override { return 0; }
     };
     EXPECT_EQ(PlainLayer().buffers.size(), 1u);

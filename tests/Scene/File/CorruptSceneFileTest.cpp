@@ -7,6 +7,7 @@
 #include "Scene/File/SceneFileFixtures.h"
 #include "Scene/Root.h"
 #include "Scene/Tool.h"
+#include "Support/ByteWriter.h"
 
 #include <functional>
 #include <limits>
@@ -101,7 +102,7 @@ TEST_F(CorruptSceneFileTest, ACutAtAnyOffsetIsTruncationUnlessOnlyOptionChunksAr
                     EXPECT_TRUE(sameScene(*whole.scene, whole.toolBox, *loaded.scene, loaded.toolBox));
             } else {
                 EXPECT_EQ(loaded.result, LoadResult::Incomplete);
-                EXPECT_EQ(log.levelOf("File is truncated - scene incomplete"), 1);
+                EXPECT_EQ(log.levelOf("File is truncated - scene incomplete"), Communicate::Warning);
             }
             expectSoundTree(loaded);
         }

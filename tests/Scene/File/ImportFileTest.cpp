@@ -53,7 +53,7 @@ TEST_F(ImportFileTest, OneObjectBecomesAToolAtTheOrigin)
     std::unique_ptr<Tool> tool(importFile(path("one.obj")));
     ASSERT_TRUE(tool);
     ASSERT_TRUE(tool->element());
-    EXPECT_EQ(tool->element()->Type(), 1);
+    EXPECT_EQ(tool->element()->Type(), ElementKindMesh);
     EXPECT_EQ(tool->transform, mat34());
     EXPECT_EQ(tool->pivot, mat34());
     expectImportedMaterial(*tool);

@@ -8,6 +8,7 @@
 #include "Scene/Root.h"
 #include "Scene/SceneHistory.h"
 #include "Scene/Tool.h"
+#include "Support/ByteWriter.h"
 
 #include <QObject>
 
@@ -145,28 +146,11 @@ void putInt32(Bytes& bytes, size_t offset, int32_t value)
         bytes.at(offset + size_t(i)) = char(uint32_t(value) >> (8 * i));
 }
 
-void appendUInt32(Bytes& bytes, uint32_t value)
-{
-    bytes.resize(bytes.size() + 4);
-    putInt32(bytes, bytes.size() - 4, int32_t(value));
-}
-
-void appendInt32(Bytes& bytes, int32_t value) { appendUInt32(bytes, uint32_t(value)); }
-
-Bytes header(int32_t version)
-{
-    Bytes bytes;
-    appendUInt32(bytes, HEADER_TAG);
-    appendInt32(bytes, version);
-    return bytes;
-}
+Bytes header(int32_t version) { return ByteWriter().u32(HEADER_TAG).i32(version).bytes(); }
 
 Bytes chunk(uint32_t tag, const Bytes& payload)
 {
-    Bytes bytes;
-    appendUInt32(bytes, tag);
-    appendInt32(bytes, int32_t(payload.size() + 8));
-    return bytes + payload;
+    return ByteWriter().u32(tag).i32(int32_t(payload.size() + 8)).raw(payload).bytes();
 }
 
 std::vector<Span> topChunks(const Bytes& file)

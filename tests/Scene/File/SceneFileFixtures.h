@@ -82,8 +82,6 @@ void writeFileBytes(const std::string& path, const Bytes& bytes);
 int32_t int32At(const Bytes& bytes, size_t offset);
 uint32_t uint32At(const Bytes& bytes, size_t offset);
 void putInt32(Bytes& bytes, size_t offset, int32_t value);
-void appendUInt32(Bytes& bytes, uint32_t value);
-void appendInt32(Bytes& bytes, int32_t value);
 // The file header for a version.
 Bytes header(int32_t version);
 // A chunk framed by the current rule (the size counts the 8 header bytes).

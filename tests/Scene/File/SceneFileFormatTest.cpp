@@ -4,7 +4,7 @@
 #include "Communicate.h"
 #include "OpenGL/GLView.h"
 #include "OpenGL/ObjectShader.h"
-#include "Scene/File/ByteBuilder.h"
+#include "Scene/ElementChunkTag.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/File/SceneComparison.h"
@@ -12,6 +12,7 @@
 #include "Scene/Root.h"
 #include "Scene/SceneFileVersion.h"
 #include "Scene/Tool.h"
+#include "Support/ByteWriter.h"
 
 #include <algorithm>
 #include <limits>
@@ -40,7 +41,7 @@ protected:
 Bytes oldToolRecord(int32_t version, uint16_t flags, const mat34& pivot, const std::vector<int32_t>& children = {},
                     int32_t element = -1)
 {
-    ByteBuilder body;
+    ByteWriter body;
     for (double value : mat34().m)
         body.f64(value);
     for (double value : pivot.m)
@@ -54,16 +55,16 @@ Bytes oldToolRecord(int32_t version, uint16_t flags, const mat34& pivot, const s
         body.i32(child);
     body.i32(-1).i32(element);          // link, element
     body.f32(1.0f).f32(1.0f).f32(0.0f); // rotation multiplier, speed, delay
-    return chunk(0xABCDEF02u, body.bytes);
+    return chunk(0xABCDEF02u, body.bytes());
 }
 
 Bytes floatRows(const mat34& m)
 {
-    ByteBuilder rows;
+    ByteWriter rows;
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 4; ++k)
             rows.f32(i < 3 ? float(m.m[3 * k + i]) : (k == 3 ? 1.0f : 0.0f));
-    return rows.bytes;
+    return rows.bytes();
 }
 
 mat34 somePivot()
@@ -77,8 +78,8 @@ mat34 somePivot()
 // The view and render options record of a program that has changed no setting since it started.
 Bytes initialOptionsRecord()
 {
-    const auto colour = [](ByteBuilder& b, float r, float g, float bl, float a) { b.f32(r).f32(g).f32(bl).f32(a); };
-    ByteBuilder record;
+    const auto colour = [](ByteWriter& b, float r, float g, float bl, float a) { b.f32(r).f32(g).f32(bl).f32(a); };
+    ByteWriter record;
     record.u8(0).u8(1).u8(1).u8(0).u8(0).u8(1).u8(1).u8(0).u8(0).u8(1);    // pivots .. contours
     colour(record, 0, 0, 0, 128 / 255.0f);                                 // contours colour
     record.u8(0);                                                          // lens chromatic aberration
@@ -94,13 +95,13 @@ Bytes initialOptionsRecord()
     record.i32(0).i32(1).i32(5);                                           // IDs modes, MATCAP
     record.u8(1).u8(1).u8(0).f32(1.0f).u8(0).u8(0);                        // highlight .. wireframe
     record.u8(0).f32(75.0f).i32(16).i32(50).u8(0).f32(0.5f);               // FOV .. SSSS
-    return record.bytes;
+    return record.bytes();
 }
 
 TEST_F(SceneFileFormatTest, AnEmptySceneHasTheseBytes)
 {
     auto scene = newScene();
-    ByteBuilder expected;
+    ByteWriter expected;
     expected.u32(0xFFFFAAAAu).i32(20250326);
     expected.u32(0xEEEEEEEEu).i32(8);
     expected.u32(0x99999999u).i32(8 + 218).raw(initialOptionsRecord());
@@ -112,8 +113,8 @@ TEST_F(SceneFileFormatTest, AnEmptySceneHasTheseBytes)
     expected.u32(0x20000005u).i32(12).i32(0);
     expected.u32(0xB9999999u).i32(8 + 18).i32(-1).f64(0).u8(0).u8(0).i32(0);
     expected.u32(0xC9999999u).i32(8 + 25).i32(0).f32(1).f32(0).f32(-10).f32(0).u8(1).f32(-10);
-    ASSERT_EQ(expected.bytes.size(), 535u);
-    EXPECT_EQ(saveBytes(*scene), expected.bytes);
+    ASSERT_EQ(expected.bytes().size(), 535u);
+    EXPECT_EQ(saveBytes(*scene), expected.bytes());
 }
 
 TEST_F(SceneFileFormatTest, TheCameraChunkHoldsTheMainViewsCamera)
@@ -130,12 +131,12 @@ TEST_F(SceneFileFormatTest, TheCameraChunkHoldsTheMainViewsCamera)
     const auto camera =
         std::find_if(chunks.begin(), chunks.end(), [](const Span& c) { return c.tag == VIEW_CAMERA_TAG; });
     ASSERT_NE(camera, chunks.end());
-    ByteBuilder expected;
+    ByteWriter expected;
     expected.repeat(0.0, 3).f64(1.0).f64(1.0).f64(-2.0).f64(3.5);
     for (double value : view.camera.orientation.m)
         expected.f64(value);
     expected.f64(0.25);
-    EXPECT_EQ(file.substr(camera->offset + 8, camera->size - 8), expected.bytes);
+    EXPECT_EQ(file.substr(camera->offset + 8, camera->size - 8), expected.bytes());
 }
 
 TEST_F(SceneFileFormatTest, ResavingALoadedSceneKeepsItsOptionsByteForByte)
@@ -203,7 +204,8 @@ TEST_F(SceneFileFormatTest, AFileNewerThanTheReaderIsRefusedAndBuildsNothing)
     LogCapture log;
     LoadedScene loaded = load(file);
     EXPECT_EQ(loaded.result, LoadResult::Failed);
-    EXPECT_EQ(log.levelOf("Version not supported! Update to latest Vandrelis : https://www.vandrelis.org"), 0);
+    EXPECT_EQ(log.levelOf("Version not supported! Update to latest Vandrelis : https://www.vandrelis.org"),
+              Communicate::Information);
     EXPECT_FALSE(log.contains("Loaded 0 objects and 0 elements"));
     EXPECT_TRUE(loaded.scene->root->children.empty());
     scene.reset();
@@ -221,9 +223,7 @@ TEST_F(SceneFileFormatTest, SizesCountTheirHeaderFromVersion20170421)
     for (const Case& c : {Case{0, 5}, Case{20170420, 5}, Case{20170421, 13}}) {
         SCOPED_TRACE(c.version);
         Bytes file = c.version ? header(c.version) : Bytes();
-        appendUInt32(file, ANIMATION_TAG);
-        appendInt32(file, c.sizeField);
-        file += payload + chunk(ELEMENTS_TAG, "");
+        file += ByteWriter().u32(ANIMATION_TAG).i32(c.sizeField).bytes() + payload + chunk(ELEMENTS_TAG, "");
         putInt32(file, file.size() - 4, c.version >= 20170421 ? 8 : 0);
         LogCapture log;
         LoadedScene loaded = load(file);
@@ -297,14 +297,14 @@ TEST_F(SceneFileFormatTest, AnUnknownToolKindIsSkippedAndKeepsItsStreamIndex)
     ASSERT_EQ(a->children.size(), 1u);
     EXPECT_EQ(a->children[0]->transform, scene->root->children[0]->children[1]->transform);
     EXPECT_EQ(log.count("Error loading object - deleted."), 1);
-    EXPECT_EQ(log.levelOf("Deleted 2 incompatible objects!"), 1);
+    EXPECT_EQ(log.levelOf("Deleted 2 incompatible objects!"), Communicate::Warning);
     EXPECT_TRUE(log.contains("Loaded 3 objects and 0 elements"));
 }
 
 // A chunk framed by the rule of files before 20170421: the size is the payload length alone.
 Bytes oldChunk(uint32_t tag, const Bytes& payload)
 {
-    return ByteBuilder().u32(tag).i32(int32_t(payload.size())).raw(payload).bytes;
+    return ByteWriter().u32(tag).i32(int32_t(payload.size())).raw(payload).bytes();
 }
 
 TEST_F(SceneFileFormatTest, AnUnknownTopLevelChunkConsumesOnlyItsHeaderWhateverItsSize)
@@ -315,7 +315,7 @@ TEST_F(SceneFileFormatTest, AnUnknownTopLevelChunkConsumesOnlyItsHeaderWhateverI
     for (int32_t size : {std::numeric_limits<int32_t>::max(), int32_t(saved.size()), 8, 7, 0, -1,
                          std::numeric_limits<int32_t>::min()}) {
         SCOPED_TRACE(size);
-        const Bytes unknown = ByteBuilder().u32(0x12345678u).i32(size).bytes;
+        const Bytes unknown = ByteWriter().u32(0x12345678u).i32(size).bytes();
         for (bool withHeader : {true, false}) {
             SCOPED_TRACE(withHeader ? "with header" : "without header");
             Bytes file = saved;
@@ -408,10 +408,10 @@ TEST_F(SceneFileFormatTest, ToolBoxTransformsAreFloatRowsBefore20181221)
         int32_t version;
         Bytes transform;
     };
-    ByteBuilder doubles;
+    ByteWriter doubles;
     for (double value : placement.m)
         doubles.f64(value);
-    for (const Case& c : {Case{20181220, floatRows(placement)}, Case{20181221, doubles.bytes}}) {
+    for (const Case& c : {Case{20181220, floatRows(placement)}, Case{20181221, doubles.bytes()}}) {
         SCOPED_TRACE(c.version);
         const Bytes file = header(c.version)
             + chunk(0x10000004u, c.transform + oldToolRecord(c.version, 0x0001, mat34())) + chunk(ELEMENTS_TAG, "");
@@ -455,7 +455,7 @@ TEST_F(SceneFileFormatTest, SweptElementsOfOlderFilesTakeTheirAxisNormalisation)
 {
     // A curve with offset (1, 2, 3) and scale 4, and a swept element on it as the only element of
     // a tool. Before 20190731 swept records have no normalisation of their own.
-    const Bytes curve = chunk(0xE1000002u, ByteBuilder().f32(1).f32(2).f32(3).f32(4).bytes);
+    const Bytes curve = chunk(ElementTagCurve, ByteWriter().f32(1).f32(2).f32(3).f32(4).bytes());
     struct Case {
         uint32_t tag;
         int32_t version;
@@ -463,15 +463,16 @@ TEST_F(SceneFileFormatTest, SweptElementsOfOlderFilesTakeTheirAxisNormalisation)
         float scale;
     };
     for (const Case& c :
-         {Case{0xE1000005u, 20190730, vec3(1, 2, 3), 4.0f}, Case{0xE1000006u, 20190730, vec3(1, 2, 3), 4.0f},
-          Case{0xE0000009u, 20190730, vec3(0, 0, 3), 4.0f}, Case{0xE1000005u, 20190731, vec3(5, 6, 7), 8.0f}}) {
+         {Case{ElementTagTube, 20190730, vec3(1, 2, 3), 4.0f}, Case{ElementTagSolidTube, 20190730, vec3(1, 2, 3), 4.0f},
+          Case{ElementTagRevoluton, 20190730, vec3(0, 0, 3), 4.0f},
+          Case{ElementTagTube, 20190731, vec3(5, 6, 7), 8.0f}}) {
         SCOPED_TRACE(testing::Message() << std::hex << c.tag << std::dec << " " << c.version);
-        ByteBuilder swept;
+        ByteWriter swept;
         if (c.version >= 20190731)
             swept.f32(5).f32(6).f32(7).f32(8);
         swept.i32(0).i32(-1);
         const Bytes file = header(c.version) + chunk(SCENE_GROUP_TAG, oldToolRecord(c.version, 0x0009, mat34(), {}, 1))
-            + chunk(ELEMENTS_TAG, curve + chunk(c.tag, swept.bytes));
+            + chunk(ELEMENTS_TAG, curve + chunk(c.tag, swept.bytes()));
         LogCapture log;
         LoadedScene loaded = load(file);
         EXPECT_EQ(loaded.result, LoadResult::Loaded);
@@ -499,7 +500,7 @@ TEST_F(SceneFileFormatTest, AFileThatCannotBeOpenedFails)
     LogCapture log;
     LoadedScene loaded = loadFile(path("absent.tvs"));
     EXPECT_EQ(loaded.result, LoadResult::Failed);
-    EXPECT_EQ(log.levelOf("Cannot open '" + path("absent.tvs") + "'"), 2);
+    EXPECT_EQ(log.levelOf("Cannot open '" + path("absent.tvs") + "'"), Communicate::Error);
 }
 
 } // namespace

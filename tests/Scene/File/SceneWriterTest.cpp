@@ -75,7 +75,7 @@ TEST_F(SceneWriterTest, ATargetWhoseFolderIsAFileFailsWithItsMessage)
     addNestedTools(*scene);
     LogCapture log;
     EXPECT_FALSE(writeSceneFile(*scene, target));
-    EXPECT_EQ(log.levelOf("Cannot save " + target), 2);
+    EXPECT_EQ(log.levelOf("Cannot save " + target), Communicate::Error);
     EXPECT_EQ(readFileBytes(path("notAFolder")), "keep");
 }
 
@@ -94,7 +94,7 @@ TEST_F(SceneWriterTest, AWriteFailingPartWayLeavesTheOldFileByteForByte)
         SCOPED_TRACE(capacity);
         LogCapture log;
         EXPECT_FALSE(writeSceneFile(*scene, path("scene.tvs"), failAfter(capacity)));
-        EXPECT_EQ(log.levelOf("Cannot save " + path("scene.tvs")), 2);
+        EXPECT_EQ(log.levelOf("Cannot save " + path("scene.tvs")), Communicate::Error);
         EXPECT_EQ(readFileBytes(path("scene.tvs")), oldBytes);
         EXPECT_EQ(folderEntries(), QStringList{"scene.tvs"});
     }
@@ -152,7 +152,7 @@ TEST_F(SceneWriterTest, ASharedElementIsWrittenOnceAndEveryToolNamesItsIndex)
         const Element* carried = scene->root->children[0]->element();
         const Element* shared = scene->root->children[0]->children[0]->element();
         EXPECT_EQ(chunk.size, size_t(8 + carried->recordSize() + shared->recordSize()));
-        EXPECT_EQ(uint32At(file, chunk.offset + 8), Mesh::CHUNK_TAG);
+        EXPECT_EQ(uint32At(file, chunk.offset + 8), ElementTagMesh);
     }
 }
 

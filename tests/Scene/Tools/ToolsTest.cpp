@@ -17,7 +17,7 @@ namespace {
 // Draws with its own program and remembers the pass kinds it was asked for.
 class ProgramElement : public KindElement {
 public:
-    explicit ProgramElement(int kind = MESH_KIND) : KindElement(kind) {}
+    explicit ProgramElement(int elementKind = ElementKindMesh) : KindElement(elementKind) {}
     // Tools hold their own copy of a decal.
     Element* clone() override { return new ProgramElement(kind); }
     Shader* shaderFor(const TRenderState& pass) override
@@ -75,7 +75,7 @@ TEST_F(InstanceListsTest, AppendToolFlattensInPreOrderAndNumbersTheTools)
 {
     Tool* a = addToRoot();
     a->pivot = transform(rotationZ(0.5), dvec3(1, 2, 3));
-    Tool* a1 = a->addChild(newTool(elementOfKind(MESH_KIND)));
+    Tool* a1 = a->addChild(newTool(elementOfKind(ElementKindMesh)));
     Tool* b = addToRoot();
     lists.appendTool(root.get());
 
@@ -123,12 +123,14 @@ TEST_F(InstanceListsTest, RootInstanceStopsOnChainsThatLeaveTheListsOrLoop)
     EXPECT_EQ(lists.parentInstance(0), 0);
 }
 
+constexpr int NONE = -1;
+
 struct ClassCase {
     std::string name;
     int32_t style;
     std::function<Tool*(Tool& root)> make;
-    int map;      // -1: no entry
-    int passKind; // -1: not observed (tool-level entries ask no element)
+    int map;      // NONE: no entry
+    int passKind; // NONE: not observed (tool-level entries ask no element)
     bool showCurves = true;
     bool showTransparent = true;
     bool showPhysics = true;
@@ -145,7 +147,7 @@ Tool* plainWith(Tool& root, int kind, const std::function<void(Tool&)>& adjust =
 
 Tool* typedTool(Tool& root, int32_t type, const std::function<void(Tool&)>& adjust = {})
 {
-    Tool* tool = root.addChild(new TypedTool(type, elementOfKind(MESH_KIND)));
+    Tool* tool = root.addChild(new TypedTool(type, elementOfKind(ElementKindMesh)));
     if (adjust)
         adjust(*tool);
     return tool;
@@ -161,55 +163,66 @@ const auto transparentFlag = [](Tool& t) { t.flags |= Tool::FlagTransparent; };
 TEST_F(InstanceListsTest, RebuildSortsEachRowIntoItsRenderClass)
 {
     using R = Rendering;
+    using L = InstanceLists;
     const std::vector<ClassCase> cases = {
-        {"opaque, colour", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND); }, 0, 0},
-        {"opaque, matcap", R::MATCAP, [](Tool& r) { return plainWith(r, MESH_KIND); }, 0, 7},
-        {"opaque, shadow", R::SHADOW, [](Tool& r) { return plainWith(r, MESH_KIND); }, 0, 10},
-        {"transparent flag, pbr", R::PBR, [](Tool& r) { return plainWith(r, MESH_KIND, transparentFlag); }, 1, 1},
-        {"alpha 8159", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { setAlpha(t, 8159); }); }, 1,
-         1},
-        {"alpha 8160", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { setAlpha(t, 8160); }); }, 0,
-         0},
-        {"transparent, matcap", R::MATCAP, [](Tool& r) { return plainWith(r, MESH_KIND, transparentFlag); }, 0, 7},
-        {"decal", R::COLOR, [](Tool& r) { return plainWith(r, DECAL_KIND, transparentFlag); }, 2, 0},
+        {"opaque, colour", R::COLOR, [](Tool& r) { return plainWith(r, ElementKindMesh); }, L::Opaque, rtOPAQUE},
+        {"opaque, matcap", R::MATCAP, [](Tool& r) { return plainWith(r, ElementKindMesh); }, L::Opaque, rtSIMPLE},
+        {"opaque, shadow", R::SHADOW, [](Tool& r) { return plainWith(r, ElementKindMesh); }, L::Opaque, rtSHADOW},
+        {"transparent flag, pbr", R::PBR, [](Tool& r) { return plainWith(r, ElementKindMesh, transparentFlag); },
+         L::Transparent, rtTRANSPARENT},
+        {"alpha 8159", R::COLOR,
+         [](Tool& r) { return plainWith(r, ElementKindMesh, [](Tool& t) { setAlpha(t, 8159); }); }, L::Transparent,
+         rtTRANSPARENT},
+        {"alpha 8160", R::COLOR,
+         [](Tool& r) { return plainWith(r, ElementKindMesh, [](Tool& t) { setAlpha(t, 8160); }); }, L::Opaque,
+         rtOPAQUE},
+        {"transparent, matcap", R::MATCAP, [](Tool& r) { return plainWith(r, ElementKindMesh, transparentFlag); },
+         L::Opaque, rtSIMPLE},
+        {"decal", R::COLOR, [](Tool& r) { return plainWith(r, ElementKindDecal, transparentFlag); }, L::Decals,
+         rtOPAQUE},
         {"flag 0x4000", R::PBR,
-         [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { t.material.flags |= Material::FlagAdd; }); }, 3, 2},
+         [](Tool& r) { return plainWith(r, ElementKindMesh, [](Tool& t) { t.material.flags |= Material::FlagAdd; }); },
+         L::Added, rtOVERLAY},
         {"flag 0x2000", R::PBR,
-         [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { t.material.flags |= Material::FlagEmissive; }); },
-         4, 2},
-        {"decal in matcap", R::MATCAP, [](Tool& r) { return plainWith(r, DECAL_KIND); }, 0, 7},
-        {"transparent curve stays opaque", R::COLOR, [](Tool& r) { return plainWith(r, CURVE_KIND, transparentFlag); },
-         0, 0, true, false},
-        {"curves off", R::COLOR, [](Tool& r) { return plainWith(r, CURVE_KIND); }, -1, -1, false},
-        {"transparent off", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, transparentFlag); }, -1, -1, true,
-         false},
-        {"hidden", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { t.flags = 0; }); }, -1, -1},
-        {"hidden shown", R::COLOR, [](Tool& r) { return plainWith(r, MESH_KIND, [](Tool& t) { t.flags = 0; }); }, 0, 0,
-         true, true, true, true},
-        {"rigid body", R::COLOR, [](Tool& r) { return typedTool(r, Tool::TypeRigidBody); }, 0, -1},
-        {"rigid body, physics off", R::COLOR, [](Tool& r) { return typedTool(r, Tool::TypeRigidBody); }, -1, -1, true,
-         true, false},
-        {"transparent bone", R::PBR, [](Tool& r) { return typedTool(r, Tool::TypeBone, transparentFlag); }, 1, -1},
+         [](Tool& r) {
+             return plainWith(r, ElementKindMesh, [](Tool& t) { t.material.flags |= Material::FlagEmissive; });
+         },
+         L::Emissive, rtOVERLAY},
+        {"decal in matcap", R::MATCAP, [](Tool& r) { return plainWith(r, ElementKindDecal); }, L::Opaque, rtSIMPLE},
+        {"transparent curve stays opaque", R::COLOR,
+         [](Tool& r) { return plainWith(r, ElementKindCurve, transparentFlag); }, L::Opaque, rtOPAQUE, true, false},
+        {"curves off", R::COLOR, [](Tool& r) { return plainWith(r, ElementKindCurve); }, NONE, NONE, false},
+        {"transparent off", R::COLOR, [](Tool& r) { return plainWith(r, ElementKindMesh, transparentFlag); }, NONE,
+         NONE, true, false},
+        {"hidden", R::COLOR, [](Tool& r) { return plainWith(r, ElementKindMesh, [](Tool& t) { t.flags = 0; }); }, NONE,
+         NONE},
+        {"hidden shown", R::COLOR, [](Tool& r) { return plainWith(r, ElementKindMesh, [](Tool& t) { t.flags = 0; }); },
+         L::Opaque, rtOPAQUE, true, true, true, true},
+        {"rigid body", R::COLOR, [](Tool& r) { return typedTool(r, Tool::TypeRigidBody); }, L::Opaque, NONE},
+        {"rigid body, physics off", R::COLOR, [](Tool& r) { return typedTool(r, Tool::TypeRigidBody); }, NONE, NONE,
+         true, true, false},
+        {"transparent bone", R::PBR, [](Tool& r) { return typedTool(r, Tool::TypeBone, transparentFlag); },
+         L::Transparent, NONE},
         {"bone, flag 0x2000", R::PBR,
          [](Tool& r) {
              return typedTool(r, Tool::TypeBone, [](Tool& t) { t.material.flags |= Material::FlagEmissive; });
          },
-         4, -1},
-        {"group, colour", R::COLOR, [](Tool& r) { return r.addChild(newTool()); }, 0, -1},
+         L::Emissive, NONE},
+        {"group, colour", R::COLOR, [](Tool& r) { return r.addChild(newTool()); }, L::Opaque, NONE},
         {"transparent group, colour", R::COLOR,
          [](Tool& r) {
              Tool* group = r.addChild(newTool());
              group->flags |= Tool::FlagTransparent;
              return group;
          },
-         1, -1},
+         L::Transparent, NONE},
         {"transparent group, matcap", R::MATCAP,
          [](Tool& r) {
              Tool* group = r.addChild(newTool());
              group->flags |= Tool::FlagTransparent;
              return group;
          },
-         0, -1},
+         L::Opaque, NONE},
     };
     for (const ClassCase& c : cases) {
         Rendering::instance().RenderStyle = c.style;
@@ -243,7 +256,7 @@ TEST_F(InstanceListsTest, RebuildSortsEachRowIntoItsRenderClass)
 TEST_F(InstanceListsTest, RebuildKeepsIndicesOfHiddenRowsAndReportsShownCurves)
 {
     Rendering::instance().RenderStyle = Rendering::COLOR;
-    Tool* hidden = addToRoot(Shared<Element>(new ProgramElement(CURVE_KIND)));
+    Tool* hidden = addToRoot(Shared<Element>(new ProgramElement(ElementKindCurve)));
     hidden->flags = 0;
     Tool* mesh = addToRoot(Shared<Element>(new TwoPieceElement));
     lists.appendTool(root.get());

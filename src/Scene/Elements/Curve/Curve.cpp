@@ -19,7 +19,7 @@ constexpr int32_t CURRENT_FORM_FROM = 20200406;
 
 Curve::Curve() : CurveVBO(0) {}
 
-int Curve::Type() const { return 5; }
+int Curve::Type() const { return ElementKindCurve; }
 
 Element* Curve::clone()
 {

@@ -10,12 +10,12 @@ namespace tav {
 
 namespace {
 
-constexpr int32_t RECORD_SIZE = 16;
+constexpr int32_t UCURVE_RECORD_SIZE = 16;
 constexpr int32_t EXTRA_WORD_BEFORE = 20181221;
 
 } // namespace
 
-int UCurve::Type() const { return 6; }
+int UCurve::Type() const { return ElementKindUCurve; }
 
 Element* UCurve::clone()
 {
@@ -26,12 +26,12 @@ Element* UCurve::clone()
 
 uint32_t UCurve::chunkTag() const { return ElementTagUCurve; }
 
-int32_t UCurve::recordSize() const { return RECORD_SIZE; }
+int32_t UCurve::recordSize() const { return UCURVE_RECORD_SIZE; }
 
 void UCurve::save(std::ostream& out, const ElementIndexMap& elements) const
 {
     writeUInt32(out, ElementTagUCurve);
-    writeInt32(out, RECORD_SIZE);
+    writeInt32(out, UCURVE_RECORD_SIZE);
     writeFloat(out, detail);
     writeInt32(out, elementIndexIn(elements, source.object));
 }

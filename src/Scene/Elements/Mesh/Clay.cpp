@@ -6,7 +6,7 @@ namespace tav {
 
 Clay::Clay(const Mesh& mesh) : Mesh(mesh) { copyNormalization(mesh); }
 
-int Clay::Type() const { return 3; }
+int Clay::Type() const { return ElementKindClay; }
 
 Element* Clay::clone() { return cloneAs(*this); }
 

@@ -15,7 +15,7 @@ constexpr int32_t CONSTRAINTS_FROM = 20240809;
 
 Cloth::Cloth(const Mesh& mesh) : Clay(mesh) {}
 
-int Cloth::Type() const { return 4; }
+int Cloth::Type() const { return ElementKindCloth; }
 
 Element* Cloth::clone() { return cloneAs(*this); }
 

@@ -24,7 +24,7 @@ constexpr unsigned POSITIONS = 1, GEOMETRY_STREAMS = 7, MATERIALS = 8;
 
 } // namespace
 
-Mesh::Mesh(int dataType) : MeshVBO(dataType) {}
+Mesh::Mesh(int initialDataType) : MeshVBO(initialDataType) {}
 
 bool Mesh::isEmpty() const { return verts.empty() || edges.empty() || faces.empty(); }
 

@@ -37,6 +37,7 @@
 #include "Math/Matrix3.h"
 #include "Math/Vector.h"
 #include "Memory/ChunkedArray.h"
+#include "Scene/ElementChunkTag.h"
 #include "Scene/Elements/ElementVBO.h"
 #include "Scene/Elements/Mesh/MeshRecords.h"
 #include "Scene/Material.h"
@@ -79,15 +80,13 @@ public:
     // The edge map of addPolygon: key -> half-edge index, or its complement for a sharp one.
     using EdgeMap = std::unordered_map<uint64_t, int>;
 
-    static constexpr uint32_t CHUNK_TAG = 0xE0000001u;
-
-    explicit Mesh(int dataType = 0);
+    explicit Mesh(int initialDataType = 0);
     Mesh(const Mesh& other) = default;
     Mesh& operator=(const Mesh& other) = default;
     ~Mesh() override = default;
 
     // ---- element slots ---------------------------------------------------------------------------
-    int Type() const override { return 1; }
+    int Type() const override { return ElementKindMesh; }
     // No vertex, no half-edge or no face.
     bool isEmpty() const override;
     // Box of every stored position (inactive records too), mapped through T unless it is exactly
@@ -110,7 +109,7 @@ public:
     std::vector<vec3> pointList(const mat34& T) const override;
     bool hasMeshGeometry() const override { return true; }
     Mesh* toMesh() override { return this; }
-    uint32_t chunkTag() const override { return CHUNK_TAG; }
+    uint32_t chunkTag() const override { return ElementTagMesh; }
     int geometryCount() const override { return int(verts.size()); }
     // Also sizes the per-half-edge lists to the new type: attributes for 1, words for 2, new
     // entries default; the list the type does not use is emptied.
@@ -169,8 +168,14 @@ public:
     void clearGeometry();
 
     // ---- finishing -------------------------------------------------------------------------------
-    // Pairs twins, makes orientations consistent, removes unused records, classifies vertices and
-    // splits non-manifold vertices; warns about what it had to fix. Always true.
+    // Finishes the topology the adders left (MeshRepair.cpp): pairs twins (the half-edges of a pair
+    // met a third time stay borders), makes the faces of each connected piece agree in orientation
+    // (a piece that cannot be oriented gets borders where it contradicts itself), gives every vertex
+    // an incoming half-edge, deactivates the vertices no half-edge reaches, classifies vertices,
+    // makes twins agree on sharpness, compacts (also without waiting records when vertices were
+    // deactivated or pairs found non-manifold), splits non-manifold vertices and sets vertexCount.
+    // Logs one warning (Communicate::Warning) for what it fixed, the polygons the adders refused and the
+    // half-edges rebuildFaces dropped, whose counts it then resets. Refuses nothing: answers true.
     bool repair();
     // Moves the last active records into the lowest gaps and renumbers every reference; runs when
     // inactive records wait (needsCompaction) or when forced. Always refreshes the counters.
@@ -195,8 +200,8 @@ public:
     void flipFace(int face);
     // Every GPU buffer dirty, and touch.
     void markDirty();
-    // Verifies the invariants of a finished mesh. Returns the first condition that fails, empty
-    // when all hold.
+    // Verifies the invariants of a finished mesh. Returns the first condition that fails after the
+    // record it concerns ("face 3: ...", "half-edge 12: ...", "vertex 0: ..."), empty when all hold.
     std::string check() const;
 
     // ---- traversal queries (finished meshes) -----------------------------------------------------
@@ -363,7 +368,7 @@ public:
 
     uint8_t geometryChanged = 1; // positions or topology changed since the normals were built
     uint8_t keepNormals = 0;     // the next normal update keeps the stored normals, once
-    int vertexCount = 0;
+    int vertexCount = 0;         // vertex records; what the draw calls pass is drawVertexCount
     int edgeCount = 0;
     int faceCount = 0;
     int triangleCount = 0; // sum over the faces of sides - 2
@@ -395,7 +400,7 @@ private:
     // Maps the records from the given indices on through M (append's transform step).
     void transformAppended(int firstVertex, int firstEdge, int firstFace, const mat34& M);
     void weldBorder(int borderEdge);
-    Mesh* extractFaces(bool byPatch, int id, bool withAttributes) const;
+    Mesh* extractFaces(bool byPatch, int groupId, bool withAttributes) const;
     void relinkFromPrevious();
     void finishRebuild();
 

@@ -28,7 +28,7 @@ void shiftLinks(MeshEdge& e, int E, int F)
 
 // Normals map by the cofactor matrix, det·M⁻ᵀ, which stays defined for a flattening M. Its sign is
 // turned for a mirror, so that outward normals stay outward on the reversed faces.
-dmat3 normalMatrix(const dmat3& M)
+dmat3 normalCofactors(const dmat3& M)
 {
     dmat3 cofactors = dmat3Transpose(adjugate(M));
     if (dmat3Determinant(M) < 0.0)
@@ -96,7 +96,7 @@ void Mesh::transformAppended(int firstVertex, int firstEdge, int firstFace, cons
 {
     for (size_t i = size_t(firstVertex); i < verts.size(); ++i)
         verts[i].pos = vec3(mat34TransformPoint(M, dvec3(verts[i].pos)));
-    const dmat3 normals = normalMatrix(M.linear());
+    const dmat3 normals = normalCofactors(M.linear());
     for (size_t i = size_t(firstEdge); i < edges.size(); ++i) {
         const dvec3 n = transformVector(normals, dvec3(unpackNormal(edges[i].normal)));
         edges[i].normal = packNormal(vec3(normalizedVec3d(n)));

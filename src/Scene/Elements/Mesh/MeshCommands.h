@@ -69,7 +69,7 @@ public:
         Value value;
     };
 
-    CommandSwapEntries(int32_t kind, Target* target) : Command(kind), target(target) {}
+    CommandSwapEntries(int32_t commandKind, Target* changed) : Command(commandKind), target(changed) {}
     void undo() override
     {
         swap();
@@ -94,7 +94,7 @@ class CommandPaintVerts : public CommandSwapEntries<Target, MaterialWords> {
 public:
     static constexpr int32_t Kind = 68;
 
-    explicit CommandPaintVerts(Target* target) : CommandSwapEntries<Target, MaterialWords>(Kind, target) {}
+    explicit CommandPaintVerts(Target* painted) : CommandSwapEntries<Target, MaterialWords>(Kind, painted) {}
     std::string name() const override { return "Paint Vertices"; }
 
 private:
@@ -107,7 +107,7 @@ class CommandSculptPositions : public CommandSwapEntries<Target, vec3> {
 public:
     static constexpr int32_t Kind = 66;
 
-    explicit CommandSculptPositions(Target* target) : CommandSwapEntries<Target, vec3>(Kind, target) {}
+    explicit CommandSculptPositions(Target* sculpted) : CommandSwapEntries<Target, vec3>(Kind, sculpted) {}
     std::string name() const override { return "Sculpt Positions"; }
 
 private:

@@ -129,8 +129,8 @@ void buildStreams(Mesh& mesh, unsigned buffers, const Sources& sources, std::byt
     if (streams.empty())
         return;
     if (corners * CORNER_BYTES[3] > size_t(INT_MAX)) {
-        Communicate::instance().log("The mesh has too many triangles to draw.", 2);
-        mesh.ElementVBO::vertexCount = 0;
+        Communicate::instance().log("The mesh has too many triangles to draw.", Communicate::Error);
+        mesh.setDrawVertexCount(0);
         return;
     }
     size_t written = 0;
@@ -140,7 +140,7 @@ void buildStreams(Mesh& mesh, unsigned buffers, const Sources& sources, std::byt
         for (const Stream& s : streams)
             written = stageInParts(mesh, s, sources, corners, staging, stagingBytes);
     }
-    mesh.ElementVBO::vertexCount = int(written);
+    mesh.setDrawVertexCount(int(written));
 }
 
 } // namespace tav::mesh_draw

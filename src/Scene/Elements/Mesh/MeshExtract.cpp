@@ -10,7 +10,7 @@ namespace tav {
 // A side of the piece is sharp where the source side is sharp or on the source's border, so the
 // borders of the piece are always sharp. Half-edge j of the loop runs from corner j to corner j + 1:
 // it is side j of the new face and carries the attribute of corner j + 1.
-Mesh* Mesh::extractFaces(bool byPatch, int id, bool withAttributes) const
+Mesh* Mesh::extractFaces(bool byPatch, int groupId, bool withAttributes) const
 {
     auto* piece = new Mesh(0);
     piece->setDataType(getDataType());
@@ -20,7 +20,7 @@ Mesh* Mesh::extractFaces(bool byPatch, int id, bool withAttributes) const
     std::vector<bool> sharpSides;
     std::vector<MaterialWords> attributes;
     for (const MeshFace& face : faces) {
-        if (!face.active() || (byPatch ? face.p : int(face.c)) != id)
+        if (!face.active() || (byPatch ? face.p : int(face.c)) != groupId)
             continue;
         const std::vector<int> pairs = faceVertexEdgePairs(face);
         const size_t n = pairs.size() / 2;

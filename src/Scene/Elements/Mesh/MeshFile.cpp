@@ -19,6 +19,7 @@
 #include "Memory/LargeBlocks.h"
 #include "Memory/RelaxedAtomics.h"
 #include "Memory/WorkerThreads.h"
+#include "Scene/Elements/Mesh/MeshPasses.h"
 #include "Scene/FileInput.h"
 #include "Scene/LittleEndian.h"
 #include "Scene/MaterialRecord.h"
@@ -81,7 +82,6 @@ LargeArray<uint8_t> recordBuffer(size_t count, size_t recordBytes, size_t perBuf
     return LargeArray<uint8_t>(std::max(LargeArray<uint8_t>::FROM_BYTES, std::min(count, perBuffer) * recordBytes));
 }
 constexpr size_t RECORDS_PER_PIECE = size_t(1) << 15;
-constexpr size_t EDGES_PER_PIECE = size_t(1) << 15;
 
 // Writes count records of recordBytes each; encode(index, bytes) stores record index.
 template <class Encode>
@@ -113,8 +113,6 @@ int32_t readRecordCount(FileInput& in, int64_t recordBytes, int64_t recordsPerEn
     return count;
 }
 
-bool inRange(int index, size_t size) { return index >= 0 && size_t(index) < size; }
-
 // Every half-edge ends at an existing vertex and names an existing previous half-edge; no two name
 // the same one, so the links are a permutation; and each of its cycles (a face loop) has three or
 // more sides.
@@ -122,13 +120,13 @@ bool halfEdgeLinksFormLoops(const Mesh& mesh)
 {
     const size_t count = mesh.edges.size();
     WorkerThreads& pool = WorkerThreads::instance();
-    const bool shared = pool.shares(count, EDGES_PER_PIECE);
+    const bool shared = pool.shares(count, mesh_passes::EDGE_PIECE);
     LargeArray<uint8_t> named(count, 0);
     std::atomic<bool> linked{true};
-    pool.forRanges(count, EDGES_PER_PIECE, [&](size_t first, size_t last) {
+    pool.forRanges(count, mesh_passes::EDGE_PIECE, [&](size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
             const MeshEdge& edge = mesh.edges[i];
-            if (!inRange(edge.v1, mesh.verts.size()) || !inRange(edge.e0, count)
+            if (!isRecordIndex(edge.v1, mesh.verts.size()) || !isRecordIndex(edge.e0, count)
                 || relaxed::testAndSet(named[size_t(edge.e0)], shared)) {
                 linked = false;
                 return;
@@ -139,7 +137,7 @@ bool halfEdgeLinksFormLoops(const Mesh& mesh)
         return false;
     // In a permutation a cycle of fewer than three is a half-edge that is its own previous or its
     // previous's previous.
-    pool.forRanges(count, EDGES_PER_PIECE, [&](size_t first, size_t last) {
+    pool.forRanges(count, mesh_passes::EDGE_PIECE, [&](size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
             const int previous = mesh.edges[i].e0;
             if (size_t(previous) == i || size_t(mesh.edges[size_t(previous)].e0) == i) {
@@ -278,7 +276,7 @@ int32_t Mesh::recordSize() const
     return int32_t(size);
 }
 
-void Mesh::save(std::ostream& out, const ElementIndexMap&) const { saveWithTag(out, CHUNK_TAG); }
+void Mesh::save(std::ostream& out, const ElementIndexMap&) const { saveWithTag(out, ElementTagMesh); }
 
 void Mesh::saveWithTag(std::ostream& out, uint32_t tag) const
 {
@@ -413,7 +411,7 @@ void Mesh::loadFaceList(FileInput& in)
             for (size_t k = 0; k < n; ++k) {
                 decodeTriangle(bytes + k * size_t(bytesPerTriangle), triangle);
                 for (int corner : triangle.corners)
-                    cornersExist = cornersExist && inRange(corner, verts.size());
+                    cornersExist = cornersExist && isRecordIndex(corner, verts.size());
                 if (cornersExist)
                     addFaceWithEdgeAttributes(triangle.corners, triangle.sharpSides, triangle.materials);
             }

@@ -181,7 +181,8 @@ void MeshFromPoints::buildConvexHull(const std::deque<vec3>& extraPoints, bool f
     HullGeometry hull;
     const std::string reason = computeHull(all, flag, hull);
     if (!reason.empty()) {
-        Communicate::instance().log(QString::fromStdString("Convex hull not built, the mesh is kept: " + reason), 1);
+        Communicate::instance().log(QString::fromStdString("Convex hull not built, the mesh is kept: " + reason),
+                                    Communicate::Warning);
         return;
     }
     clearGeometry();

@@ -193,7 +193,7 @@ bool Mesh::exportObj(const std::string& path) const
     writeObj(file.stream(), objects, vertexBase, normalBase, mat34(), false);
     if (file.commit())
         return true;
-    Communicate::instance().log(QString::fromStdString("Cannot save " + path), 2);
+    Communicate::instance().log(QString::fromStdString("Cannot save " + path), Communicate::Error);
     return false;
 }
 

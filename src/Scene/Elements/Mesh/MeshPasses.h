@@ -14,13 +14,15 @@
 namespace tav::mesh_passes {
 
 constexpr size_t SHARED_FROM_EDGES = size_t(1) << 20;
+// Smallest piece of a shared pass over half-edges, whatever the mesh's size.
+constexpr size_t EDGE_PIECE = size_t(1) << 15;
 
 // Smallest pieces of the shared passes, in records; a whole pass on a small mesh.
 inline size_t piece(const Mesh& mesh, size_t records)
 {
     return mesh.edges.size() < SHARED_FROM_EDGES ? ~size_t(0) / 4 : records;
 }
-inline size_t edgesPerPiece(const Mesh& mesh) { return piece(mesh, size_t(1) << 15); }
+inline size_t edgesPerPiece(const Mesh& mesh) { return piece(mesh, EDGE_PIECE); }
 inline size_t verticesPerPiece(const Mesh& mesh) { return piece(mesh, size_t(1) << 14); }
 inline size_t facesPerPiece(const Mesh& mesh) { return piece(mesh, size_t(1) << 14); }
 

@@ -24,8 +24,6 @@ using mesh_walks::forEachLoopEdge;
 
 namespace {
 
-bool inRange(int index, size_t size) { return index >= 0 && size_t(index) < size; }
-
 // Half-edges whose end vertex or previous half-edge is not an existing active record lose `active`.
 void dropDanglingEdges(Mesh& mesh)
 {
@@ -36,8 +34,8 @@ void dropDanglingEdges(Mesh& mesh)
             MeshEdge& edge = mesh.edges[i];
             if (!edge.active())
                 continue;
-            const bool linked = inRange(edge.v1, mesh.verts.size()) && mesh.verts[size_t(edge.v1)].active()
-                && inRange(edge.e0, mesh.edges.size());
+            const bool linked = isRecordIndex(edge.v1, mesh.verts.size()) && mesh.verts[size_t(edge.v1)].active()
+                && isRecordIndex(edge.e0, mesh.edges.size());
             if (!linked) {
                 edge.setActive(false);
                 ++droppedHere;

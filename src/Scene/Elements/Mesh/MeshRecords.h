@@ -18,6 +18,9 @@ constexpr int MAX_RECORD_INDEX = (1 << 26) - 1;
 // Whether a container of count records can still be indexed by the 27-bit fields.
 inline bool fitsRecordIndex(size_t count) { return count <= size_t(MAX_RECORD_INDEX) + 1; }
 
+// Whether index names one of count records.
+inline bool isRecordIndex(int index, size_t count) { return index >= 0 && size_t(index) < count; }
+
 // Flag bits shared by the three records (each record uses the ones it documents).
 struct MeshFlags {
     uint8_t flags = 0;

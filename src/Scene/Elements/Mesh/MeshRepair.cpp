@@ -526,7 +526,7 @@ bool Mesh::repair()
     skippedPolygons = 0;
     droppedHalfEdges = 0;
     if (!message.isEmpty())
-        Communicate::instance().log(message, 1);
+        Communicate::instance().log(message, Communicate::Warning);
     return true;
 }
 

@@ -114,7 +114,8 @@ bool Mesh::startStroke(bool paint)
     const bool fits = verts.size() <= PositionPad::capacity<vec3>() && verts.size() <= WeightPad::capacity<float>()
         && (!paint || edges.size() <= MaterialPad::capacity<MaterialWords>());
     if (!fits) {
-        Communicate::instance().log(paint ? "The mesh is too large to paint." : "The mesh is too large to sculpt.", 1);
+        Communicate::instance().log(paint ? "The mesh is too large to paint." : "The mesh is too large to sculpt.",
+                                    Communicate::Warning);
         return false;
     }
     workspace() = {id, verts.size(), edges.size()};

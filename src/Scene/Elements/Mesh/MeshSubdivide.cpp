@@ -71,7 +71,7 @@ void Mesh::subdivide(int smooth, bool withMaterials)
     withMaterials = withMaterials && edgeAttributes.size() == edges.size();
     int longestFace = 0;
     if (!stepFits(*this, longestFace)) {
-        Communicate::instance().log("The mesh is too large to subdivide further.", 1);
+        Communicate::instance().log("The mesh is too large to subdivide further.", Communicate::Warning);
         return;
     }
     const int V = int(verts.size()), E = int(edges.size()), F = int(faces.size());

@@ -41,7 +41,7 @@ void Mesh::collapseShortestEdges()
         removeBorderTriangle(shortest);
         const std::string failed = check();
         if (!failed.empty())
-            Communicate::instance().log(QString::fromStdString("Mesh check failed: " + failed), 2);
+            Communicate::instance().log(QString::fromStdString("Mesh check failed: " + failed), Communicate::Error);
         compact(false);
     }
     markDirty();

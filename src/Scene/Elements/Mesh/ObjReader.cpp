@@ -620,13 +620,14 @@ bool ObjReader::read(const std::string& path)
     builder.finish();
     Communicate& bus = Communicate::instance();
     if (!complete) {
-        bus.log("Cannot read all of " + fileName(path) + ": it holds more vertices than a mesh can index.", 2);
+        bus.log("Cannot read all of " + fileName(path) + ": it holds more vertices than a mesh can index.",
+                Communicate::Error);
     } else if (skippedFaces + builder.skippedFaces > 0) {
         bus.log(QString("Skipped %1 faces of %2 that name a vertex out of range or have fewer than 3 distinct "
                         "corners.")
                     .arg(skippedFaces + builder.skippedFaces)
                     .arg(fileName(path)),
-                1);
+                Communicate::Warning);
     }
     return true;
 }

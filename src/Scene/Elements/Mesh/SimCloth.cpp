@@ -84,7 +84,7 @@ void SimCloth::simulateStep(double)
     refreshPending = false;
 }
 
-int SimCloth::Type() const { return KIND; }
+int SimCloth::Type() const { return ElementKindSimCloth; }
 
 bool SimCloth::isMesh() const { return true; }
 

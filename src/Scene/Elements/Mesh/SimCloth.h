@@ -16,8 +16,6 @@ namespace tav {
 
 class SimCloth : public Mesh {
 public:
-    static constexpr int KIND = 17;
-
     // An empty mesh with every parameter at its initial value (the element factory then reads the
     // record).
     SimCloth() = default;

@@ -48,7 +48,7 @@ void Array::readMiddleLayout(FileInput& in, int32_t payloadSize)
     int32_t secondCount = 0;
     int32_t unused = 0;
     in >> itemCount >> itemIndex >> secondCount >> unused >> kind;
-    readFloatTransform(in, alternateMatrix);
+    readFloatTransform(in, alternateMatrix, toolRecordMatrixOrder());
     if (itemCount != 1 || secondCount != 1)
         in.markFailed();
 }

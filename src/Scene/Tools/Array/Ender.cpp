@@ -1,8 +1,6 @@
 #include "Scene/Tools/Array/Ender.h"
 
 #include "Scene/SceneFileVersion.h"
-#include "Scene/ToolFactory.h"
-#include "Scene/ToolRecord.h"
 
 namespace tav {
 

@@ -1,13 +1,15 @@
 #include "Scene/Tools/Array/ToolItem.h"
 
-#include "Scene/SceneFileVersion.h"
+#include "Assert.h"
 #include "Scene/ToolHierarchyCommands.h"
+
+#include <memory>
 
 namespace tav {
 
-ToolItem::ToolItem(const Shared<Element>& element, Tool* item, const mat34& itemPivot, const mat34& transform,
-                   const mat34& pivot, const MaterialWords& words)
-    : Tool(element, transform, pivot, Material::withFlagsAndValue(words, Material::DEFAULT_FLAGS, 1.0f))
+ToolItem::ToolItem(const Shared<Element>& element, Tool* item, const mat34& itemPivot, const mat34& toolTransform,
+                   const mat34& toolPivot, const MaterialWords& words)
+    : Tool(element, toolTransform, toolPivot, Material::withFlagsAndValue(words, Material::DEFAULT_FLAGS, 1.0f))
 {
     if (item) {
         setItem(item);
@@ -42,15 +44,9 @@ Tool* ToolItem::setItem(Tool* tool)
     return tool;
 }
 
-mat34 floatTransformToDouble(const float f[16])
-{
-    const bool rowByRow = sceneFileVersion > 20161025;
-    mat34 m;
-    for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < 3; ++i)
-            m[3 * k + i] = double(rowByRow ? f[4 * i + k] : f[4 * k + i]);
-    return m;
-}
+void ToolItem::detachItem() { applyAndRecord(std::make_unique<CommandObjectRemItem>(this)); }
+
+Tool* ToolItem::heldItem() const { return item; }
 
 CommandObjectSetItem::CommandObjectSetItem(ToolItem* owner, Tool* item) : Command(Kind), owner(owner), item(item) {}
 
@@ -70,5 +66,29 @@ void CommandObjectSetItem::undo()
 }
 
 std::string CommandObjectSetItem::name() const { return "Set Item"; }
+
+CommandObjectRemItem::CommandObjectRemItem(ToolItem* owner) : Command(Kind), owner(owner)
+{
+    TAV_ASSERT(owner->hasItem());
+}
+
+void CommandObjectRemItem::redo()
+{
+    item = owner->item;
+    owner->item = nullptr;
+    if (item)
+        item->Parent = nullptr;
+    Command::redo();
+}
+
+void CommandObjectRemItem::undo()
+{
+    owner->item = item;
+    if (item)
+        item->Parent = owner;
+    Command::undo();
+}
+
+std::string CommandObjectRemItem::name() const { return "Rem Item"; }
 
 } // namespace tav

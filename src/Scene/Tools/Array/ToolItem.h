@@ -13,8 +13,8 @@ class ToolItem : public Tool {
 public:
     // The base tool gets the four words with value 1.0 and the default flags. When an item is
     // given it becomes the item (recorded) and takes itemPivot as its pivot.
-    ToolItem(const Shared<Element>& element, Tool* item, const mat34& itemPivot, const mat34& transform,
-             const mat34& pivot, const MaterialWords& words);
+    ToolItem(const Shared<Element>& element, Tool* item, const mat34& itemPivot, const mat34& toolTransform,
+             const mat34& toolPivot, const MaterialWords& words);
     // Destroys the item with the tool item.
     ~ToolItem() override;
 
@@ -24,6 +24,9 @@ public:
 
     // Removes the current item (recorded), then makes tool the item (recorded); answers tool.
     Tool* setItem(Tool* tool);
+    // Recorded: the item leaves this tool item (CommandObjectRemItem) without being removed.
+    void detachItem() override;
+    Tool* heldItem() const override;
 
     // ---- scene-stream record (ToolItemStream.cpp): the base body, then the item's stream index
     int32_t streamSize() override;
@@ -43,11 +46,6 @@ public:
     int32_t itemIndex = -1;
 };
 
-// A transform that files before 20180606 store as 16 float32 of a 4x4 matrix, for the version of
-// the file being read: later than 20161025 row by row (translation in the fourth column), else
-// column by column. The fourth row or column is dropped.
-mat34 floatTransformToDouble(const float f[16]);
-
 class CommandObjectSetItem : public Command {
 public:
     static constexpr int32_t Kind = 13;
@@ -61,6 +59,20 @@ public:
 
     ToolItem* owner;
     Tool* item;
+};
+
+// Takes the item from a tool item that has items (an array, a snake or an ender).
+class CommandObjectRemItem : public Command {
+public:
+    static constexpr int32_t Kind = 16;
+
+    explicit CommandObjectRemItem(ToolItem* owner);
+    void redo() override;
+    void undo() override;
+    std::string name() const override;
+
+    ToolItem* owner;
+    Tool* item = nullptr;
 };
 
 } // namespace tav

@@ -3,8 +3,6 @@
 #include "Scene/FileInput.h"
 #include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"
-#include "Scene/ToolFactory.h"
-#include "Scene/ToolRecord.h"
 
 namespace tav {
 

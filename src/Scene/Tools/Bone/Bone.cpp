@@ -2,8 +2,6 @@
 
 #include "Scene/FileInput.h"
 #include "Scene/SceneStream.h"
-#include "Scene/ToolFactory.h"
-#include "Scene/ToolRecord.h"
 
 namespace tav {
 

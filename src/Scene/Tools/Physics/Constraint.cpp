@@ -12,7 +12,6 @@ namespace tav {
 
 namespace {
 
-constexpr int32_t START_AFTER = 20240415;
 constexpr int32_t KIND_FROM = 20240429;
 constexpr int32_t EARLY_JOINT_VERSION = 20240704;
 constexpr int32_t MOTORS_FROM = 20240707;
@@ -80,7 +79,7 @@ void Constraint::read(FileInput& in, int32_t payloadSize)
 {
     const int32_t version = sceneFileVersion;
     BiToolSimple::read(in, payloadSize);
-    if (version > START_AFTER)
+    if (version > PHYSICS_START_AFTER)
         in >> startTransform >> startPivot;
     startUnset = isAllZero(startPivot);
     if (startUnset) {

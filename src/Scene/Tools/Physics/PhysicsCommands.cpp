@@ -7,8 +7,8 @@
 
 namespace tav {
 
-StartTransformCommand::StartTransformCommand(int32_t kind, Tool* tool, PhysObj* physics)
-    : ValueCommand(kind, true), tool(tool), physics(physics), transform(tool->transform), pivot(tool->pivot)
+StartTransformCommand::StartTransformCommand(int32_t commandKind, Tool* tool, PhysObj* physics)
+    : ValueCommand(commandKind, true), tool(tool), physics(physics), transform(tool->transform), pivot(tool->pivot)
 {
 }
 

@@ -31,7 +31,7 @@ public:
     mat34 pivot;
 
 protected:
-    StartTransformCommand(int32_t kind, Tool* tool, PhysObj* physics);
+    StartTransformCommand(int32_t commandKind, Tool* tool, PhysObj* physics);
 };
 
 class CommandRigidBodySetStartTransform : public StartTransformCommand {

@@ -4,7 +4,12 @@
 
 #include "Math/Matrix3.h"
 
+#include <cstdint>
+
 namespace tav {
+
+// Files after this version store the start transform and start pivot.
+constexpr int32_t PHYSICS_START_AFTER = 20240415;
 
 // A start transform or pivot never taken is all zeros.
 inline mat34 zeroMatrix()

@@ -18,7 +18,6 @@ namespace {
 constexpr int32_t FLOAT_MASS_FROM = 20240614;
 constexpr int32_t RADIUS_AFTER = 20240320;
 constexpr int32_t STRAY_BLOCK_VERSION = 20240408;
-constexpr int32_t START_AFTER = 20240415;
 constexpr int32_t MATERIAL_AFTER = 20240613;
 constexpr int32_t DAMPING_AFTER = 20240923;
 constexpr int32_t AFFECTS_CLOTH_FROM = 20250324;
@@ -41,9 +40,9 @@ int32_t renumberedShape(int32_t old)
 
 } // namespace
 
-RigidBody::RigidBody(int32_t shape, bool isStatic, float mass, const Shared<Element>& element, const mat34& transform,
-                     const mat34& pivot, const Material& material)
-    : Tool(element, transform, pivot, material), isStatic(isStatic ? 1 : 0), shape(shape), mass(mass)
+RigidBody::RigidBody(int32_t shape, bool isStatic, float mass, const Shared<Element>& element,
+                     const mat34& toolTransform, const mat34& toolPivot, const Material& toolMaterial)
+    : Tool(element, toolTransform, toolPivot, toolMaterial), isStatic(isStatic ? 1 : 0), shape(shape), mass(mass)
 {
 }
 
@@ -77,7 +76,7 @@ void RigidBody::read(FileInput& in, int32_t payloadSize)
     readShape(in);
     if (version == STRAY_BLOCK_VERSION)
         in.skip(96);
-    if (version > START_AFTER)
+    if (version > PHYSICS_START_AFTER)
         in >> startTransform >> startPivot;
     startUnset = isAllZero(startTransform);
     if (startUnset) {

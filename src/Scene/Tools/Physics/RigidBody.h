@@ -14,8 +14,8 @@ namespace tav {
 class RigidBody : public Tool, public PhysObj {
 public:
     // Shape code as `shape`; a static body is moved by the tool, a dynamic one by the engine.
-    RigidBody(int32_t shape, bool isStatic, float mass, const Shared<Element>& element, const mat34& transform,
-              const mat34& pivot, const Material& material);
+    RigidBody(int32_t shape, bool isStatic, float mass, const Shared<Element>& element, const mat34& toolTransform,
+              const mat34& toolPivot, const Material& toolMaterial);
     // Built from its record: the rigid-body defaults, then the record read in the default layout.
     explicit RigidBody(FileInput& in);
 

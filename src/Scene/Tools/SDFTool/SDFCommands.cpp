@@ -22,8 +22,8 @@ std::string CommandSDFParametersMask::name() const { return "SDF Parameters Mask
 
 CommandSDFSave::CommandSDFSave(SDFTool* tool, const SDFPrimitive& saved) : CommandSDFSave(Kind, tool, saved) {}
 
-CommandSDFSave::CommandSDFSave(int32_t kind, SDFTool* tool, const SDFPrimitive& saved)
-    : ValueCommand(kind, true), tool(tool), saved(saved)
+CommandSDFSave::CommandSDFSave(int32_t commandKind, SDFTool* tool, const SDFPrimitive& saved)
+    : ValueCommand(commandKind, true), tool(tool), saved(saved)
 {
 }
 
@@ -33,8 +33,8 @@ bool CommandSDFSave::sameTarget(Command* other) { return static_cast<const Comma
 
 std::string CommandSDFSave::name() const { return "SDF Parameters"; }
 
-CommandSDFSaveOld::CommandSDFSaveOld(SDFTool* tool, const SDFPrimitive& saved)
-    : CommandSDFSave(Kind, tool, saved), firstDifference(saved.firstDifference(tool->primitive))
+CommandSDFSaveOld::CommandSDFSaveOld(SDFTool* changed, const SDFPrimitive& before)
+    : CommandSDFSave(Kind, changed, before), firstDifference(before.firstDifference(changed->primitive))
 {
 }
 

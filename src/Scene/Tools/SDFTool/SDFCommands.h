@@ -46,7 +46,7 @@ public:
     SDFPrimitive saved;
 
 protected:
-    CommandSDFSave(int32_t kind, SDFTool* tool, const SDFPrimitive& saved);
+    CommandSDFSave(int32_t commandKind, SDFTool* tool, const SDFPrimitive& saved);
 };
 
 // As CommandSDFSave, but it merges only with a command whose first changed parameter is the same.
@@ -55,7 +55,7 @@ public:
     static constexpr int32_t Kind = 38;
 
     // firstDifference is taken between the saved record and the tool's record now.
-    CommandSDFSaveOld(SDFTool* tool, const SDFPrimitive& saved);
+    CommandSDFSaveOld(SDFTool* changed, const SDFPrimitive& before);
     bool sameTarget(Command* other) override;
 
     int firstDifference;

@@ -14,8 +14,9 @@ constexpr int32_t CLIP_AND_SCALE_FROM = 20231020;
 
 } // namespace
 
-SDFMapTool::SDFMapTool(std::string code, const mat34& transform, const mat34& pivot, const Material& material)
-    : Tool(Shared<Element>(), transform, pivot, material), code(std::move(code))
+SDFMapTool::SDFMapTool(std::string code, const mat34& toolTransform, const mat34& toolPivot,
+                       const Material& toolMaterial)
+    : Tool(Shared<Element>(), toolTransform, toolPivot, toolMaterial), code(std::move(code))
 {
     this->material.setFeatures(false);
     objectShader.enabled = true;

@@ -15,7 +15,7 @@ class SDFMapTool : public Tool {
 public:
     // Clears the "Features" material flag and switches the object shader on: the map function is
     // drawn through it.
-    SDFMapTool(std::string code, const mat34& transform, const mat34& pivot, const Material& material);
+    SDFMapTool(std::string code, const mat34& toolTransform, const mat34& toolPivot, const Material& toolMaterial);
     // Built from its record: the tool and map defaults, then the record read in the default
     // layout.
     explicit SDFMapTool(FileInput& in);

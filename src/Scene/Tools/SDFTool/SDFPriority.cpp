@@ -24,8 +24,6 @@ const SDFTool* asSDFTool(const Tool* tool)
 // Records the tool's priority and brackets before they change.
 void snapshot(SDFTool* tool) { History::instance().pushCommand(std::make_unique<CommandSDFSavePriorityGroup>(tool)); }
 
-int signOf(int value) { return (value > 0) - (value < 0); }
-
 // Calls visit on every tool of the group walk from start, in walk order.
 template <class Visit>
 void walkSDFGroup(SDFTool* start, Visit visit)
@@ -189,7 +187,7 @@ std::deque<int16_t> SDFTool::updatePriorityGroup()
             if (subtree.count(it->second))
                 continue;
             snapshot(i);
-            const int s = signOf(i->primitive.groupCount);
+            const int s = bracketDirection(i->primitive.groupCount);
             TAV_ASSERT(s != 0);
             i->primitive.groupCount = int16_t(i->primitive.groupCount - s);
             TAV_ASSERT(i->priority() != 0);
@@ -208,7 +206,7 @@ void setSDFPriority(SDFTool* tool, int first, std::deque<int16_t>& list)
         for (int16_t end : list)
             if (std::abs(end) == member->priority()) {
                 snapshot(member);
-                member->primitive.groupCount = int16_t(member->primitive.groupCount + signOf(end));
+                member->primitive.groupCount = int16_t(member->primitive.groupCount + bracketDirection(end));
             }
     int n = 0;
     for (const auto& [priority, member] : priorities) {

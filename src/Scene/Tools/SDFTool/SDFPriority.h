@@ -21,6 +21,9 @@ namespace tav {
 class SDFTool;
 class Tool;
 
+// +1 for a groupCount or bracket end that opens groups, -1 for one that closes them, 0 for neither.
+inline int bracketDirection(int groupCount) { return (groupCount > 0) - (groupCount < 0); }
+
 // The parent exists and is an SDF tool, and the tool is an SDF tool whose operation is not 0.
 bool isSDFGroupMember(const Tool* tool);
 // Some child is a member of the tool's group.

@@ -10,12 +10,6 @@
 
 namespace tav {
 
-namespace {
-
-int signOf(int value) { return (value > 0) - (value < 0); }
-
-} // namespace
-
 SDFPriorityGroupSaver::SDFPriorityGroupSaver(Tool* watched)
 {
     if (!watched || !watched->isSDFTool())
@@ -56,7 +50,7 @@ void SDFPriorityGroupSaver::moveBracketEnd(SDFTool* leaving, SDFTool* partner, c
             History& history = History::instance();
             history.pushCommand(std::make_unique<CommandSDFSavePriorityGroup>(stays));
             history.pushCommand(std::make_unique<CommandSDFSavePriorityGroup>(leaving));
-            const int sign = signOf(leaving->primitive.groupCount);
+            const int sign = bracketDirection(leaving->primitive.groupCount);
             stays->primitive.groupCount = int16_t(stays->primitive.groupCount + sign);
             leaving->primitive.groupCount = int16_t(leaving->primitive.groupCount - sign);
             return;

@@ -19,8 +19,9 @@ Material withoutFeatures(Material material)
 
 } // namespace
 
-SDFTool::SDFTool(const SDFPrimitive& primitive, const mat34& transform, const mat34& pivot, const Material& material)
-    : Tool(Shared<Element>(), transform, pivot, withoutFeatures(material)), primitive(primitive)
+SDFTool::SDFTool(const SDFPrimitive& primitive, const mat34& toolTransform, const mat34& toolPivot,
+                 const Material& toolMaterial)
+    : Tool(Shared<Element>(), toolTransform, toolPivot, withoutFeatures(toolMaterial)), primitive(primitive)
 {
 }
 

@@ -19,7 +19,8 @@ class SDFTool : public Tool {
 public:
     // The record is copied whole, priority and brackets included; the "Features" material flag
     // is cleared.
-    SDFTool(const SDFPrimitive& primitive, const mat34& transform, const mat34& pivot, const Material& material);
+    SDFTool(const SDFPrimitive& primitive, const mat34& toolTransform, const mat34& toolPivot,
+            const Material& toolMaterial);
     // Built from its record: the tool and primitive defaults, then the record read in the
     // default layout.
     explicit SDFTool(FileInput& in);

@@ -48,7 +48,7 @@ TEST_F(ClothRecordTest, ClothKeepsItsConstraintsAndSimulateFlag)
     EXPECT_EQ(record.substr(0, 4), ByteWriter().u32(ElementTagCloth).bytes());
     const auto read = readKind<Cloth>(record);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->Type(), 4);
+    EXPECT_EQ(read->Type(), ElementKindCloth);
     EXPECT_FALSE(read->simulate);
     EXPECT_EQ(read->constraintPairs, cloth->constraintPairs);
     EXPECT_EQ(read->restLengths, cloth->restLengths);
@@ -58,14 +58,14 @@ TEST_F(ClothRecordTest, ClonesKeepTheirKindAndClothData)
 {
     auto clay = triangleOf<Clay>();
     const std::unique_ptr<Element> clayCopy(clay->clone());
-    EXPECT_EQ(clayCopy->Type(), 3);
+    EXPECT_EQ(clayCopy->Type(), ElementKindClay);
 
     auto cloth = triangleOf<Cloth>();
     cloth->normScale = 2.0f;
     cloth->constraintPairs = {{0, 1}};
     cloth->restLengths = {0.5f};
     const std::unique_ptr<Element> copy(cloth->clone());
-    ASSERT_EQ(copy->Type(), 4);
+    ASSERT_EQ(copy->Type(), ElementKindCloth);
     const auto* clothCopy = static_cast<const Cloth*>(copy.get());
     EXPECT_EQ(clothCopy->constraintPairs, cloth->constraintPairs);
     EXPECT_EQ(clothCopy->restLengths, cloth->restLengths);
@@ -114,7 +114,7 @@ TEST_F(ClothRecordTest, SimulatedClothKeepsReferenceShapeAndParameters)
     EXPECT_EQ(record.size(), size_t(cloth->recordSize()));
     const auto read = readKind<SimCloth>(record);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->Type(), 17);
+    EXPECT_EQ(read->Type(), ElementKindSimCloth);
     EXPECT_TRUE(read->simulate);
     EXPECT_EQ(read->constraints, cloth->constraints);
     EXPECT_EQ(read->referencePositions, cloth->referencePositions);

@@ -46,14 +46,6 @@ double signedVolume(const Mesh& mesh, size_t firstFace = 0)
     return volume;
 }
 
-int borderHalfEdges(const Mesh& mesh)
-{
-    int count = 0;
-    for (const MeshEdge& edge : mesh.edges)
-        count += edge.border() ? 1 : 0;
-    return count;
-}
-
 // A mirror turns faces inside out unless they are reversed; the normals must follow both.
 TEST_F(MeshAppendTest, AMirroredCopyStaysClosedWithOutwardFacesAndNormals)
 {

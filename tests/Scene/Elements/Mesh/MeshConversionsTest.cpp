@@ -30,7 +30,7 @@ TEST_F(MeshConversionsTest, AMeshConvertsToADistinctCopy)
     std::unique_ptr<Mesh> copy(convertToMesh(source.get()));
     ASSERT_TRUE(copy);
     EXPECT_NE(copy.get(), source.get());
-    EXPECT_EQ(copy->Type(), 1);
+    EXPECT_EQ(copy->Type(), ElementKindMesh);
     EXPECT_EQ(copy->normScale, 4.0f);
     copy.reset();
     EXPECT_EQ(source->check(), "");
@@ -50,7 +50,7 @@ TEST_F(MeshConversionsTest, OnlyTheMeshMadeForAConversionIsDeleted)
     EXPECT_EQ(Element::COUNT, elements + 1) << "the mesh itself was used";
     std::unique_ptr<Clay> fromClay(convertToClay(fromMesh.get()));
     EXPECT_EQ(Element::COUNT, elements + 2) << "the clay's temporary mesh is gone";
-    EXPECT_EQ(fromClay->Type(), 3);
+    EXPECT_EQ(fromClay->Type(), ElementKindClay);
     EXPECT_EQ(fromClay->check(), "");
     EXPECT_EQ(fromClay->normOffset, vec3(1, 2, 3));
     EXPECT_EQ(mesh->check(), "");
@@ -58,14 +58,14 @@ TEST_F(MeshConversionsTest, OnlyTheMeshMadeForAConversionIsDeleted)
 
     std::unique_ptr<Mesh> plain(fromClay->toMesh());
     EXPECT_NE(plain.get(), fromClay.get()) << "clay answers a mesh of its own";
-    EXPECT_EQ(plain->Type(), 1);
+    EXPECT_EQ(plain->Type(), ElementKindMesh);
 }
 
 TEST_F(MeshConversionsTest, ClothStartsSimulatedWithoutConstraints)
 {
     const auto mesh = normalisedGrid(3);
     std::unique_ptr<Cloth> cloth(convertToCloth(mesh.get()));
-    EXPECT_EQ(cloth->Type(), 4);
+    EXPECT_EQ(cloth->Type(), ElementKindCloth);
     EXPECT_TRUE(cloth->simulate);
     EXPECT_TRUE(cloth->constraintPairs.empty());
     EXPECT_EQ(cloth->check(), "");
@@ -79,7 +79,7 @@ TEST_F(MeshConversionsTest, SimulatedClothStartsAtRestFromTheMesh)
 {
     const auto mesh = normalisedGrid(9);
     std::unique_ptr<SimCloth> cloth(convertToSimCloth(mesh.get()));
-    EXPECT_EQ(cloth->Type(), 17);
+    EXPECT_EQ(cloth->Type(), ElementKindSimCloth);
     EXPECT_EQ(cloth->check(), "");
     ASSERT_EQ(cloth->referencePositions.size(), 100u);
     for (size_t i = 0; i < 100; ++i)

@@ -59,7 +59,7 @@ TEST_F(MeshDrawBuffersTest, AQuadIsDrawnAsTheFanOfItsFirstCorner)
 {
     auto mesh = buildMesh(grid(1));
     ASSERT_TRUE(mesh->buildGeometry());
-    EXPECT_EQ(mesh->ElementVBO::vertexCount, 6);
+    EXPECT_EQ(mesh->drawVertexCount(), 6);
     EXPECT_FALSE(mesh->buffersDirty());
     const std::vector<int> corners = mesh->faceVertices(mesh->faces[0]); // a, b, c, d
     const std::vector<vec3> positions = records<vec3>(*mesh->buffers[0]);
@@ -131,7 +131,7 @@ TEST_F(MeshDrawBuffersTest, StagingInPartsGivesTheSameStreams)
         mesh_draw::buildStreams(*mesh, 15, {}, memory.data(), memory.size());
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(contents(*mesh->buffers[size_t(k)]), whole[size_t(k)]) << "buffer " << k;
-        EXPECT_EQ(mesh->ElementVBO::vertexCount, int(corners));
+        EXPECT_EQ(mesh->drawVertexCount(), int(corners));
     }
 }
 

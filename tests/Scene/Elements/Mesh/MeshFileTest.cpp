@@ -55,7 +55,7 @@ std::unique_ptr<Mesh> readMesh(const std::string& record)
 {
     RecordFile file(record);
     Element* element = readElement(file.input());
-    EXPECT_TRUE(!element || element->Type() == 1);
+    EXPECT_TRUE(!element || element->Type() == ElementKindMesh);
     return std::unique_ptr<Mesh>(static_cast<Mesh*>(element));
 }
 

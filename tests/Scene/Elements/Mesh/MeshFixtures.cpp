@@ -106,6 +106,14 @@ PolygonSoup grid(int n)
     return soup;
 }
 
+int borderHalfEdges(const Mesh& mesh)
+{
+    int count = 0;
+    for (const MeshEdge& edge : mesh.edges)
+        count += edge.border() ? 1 : 0;
+    return count;
+}
+
 double enclosedVolume(const Mesh& mesh)
 {
     double sum = 0.0;

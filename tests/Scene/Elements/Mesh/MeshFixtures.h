@@ -57,6 +57,8 @@ PolygonSoup grid(int n);
 
 // The volume the faces enclose, summed in double; positive when they wind outwards.
 double enclosedVolume(const Mesh& mesh);
+// Half-edges marked as border, active or not.
+int borderHalfEdges(const Mesh& mesh);
 
 // Adds the points and polygons to a new mesh of the kind and data type, then `changed`(mode).
 template <class Kind>
@@ -72,5 +74,13 @@ std::unique_ptr<Kind> buildMeshOf(const PolygonSoup& soup, int mode = 0, int dat
 }
 
 inline std::unique_ptr<Mesh> buildMesh(const PolygonSoup& soup, int mode = 0) { return buildMeshOf<Mesh>(soup, mode); }
+
+// The cube with every edge marked sharp (at 30 degrees).
+inline std::unique_ptr<Mesh> sharpCube()
+{
+    auto mesh = buildMesh(cube());
+    mesh->markSharpEdgesByAngle(30.0f);
+    return mesh;
+}
 
 } // namespace tav::test

@@ -33,14 +33,6 @@ int sharpHalfEdges(const Mesh& mesh)
     return count;
 }
 
-int borderHalfEdges(const Mesh& mesh)
-{
-    int count = 0;
-    for (const MeshEdge& e : mesh.edges)
-        count += e.border() ? 1 : 0;
-    return count;
-}
-
 // The unit normal and a point of every face's plane.
 std::vector<std::pair<dvec3, dvec3>> facePlanes(const Mesh& mesh)
 {

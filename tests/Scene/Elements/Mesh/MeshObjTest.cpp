@@ -140,17 +140,16 @@ TEST_F(MeshObjTest, SmoothCubeIsWrittenWithoutNormals)
 }
 
 // Every edge sharp at 30 degrees and every corner given its face's normal: three wedges per vertex.
-std::unique_ptr<Mesh> sharpCube()
+std::unique_ptr<Mesh> sharpCubeWithNormals()
 {
-    auto mesh = buildMesh(cube());
-    mesh->markSharpEdgesByAngle(30.0f);
+    auto mesh = sharpCube();
     mesh->updateNormals();
     return mesh;
 }
 
 TEST_F(MeshObjTest, SharpCubeIsWrittenWithItsWedgeNormals)
 {
-    const auto cube = sharpCube();
+    const auto cube = sharpCubeWithNormals();
     ASSERT_EQ(cube->check(), "");
     EXPECT_EQ(exported(*cube),
               std::string("# Tarvisel OBJ export\n") + CUBE_OBJ_BODY
@@ -189,7 +188,7 @@ TEST_F(MeshObjTest, SharpCubeIsWrittenWithItsWedgeNormals)
 // What every corner of a written face names: the face's own normal, whatever the transform.
 TEST_F(MeshObjTest, WrittenNormalsAreFaceNormalsUnderAnyTransform)
 {
-    const auto cube = sharpCube();
+    const auto cube = sharpCubeWithNormals();
     mat34 shear;
     shear.m[0] = 3.0;
     shear.m[3] = 1.0; // y also moves x
@@ -243,7 +242,7 @@ TEST_F(MeshObjTest, FlipAndMirrorDecideTheWinding)
         T.m[0] = c.xScale;
         std::ostringstream out;
         int objects = 0, vertexBase = 0, normalBase = 0;
-        sharpCube()->writeObj(out, objects, vertexBase, normalBase, T, c.flip);
+        sharpCubeWithNormals()->writeObj(out, objects, vertexBase, normalBase, T, c.flip);
         const std::string text = out.str();
         EXPECT_NE(text.find(std::string("\n") + c.firstFace + "\n"), std::string::npos) << c.flip << c.xScale;
         EXPECT_NE(text.find(std::string("\n") + c.firstNormal + "\n"), std::string::npos) << c.flip << c.xScale;

@@ -12,11 +12,6 @@ namespace {
 
 using MeshRepairTest = MeshTest;
 
-int borderHalfEdges(const Mesh& mesh)
-{
-    return int(std::count_if(mesh.edges.begin(), mesh.edges.end(), [](const MeshEdge& e) { return e.border(); }));
-}
-
 // The one warning a build logged, or "" when it logged nothing.
 std::string loggedWarning(const QSignalSpy& spy)
 {

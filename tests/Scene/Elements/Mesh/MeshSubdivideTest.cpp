@@ -37,13 +37,6 @@ std::unique_ptr<Mesh> liftedGridWithSeam()
     return mesh;
 }
 
-std::unique_ptr<Mesh> sharpCube()
-{
-    auto mesh = buildMesh(cube());
-    mesh->markSharpEdgesByAngle(30.0f);
-    return mesh;
-}
-
 struct Expected {
     vec3 at;
     vec3 position;

@@ -10,7 +10,7 @@ constexpr double FLT_MAX_D = 3.4028234663852886e38;
 TEST_F(MeshDataTest, NewMeshIsEmptyWithAnInvertedBox)
 {
     Mesh mesh(0);
-    EXPECT_EQ(mesh.Type(), 1);
+    EXPECT_EQ(mesh.Type(), ElementKindMesh);
     EXPECT_TRUE(mesh.isMesh());
     EXPECT_TRUE(mesh.isEmpty());
     EXPECT_EQ(mesh.geometryCount(), 0);

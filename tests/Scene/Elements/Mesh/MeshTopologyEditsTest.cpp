@@ -10,11 +10,6 @@ namespace {
 
 using MeshTopologyEditsTest = MeshTest;
 
-int borderHalfEdges(const Mesh& mesh)
-{
-    return int(std::count_if(mesh.edges.begin(), mesh.edges.end(), [](const MeshEdge& e) { return e.border(); }));
-}
-
 // What the F6 key runs.
 void sharpEdgeKey(Mesh& mesh)
 {

@@ -100,21 +100,6 @@ TEST_F(ArrayTest, SnakesStoreThePlacementAndTheInstances)
     EXPECT_FALSE(snake->isGroup());
 }
 
-TEST(FloatTransformTest, LaterFilesStoreRowsOlderOnesColumns)
-{
-    float f[16];
-    for (int i = 0; i < 16; ++i)
-        f[i] = float(i);
-    {
-        SceneVersion version(20161025);
-        EXPECT_EQ(floatTransformToDouble(f), (mat34{{0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14}}));
-    }
-    {
-        SceneVersion version(20161026);
-        EXPECT_EQ(floatTransformToDouble(f), (mat34{{0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11}}));
-    }
-}
-
 TEST_F(ArrayTest, ThePlacementModeTogglesAtEveryStep)
 {
     SceneVersion version(CURRENT_SCENE_FILE_VERSION);

@@ -1,53 +1,16 @@
 #pragma once
 
-// The tool-tree checks of the edit tests: the first broken invariant of a tree, and a snapshot of
-// a tree that two states compare by.
+// A snapshot of a tool tree that two states of it compare by; the invariants of a tree are checked
+// by checkToolTree.
 
 #include "Scene/Tool.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"
 
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace tav::test {
-
-namespace detail {
-
-inline std::string ringProblem(const Tool& tool)
-{
-    const Tool* member = tool.linkNext;
-    for (int steps = 0; member != &tool && steps <= Tool::COUNT; ++steps)
-        member = member->linkNext;
-    return member == &tool ? std::string() : "tool " + std::to_string(tool.id) + ": its link ring does not close";
-}
-
-inline std::string subtreeProblem(const Tool& tool, std::set<const Tool*>& seen)
-{
-    if (!seen.insert(&tool).second)
-        return "tool " + std::to_string(tool.id) + ": reached twice";
-    if (std::string problem = ringProblem(tool); !problem.empty())
-        return problem;
-    for (const Tool* child : tool.children) {
-        if (child->Parent != &tool)
-            return "tool " + std::to_string(child->id) + ": a child of tool " + std::to_string(tool.id)
-                + " names another parent";
-        if (std::string problem = subtreeProblem(*child, seen); !problem.empty())
-            return problem;
-    }
-    return std::string();
-}
-
-} // namespace detail
-
-// The first broken invariant of the tree below root (each child names its parent, each tool is
-// reached once, every link ring closes), or "" when the tree is sound.
-inline std::string toolTreeProblem(const Tool& root)
-{
-    std::set<const Tool*> seen;
-    return detail::subtreeProblem(root, seen);
-}
 
 // What two states of a tree are compared by, tool by tool in pre-order.
 struct ToolState {

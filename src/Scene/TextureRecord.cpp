@@ -1,4 +1,4 @@
-#include "OpenGL/TextureRecord.h"
+#include "Scene/TextureRecord.h"
 
 #include "Communicate.h"
 #include "OpenGL/TextureManager.h"
@@ -9,8 +9,6 @@
 namespace tav {
 
 namespace {
-
-constexpr int WARNING = 1;
 
 std::string recordPath(const Texture& texture)
 {
@@ -38,7 +36,8 @@ Shared<Texture> fetchStoredTexture(const std::string& stored, const std::string&
             if (Shared<Texture> texture = cache.get(path, GL_REPEAT, GL_LINEAR))
                 return texture;
         Communicate::instance().log(
-            QString::fromStdString("Texture '" + stored + "' is not a readable image in the scene's folder"), WARNING);
+            QString::fromStdString("Texture '" + stored + "' is not a readable image in the scene's folder"),
+            Communicate::Warning);
     }
     return cache.get(std::string(), GL_REPEAT, GL_LINEAR);
 }

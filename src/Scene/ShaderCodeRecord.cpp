@@ -1,4 +1,4 @@
-#include "OpenGL/ShaderCodeRecord.h"
+#include "Scene/ShaderCodeRecord.h"
 
 #include "Scene/FileInput.h"
 #include "Scene/SceneFilePaths.h"

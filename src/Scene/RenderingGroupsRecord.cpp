@@ -26,9 +26,7 @@ constexpr int32_t GROUP_HEADER_BYTES = 13; // tag, size, layer count, enabled fl
 constexpr int32_t CHUNK_HEADER_BYTES = 8;
 // The least a layer record takes: channel count, code length and the flag fields.
 constexpr int64_t MIN_LAYER_BYTES = 16;
-constexpr int WARNING = 1;
-
-void warn(const QString& text) { Communicate::instance().log(text, WARNING); }
+void warn(const QString& text) { Communicate::instance().log(text, Communicate::Warning); }
 
 // Layer `index` of `group`, counted from the layers the group held before this read, when it has
 // an own output; else null.

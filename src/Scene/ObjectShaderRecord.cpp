@@ -8,10 +8,10 @@
 
 #include "OpenGL/ObjectShader.h"
 
-#include "OpenGL/ShaderCodeRecord.h"
 #include "Scene/FileInput.h"
 #include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"
+#include "Scene/ShaderCodeRecord.h"
 
 namespace tav {
 

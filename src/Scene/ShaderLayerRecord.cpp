@@ -6,13 +6,13 @@
 #include "OpenGL/ShaderLayer.h"
 
 #include "OpenGL/Rendering.h"
-#include "OpenGL/ShaderCodeRecord.h"
 #include "OpenGL/TextureManager.h"
-#include "OpenGL/TextureRecord.h"
 #include "Scene/FileInput.h"
 #include "Scene/SceneFilePaths.h"
 #include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"
+#include "Scene/ShaderCodeRecord.h"
+#include "Scene/TextureRecord.h"
 
 namespace tav {
 

@@ -1,0 +1,227 @@
+// The include layers of src/. Every file belongs to one layer and includes only files of its own
+// layer and of the layers below it; the few deliberate exceptions are listed with their reasons.
+// The test reads the includes of the tree as it is on disk, so a new upward include, a file in a
+// folder no layer names, or an exception that is no longer needed fails it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Bottom first. A file belongs to the layer with the longest prefix of its path (relative to src/);
+// a prefix ending in "/" names a folder, any other a file name or the start of file names.
+struct Layer {
+    const char* name;
+    std::vector<std::string> prefixes;
+};
+
+const std::vector<Layer> LAYERS = {
+    // Value types, memory, assertions, text helpers, the data folder and the signal bus every layer
+    // reports through.
+    {"base", {"Assert", "Math/", "Memory/", "Communicate", "DataFolder", "Scene/TextHelpers"}},
+    // Shaders, textures, buffers, framebuffers, the render settings and the view matrices that the
+    // draws read.
+    {"GPU resources", {"OpenGL/"}},
+    // The element base class, materials, the history, the action state and the stream records.
+    // With them the pointer records that carry a material: paint settings, path points, gestures.
+    {"scene base", {"Scene/", "Animation/AnimationTime", "OpenGL/PaintSettings", "OpenGL/PathPoint", "OpenGL/Gesture"}},
+    // Meshes, curves, swept shapes, sprites and the factory that reads them back.
+    {"element kinds",
+     {"Scene/Elements/", "Scene/ElementFactory", "Scene/ElementConversions", "Scene/ElementMeshCache"}},
+    {"tool base", {"Scene/Tool", "Scene/Root"}},
+    // Tool items, bones, bi-tools, physics and SDF tools, the instance lists, and the tool factory.
+    {"tool kinds", {"Scene/Tools/", "Scene/ToolFactory"}},
+    // The scene and the edits that reach across the tree and its tool kinds.
+    {"scene",
+     {"Scene/Scene.", "Scene/SceneBounds", "Scene/SceneInstances", "Scene/SceneTreeEdits", "Scene/ScenePhysics",
+      "Scene/GroupedEdits", "Scene/ParameterCommands", "Scene/Remesher", "Scene/ChainReach"}},
+    // With it the shader-layer groups record of the render-settings chunk.
+    {"scene file", {"Scene/File/", "Scene/RenderingGroupsRecord"}},
+    {"views", {"OpenGL/GLView", "OpenGL/ToolView", "OpenGL/ViewCamera", "OpenGL/ViewPick", "Animation/"}},
+    {"shell", {"main", "MainWindowUi", "SettingsFile", "OpenGL/GLWidget", "OpenGL/GuiHelpers", "OpenGL/Gui/"}},
+};
+
+struct Include {
+    std::string from; // paths relative to src/
+    std::string to;
+};
+
+struct Allowance {
+    Include include;
+    const char* reason;
+};
+
+// The upward includes that are deliberate.
+const std::vector<Allowance> ALLOWED = {
+    {{"Scene/ToolStream.cpp", "Scene/ToolFactory.h"},
+     "a record is written under the tag the reader's kind table gives its type: one table for both ways"},
+    {{"Scene/Scene.cpp", "Scene/File/SceneWriter.h"}, "the scene saves itself through the writer of its file type"},
+    {{"Scene/SceneBounds.cpp", "OpenGL/GLView.h"}, "re-centring the scene moves the main view's light along"},
+    {{"Scene/ToolTransform.cpp", "Scene/ScenePhysics.h"},
+     "while the physics runs, the elements of a tool follow its display matrix frame by frame"},
+    {{"OpenGL/Rendering.cpp", "Scene/Scene.h"},
+     "the render settings' isSceneEmpty asks whether the scene root holds a tool"},
+    {{"OpenGL/Rendering.cpp", "Scene/Root.h"}, "the same question reads the root's children"},
+    {{"OpenGL/FullScreenQuad.cpp", "OpenGL/GLWidget.h"},
+     "full-screen passes draw with the one attribute-less vertex array the viewport widget makes"},
+    {{"Scene/Action.cpp", "OpenGL/ToolView.h"}, "whether drawing needs a picked object depends on the creation kind"},
+    {{"Scene/File/OptionChunks.cpp", "OpenGL/GLView.h"}, "the scene file stores the main view's options"},
+    {{"Scene/File/OptionChunks.cpp", "OpenGL/Gui/UI.h"},
+     "the interface options are stored in the scene file through UI::writeOptions"},
+    {{"Scene/ToolBake.cpp", "Scene/GroupedEdits.h"},
+     "a baked tool leaves the scene through the one delete edit, which keeps SDF groups and priorities whole"},
+    {{"Scene/Tools/Physics/RigidBody.cpp", "Scene/ScenePhysics.h"},
+     "a rigid body stops and queues itself in the scene's one physics world"},
+    {{"Scene/Scene.cpp", "Scene/File/ObjExport.h"}, "the scene exports itself through the OBJ writer"},
+};
+
+// Index into LAYERS, -1 for a path no layer names.
+int layerOf(const std::string& path)
+{
+    int layer = -1;
+    size_t longest = 0;
+    for (size_t i = 0; i < LAYERS.size(); ++i)
+        for (const std::string& prefix : LAYERS[i].prefixes)
+            if (prefix.size() > longest && path.compare(0, prefix.size(), prefix) == 0) {
+                layer = int(i);
+                longest = prefix.size();
+            }
+    return layer;
+}
+
+bool isAllowed(const Include& include)
+{
+    return std::any_of(ALLOWED.begin(), ALLOWED.end(), [&](const Allowance& allowance) {
+        return allowance.include.from == include.from && allowance.include.to == include.to;
+    });
+}
+
+bool runsUpward(const Include& include) { return layerOf(include.to) > layerOf(include.from); }
+
+// One line per include against the layer order, and per file of no layer.
+std::vector<std::string> layerViolations(const std::vector<Include>& includes)
+{
+    std::vector<std::string> violations;
+    auto noLayer = [&](const std::string& path) {
+        if (layerOf(path) < 0)
+            violations.push_back(path + " belongs to no layer");
+    };
+    for (const Include& include : includes) {
+        noLayer(include.from);
+        noLayer(include.to);
+        if (layerOf(include.from) >= 0 && runsUpward(include) && !isAllowed(include))
+            violations.push_back(include.from + " (" + LAYERS[size_t(layerOf(include.from))].name + ") includes "
+                                 + include.to + " (" + LAYERS[size_t(layerOf(include.to))].name + ")");
+    }
+    std::sort(violations.begin(), violations.end());
+    violations.erase(std::unique(violations.begin(), violations.end()), violations.end());
+    return violations;
+}
+
+// Allowances that match no upward include of the given ones.
+std::vector<std::string> staleAllowances(const std::vector<Include>& includes)
+{
+    std::vector<std::string> stale;
+    for (const Allowance& allowance : ALLOWED) {
+        const Include& allowed = allowance.include;
+        const bool present = std::any_of(includes.begin(), includes.end(), [&](const Include& include) {
+            return include.from == allowed.from && include.to == allowed.to;
+        });
+        if (!present || !runsUpward(allowed))
+            stale.push_back(allowed.from + " -> " + allowed.to);
+    }
+    return stale;
+}
+
+// The quoted includes of every source under root, resolved against root, then against the
+// including file's folder; an include found in neither is not ours and left out.
+std::vector<Include> includesUnder(const fs::path& root)
+{
+    const std::regex directive(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::vector<Include> includes;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        const fs::path file = entry.path();
+        if (!entry.is_regular_file() || (file.extension() != ".h" && file.extension() != ".cpp"))
+            continue;
+        std::ifstream in(file);
+        std::string line;
+        std::smatch match;
+        while (std::getline(in, line)) {
+            if (!std::regex_search(line, match, directive))
+                continue;
+            fs::path target = root / match[1].str();
+            if (!fs::exists(target))
+                target = file.parent_path() / match[1].str();
+            if (fs::exists(target))
+                includes.push_back({fs::relative(file, root).generic_string(),
+                                    fs::relative(fs::canonical(target), fs::canonical(root)).generic_string()});
+        }
+    }
+    return includes;
+}
+
+std::string lines(const std::vector<std::string>& texts)
+{
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += "\n  " + text;
+    return joined;
+}
+
+TEST(IncludeLayersTest, TheTreeKeepsTheLayerOrder)
+{
+    const std::vector<Include> includes = includesUnder(VANDRELIS_SOURCE_DIR);
+    ASSERT_GT(includes.size(), 100u) << "the sources were not found under " << VANDRELIS_SOURCE_DIR;
+    EXPECT_EQ(lines(layerViolations(includes)), "");
+    EXPECT_EQ(lines(staleAllowances(includes)), "") << "exceptions no longer needed";
+}
+
+TEST(IncludeLayersTest, AnIncludeAgainstTheOrderIsReported)
+{
+    struct Case {
+        Include include;
+        std::string violation; // empty: in order
+    };
+    const Case cases[] = {
+        {{"Math/Vector.h", "Scene/Tool.h"}, "Math/Vector.h (base) includes Scene/Tool.h (tool base)"},
+        {{"OpenGL/Shader.cpp", "Scene/FileInput.h"},
+         "OpenGL/Shader.cpp (GPU resources) includes Scene/FileInput.h (scene base)"},
+        {{"Scene/Element.h", "Scene/Tools/Array/ToolItem.h"},
+         "Scene/Element.h (scene base) includes Scene/Tools/Array/ToolItem.h (tool kinds)"},
+        {{"Scene/Elements/Mesh/Mesh.h", "Scene/Tool.h"},
+         "Scene/Elements/Mesh/Mesh.h (element kinds) includes Scene/Tool.h (tool base)"},
+        {{"Scene/File/SceneWriter.cpp", "OpenGL/GLWidget.h"},
+         "Scene/File/SceneWriter.cpp (scene file) includes OpenGL/GLWidget.h (shell)"},
+        {{"Scene/Tool.h", "Scene/Element.h"}, ""},
+        {{"Scene/Elements/AxisSection.cpp", "Scene/ElementFactory.h"}, ""},
+        {{"Scene/File/SceneReader.cpp", "Scene/Scene.h"}, ""},
+        {{"Scene/Scene.cpp", "Scene/File/SceneWriter.h"}, ""}, // allowed
+        {{"Animation/Keys.cpp", "Animation/AnimationTime.h"}, ""},
+        {{"Widgets/Panel.cpp", "Scene/Tool.h"}, "Widgets/Panel.cpp belongs to no layer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.include.from + " -> " + c.include.to);
+        const std::vector<std::string> violations = layerViolations({c.include});
+        EXPECT_EQ(violations, c.violation.empty() ? std::vector<std::string>() : std::vector<std::string>{c.violation});
+    }
+}
+
+TEST(IncludeLayersTest, AnExceptionWithoutItsIncludeIsStale)
+{
+    const std::vector<std::string> allStale = staleAllowances({});
+    EXPECT_EQ(allStale.size(), ALLOWED.size());
+    const Include& first = ALLOWED.front().include;
+    const std::vector<std::string> rest = staleAllowances({first});
+    EXPECT_EQ(rest.size(), ALLOWED.size() - 1);
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), first.from + " -> " + first.to), 0);
+}
+
+} // namespace
