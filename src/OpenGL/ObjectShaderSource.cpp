@@ -1,0 +1,388 @@
+// The object-shader source generator (see ObjectShaderSource.h). Contents: the variant conditions,
+// the recorded and indented section texts, the four template steps, the stage builders, and the
+// sampler declarations of channel lists.
+//
+// Every literal goes into the text exactly as written here, doubled blanks included: the editor
+// shows this text, and compile errors are traced back through its line numbers.
+
+#include "OpenGL/ObjectShaderSource.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace tav {
+
+namespace {
+
+// Element kinds of the mesh path (mesh family, surface of revolution, tube, solid tube, simulated
+// cloth) and of the sprite path.
+constexpr int MESH_PATH_KINDS[] = {1, 7, 8, 9, 17};
+constexpr int SPRITE_PATH_KINDS[] = {11, 12};
+// Pass kinds without material outputs: the simple pass and the one-colour pass.
+constexpr int SIMPLE_PASS_KIND = 7, COLOUR_PASS_KIND = 8;
+
+template <size_t N>
+bool listed(const int (&kinds)[N], int kind)
+{
+    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
+
+const char* const DECLARATION_SEPARATOR = "\n//-------------------------------------------------\n";
+const char* const MAIN_SEPARATOR = "\n\t//-------------------------------------------------\n";
+
+int32_t newlineCount(const std::string& text) { return int32_t(std::count(text.begin(), text.end(), '\n')); }
+
+// Appends `text`; with a map, the section's list receives every line the text touches, from the
+// line it starts on through the line after its last newline.
+void appendRecorded(std::string& out, const std::string& text, LineMaps* lineMap, ObjectShaderSection section)
+{
+    if (!lineMap) {
+        out += text;
+        return;
+    }
+    const int32_t first = newlineCount(out);
+    out += text;
+    const int32_t last = newlineCount(out);
+    std::vector<int32_t>& lines = (*lineMap)[size_t(section)];
+    for (int32_t line = first; line <= last; ++line)
+        lines.push_back(line);
+}
+
+// A main-body section: a tab in front of every line the section starts.
+std::string indented(const std::string& section)
+{
+    std::string text = "\t";
+    for (const char c : section) {
+        text += c;
+        if (c == '\n')
+            text += '\t';
+    }
+    return text;
+}
+
+void appendDefine(std::string& out, bool condition, const char* name)
+{
+    if (condition)
+        out += std::string("#define ") + name + "\n";
+}
+
+void appendVertexUniforms(std::string& out, const ObjectShaderVariant& v)
+{
+    out += "uniform float iTime;\n";
+    out += "uniform vec4 iMouse[3];\n";
+    out += "uniform vec4 iRotationAxisMultiplier;\n";
+    out += "uniform mat4x3 iWorldToModelMatrix;\n";
+    out += "uniform vec3 iOBB_center;\n";
+    out += "uniform vec3 iOBB_half_size;\n";
+    out += "uniform ivec4 iObjectItemsElement;\n";
+    if (!v.userCode) {
+        out += "uniform mat4 iProjViewModelMatrix;\n";
+        if (v.normal)
+            out += "uniform mat3 iNormalMatrix;\n"
+                   "smooth out vec3 vNormal;\n";
+        return;
+    }
+    out += "uniform int   iInstances;\n";
+    out += "#define LOCAL 0\n#define WORLD 1\n#define VIEW  2\nuniform mat4x3 iMatrices[2];\nuniform mat4   "
+           "iProjViewMatrix;\n";
+    if (v.normal)
+        out += "uniform mat3 iNormalMatrices[3];\n";
+    out += "smooth out vec3 lPosition;\n";
+    out += "smooth out vec3 wPosition;\n";
+    if (v.normal)
+        out += "smooth out vec3 lNormal;\n"
+               "smooth out vec3 wNormal;\n"
+               "smooth out vec3 vNormal;\n";
+}
+
+void appendVertexInputs(std::string& out, const ObjectShaderVariant& v)
+{
+    if (v.meshPath) {
+        out += "layout(location = 0) in  vec3 iPosition;\nlayout(location = 1) in ivec3 iComponentPatchFace;\nflat "
+               "out ivec3 vComponentPatchFace;\n";
+        if (v.dataPbr) {
+            out += "uniform vec4 iObjectColorAlpha;\nuniform vec4 iObjectLightThick;\nuniform vec2 "
+                   "iObjectRoughMetal;\nsmooth out vec4 vColorAlpha;\nsmooth out vec4 vLightThick;\nsmooth out vec2 "
+                   "vRoughMetal;\nlayout(location = 2) in uvec4 iMaterial;\n";
+            if (v.normal)
+                out += "layout(location = 3) in vec3 iNormal;\n";
+        } else if (v.normal) {
+            out += "layout(location = 2) in vec3 iNormal;\n";
+        }
+    } else if (v.spritePath) {
+        out += "uniform vec2 clip0, clip1;\n";
+        if (v.pbr)
+            out += "smooth out vec2 tex;\n";
+    }
+}
+
+// The bone texture holds four consecutive texels (one matrix column each) per bone, read row by
+// row across a texture of width BonesTextureWidth, which the user's code sets.
+void appendSkinning(std::string& out)
+{
+    out += "uniform int       iClosed;\nuniform int       iBonesMax;\nuniform sampler2D iBonesMatrices;\nuniform "
+           "mat4x3    iItemMatrix[2];\nuniform mat3      iItemNormalMatrix[2];\nuniform float     iInstancesMul;\n";
+    out += "int BonesTextureWidth;\n";
+    out += "\nivec2 tex_coords(int i)\n{\n\tint y = i/BonesTextureWidth;\n\tint x = i - y*BonesTextureWidth;\n\treturn "
+           "ivec2(x,y);\n}\n";
+    out += "\nmat4x3 loadBoneMatrix(int i)\n{\n\tmat4x3 b;\n\ti *= 4;\n\tb[0] = texelFetch(iBonesMatrices, "
+           "tex_coords(i+0), 0).xyz;\n\tb[1] = texelFetch(iBonesMatrices, tex_coords(i+1), 0).xyz;\n\tb[2] = "
+           "texelFetch(iBonesMatrices, tex_coords(i+2), 0).xyz;\n\tb[3] = texelFetch(iBonesMatrices, "
+           "tex_coords(i+3), 0).xyz;\n\treturn b;\n}\n";
+    out += "\nvec3 skin(vec3 p, float u, mat4x3 b)\n{\n\treturn b * vec4(p.xy*iInstancesMul, u, 1);\n}\n";
+    out += "\n";
+}
+
+// The user's I/O functions between two separators.
+void appendIOSection(std::string& out, const std::string& ioFunctions, LineMaps* lineMap, ObjectShaderSection section)
+{
+    out += DECLARATION_SEPARATOR;
+    appendRecorded(out, ioFunctions, lineMap, section);
+    out += DECLARATION_SEPARATOR;
+    out += "\n";
+}
+
+std::string defaultLocalSection(const ObjectShaderVariant& v)
+{
+    std::string text = "\tlPosition = iMatrices[LOCAL] * vec4(iPosition, 1);\n";
+    if (v.normal)
+        text += "\tlNormal = iNormalMatrices[LOCAL] * iNormal;\n";
+    return text;
+}
+
+std::string defaultWorldSection(const ObjectShaderVariant& v)
+{
+    std::string text = "\twPosition = iMatrices[WORLD] * vec4(lPosition, 1);\n";
+    if (v.normal)
+        text += "\twNormal = iNormalMatrices[WORLD] * lNormal;\n";
+    return text;
+}
+
+void appendUserVertexMain(std::string& out, const ObjectShaderVariant& v, const std::string& mainLocal,
+                          const std::string& mainWorld, LineMaps* lineMap)
+{
+    out += MAIN_SEPARATOR;
+    appendRecorded(out, mainLocal.empty() ? defaultLocalSection(v) : indented(mainLocal), lineMap,
+                   SectionVertexMainLocal);
+    out += MAIN_SEPARATOR;
+    out += MAIN_SEPARATOR;
+    appendRecorded(out, mainWorld.empty() ? defaultWorldSection(v) : indented(mainWorld), lineMap,
+                   SectionVertexMainWorld);
+    out += MAIN_SEPARATOR;
+    out += "\n";
+    out += "\tgl_Position = iProjViewMatrix * vec4(wPosition, 1);\n";
+    if (v.normal)
+        out += "\tvNormal = iNormalMatrices[VIEW] * wNormal;\n";
+}
+
+void appendFragmentUserInputs(std::string& out, const ObjectShaderVariant& v)
+{
+    out += "uniform float iTime;\n";
+    out += "uniform vec2 iResolution;\n";
+    out += "uniform mat4 iViewToScreen;\n";
+    out += "uniform mat4 iScreenToView;\n";
+    out += "uniform mat4 iWorldToScreen;\n";
+    out += "uniform mat4 iScreenToWorld;\n";
+    out += "uniform mat3 iWorldToScreenRotation;\n";
+    out += "uniform mat3 iScreenToWorldRotation;\n";
+    out += "uniform vec3 iOBB_center;\n";
+    out += "uniform vec3 iOBB_half_size;\n";
+    out += "smooth in vec3 lPosition;\n";
+    out += "smooth in vec3 wPosition;\n";
+    if (v.normal)
+        out += "smooth in vec3 lNormal;\n"
+               "smooth in vec3 wNormal;\n";
+}
+
+const char* const MATERIAL_VARYINGS_IN = "smooth in vec4 vColorAlpha;\nsmooth in vec4 vLightThick;\nsmooth in vec2 "
+                                         "vRoughMetal;\n";
+const char* const MATERIAL_UNIFORMS =
+    "uniform vec4 iObjectColorAlpha;\nuniform vec4 iObjectLightThick;\nuniform vec2 iObjectRoughMetal;\n";
+
+void appendFragmentMeshInputs(std::string& out, const ObjectShaderVariant& v)
+{
+    out += "uniform vec2 iRenderFlags;\n";
+    if (!v.userCode) {
+        if (v.pbr)
+            out += v.dataPbr ? MATERIAL_VARYINGS_IN : MATERIAL_UNIFORMS;
+    } else {
+        if (v.dataPbr)
+            out += MATERIAL_VARYINGS_IN;
+        if (v.pbr)
+            out += MATERIAL_UNIFORMS;
+    }
+    if (v.normal)
+        out += "smooth in  vec3 vNormal;\n";
+}
+
+// The fragment main section an object shader without code gets.
+std::string defaultFragmentSection(const ObjectShaderVariant& v)
+{
+    std::string text;
+    if (v.pbr)
+        text += v.dataPbr ? "\toColorAlpha = vColorAlpha;\n\toLightThick = vLightThick;\n\toRoughMetal = vRoughMetal;\n"
+                          : "\toColorAlpha = iObjectColorAlpha;\n\toLightThick = iObjectLightThick;\n\toRoughMetal = "
+                            "iObjectRoughMetal;\n";
+    text += v.normal ? "\toNormal = gl_FrontFacing ? vec4(vNormal, iRenderFlags.x) : vec4(-vNormal, iRenderFlags.y);\n"
+                     : "\toNormal.w = iRenderFlags.x;\n";
+    return text;
+}
+
+void appendStageStart(std::string& out) { out += "#version " + std::to_string(400) + " core\n" + "\n"; }
+
+} // namespace
+
+ObjectShaderVariant::ObjectShaderVariant(const ShaderCodeKey& key, bool withUserCode)
+    : pbr(key.passKind != SIMPLE_PASS_KIND && key.passKind != COLOUR_PASS_KIND), dataPbr(key.dataType == 1),
+      normal(!key.renderFast || key.useNormal), meshPath(listed(MESH_PATH_KINDS, key.type)),
+      spritePath(listed(SPRITE_PATH_KINDS, key.type)), userCode(withUserCode), renderFast(key.renderFast),
+      skinSnake(key.skinSnake), useNormal(key.useNormal)
+{
+}
+
+bool hasUserCode(const ObjectShaderParts& parts)
+{
+    return std::any_of(parts.begin(), parts.end(), [](const std::string& part) { return !part.empty(); });
+}
+
+void appendVertexDeclarations(std::string& out, const ObjectShaderVariant& v, const std::string& prefix,
+                              const std::string& ioFunctions, LineMaps* lineMap)
+{
+    appendDefine(out, v.pbr, "RENDER_PBR");
+    appendDefine(out, v.dataPbr, "DATA_PBR");
+    appendDefine(out, v.renderFast, "RENDER_FAST");
+    appendDefine(out, v.skinSnake, "SKIN_SNAKE");
+    appendDefine(out, v.useNormal, "USE_NORMAL");
+    out += "#ifdef DATA_PBR\n#include \":/shaders/Include/MaterialUtils.h\"\n#endif\n";
+    out += "\n";
+    appendVertexUniforms(out, v);
+    appendVertexInputs(out, v);
+    out += "\n";
+    if (v.skinSnake)
+        appendSkinning(out);
+    out += prefix;
+    if (v.userCode)
+        appendIOSection(out, ioFunctions, lineMap, SectionVertexIOFunctions);
+}
+
+void appendVertexMain(std::string& out, const ObjectShaderVariant& v, const std::string& mainLocal,
+                      const std::string& mainWorld, LineMaps* lineMap)
+{
+    out += "\nvoid main()\n{\n";
+    if (v.meshPath) {
+        out += "\tvComponentPatchFace = iComponentPatchFace;\n";
+        if (v.dataPbr)
+            out +=
+                "\tDecodeMaterialNormalizedUnsigned(iMaterial, vColorAlpha, vLightThick, vRoughMetal);\n\tvColorAlpha "
+                "*= iObjectColorAlpha;\n\tvLightThick += iObjectLightThick;\n\tvRoughMetal += iObjectRoughMetal;\n";
+    } else if (v.spritePath) {
+        out += "vec3 iNormal = vec3(0,0,-1);\n";
+    }
+    if (v.meshPath || v.spritePath) {
+        if (!v.userCode) {
+            out += "\tgl_Position = iProjViewModelMatrix * vec4(iPosition, 1);\n";
+            if (v.normal)
+                out += "\tvNormal = iNormalMatrix * iNormal;\n";
+        } else {
+            appendUserVertexMain(out, v, mainLocal, mainWorld, lineMap);
+        }
+    }
+    out += "}\n";
+}
+
+void appendFragmentDeclarations(std::string& out, const ObjectShaderVariant& v, const std::string& prefix,
+                                const std::string& ioFunctions, LineMaps* lineMap)
+{
+    appendDefine(out, v.pbr, "RENDER_PBR");
+    appendDefine(out, v.renderFast, "RENDER_FAST");
+    appendDefine(out, v.dataPbr, "DATA_PBR");
+    appendDefine(out, v.skinSnake, "SKIN_SNAKE");
+    out += "\n";
+    out += "uniform ivec4 iObjectItemsElement;\nflat in ivec3 vComponentPatchFace;\nlayout(location = 0) out ivec4 "
+           "oObjectItemsElement;\nlayout(location = 1) out ivec3 oComponentPatchFace;\nlayout(location = 2) out  vec4 "
+           "oNormal;\n";
+    if (v.pbr)
+        out += "layout(location = 3) out  vec2 oRoughMetal;\nlayout(location = 4) out  vec4 "
+               "oColorAlpha;\nlayout(location = 5) out  vec4 oLightThick;\n";
+    if (v.userCode)
+        appendFragmentUserInputs(out, v);
+    if (v.meshPath)
+        appendFragmentMeshInputs(out, v);
+    out += prefix;
+    if (v.userCode)
+        appendIOSection(out, ioFunctions, lineMap, SectionFragmentIOFunctions);
+}
+
+void appendFragmentMain(std::string& out, const ObjectShaderVariant& v, const std::string& main, LineMaps* lineMap)
+{
+    out += "\nvoid main()\n{\n";
+    if (v.meshPath) {
+        out += "\toObjectItemsElement = iObjectItemsElement;\n\toComponentPatchFace = vComponentPatchFace;\n";
+        out += MAIN_SEPARATOR;
+        appendRecorded(out, v.userCode ? indented(main) : defaultFragmentSection(v), lineMap, SectionFragmentMain);
+        out += MAIN_SEPARATOR;
+        out += "\n";
+    }
+    out += "}\n";
+}
+
+void appendVertexShaderSource(std::string& out, bool userCode, const std::string& prefix,
+                              const std::string& ioFunctions, const std::string& mainLocal,
+                              const std::string& mainWorld, const ShaderCodeKey& key, LineMaps* lineMap)
+{
+    const ObjectShaderVariant variant(key, userCode);
+    appendStageStart(out);
+    appendVertexDeclarations(out, variant, prefix, ioFunctions, lineMap);
+    appendVertexMain(out, variant, mainLocal, mainWorld, lineMap);
+}
+
+void appendFragmentShaderSource(std::string& out, bool userCode, const std::string& prefix,
+                                const std::string& ioFunctions, const std::string& main, const ShaderCodeKey& key,
+                                LineMaps* lineMap)
+{
+    const ObjectShaderVariant variant(key, userCode);
+    appendStageStart(out);
+    appendFragmentDeclarations(out, variant, prefix, ioFunctions, lineMap);
+    appendFragmentMain(out, variant, main, lineMap);
+}
+
+std::string buildObjectShaderSource(bool vertex, const ShaderCodeKey& key, const ObjectShaderParts& parts,
+                                    LineMaps* lineMap)
+{
+    if (lineMap && lineMap->size() < size_t(OBJECT_SHADER_SECTION_COUNT))
+        lineMap->resize(size_t(OBJECT_SHADER_SECTION_COUNT));
+    const bool userCode = hasUserCode(parts);
+    std::string text;
+    if (vertex)
+        appendVertexShaderSource(text, userCode, parts[PartVertexPrefix] + parts[PartVertexIncludeLines],
+                                 parts[PartVertexIOFunctions], parts[PartVertexMainLocal], parts[PartVertexMainWorld],
+                                 key, lineMap);
+    else
+        appendFragmentShaderSource(text, userCode, parts[PartFragmentPrefix] + parts[PartFragmentIncludeLines],
+                                   parts[PartFragmentIOFunctions], parts[PartFragmentMain], key, lineMap);
+    return expandIncludes(QString::fromStdString(text), lineMap).toStdString();
+}
+
+std::string textureUniformDeclarations(const std::vector<Shared<Texture>>& channels)
+{
+    std::string text;
+    for (size_t n = 0; n < channels.size(); ++n) {
+        const Texture* texture = channels[n].object;
+        if (!texture)
+            continue;
+        const GLenum target = texture->target();
+        const char* sampler = target == GL_TEXTURE_2D ? "sampler2D iTex"
+            : target == GL_TEXTURE_3D                 ? "sampler3D iTex"
+            : target == GL_TEXTURE_CUBE_MAP           ? "samplerCube iTex"
+                                                      : nullptr;
+        if (!sampler)
+            continue;
+        const int storage = texture->dataType();
+        const char* prefix = storage == TextureStorageSigned ? "i" : storage == TextureStorageUnsigned ? "u" : "";
+        text += std::string("uniform ") + prefix + sampler + std::to_string(n) + ";\n";
+    }
+    return text.empty() ? text : "\n" + text;
+}
+
+} // namespace tav
