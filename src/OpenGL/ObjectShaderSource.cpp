@@ -61,21 +61,141 @@ std::string indented(const std::string& section)
     return text;
 }
 
-void appendDefine(std::string& out, bool condition, const char* name)
+// The define lines of a stage, in the stage's order: the two stages list them differently, and only
+// the vertex stage has USE_NORMAL.
+struct VariantDefine {
+    bool ObjectShaderVariant::*condition;
+    const char* name;
+};
+const VariantDefine VERTEX_DEFINES[] = {
+    {&ObjectShaderVariant::pbr, "RENDER_PBR"},         {&ObjectShaderVariant::dataPbr, "DATA_PBR"},
+    {&ObjectShaderVariant::renderFast, "RENDER_FAST"}, {&ObjectShaderVariant::skinSnake, "SKIN_SNAKE"},
+    {&ObjectShaderVariant::useNormal, "USE_NORMAL"},
+};
+const VariantDefine FRAGMENT_DEFINES[] = {
+    {&ObjectShaderVariant::pbr, "RENDER_PBR"},
+    {&ObjectShaderVariant::renderFast, "RENDER_FAST"},
+    {&ObjectShaderVariant::dataPbr, "DATA_PBR"},
+    {&ObjectShaderVariant::skinSnake, "SKIN_SNAKE"},
+};
+
+template <size_t N>
+void appendDefines(std::string& out, const ObjectShaderVariant& v, const VariantDefine (&defines)[N])
 {
-    if (condition)
-        out += std::string("#define ") + name + "\n";
+    for (const VariantDefine& define : defines)
+        if (v.*define.condition)
+            out += std::string("#define ") + define.name + "\n";
 }
+
+// ---- the texts of the templates, one GLSL line per line ---------------------------------------
+
+const char* const VERTEX_COMMON_UNIFORMS = "uniform float iTime;\n"
+                                           "uniform vec4 iMouse[3];\n"
+                                           "uniform vec4 iRotationAxisMultiplier;\n"
+                                           "uniform mat4x3 iWorldToModelMatrix;\n"
+                                           "uniform vec3 iOBB_center;\n"
+                                           "uniform vec3 iOBB_half_size;\n"
+                                           "uniform ivec4 iObjectItemsElement;\n";
+const char* const VERTEX_USER_MATRICES = "uniform int   iInstances;\n"
+                                         "#define LOCAL 0\n"
+                                         "#define WORLD 1\n"
+                                         "#define VIEW  2\n"
+                                         "uniform mat4x3 iMatrices[2];\n"
+                                         "uniform mat4   iProjViewMatrix;\n";
+const char* const VERTEX_USER_NORMAL_OUTPUTS = "smooth out vec3 lNormal;\n"
+                                               "smooth out vec3 wNormal;\n"
+                                               "smooth out vec3 vNormal;\n";
+const char* const VERTEX_MESH_INPUTS = "layout(location = 0) in  vec3 iPosition;\n"
+                                       "layout(location = 1) in ivec3 iComponentPatchFace;\n"
+                                       "flat out ivec3 vComponentPatchFace;\n";
+// The object's material, which the vertex stage adds to per-vertex materials and the fragment
+// stage writes for an object without them.
+const char* const OBJECT_MATERIAL_UNIFORMS = "uniform vec4 iObjectColorAlpha;\n"
+                                             "uniform vec4 iObjectLightThick;\n"
+                                             "uniform vec2 iObjectRoughMetal;\n";
+const char* const VERTEX_MATERIAL_INPUTS = "smooth out vec4 vColorAlpha;\n"
+                                           "smooth out vec4 vLightThick;\n"
+                                           "smooth out vec2 vRoughMetal;\n"
+                                           "layout(location = 2) in uvec4 iMaterial;\n";
+const char* const VERTEX_MATERIAL_DECODING =
+    "\tDecodeMaterialNormalizedUnsigned(iMaterial, vColorAlpha, vLightThick, vRoughMetal);\n"
+    "\tvColorAlpha *= iObjectColorAlpha;\n"
+    "\tvLightThick += iObjectLightThick;\n"
+    "\tvRoughMetal += iObjectRoughMetal;\n";
+
+// The bone texture holds four consecutive texels (one matrix column each) per bone, read row by
+// row across a texture of width BonesTextureWidth, which the user's code sets.
+const char* const SKINNING = "uniform int       iClosed;\n"
+                             "uniform int       iBonesMax;\n"
+                             "uniform sampler2D iBonesMatrices;\n"
+                             "uniform mat4x3    iItemMatrix[2];\n"
+                             "uniform mat3      iItemNormalMatrix[2];\n"
+                             "uniform float     iInstancesMul;\n"
+                             "int BonesTextureWidth;\n"
+                             "\n"
+                             "ivec2 tex_coords(int i)\n"
+                             "{\n"
+                             "\tint y = i/BonesTextureWidth;\n"
+                             "\tint x = i - y*BonesTextureWidth;\n"
+                             "\treturn ivec2(x,y);\n"
+                             "}\n"
+                             "\n"
+                             "mat4x3 loadBoneMatrix(int i)\n"
+                             "{\n"
+                             "\tmat4x3 b;\n"
+                             "\ti *= 4;\n"
+                             "\tb[0] = texelFetch(iBonesMatrices, tex_coords(i+0), 0).xyz;\n"
+                             "\tb[1] = texelFetch(iBonesMatrices, tex_coords(i+1), 0).xyz;\n"
+                             "\tb[2] = texelFetch(iBonesMatrices, tex_coords(i+2), 0).xyz;\n"
+                             "\tb[3] = texelFetch(iBonesMatrices, tex_coords(i+3), 0).xyz;\n"
+                             "\treturn b;\n"
+                             "}\n"
+                             "\n"
+                             "vec3 skin(vec3 p, float u, mat4x3 b)\n"
+                             "{\n"
+                             "\treturn b * vec4(p.xy*iInstancesMul, u, 1);\n"
+                             "}\n"
+                             "\n";
+
+const char* const FRAGMENT_OUTPUTS = "uniform ivec4 iObjectItemsElement;\n"
+                                     "flat in ivec3 vComponentPatchFace;\n"
+                                     "layout(location = 0) out ivec4 oObjectItemsElement;\n"
+                                     "layout(location = 1) out ivec3 oComponentPatchFace;\n"
+                                     "layout(location = 2) out  vec4 oNormal;\n";
+const char* const FRAGMENT_MATERIAL_OUTPUTS = "layout(location = 3) out  vec2 oRoughMetal;\n"
+                                              "layout(location = 4) out  vec4 oColorAlpha;\n"
+                                              "layout(location = 5) out  vec4 oLightThick;\n";
+const char* const FRAGMENT_USER_INPUTS = "uniform float iTime;\n"
+                                         "uniform vec2 iResolution;\n"
+                                         "uniform mat4 iViewToScreen;\n"
+                                         "uniform mat4 iScreenToView;\n"
+                                         "uniform mat4 iWorldToScreen;\n"
+                                         "uniform mat4 iScreenToWorld;\n"
+                                         "uniform mat3 iWorldToScreenRotation;\n"
+                                         "uniform mat3 iScreenToWorldRotation;\n"
+                                         "uniform vec3 iOBB_center;\n"
+                                         "uniform vec3 iOBB_half_size;\n"
+                                         "smooth in vec3 lPosition;\n"
+                                         "smooth in vec3 wPosition;\n";
+const char* const FRAGMENT_USER_NORMAL_INPUTS = "smooth in vec3 lNormal;\n"
+                                                "smooth in vec3 wNormal;\n";
+const char* const FRAGMENT_MATERIAL_VARYINGS = "smooth in vec4 vColorAlpha;\n"
+                                               "smooth in vec4 vLightThick;\n"
+                                               "smooth in vec2 vRoughMetal;\n";
+const char* const FRAGMENT_IDS = "\toObjectItemsElement = iObjectItemsElement;\n"
+                                 "\toComponentPatchFace = vComponentPatchFace;\n";
+const char* const FRAGMENT_VERTEX_MATERIAL = "\toColorAlpha = vColorAlpha;\n"
+                                             "\toLightThick = vLightThick;\n"
+                                             "\toRoughMetal = vRoughMetal;\n";
+const char* const FRAGMENT_OBJECT_MATERIAL = "\toColorAlpha = iObjectColorAlpha;\n"
+                                             "\toLightThick = iObjectLightThick;\n"
+                                             "\toRoughMetal = iObjectRoughMetal;\n";
+
+// ---- the pieces of the steps --------------------------------------------------------------------
 
 void appendVertexUniforms(std::string& out, const ObjectShaderVariant& v)
 {
-    out += "uniform float iTime;\n";
-    out += "uniform vec4 iMouse[3];\n";
-    out += "uniform vec4 iRotationAxisMultiplier;\n";
-    out += "uniform mat4x3 iWorldToModelMatrix;\n";
-    out += "uniform vec3 iOBB_center;\n";
-    out += "uniform vec3 iOBB_half_size;\n";
-    out += "uniform ivec4 iObjectItemsElement;\n";
+    out += VERTEX_COMMON_UNIFORMS;
     if (!v.userCode) {
         out += "uniform mat4 iProjViewModelMatrix;\n";
         if (v.normal)
@@ -83,28 +203,22 @@ void appendVertexUniforms(std::string& out, const ObjectShaderVariant& v)
                    "smooth out vec3 vNormal;\n";
         return;
     }
-    out += "uniform int   iInstances;\n";
-    out += "#define LOCAL 0\n#define WORLD 1\n#define VIEW  2\nuniform mat4x3 iMatrices[2];\nuniform mat4   "
-           "iProjViewMatrix;\n";
+    out += VERTEX_USER_MATRICES;
     if (v.normal)
         out += "uniform mat3 iNormalMatrices[3];\n";
-    out += "smooth out vec3 lPosition;\n";
-    out += "smooth out vec3 wPosition;\n";
+    out += "smooth out vec3 lPosition;\n"
+           "smooth out vec3 wPosition;\n";
     if (v.normal)
-        out += "smooth out vec3 lNormal;\n"
-               "smooth out vec3 wNormal;\n"
-               "smooth out vec3 vNormal;\n";
+        out += VERTEX_USER_NORMAL_OUTPUTS;
 }
 
 void appendVertexInputs(std::string& out, const ObjectShaderVariant& v)
 {
     if (v.meshPath) {
-        out += "layout(location = 0) in  vec3 iPosition;\nlayout(location = 1) in ivec3 iComponentPatchFace;\nflat "
-               "out ivec3 vComponentPatchFace;\n";
+        out += VERTEX_MESH_INPUTS;
         if (v.dataPbr) {
-            out += "uniform vec4 iObjectColorAlpha;\nuniform vec4 iObjectLightThick;\nuniform vec2 "
-                   "iObjectRoughMetal;\nsmooth out vec4 vColorAlpha;\nsmooth out vec4 vLightThick;\nsmooth out vec2 "
-                   "vRoughMetal;\nlayout(location = 2) in uvec4 iMaterial;\n";
+            out += OBJECT_MATERIAL_UNIFORMS;
+            out += VERTEX_MATERIAL_INPUTS;
             if (v.normal)
                 out += "layout(location = 3) in vec3 iNormal;\n";
         } else if (v.normal) {
@@ -115,23 +229,6 @@ void appendVertexInputs(std::string& out, const ObjectShaderVariant& v)
         if (v.pbr)
             out += "smooth out vec2 tex;\n";
     }
-}
-
-// The bone texture holds four consecutive texels (one matrix column each) per bone, read row by
-// row across a texture of width BonesTextureWidth, which the user's code sets.
-void appendSkinning(std::string& out)
-{
-    out += "uniform int       iClosed;\nuniform int       iBonesMax;\nuniform sampler2D iBonesMatrices;\nuniform "
-           "mat4x3    iItemMatrix[2];\nuniform mat3      iItemNormalMatrix[2];\nuniform float     iInstancesMul;\n";
-    out += "int BonesTextureWidth;\n";
-    out += "\nivec2 tex_coords(int i)\n{\n\tint y = i/BonesTextureWidth;\n\tint x = i - y*BonesTextureWidth;\n\treturn "
-           "ivec2(x,y);\n}\n";
-    out += "\nmat4x3 loadBoneMatrix(int i)\n{\n\tmat4x3 b;\n\ti *= 4;\n\tb[0] = texelFetch(iBonesMatrices, "
-           "tex_coords(i+0), 0).xyz;\n\tb[1] = texelFetch(iBonesMatrices, tex_coords(i+1), 0).xyz;\n\tb[2] = "
-           "texelFetch(iBonesMatrices, tex_coords(i+2), 0).xyz;\n\tb[3] = texelFetch(iBonesMatrices, "
-           "tex_coords(i+3), 0).xyz;\n\treturn b;\n}\n";
-    out += "\nvec3 skin(vec3 p, float u, mat4x3 b)\n{\n\treturn b * vec4(p.xy*iInstancesMul, u, 1);\n}\n";
-    out += "\n";
 }
 
 // The user's I/O functions between two separators.
@@ -176,41 +273,17 @@ void appendUserVertexMain(std::string& out, const ObjectShaderVariant& v, const 
         out += "\tvNormal = iNormalMatrices[VIEW] * wNormal;\n";
 }
 
-void appendFragmentUserInputs(std::string& out, const ObjectShaderVariant& v)
-{
-    out += "uniform float iTime;\n";
-    out += "uniform vec2 iResolution;\n";
-    out += "uniform mat4 iViewToScreen;\n";
-    out += "uniform mat4 iScreenToView;\n";
-    out += "uniform mat4 iWorldToScreen;\n";
-    out += "uniform mat4 iScreenToWorld;\n";
-    out += "uniform mat3 iWorldToScreenRotation;\n";
-    out += "uniform mat3 iScreenToWorldRotation;\n";
-    out += "uniform vec3 iOBB_center;\n";
-    out += "uniform vec3 iOBB_half_size;\n";
-    out += "smooth in vec3 lPosition;\n";
-    out += "smooth in vec3 wPosition;\n";
-    if (v.normal)
-        out += "smooth in vec3 lNormal;\n"
-               "smooth in vec3 wNormal;\n";
-}
-
-const char* const MATERIAL_VARYINGS_IN = "smooth in vec4 vColorAlpha;\nsmooth in vec4 vLightThick;\nsmooth in vec2 "
-                                         "vRoughMetal;\n";
-const char* const MATERIAL_UNIFORMS =
-    "uniform vec4 iObjectColorAlpha;\nuniform vec4 iObjectLightThick;\nuniform vec2 iObjectRoughMetal;\n";
-
 void appendFragmentMeshInputs(std::string& out, const ObjectShaderVariant& v)
 {
     out += "uniform vec2 iRenderFlags;\n";
     if (!v.userCode) {
         if (v.pbr)
-            out += v.dataPbr ? MATERIAL_VARYINGS_IN : MATERIAL_UNIFORMS;
+            out += v.dataPbr ? FRAGMENT_MATERIAL_VARYINGS : OBJECT_MATERIAL_UNIFORMS;
     } else {
         if (v.dataPbr)
-            out += MATERIAL_VARYINGS_IN;
+            out += FRAGMENT_MATERIAL_VARYINGS;
         if (v.pbr)
-            out += MATERIAL_UNIFORMS;
+            out += OBJECT_MATERIAL_UNIFORMS;
     }
     if (v.normal)
         out += "smooth in  vec3 vNormal;\n";
@@ -221,9 +294,7 @@ std::string defaultFragmentSection(const ObjectShaderVariant& v)
 {
     std::string text;
     if (v.pbr)
-        text += v.dataPbr ? "\toColorAlpha = vColorAlpha;\n\toLightThick = vLightThick;\n\toRoughMetal = vRoughMetal;\n"
-                          : "\toColorAlpha = iObjectColorAlpha;\n\toLightThick = iObjectLightThick;\n\toRoughMetal = "
-                            "iObjectRoughMetal;\n";
+        text += v.dataPbr ? FRAGMENT_VERTEX_MATERIAL : FRAGMENT_OBJECT_MATERIAL;
     text += v.normal ? "\toNormal = gl_FrontFacing ? vec4(vNormal, iRenderFlags.x) : vec4(-vNormal, iRenderFlags.y);\n"
                      : "\toNormal.w = iRenderFlags.x;\n";
     return text;
@@ -249,18 +320,14 @@ bool hasUserCode(const ObjectShaderParts& parts)
 void appendVertexDeclarations(std::string& out, const ObjectShaderVariant& v, const std::string& prefix,
                               const std::string& ioFunctions, LineMaps* lineMap)
 {
-    appendDefine(out, v.pbr, "RENDER_PBR");
-    appendDefine(out, v.dataPbr, "DATA_PBR");
-    appendDefine(out, v.renderFast, "RENDER_FAST");
-    appendDefine(out, v.skinSnake, "SKIN_SNAKE");
-    appendDefine(out, v.useNormal, "USE_NORMAL");
+    appendDefines(out, v, VERTEX_DEFINES);
     out += "#ifdef DATA_PBR\n#include \":/shaders/Include/MaterialUtils.h\"\n#endif\n";
     out += "\n";
     appendVertexUniforms(out, v);
     appendVertexInputs(out, v);
     out += "\n";
     if (v.skinSnake)
-        appendSkinning(out);
+        out += SKINNING;
     out += prefix;
     if (v.userCode)
         appendIOSection(out, ioFunctions, lineMap, SectionVertexIOFunctions);
@@ -273,9 +340,7 @@ void appendVertexMain(std::string& out, const ObjectShaderVariant& v, const std:
     if (v.meshPath) {
         out += "\tvComponentPatchFace = iComponentPatchFace;\n";
         if (v.dataPbr)
-            out +=
-                "\tDecodeMaterialNormalizedUnsigned(iMaterial, vColorAlpha, vLightThick, vRoughMetal);\n\tvColorAlpha "
-                "*= iObjectColorAlpha;\n\tvLightThick += iObjectLightThick;\n\tvRoughMetal += iObjectRoughMetal;\n";
+            out += VERTEX_MATERIAL_DECODING;
     } else if (v.spritePath) {
         out += "vec3 iNormal = vec3(0,0,-1);\n";
     }
@@ -294,19 +359,16 @@ void appendVertexMain(std::string& out, const ObjectShaderVariant& v, const std:
 void appendFragmentDeclarations(std::string& out, const ObjectShaderVariant& v, const std::string& prefix,
                                 const std::string& ioFunctions, LineMaps* lineMap)
 {
-    appendDefine(out, v.pbr, "RENDER_PBR");
-    appendDefine(out, v.renderFast, "RENDER_FAST");
-    appendDefine(out, v.dataPbr, "DATA_PBR");
-    appendDefine(out, v.skinSnake, "SKIN_SNAKE");
+    appendDefines(out, v, FRAGMENT_DEFINES);
     out += "\n";
-    out += "uniform ivec4 iObjectItemsElement;\nflat in ivec3 vComponentPatchFace;\nlayout(location = 0) out ivec4 "
-           "oObjectItemsElement;\nlayout(location = 1) out ivec3 oComponentPatchFace;\nlayout(location = 2) out  vec4 "
-           "oNormal;\n";
+    out += FRAGMENT_OUTPUTS;
     if (v.pbr)
-        out += "layout(location = 3) out  vec2 oRoughMetal;\nlayout(location = 4) out  vec4 "
-               "oColorAlpha;\nlayout(location = 5) out  vec4 oLightThick;\n";
-    if (v.userCode)
-        appendFragmentUserInputs(out, v);
+        out += FRAGMENT_MATERIAL_OUTPUTS;
+    if (v.userCode) {
+        out += FRAGMENT_USER_INPUTS;
+        if (v.normal)
+            out += FRAGMENT_USER_NORMAL_INPUTS;
+    }
     if (v.meshPath)
         appendFragmentMeshInputs(out, v);
     out += prefix;
@@ -318,7 +380,7 @@ void appendFragmentMain(std::string& out, const ObjectShaderVariant& v, const st
 {
     out += "\nvoid main()\n{\n";
     if (v.meshPath) {
-        out += "\toObjectItemsElement = iObjectItemsElement;\n\toComponentPatchFace = vComponentPatchFace;\n";
+        out += FRAGMENT_IDS;
         out += MAIN_SEPARATOR;
         appendRecorded(out, v.userCode ? indented(main) : defaultFragmentSection(v), lineMap, SectionFragmentMain);
         out += MAIN_SEPARATOR;
