@@ -24,16 +24,15 @@ namespace tav {
 namespace {
 
 constexpr int MESH_KIND = 1, CURVE_KIND = 5, SPRITE_KIND = 11;
-constexpr int MATCAP_STYLE = Rendering::MATCAP;
 
 ShaderCodeKey meshKey(int passKind = rtOPAQUE, int dataType = 0)
 {
-    return ShaderCodeKey(MESH_KIND, false, true, false, MATCAP_STYLE, passKind, dataType);
+    return ShaderCodeKey(MESH_KIND, false, true, false, Rendering::MATCAP, passKind, dataType);
 }
 
 // Parts with the given sections; the prefixes and include lines stay empty.
-ObjectShaderParts sections(const std::string& vertexIO, const std::string& local, const std::string& world,
-                           const std::string& fragmentIO, const std::string& fragmentMain)
+ObjectShaderParts sectionParts(const std::string& vertexIO, const std::string& local, const std::string& world,
+                               const std::string& fragmentIO, const std::string& fragmentMain)
 {
     ObjectShaderParts parts;
     parts[PartVertexIOFunctions] = vertexIO;
@@ -100,16 +99,16 @@ std::vector<GoldenCase> goldenCases()
     return {
         {"plain", meshKey(), {}},
         {"include-only", meshKey(), fragmentIncludeOnly("#include \"?Common 9\"\n")},
-        {"fast-without-normal", ShaderCodeKey(MESH_KIND, false, false, true, MATCAP_STYLE, rtOPAQUE, 0), {}},
+        {"fast-without-normal", ShaderCodeKey(MESH_KIND, false, false, true, Rendering::MATCAP, rtOPAQUE, 0), {}},
         {"simple-pass", meshKey(rtSIMPLE), {}},
         {"data-pbr", meshKey(rtOPAQUE, 1), {}},
-        {"data-pbr-user-code-simple-pass", meshKey(rtSIMPLE, 1), sections("", "", "", "", fragment)},
-        {"sprite", ShaderCodeKey(SPRITE_KIND, false, true, false, MATCAP_STYLE, rtOPAQUE, 0), {}},
-        {"curve-user-code", ShaderCodeKey(CURVE_KIND, false, true, false, MATCAP_STYLE, rtOPAQUE, 0),
-         sections("float unused;", local, "wPosition = lPosition;", "", fragment)},
-        {"trailing-newline", meshKey(), sections("", local + "\n", "", "", "oNormal.w = iRenderFlags.x;\n")},
-        {"empty-fragment-main", meshKey(), sections("float wave(float x) { return sin(x); }", "", "", "", "")},
-        {"skin-snake", ShaderCodeKey(MESH_KIND, true, true, false, MATCAP_STYLE, rtOPAQUE, 0), {}},
+        {"data-pbr-user-code-simple-pass", meshKey(rtSIMPLE, 1), sectionParts("", "", "", "", fragment)},
+        {"sprite", ShaderCodeKey(SPRITE_KIND, false, true, false, Rendering::MATCAP, rtOPAQUE, 0), {}},
+        {"curve-user-code", ShaderCodeKey(CURVE_KIND, false, true, false, Rendering::MATCAP, rtOPAQUE, 0),
+         sectionParts("float unused;", local, "wPosition = lPosition;", "", fragment)},
+        {"trailing-newline", meshKey(), sectionParts("", local + "\n", "", "", "oNormal.w = iRenderFlags.x;\n")},
+        {"empty-fragment-main", meshKey(), sectionParts("float wave(float x) { return sin(x); }", "", "", "", "")},
+        {"skin-snake", ShaderCodeKey(MESH_KIND, true, true, false, Rendering::MATCAP, rtOPAQUE, 0), {}},
     };
 }
 
@@ -157,7 +156,7 @@ TEST(ObjectShaderSourceTest, LineMapsCoverEachSectionsLinesAfterTheIncludesAreEx
     const std::vector<std::string> texts = {
         "float vio1;\nfloat vio2;", "lPosition = vec3(1);\n// local\nlNormal = vec3(0, 0, 1);",
         "wPosition = lPosition;\nwNormal = lNormal;", "float fio1;", "oNormal = vec4(vNormal, 1);\n// fragment"};
-    ObjectShaderParts parts = sections(texts[0], texts[1], texts[2], texts[3], texts[4]);
+    ObjectShaderParts parts = sectionParts(texts[0], texts[1], texts[2], texts[3], texts[4]);
     // Real includes in front of the sections: their lines must shift the map.
     parts[PartVertexIncludeLines] = "#include \":/shaders/Include/Hashes.h\"\n";
     parts[PartFragmentIncludeLines] = "#include \":/shaders/Include/RenderFlags.h\"\n";
@@ -193,7 +192,7 @@ TEST(ObjectShaderSourceTest, LineMapRangesOfTrailingNewlinesAndDefaultSections)
 {
     // Local code ending in a newline leaves a lone tab line, which the range covers too; the empty
     // world section gets the default lines, recorded all the same, up to the line they end on.
-    const ObjectShaderParts parts = sections("", "lPosition = vec3(1);\nlNormal = vec3(1);\n", "", "", "");
+    const ObjectShaderParts parts = sectionParts("", "lPosition = vec3(1);\nlNormal = vec3(1);\n", "", "", "");
     LineMaps map;
     const std::vector<std::string> lines = splitLines(buildObjectShaderSource(true, meshKey(), parts, &map));
     const std::vector<int32_t>& local = map[SectionVertexMainLocal];
@@ -209,7 +208,7 @@ TEST(ObjectShaderSourceTest, LineMapRangesOfTrailingNewlinesAndDefaultSections)
 
 TEST(ObjectShaderSourceTest, AMapIsOnlyFilledWhereTheUserCodeFormIsGenerated)
 {
-    const ObjectShaderParts code = sections("float a;", "", "", "float b;", "oNormal.w = 1.0;");
+    const ObjectShaderParts code = sectionParts("float a;", "", "", "float b;", "oNormal.w = 1.0;");
     struct Case {
         const char* what;
         ShaderCodeKey key;
@@ -217,7 +216,8 @@ TEST(ObjectShaderSourceTest, AMapIsOnlyFilledWhereTheUserCodeFormIsGenerated)
     };
     const Case cases[] = {
         {"a mesh records its fragment main", meshKey(), 1},
-        {"a curve has no main sections", ShaderCodeKey(CURVE_KIND, false, true, false, MATCAP_STYLE, rtOPAQUE, 0), 0},
+        {"a curve has no main sections", ShaderCodeKey(CURVE_KIND, false, true, false, Rendering::MATCAP, rtOPAQUE, 0),
+         0},
     };
     for (const Case& c : cases) {
         LineMaps map;

@@ -18,7 +18,6 @@ namespace tav::test {
 namespace {
 
 constexpr int MESH_KIND = 1;
-constexpr int MATCAP_STYLE = Rendering::MATCAP;
 
 class ObjectShaderVariantsTest : public ElementDrawTest {
 protected:
@@ -72,7 +71,7 @@ ObjectShaderParts userCode()
 }
 
 // A white object over per-vertex materials of half green, so the painted colour shows as it is.
-void paint(Mesh& box, const Material& painted)
+void paintPerVertex(Mesh& box, const Material& painted)
 {
     box.dataType = 1;
     box.edgeAttributes.resize(box.edges.size(), painted.words);
@@ -90,23 +89,33 @@ TEST_F(ObjectShaderVariantsTest, VariantsCompileLinkAndWriteTheirTargets)
         bool material; // the colour target holds the material colour
     };
     const Case cases[] = {
-        {"plain", ShaderCodeKey(MESH_KIND, false, true, false, MATCAP_STYLE, rtOPAQUE, 0), {}, false, true, true},
-        {"user code", ShaderCodeKey(MESH_KIND, false, true, false, MATCAP_STYLE, rtOPAQUE, 0), userCode(), false, true,
-         true},
+        {"plain", ShaderCodeKey(MESH_KIND, false, true, false, Rendering::MATCAP, rtOPAQUE, 0), {}, false, true, true},
+        {"user code", ShaderCodeKey(MESH_KIND, false, true, false, Rendering::MATCAP, rtOPAQUE, 0), userCode(), false,
+         true, true},
         {"fast without normal",
-         ShaderCodeKey(MESH_KIND, false, false, true, MATCAP_STYLE, rtOPAQUE, 0),
+         ShaderCodeKey(MESH_KIND, false, false, true, Rendering::MATCAP, rtOPAQUE, 0),
          {},
          true,
          false,
          true},
         {"simple pass",
-         ShaderCodeKey(MESH_KIND, false, true, false, MATCAP_STYLE, rtSIMPLE, 0),
+         ShaderCodeKey(MESH_KIND, false, true, false, Rendering::MATCAP, rtSIMPLE, 0),
          {},
          false,
          true,
          false},
-        {"data type 1", ShaderCodeKey(MESH_KIND, false, true, false, MATCAP_STYLE, rtOPAQUE, 1), {}, false, true, true},
-        {"skin snake", ShaderCodeKey(MESH_KIND, true, true, false, MATCAP_STYLE, rtSIMPLE, 0), {}, false, true, false},
+        {"data type 1",
+         ShaderCodeKey(MESH_KIND, false, true, false, Rendering::MATCAP, rtOPAQUE, 1),
+         {},
+         false,
+         true,
+         true},
+        {"skin snake",
+         ShaderCodeKey(MESH_KIND, true, true, false, Rendering::MATCAP, rtSIMPLE, 0),
+         {},
+         false,
+         true,
+         false},
     };
     const Material material = redMaterial();
     const Material white;
@@ -118,7 +127,7 @@ TEST_F(ObjectShaderVariantsTest, VariantsCompileLinkAndWriteTheirTargets)
         auto box = flatCube();
         const bool perVertex = c.key.dataType == 1;
         if (perVertex)
-            paint(*box, painted);
+            paintPerVertex(*box, painted);
         std::unique_ptr<Shader> program = compiledVariant(c.key, c.parts);
         ASSERT_TRUE(program);
         const Material& drawn = perVertex ? white : material;
@@ -155,7 +164,7 @@ TEST_F(ObjectShaderVariantsTest, RenderInstancedDrawsTwoInstancesOfAGeneratedVar
     parts[PartFragmentMain] += "\noObjectItemsElement.z = vInstance;";
     GBuffer target;
     auto box = flatCube();
-    const ShaderCodeKey key(MESH_KIND, false, true, false, MATCAP_STYLE, rtOPAQUE, 0);
+    const ShaderCodeKey key(MESH_KIND, false, true, false, Rendering::MATCAP, rtOPAQUE, 0);
     std::unique_ptr<Shader> program = compiledVariant(key, parts);
     ASSERT_TRUE(program);
     drawInstanced(*box, *program, TRenderState(rtOPAQUE), redMaterial(), 2, centred);
