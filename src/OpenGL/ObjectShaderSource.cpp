@@ -34,7 +34,7 @@ const char* const MAIN_SEPARATOR = "\n\t//--------------------------------------
 int32_t newlineCount(const std::string& text) { return int32_t(std::count(text.begin(), text.end(), '\n')); }
 
 // Appends `text`; with a map, the section's list receives every line the text touches, from the
-// line it starts on through the line after its last newline.
+// line it starts on through the line it ends on (the line after a final newline included).
 void appendRecorded(std::string& out, const std::string& text, LineMaps* lineMap, ObjectShaderSection section)
 {
     if (!lineMap) {
@@ -300,7 +300,10 @@ std::string defaultFragmentSection(const ObjectShaderVariant& v)
     return text;
 }
 
-void appendStageStart(std::string& out) { out += "#version " + std::to_string(400) + " core\n" + "\n"; }
+// The GLSL version of the programs, that of the OpenGL 4.0 core context.
+constexpr int GLSL_VERSION = 400;
+
+void appendStageStart(std::string& out) { out += "#version " + std::to_string(GLSL_VERSION) + " core\n" + "\n"; }
 
 } // namespace
 
