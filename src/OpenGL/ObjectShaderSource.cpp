@@ -7,6 +7,9 @@
 
 #include "OpenGL/ObjectShaderSource.h"
 
+#include "Scene/ElementKind.h"
+#include "Scene/TRenderState.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -15,12 +18,10 @@ namespace tav {
 
 namespace {
 
-// Element kinds of the mesh path (mesh family, surface of revolution, tube, solid tube, simulated
-// cloth) and of the sprite path.
-constexpr int MESH_PATH_KINDS[] = {1, 7, 8, 9, 17};
-constexpr int SPRITE_PATH_KINDS[] = {11, 12};
-// Pass kinds without material outputs: the simple pass and the one-colour pass.
-constexpr int SIMPLE_PASS_KIND = 7, COLOUR_PASS_KIND = 8;
+// Element kinds drawn with mesh geometry, and the sprite kinds.
+constexpr int MESH_PATH_KINDS[] = {ElementKindMesh, ElementKindRevoluton, ElementKindTube, ElementKindSolidTube,
+                                   ElementKindSimCloth};
+constexpr int SPRITE_PATH_KINDS[] = {ElementKindSprite, ElementKindSpriteOther};
 
 template <size_t N>
 bool listed(const int (&kinds)[N], int kind)
@@ -308,7 +309,7 @@ void appendStageStart(std::string& out) { out += "#version " + std::to_string(GL
 } // namespace
 
 ObjectShaderVariant::ObjectShaderVariant(const ShaderCodeKey& key, bool withUserCode)
-    : pbr(key.passKind != SIMPLE_PASS_KIND && key.passKind != COLOUR_PASS_KIND), dataPbr(key.dataType == 1),
+    : pbr(key.passKind != rtSIMPLE && key.passKind != rtCOLOR), dataPbr(key.dataType == 1),
       normal(!key.renderFast || key.useNormal), meshPath(listed(MESH_PATH_KINDS, key.type)),
       spritePath(listed(SPRITE_PATH_KINDS, key.type)), userCode(withUserCode), renderFast(key.renderFast),
       skinSnake(key.skinSnake), useNormal(key.useNormal)

@@ -10,7 +10,8 @@
 #include "OpenGL/Texture2D.h"
 #include "OpenGL/Texture3D.h"
 #include "OpenGL/TextureCube.h"
-#include "Scene/Elements/TRenderState.h"
+#include "Scene/ElementKind.h"
+#include "Scene/TRenderState.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,9 @@
 namespace tav {
 namespace {
 
-constexpr int MESH_KIND = 1, CURVE_KIND = 5, SPRITE_KIND = 11;
-
 ShaderCodeKey meshKey(int passKind = rtOPAQUE, int dataType = 0)
 {
-    return ShaderCodeKey(MESH_KIND, false, true, false, Rendering::MATCAP, passKind, dataType);
+    return ShaderCodeKey(ElementKindMesh, false, true, false, Rendering::MATCAP, passKind, dataType);
 }
 
 // Parts with the given sections; the prefixes and include lines stay empty.
@@ -99,16 +98,16 @@ std::vector<GoldenCase> goldenCases()
     return {
         {"plain", meshKey(), {}},
         {"include-only", meshKey(), fragmentIncludeOnly("#include \"?Common 9\"\n")},
-        {"fast-without-normal", ShaderCodeKey(MESH_KIND, false, false, true, Rendering::MATCAP, rtOPAQUE, 0), {}},
+        {"fast-without-normal", ShaderCodeKey(ElementKindMesh, false, false, true, Rendering::MATCAP, rtOPAQUE, 0), {}},
         {"simple-pass", meshKey(rtSIMPLE), {}},
         {"data-pbr", meshKey(rtOPAQUE, 1), {}},
         {"data-pbr-user-code-simple-pass", meshKey(rtSIMPLE, 1), sectionParts("", "", "", "", fragment)},
-        {"sprite", ShaderCodeKey(SPRITE_KIND, false, true, false, Rendering::MATCAP, rtOPAQUE, 0), {}},
-        {"curve-user-code", ShaderCodeKey(CURVE_KIND, false, true, false, Rendering::MATCAP, rtOPAQUE, 0),
+        {"sprite", ShaderCodeKey(ElementKindSprite, false, true, false, Rendering::MATCAP, rtOPAQUE, 0), {}},
+        {"curve-user-code", ShaderCodeKey(ElementKindCurve, false, true, false, Rendering::MATCAP, rtOPAQUE, 0),
          sectionParts("float unused;", local, "wPosition = lPosition;", "", fragment)},
         {"trailing-newline", meshKey(), sectionParts("", local + "\n", "", "", "oNormal.w = iRenderFlags.x;\n")},
         {"empty-fragment-main", meshKey(), sectionParts("float wave(float x) { return sin(x); }", "", "", "", "")},
-        {"skin-snake", ShaderCodeKey(MESH_KIND, true, true, false, Rendering::MATCAP, rtOPAQUE, 0), {}},
+        {"skin-snake", ShaderCodeKey(ElementKindMesh, true, true, false, Rendering::MATCAP, rtOPAQUE, 0), {}},
     };
 }
 
@@ -216,8 +215,8 @@ TEST(ObjectShaderSourceTest, AMapIsOnlyFilledWhereTheUserCodeFormIsGenerated)
     };
     const Case cases[] = {
         {"a mesh records its fragment main", meshKey(), 1},
-        {"a curve has no main sections", ShaderCodeKey(CURVE_KIND, false, true, false, Rendering::MATCAP, rtOPAQUE, 0),
-         0},
+        {"a curve has no main sections",
+         ShaderCodeKey(ElementKindCurve, false, true, false, Rendering::MATCAP, rtOPAQUE, 0), 0},
     };
     for (const Case& c : cases) {
         LineMaps map;

@@ -6,8 +6,9 @@
 
 #include "OpenGL/Rendering.h"
 #include "OpenGL/Shader.h"
+#include "Scene/ElementKind.h"
 #include "Scene/Elements/ElementDrawFixtures.h"
-#include "Scene/Elements/TRenderState.h"
+#include "Scene/TRenderState.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@
 
 namespace tav::test {
 namespace {
-
-constexpr int MESH_KIND = 1;
 
 class ObjectShaderVariantsTest : public ElementDrawTest {
 protected:
@@ -42,7 +41,9 @@ protected:
             + "#define FRAGMENT_SHADER\n" + buildObjectShaderSource(false, key, parts);
         Shader::ErrorMap errors;
         const bool compiled = program->compile(errors);
-        EXPECT_TRUE(compiled) << "vertex: " << errors[0] << "\nfragment: " << errors[1] << "\nlink: " << errors[2];
+        EXPECT_TRUE(compiled) << "vertex: " << errors[Shader::VertexStage]
+                              << "\nfragment: " << errors[Shader::FragmentStage]
+                              << "\nlink: " << errors[Shader::LinkStage];
         return compiled ? std::move(program) : nullptr;
     }
 
@@ -89,29 +90,34 @@ TEST_F(ObjectShaderVariantsTest, VariantsCompileLinkAndWriteTheirTargets)
         bool material; // the colour target holds the material colour
     };
     const Case cases[] = {
-        {"plain", ShaderCodeKey(MESH_KIND, false, true, false, Rendering::MATCAP, rtOPAQUE, 0), {}, false, true, true},
-        {"user code", ShaderCodeKey(MESH_KIND, false, true, false, Rendering::MATCAP, rtOPAQUE, 0), userCode(), false,
-         true, true},
+        {"plain",
+         ShaderCodeKey(ElementKindMesh, false, true, false, Rendering::MATCAP, rtOPAQUE, 0),
+         {},
+         false,
+         true,
+         true},
+        {"user code", ShaderCodeKey(ElementKindMesh, false, true, false, Rendering::MATCAP, rtOPAQUE, 0), userCode(),
+         false, true, true},
         {"fast without normal",
-         ShaderCodeKey(MESH_KIND, false, false, true, Rendering::MATCAP, rtOPAQUE, 0),
+         ShaderCodeKey(ElementKindMesh, false, false, true, Rendering::MATCAP, rtOPAQUE, 0),
          {},
          true,
          false,
          true},
         {"simple pass",
-         ShaderCodeKey(MESH_KIND, false, true, false, Rendering::MATCAP, rtSIMPLE, 0),
+         ShaderCodeKey(ElementKindMesh, false, true, false, Rendering::MATCAP, rtSIMPLE, 0),
          {},
          false,
          true,
          false},
         {"data type 1",
-         ShaderCodeKey(MESH_KIND, false, true, false, Rendering::MATCAP, rtOPAQUE, 1),
+         ShaderCodeKey(ElementKindMesh, false, true, false, Rendering::MATCAP, rtOPAQUE, 1),
          {},
          false,
          true,
          true},
         {"skin snake",
-         ShaderCodeKey(MESH_KIND, true, true, false, Rendering::MATCAP, rtSIMPLE, 0),
+         ShaderCodeKey(ElementKindMesh, true, true, false, Rendering::MATCAP, rtSIMPLE, 0),
          {},
          false,
          true,
@@ -164,7 +170,7 @@ TEST_F(ObjectShaderVariantsTest, RenderInstancedDrawsTwoInstancesOfAGeneratedVar
     parts[PartFragmentMain] += "\noObjectItemsElement.z = vInstance;";
     GBuffer target;
     auto box = flatCube();
-    const ShaderCodeKey key(MESH_KIND, false, true, false, Rendering::MATCAP, rtOPAQUE, 0);
+    const ShaderCodeKey key(ElementKindMesh, false, true, false, Rendering::MATCAP, rtOPAQUE, 0);
     std::unique_ptr<Shader> program = compiledVariant(key, parts);
     ASSERT_TRUE(program);
     drawInstanced(*box, *program, TRenderState(rtOPAQUE), redMaterial(), 2, centred);
