@@ -81,6 +81,10 @@ const std::vector<Allowance> ALLOWED = {
     {{"Scene/Tools/Physics/RigidBody.cpp", "Scene/ScenePhysics.h"},
      "a rigid body stops and queues itself in the scene's one physics world"},
     {{"Scene/Scene.cpp", "Scene/File/ObjExport.h"}, "the scene exports itself through the OBJ writer"},
+    {{"OpenGL/ObjectShaderSource.cpp", "Scene/ElementKind.h"},
+     "an object-shader variant declares the attributes of its element kind's geometry"},
+    {{"OpenGL/ObjectShaderSource.cpp", "Scene/TRenderState.h"},
+     "an object-shader variant writes the material outputs only in the passes that have them"},
 };
 
 // Index into LAYERS, -1 for a path no layer names.

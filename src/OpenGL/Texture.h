@@ -10,6 +10,9 @@
 
 namespace tav {
 
+// Storage classes of internal formats, as Texture::dataType answers them.
+enum TextureStorage : int { TextureStorageFloat = 0, TextureStorageSigned = 1, TextureStorageUnsigned = 2 };
+
 // The texture unit the next `enable` takes. Units are handed out as a stack: every enable must be
 // matched by a disable in reverse order within the same draw.
 extern int gNextTextureUnit;
@@ -61,7 +64,8 @@ public:
     // Bytes of one texel of `internalFormat`; 0 for formats without CPU texel access (depth, half).
     virtual int bytesPerTexel() const;
     virtual int zeroQuery() const;
-    // Storage class of `internalFormat`: 0 float or normalised, 1 signed integer, 2 unsigned integer.
+    // Storage class of `internalFormat` (TextureStorage): float or normalised, signed or unsigned
+    // integer.
     virtual int dataType() const;
     // The largest value of one channel of `internalFormat` (1 for float formats).
     virtual float maxValue() const;

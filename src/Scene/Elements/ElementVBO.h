@@ -52,8 +52,8 @@ public:
     void unbindBuffers(const TRenderState& state, bool objectShader) override;
     // The passes: the program is enabled and beginRender succeeded. ids[3] below 0 stands for the
     // element's own id. The plain pass sets the uniforms of the built-in programs, the instanced
-    // one those of object-shader programs ("i" names), the item pass those of the snake programs
-    // (two item matrices, the copy picked by the instance's lowest bit).
+    // one those of object-shader programs ("i" names) with or without user code, the item pass
+    // those of the snake programs (two item matrices, the copy picked by the instance's lowest bit).
     void render(const TRenderState& state, const mat34& transform, const InstanceIds& ids, const Material& material,
                 int shapeTag, float time) override;
     void renderInstanced(const TRenderState& state, const mat34& transform, const InstanceIds& ids,

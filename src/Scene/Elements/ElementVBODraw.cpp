@@ -129,6 +129,9 @@ void ElementVBO::renderInstanced(const TRenderState& state, const mat34& transfo
     const double s = determinantSign(W, state);
     Shader::setUniform("iTime", time);
     Shader::setUniform("iInstances", instances);
+    // A program without user code places and turns the element with the plain pass's matrices.
+    sendProjection("iProjViewModelMatrix", W, viewMatrices.viewProjection);
+    Shader::setUniformMatrix3("iNormalMatrix", viewNormalMatrix(W, s).m);
     const mat34f matrices[2] = {toMat34f(N), toMat34f(transform)};
     Shader::setUniformMatrix4x3("iMatrices", matrices[0].m, 2);
     Shader::setUniformMatrix4x3("iWorldToModelMatrix", toMat34f(mat34Inverse(transform)).m);
