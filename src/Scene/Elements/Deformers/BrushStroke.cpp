@@ -112,6 +112,14 @@ float twistAngle(const vec3& u, const vec3& start, const vec3& previous, const v
     return std::atan2(dot(cross(ua, ub), u), dot(ua, ub)) * std::clamp(lengthB / radius, 0.0f, 1.0f);
 }
 
+// The brushes at the previous sample: its position, the movement from it to the newest, its normal.
+void takeLastMovement(BrushCopies& copies, size_t k, const PathPoint& sp, const PathPoint& sc)
+{
+    copies.centres[k] = sp.position;
+    copies.vectors[k] = sc.position - sp.position;
+    copies.directions[k] = sp.normal;
+}
+
 // Fills copy k's inputs (the first copy also sets the step's shared values); false refuses the step.
 bool prepareCopy(BrushStep& step, BrushCopies& copies, size_t k, const Sculptor& copy)
 {
@@ -144,9 +152,7 @@ bool prepareCopy(BrushStep& step, BrushCopies& copies, size_t k, const Sculptor&
     case ActionCarve:
     case ActionCrease:
     case ActionRidge:
-        copies.centres[k] = sp.position;
-        copies.vectors[k] = sc.position - sp.position;
-        copies.directions[k] = sp.normal;
+        takeLastMovement(copies, k, sp, sc);
         step.radius = sp.radius;
         return step.prev != 0;
     case ActionAddStampCenter:
@@ -166,9 +172,7 @@ bool prepareCopy(BrushStep& step, BrushCopies& copies, size_t k, const Sculptor&
     case ActionClay:
     case ActionScrape:
     case ActionDeform:
-        copies.centres[k] = sp.position;
-        copies.vectors[k] = sc.position - sp.position;
-        copies.directions[k] = sp.normal;
+        takeLastMovement(copies, k, sp, sc);
         if (first)
             step.radius = sp.radius;
         return true;

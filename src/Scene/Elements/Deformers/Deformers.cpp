@@ -64,28 +64,24 @@ void applyDisplacements(const DeformTarget& target)
         target.positions[i] += target.displacements[i];
 }
 
+// Calls visit(i, d, |d|²) for every vertex i with |d|² < limitSquared.
+template <class Visit>
+void forEachWithin(const DeformTarget& target, const vec3& centre, float limitSquared, Visit visit)
+{
+    for (size_t i = 0; i < target.count; ++i) {
+        const vec3 d = target.positions[i] - centre;
+        const float squared = dot(d, d);
+        if (squared < limitSquared)
+            visit(i, d, squared);
+    }
+}
+
 // Adds displacement(d, |d|²) to the accumulator of every vertex with |d|² < limitSquared.
 template <class Displacement>
 void accumulateAround(const DeformTarget& target, const vec3& centre, float limitSquared, Displacement displacement)
 {
-    for (size_t i = 0; i < target.count; ++i) {
-        const vec3 d = target.positions[i] - centre;
-        const float squared = dot(d, d);
-        if (squared < limitSquared)
-            target.displacements[i] += displacement(d, squared);
-    }
-}
-
-// Adds weight(|d|²) to the weight of every vertex with |d|² < limitSquared.
-template <class Weight>
-void weighAround(const DeformTarget& target, const vec3& centre, float limitSquared, Weight weight)
-{
-    for (size_t i = 0; i < target.count; ++i) {
-        const vec3 d = target.positions[i] - centre;
-        const float squared = dot(d, d);
-        if (squared < limitSquared)
-            target.weights[i] += weight(squared);
-    }
+    forEachWithin(target, centre, limitSquared,
+                  [&](size_t i, const vec3& d, float squared) { target.displacements[i] += displacement(d, squared); });
 }
 
 void scaleWeights(const DeformTarget& target, float factor)
@@ -96,6 +92,32 @@ void scaleWeights(const DeformTarget& target, float factor)
 
 // Rows: the movement made perpendicular to the normal, normal x that, the normal.
 mat3 movementFrame(vec3 movement, vec3 normal) { return frameFromDirectionsSecondMain(movement, normal, false, false); }
+
+// A copy's signed normal N and the rows A (its movement made perpendicular to N) and B = N x A.
+struct CopyFrame {
+    vec3 N;
+    vec3 A;
+    vec3 B;
+};
+
+// The local brushes along the pointer's movement: displacement(d, |d|², frame) of every copy summed
+// over the vertices within √2·r of its centre, then added.
+template <class Displacement>
+void accumulateAlongMovement(const DeformTarget& target, const BrushCopies& copies, float r, float sign,
+                             Displacement displacement)
+{
+    clearDisplacements(target);
+    for (size_t k = 0; k < copies.count(); ++k) {
+        CopyFrame f;
+        f.N = copies.directions[k] * sign;
+        const mat3 frame = movementFrame(copies.vectors[k], f.N);
+        f.A = frame.axis(0);
+        f.B = frame.axis(1);
+        accumulateAround(target, copies.centres[k], 2.0f * r * r,
+                         [&](const vec3& d, float squared) { return displacement(d, squared, f); });
+    }
+    applyDisplacements(target);
+}
 
 float eighthPower(float u)
 {
@@ -217,39 +239,25 @@ void deformSwirl(const DeformTarget& target, const vec3& C, int pair, float x)
 void deformChisel(const DeformTarget& target, const BrushCopies& copies, float r, float strength, float elevation,
                   float sign)
 {
-    clearDisplacements(target);
-    for (size_t k = 0; k < copies.count(); ++k) {
-        const vec3 N = copies.directions[k] * sign;
-        const mat3 frame = movementFrame(copies.vectors[k], N);
-        const vec3 A = frame.axis(0), B = frame.axis(1);
-        accumulateAround(target, copies.centres[k], 2.0f * r * r, [&](const vec3& d, float) {
-            const float a = std::fabs(dot(A, d)) / r, b = std::fabs(dot(B, d)) / r, h = dot(N, d) / r;
-            const float K = (a <= 1.0f && b <= 1.0f ? elevation : 0.0f) - h;
-            if (!(K > 0.0f) || std::fabs(h) > elevation)
-                return vec3();
-            return N * (strength * r * K * smoothUnit((1.0f - a) / 0.8f) * smoothUnit((1.0f - b) / 0.3f));
-        });
-    }
-    applyDisplacements(target);
+    accumulateAlongMovement(target, copies, r, sign, [&](const vec3& d, float, const CopyFrame& f) {
+        const float a = std::fabs(dot(f.A, d)) / r, b = std::fabs(dot(f.B, d)) / r, h = dot(f.N, d) / r;
+        const float K = (a <= 1.0f && b <= 1.0f ? elevation : 0.0f) - h;
+        if (!(K > 0.0f) || std::fabs(h) > elevation)
+            return vec3();
+        return f.N * (strength * r * K * smoothUnit((1.0f - a) / 0.8f) * smoothUnit((1.0f - b) / 0.3f));
+    });
 }
 
 void deformCrease(const DeformTarget& target, const BrushCopies& copies, float r, float falloff, float strength,
                   float sign)
 {
-    clearDisplacements(target);
-    for (size_t k = 0; k < copies.count(); ++k) {
-        const vec3 N = copies.directions[k] * sign;
-        const mat3 frame = movementFrame(copies.vectors[k], N);
-        const vec3 A = frame.axis(0), B = frame.axis(1);
-        accumulateAround(target, copies.centres[k], 2.0f * r * r, [&](const vec3& d, float squared) {
-            const float a = dot(A, d) / r, b = dot(B, d) / r;
-            const float across = eighthPower(1.0f - std::fabs(b));
-            return N
-                * (r * strength * falloffWeight(std::sqrt(squared) / r, falloff) * smoothUnit(1.0f - std::fabs(a))
-                   * across);
-        });
-    }
-    applyDisplacements(target);
+    accumulateAlongMovement(target, copies, r, sign, [&](const vec3& d, float squared, const CopyFrame& f) {
+        const float a = dot(f.A, d) / r, b = dot(f.B, d) / r;
+        const float across = eighthPower(1.0f - std::fabs(b));
+        return f.N
+            * (r * strength * falloffWeight(std::sqrt(squared) / r, falloff) * smoothUnit(1.0f - std::fabs(a))
+               * across);
+    });
 }
 
 bool deformStamp(const DeformTarget& target, const BrushCopies& copies, const Texture* alpha, float strength, bool add,
@@ -358,8 +366,9 @@ void brushWeights(const DeformTarget& target, const BrushCopies& copies, float r
 {
     std::fill(target.weights, target.weights + target.count, 0.0f);
     for (size_t k = 0; k < copies.count(); ++k)
-        weighAround(target, copies.centres[k], r * r,
-                    [&](float squared) { return falloffWeight(std::sqrt(squared) / r, falloff); });
+        forEachWithin(target, copies.centres[k], r * r, [&](size_t i, const vec3&, float squared) {
+            target.weights[i] += falloffWeight(std::sqrt(squared) / r, falloff);
+        });
     scaleWeights(target, amount * r);
 }
 

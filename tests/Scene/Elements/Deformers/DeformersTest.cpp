@@ -114,6 +114,12 @@ TEST(DeformersTest, EachRoutineMovesTheFixtureAsItsFormulaSays)
          [&](const DeformTarget& t) { deformSkew(t, vec3(), skewStart, 0); },
          {vec3(0, 0, 0), vec3(0.5f, 0, 0), vec3(0.75f, 0, 0), vec3(1, 0, 0), vec3(0.25f, 0.5f, 0), vec3(0, 0, 0.5f),
           vec3(1.5f, 1, 0), vec3(3, 0, 0)}},
+        {"deformSkew, pair 3: z follows y",
+         [](const DeformTarget& t) {
+             deformSkew(t, vec3(), copiesOf({{Y, vec3(0, 1, 0.5f), {}}}), 3);
+         },
+         {vec3(0, 0, 0), vec3(0.5f, 0, 0), vec3(0.75f, 0, 0), vec3(1, 0, 0), vec3(0, 0.5f, 0.25f), vec3(0, 0, 0.5f),
+          vec3(1, 1, 0.5f), vec3(3, 0, 0)}},
         {"deformBend, pair 0: x bent towards y with h = 1",
          [](const DeformTarget& t) {
              deformBend(t, vec3(), copiesOf({{X, {}, {}}}), 0, 1.0f);
@@ -151,9 +157,7 @@ TEST(DeformersTest, EachRoutineMovesTheFixtureAsItsFormulaSays)
          {vec3(0, 0, 1), vec3(0.5f, 0, 1), vec3(0.75f, 0, 0.5f), vec3(1, 0, 0), vec3(0, 0.5f, 1), vec3(0, 0, 1.5f),
           vec3(1, 1, 0), vec3(3, 0, 0)}},
         {"deformDragVolume, along z with the frame x, y, z",
-         [](const DeformTarget& t) {
-             deformDragVolume(t, copiesOf({{vec3(), {}, {}}}), 1.0f, 1.0f);
-         },
+         [](const DeformTarget& t) { deformDragVolume(t, copiesOf({{vec3(), {}, {}}}), 1.0f, 1.0f); },
          {vec3(0, 0, 1), vec3(0.5f, 0, -0.04296875f), vec3(0.75f, 0, -0.26274109f), vec3(1, 0, 0),
           vec3(0, 0.5f, -0.04296875f), vec3(0, 0, 0.97265625f), vec3(1, 1, 0), vec3(3, 0, 0)}},
         {"deformPinch, towards the centre",
