@@ -5,6 +5,9 @@
 #include "Scene/Action.h"
 #include "Scene/BrushProperties.h"
 #include "Scene/Elements/Deformers/SculptAxis.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/Elements/Mesh/StrokeFixtures.h"
+#include "Scene/SceneFixtures.h"
 #include "Support/ElementDoubles.h"
 
 #include "Communicate.h"
@@ -49,7 +52,7 @@ public:
     int countOverride = -1;
 };
 
-PathPoint sampleAt(const vec3& position, float radius = 1.0f, const vec3& normal = Z)
+PathPoint brushSample(const vec3& position, float radius = 1.0f, const vec3& normal = Z)
 {
     PathPoint p;
     p.position = position;
@@ -64,7 +67,7 @@ Sculptor copyOf(int code, const std::vector<vec3>& path, int8_t sign = 1, float 
     s.action = code;
     s.sign = sign;
     for (const vec3& p : path)
-        s.points.push_back(sampleAt(p, radius));
+        s.points.push_back(brushSample(p, radius));
     return s;
 }
 
@@ -292,6 +295,51 @@ TEST_F(BrushStrokeTest, MoreVerticesThanThePadsHoldAreRefused)
     EXPECT_EQ(element.positions(), row);
     ASSERT_EQ(log.count(), 1);
     EXPECT_EQ(log.at(0).at(0).toString(), "The element is too large to sculpt.");
+}
+
+// Through the mesh's own stroke handler: three steps of Add at a corner of a grid, the first at half
+// strength, each from where the last left the vertex (F = 1 - z / r, falloff term smooth(1 - z / r)),
+// committed as one undoable change.
+class MeshBrushStrokeTest : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        savedSettings.swap(brushPropertiesTable);
+    }
+    void TearDown() override
+    {
+        brushPropertiesTable.swap(savedSettings);
+        SceneTest::TearDown();
+    }
+
+    static std::vector<vec3> positionsOf(const Mesh& mesh)
+    {
+        std::vector<vec3> positions;
+        for (const MeshVertex& v : mesh.verts)
+            positions.push_back(v.pos);
+        return positions;
+    }
+
+    BrushPropertiesTable savedSettings;
+};
+
+TEST_F(MeshBrushStrokeTest, AnAddStrokeLiftsTheCornerStepByStepAndUndoes)
+{
+    auto mesh = buildMesh(grid(3));
+    const std::vector<vec3> start = positionsOf(*mesh);
+    const PathPoint corner = brushSample(vec3(), 1.1f);
+    StrokeDriver stroke(*mesh, ActionAdd);
+    stroke.begin(corner);
+    stroke.move(corner);
+    stroke.end(corner);
+    const float afterFirst = 0.5f * 1.1f;                          // 0.55
+    const float afterSecond = afterFirst + 1.1f * 0.5f * 0.5f;     // 0.825: F and the falloff term 0.5
+    const float afterLast = afterSecond + 1.1f * 0.15625f * 0.25f; // both at 0.25, smooth(0.25)
+    EXPECT_NEAR(mesh->verts[0].pos.z, afterLast, 1e-5f);
+    EXPECT_EQ(mesh->verts.back().pos, start.back()) << "outside the radius";
+    History::instance().undoLast();
+    EXPECT_EQ(positionsOf(*mesh), start);
 }
 
 } // namespace
