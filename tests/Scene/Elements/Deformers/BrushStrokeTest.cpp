@@ -22,7 +22,7 @@
 namespace tav::test {
 namespace {
 
-const vec3 X(1, 0, 0), Z(0, 0, 1);
+const vec3 STROKE_X(1, 0, 0), STROKE_UP(0, 0, 1);
 
 // Vertices in a row, their working positions in the fourth scratch pad as a stroke handler leaves
 // them; a vertex's smoothing target is the mean of its row neighbours (the ends keep their place).
@@ -52,7 +52,7 @@ public:
     int countOverride = -1;
 };
 
-PathPoint brushSample(const vec3& position, float radius = 1.0f, const vec3& normal = Z)
+PathPoint brushSample(const vec3& position, float radius = 1.0f, const vec3& normal = STROKE_UP)
 {
     PathPoint p;
     p.position = position;
@@ -80,7 +80,7 @@ bool stepAll(ElementVBO& element, std::vector<Sculptor>& copies, int phase)
     return element.brushStroke(strokes, int(copies.front().points.size()) - 1, phase);
 }
 
-bool step(ElementVBO& element, Sculptor copy, int phase)
+bool stepOne(ElementVBO& element, Sculptor copy, int phase)
 {
     std::vector<Sculptor> copies = {copy};
     return stepAll(element, copies, phase);
@@ -98,7 +98,7 @@ protected:
         savedSettings.swap(brushPropertiesTable);
         savedAxis = gSculptAxis;
         savedPair = gSculptAxisPair;
-        gSculptAxis = X;
+        gSculptAxis = STROKE_X;
         gSculptAxisPair = 0;
     }
     void TearDown() override
@@ -140,11 +140,11 @@ TEST_F(BrushStrokeTest, SettingsRemapPicksStrengthAndFalloff)
         {ActionPaintErase, 1, still, 0.5f, 0.25f},
         {ActionPaintErase, 0, still, 0.25f, 0.125f},
         {ActionSmoothMaterial, 1, still, 0.5f, 0.5f},
-        {ActionGradientErase, 1, {vec3(), X, X}, 0.25f, 0.125f},
+        {ActionGradientErase, 1, {vec3(), STROKE_X, STROKE_X}, 0.25f, 0.125f},
     };
     for (const RemapCase& c : cases) {
         PadRow element(row);
-        EXPECT_TRUE(step(element, copyOf(c.code, c.path), c.phase));
+        EXPECT_TRUE(stepOne(element, copyOf(c.code, c.path), c.phase));
         EXPECT_FLOAT_EQ(element.weight(0), c.weightAtCentre) << c.code << " phase " << c.phase;
         EXPECT_FLOAT_EQ(element.weight(1), c.weightAtHalf) << c.code << " phase " << c.phase;
         EXPECT_EQ(element.weight(2), 0.0f) << c.code;
@@ -161,16 +161,16 @@ TEST_F(BrushStrokeTest, BrushesFromTheStrokeStartRefuseTheFinalStepAndRestartThe
     const std::vector<vec3> path = {vec3(), vec3(0.2f, 0.3f, 0), vec3(0.4f, 0.5f, 0)};
     for (int code : codes) {
         PadRow ending(row);
-        EXPECT_FALSE(step(ending, copyOf(code, path), 2)) << code;
+        EXPECT_FALSE(stepOne(ending, copyOf(code, path), 2)) << code;
         EXPECT_EQ(ending.positions(), row) << code;
         EXPECT_FALSE(ending.restartPositions) << code;
 
         PadRow running(row);
-        step(running, copyOf(code, path), 1);
+        stepOne(running, copyOf(code, path), 1);
         EXPECT_TRUE(running.restartPositions) << code;
     }
     PadRow accumulating(row);
-    EXPECT_TRUE(step(accumulating, copyOf(ActionAdd, path), 2));
+    EXPECT_TRUE(stepOne(accumulating, copyOf(ActionAdd, path), 2));
     EXPECT_FALSE(accumulating.restartPositions) << "Add keeps deforming from the last step";
 }
 
@@ -178,11 +178,11 @@ TEST_F(BrushStrokeTest, CodesWithoutABrushAnswerTrueAndMoveNothing)
 {
     const int codes[] = {ActionMirror, ActionCopyMove,  ActionCopyMirror,   10, 14, ActionRelax, 33, 39,
                          ActionFill,   ActionFillErase, ActionFillEraseAll, 49, 80, 100,         -1};
-    const std::vector<vec3> path = {vec3(), X, X};
+    const std::vector<vec3> path = {vec3(), STROKE_X, STROKE_X};
     for (int code : codes)
         for (int phase : {0, 1, 2}) {
             PadRow element(row);
-            EXPECT_TRUE(step(element, copyOf(code, path), phase)) << code;
+            EXPECT_TRUE(stepOne(element, copyOf(code, path), phase)) << code;
             EXPECT_EQ(element.positions(), row) << code;
             EXPECT_FALSE(element.restartPositions) << code;
         }
@@ -193,11 +193,11 @@ TEST_F(BrushStrokeTest, EdgeBrushesNeedAPreviousSample)
     for (int code : {ActionChisel, ActionCarve, ActionCrease, ActionRidge}) {
         settingsOf(code).elevation = 0.5f;
         PadRow early(row);
-        EXPECT_FALSE(step(early, copyOf(code, {vec3(), X}), 1)) << code << ": sample 0 is the previous one";
+        EXPECT_FALSE(stepOne(early, copyOf(code, {vec3(), STROKE_X}), 1)) << code << ": sample 0 is the previous one";
         EXPECT_EQ(early.positions(), row) << code;
 
         PadRow later(row);
-        EXPECT_TRUE(step(later, copyOf(code, {vec3(), vec3(), X}), 1)) << code;
+        EXPECT_TRUE(stepOne(later, copyOf(code, {vec3(), vec3(), STROKE_X}), 1)) << code;
         EXPECT_NE(later.positions()[0].z, 0.0f) << code << " works at the previous sample";
     }
 }
@@ -241,7 +241,7 @@ protected:
 TEST_F(MirroredStampTest, AMirroredCopyStampsTheMirrorImage)
 {
     // The second copy is the first mirrored in the plane x = 5: its stroke runs towards -x.
-    std::vector<Sculptor> copies = {copyOf(ActionAddStampCenter, {vec3(), X}),
+    std::vector<Sculptor> copies = {copyOf(ActionAddStampCenter, {vec3(), STROKE_X}),
                                     copyOf(ActionAddStampCenter, {vec3(10, 0, 0), vec3(9, 0, 0)}, -1)};
     PadRow element({vec3(0, 0.5f, 0), vec3(0, -0.5f, 0), vec3(10, 0.5f, 0), vec3(10, -0.5f, 0)});
     EXPECT_TRUE(stepAll(element, copies, 1));
@@ -257,9 +257,9 @@ TEST_F(BrushStrokeTest, AStampWithoutAnAlphaImageIsRefused)
     Texture2D* saved = Rendering::instance().Alpha;
     Rendering::instance().Alpha = nullptr;
     PadRow element(row);
-    EXPECT_FALSE(step(element, copyOf(ActionAddStampEnds, {vec3(), X}), 1));
+    EXPECT_FALSE(stepOne(element, copyOf(ActionAddStampEnds, {vec3(), STROKE_X}), 1));
     EXPECT_EQ(element.positions(), row);
-    EXPECT_FALSE(step(element, copyOf(ActionAddStampCenter, {vec3(), vec3()}), 1)) << "nor one without a vector";
+    EXPECT_FALSE(stepOne(element, copyOf(ActionAddStampCenter, {vec3(), vec3()}), 1)) << "nor one without a vector";
     Rendering::instance().Alpha = saved;
 }
 
@@ -268,7 +268,7 @@ TEST_F(BrushStrokeTest, MoveFollowsTheCirculatedAxis)
     circulateSculptAxis();
     PadRow element(row);
     // Sample 1 is the previous one: the move is its offset from sample 0, (1, 2, 3), along y only.
-    EXPECT_TRUE(step(element, copyOf(ActionMove, {vec3(), vec3(1, 2, 3), vec3(4, 4, 4)}), 1));
+    EXPECT_TRUE(stepOne(element, copyOf(ActionMove, {vec3(), vec3(1, 2, 3), vec3(4, 4, 4)}), 1));
     EXPECT_EQ(element.positions(), (std::vector<vec3>{vec3(0, 2, 0), vec3(0.5f, 2, 0), vec3(2, 2, 0)}));
 }
 
@@ -278,7 +278,7 @@ TEST_F(BrushStrokeTest, SmoothMovesWeightedVerticesTowardsTheirNeighbours)
     // the centre weighs 0.5 · 0.5 · smooth(0.5) and moves that part of the way to z = 0.
     const std::vector<vec3> bump = {vec3(0, 0, 0), vec3(1, 0, 0), vec3(2, 0, 0.25f), vec3(3, 0, 0), vec3(4, 0, 0)};
     PadRow element(bump);
-    EXPECT_TRUE(step(element, copyOf(ActionSmooth, {vec3(2, 0, 0), vec3(2.1f, 0, 0)}, 1, 0.5f), 1));
+    EXPECT_TRUE(stepOne(element, copyOf(ActionSmooth, {vec3(2, 0, 0), vec3(2.1f, 0, 0)}, 1, 0.5f), 1));
     std::vector<vec3> expected = bump;
     expected[2].z = 0.25f * (1 - 0.125f);
     const std::vector<vec3> p = element.positions();
@@ -291,7 +291,7 @@ TEST_F(BrushStrokeTest, MoreVerticesThanThePadsHoldAreRefused)
     PadRow element(row);
     element.countOverride = int(ScratchPad3::capacity<vec3>()) + 1;
     QSignalSpy log(&Communicate::instance(), &Communicate::LogInfo);
-    EXPECT_FALSE(step(element, copyOf(ActionAdd, {vec3(), vec3()}), 1));
+    EXPECT_FALSE(stepOne(element, copyOf(ActionAdd, {vec3(), vec3()}), 1));
     EXPECT_EQ(element.positions(), row);
     ASSERT_EQ(log.count(), 1);
     EXPECT_EQ(log.at(0).at(0).toString(), "The element is too large to sculpt.");

@@ -43,8 +43,8 @@ BrushCopies copiesOf(const std::vector<CopyInput>& inputs)
 
 // The fixture's working arrays; the accumulators start with rubbish, which every routine that uses
 // one must clear first.
-struct Workspace {
-    explicit Workspace(const std::vector<vec3>& start)
+struct DeformWorkspace {
+    explicit DeformWorkspace(const std::vector<vec3>& start)
         : positions(start), displacements(start.size(), vec3(7.0f)), weights(start.size(), 7.0f)
     {
     }
@@ -170,7 +170,7 @@ TEST(DeformersTest, EachRoutineMovesTheFixtureAsItsFormulaSays)
           vec3(-0.28125f, 0.21875f, 0), vec3(0, 0, 0.5f), vec3(1, 1, 0), vec3(3, 0, 0)}},
     };
     for (const PositionCase& c : cases) {
-        Workspace w(AXIS_POINTS);
+        DeformWorkspace w(AXIS_POINTS);
         c.run(w.target());
         expectPositions(w.positions, c.expected, c.routine);
     }
@@ -202,7 +202,7 @@ TEST(DeformersTest, WeightRoutinesSumTheCopiesAndLeaveThePositions)
          {1, 0.5f, 0.25f, 0, 1, 1, 0, 0}},
     };
     for (const WeightCase& c : cases) {
-        Workspace w(AXIS_POINTS);
+        DeformWorkspace w(AXIS_POINTS);
         c.run(w.target());
         expectPositions(w.positions, AXIS_POINTS, c.routine);
         for (size_t i = 0; i < c.expected.size(); ++i)
@@ -259,7 +259,7 @@ TEST(DeformersTest, DegenerateInputsMoveNothing)
          [&](const DeformTarget& t) { deformCrease(t, atOrigin, 1.0f, 1.5f, 1.0f, -1.0f); }, AXIS_POINTS},
     };
     for (const PositionCase& c : cases) {
-        Workspace w(AXIS_POINTS);
+        DeformWorkspace w(AXIS_POINTS);
         c.run(w.target());
         expectPositions(w.positions, c.expected, c.routine);
     }
@@ -269,7 +269,7 @@ TEST(DeformersTest, FalloffOneGivesZeroWeightEvenWhereTheRatioRoundsToOne)
 {
     // Just inside the radius |d|/r rounds to 1 in float; (1 - 1) / (1 - 1) must not reach the weights.
     const float inside = std::nextafter(1.0f, 0.0f);
-    Workspace w({vec3(inside, 0, 0), vec3(0.5f, 0, 0)});
+    DeformWorkspace w({vec3(inside, 0, 0), vec3(0.5f, 0, 0)});
     brushWeights(w.target(), copiesOf({{vec3(), {}, {}}}), 1.0f, 1.0f, 1.0f);
     EXPECT_EQ(w.weights[0], 0.0f);
     EXPECT_EQ(w.weights[1], 0.0f);
