@@ -23,7 +23,7 @@ namespace {
 
 constexpr int32_t SHADER_MOUSE_VERSION = 20211114;
 constexpr int32_t GROUP_HEADER_BYTES = 13; // tag, size, layer count, enabled flag
-constexpr int32_t CHUNK_HEADER_BYTES = 8;
+constexpr int32_t GROUPS_CHUNK_HEADER_BYTES = 8;
 // The least a layer record takes: channel count, code length and the flag fields.
 constexpr int64_t MIN_LAYER_BYTES = 16;
 void warn(const QString& text) { Communicate::instance().log(text, Communicate::Warning); }
@@ -123,7 +123,7 @@ bool Rendering::readShaderLayerGroups(FileInput& in, bool append)
         uint32_t tag = 0;
         int32_t size = 0;
         in >> tag >> size;
-        const RecordWindow group(in, int64_t(size) - CHUNK_HEADER_BYTES);
+        const RecordWindow group(in, int64_t(size) - GROUPS_CHUNK_HEADER_BYTES);
         const int32_t layers = readCount(in, MIN_LAYER_BYTES);
         bool enabled = true;
         in >> enabled;

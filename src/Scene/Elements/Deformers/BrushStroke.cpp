@@ -330,7 +330,7 @@ bool ElementVBO::brushStroke(const std::deque<Sculptor*>& strokes, int sampleInd
     if (!padsHold(n)) {
         const bool paint = ActStruct::instance().isAction32Or40To48(step.code);
         Communicate::instance().log(
-            paint ? "The element is too large to paint." : "The element is too large to sculpt.", 1);
+            paint ? "The element is too large to paint." : "The element is too large to sculpt.", Communicate::Warning);
         return false;
     }
     if (fromStart)
