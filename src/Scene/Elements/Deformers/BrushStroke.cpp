@@ -54,22 +54,8 @@ int32_t settingsCodeOf(int32_t code)
 // step, which would repeat the one before, is refused.
 bool worksFromStrokeStart(int32_t code)
 {
-    switch (code) {
-    case ActionMove:
-    case ActionRotate:
-    case ActionScale:
-    case ActionScaleDirection:
-    case ActionStretch:
-    case ActionSkew:
-    case ActionBend:
-    case ActionTaper:
-    case ActionSwirl:
-    case ActionAddStampCenter:
-    case ActionSubStampCenter:
-    case ActionAddStampEnds:
-    case ActionSubStampEnds: return true;
-    default: return false;
-    }
+    const ActStruct& actions = ActStruct::instance();
+    return actions.isDeformerAction(code) || actions.isStampAction(code);
 }
 
 constexpr int32_t LAST_BRUSH_CODE = ActionGradientEraseAll;
