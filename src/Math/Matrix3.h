@@ -221,10 +221,13 @@ inline mat34 composeTransforms(mat34 a, const mat34& b) { return a *= b; }
 inline mat34 transformTimesMatrix3(mat34 T, const dmat3& M) { return T *= M; }
 inline mat3& multiplyMatrix3f(mat3& a, const mat3& b) { return a *= b; }
 
-inline dmat3 dmat3Transpose(const dmat3& a)
+template <class S>
+Matrix3x3<S> matrix3Transpose(const Matrix3x3<S>& a)
 {
-    return dmat3{{a.m[0], a.m[3], a.m[6], a.m[1], a.m[4], a.m[7], a.m[2], a.m[5], a.m[8]}};
+    return Matrix3x3<S>{{a.m[0], a.m[3], a.m[6], a.m[1], a.m[4], a.m[7], a.m[2], a.m[5], a.m[8]}};
 }
+inline dmat3 dmat3Transpose(const dmat3& a) { return matrix3Transpose(a); }
+inline mat3 mat3Transpose(const mat3& a) { return matrix3Transpose(a); }
 
 // ---- determinants and inverses ----------------------------------------------------------------
 

@@ -45,6 +45,7 @@ public:
     std::vector<PathPoint> points; // the samples, oldest first
     vec3 viewDirection;            // unit direction of view at the stroke
     uint8_t pickFlags = 0;
+    int8_t sign = 1; // the pick's mirror sign: -1 for a mirrored symmetric copy
     uint8_t strokeSetting = 0;
 };
 

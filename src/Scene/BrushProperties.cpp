@@ -68,6 +68,10 @@ Shared<BrushProperties> brushPropertiesForAction(int32_t actionCode)
 {
     ActStruct::instance();
     const int32_t key = brushPropertiesKey(actionCode);
+    // Found without building a code list: every brush step looks its settings up.
+    const auto found = brushPropertiesTable.find(key);
+    if (found != brushPropertiesTable.end())
+        return found->second;
     seedBrushProperties({key}, 1.0f, 0.0f, 0.0f);
     return brushPropertiesTable.at(key);
 }

@@ -80,8 +80,6 @@ void ElementVBO::invalidate()
 
 int ElementVBO::geometryCount() const { return 0; }
 
-bool ElementVBO::brushStroke(const std::deque<Sculptor*>&, int, int) { return true; }
-
 int ElementVBO::bufferCount() const { return 1; }
 
 bool ElementVBO::isDataType1() const { return getDataType() == 1; }

@@ -11,7 +11,7 @@
 //   ElementVBO.cpp         - buffers, vertex arrays, data type, stroke state
 //   ElementVBOLayouts.cpp  - layout keys, attribute layouts and program choice of MeshVBO, CurveVBO
 //   ElementVBODraw.cpp     - the plain, instanced and item passes and the curve lines
-//   Deformers/BrushStroke.cpp - brushStroke
+//   Deformers/BrushStroke.cpp - brushStroke, smoothPositions (the routines: Deformers/Deformers.h)
 //
 // One draw: the caller enables the program (shaderFor, passShader), then beginRender, one of the
 // passes, endRender. The passes read the camera from viewMatrices and `RenderFast` from the
@@ -30,6 +30,8 @@
 namespace tav {
 
 class Sculptor;
+struct BrushCopies;
+struct DeformTarget;
 
 class ElementVBO : public Element {
 public:
@@ -66,11 +68,14 @@ public:
     void invalidate() override;
 
     virtual int geometryCount() const;
-    // One brush step of a stroke over the element's working positions (the stroke handler has
-    // filled them in the fourth scratch pad): sculpt brushes move them, paint brushes write one
-    // weight per vertex into the third pad. sampleIndex is the first copy's newest sample, phase 0
-    // the first step, 1 a continuing one, 2 the last. False when the step was refused. This layer
-    // has no brush of its own: it changes nothing and answers true.
+    // One brush step of a stroke over the element's geometryCount() working positions (the stroke
+    // handler has filled them in the fourth scratch pad): sculpt brushes move them, paint brushes
+    // write one weight per vertex into the third pad. sampleIndex is the first copy's newest
+    // sample, phase 0 the first step, 1 a continuing one, 2 the last. True when the step was
+    // applied or needs nothing; false, with nothing moved, when it was refused: the final step of
+    // a brush that works from the stroke's start, an edge brush without a previous sample, a stamp
+    // without a vector or alpha image, more vertices than the pads hold. The brushes that work
+    // from the stroke's start set restartPositions.
     virtual bool brushStroke(const std::deque<Sculptor*>& strokes, int sampleIndex, int phase);
     virtual int bufferCount() const;
     virtual bool isDataType1() const;
@@ -89,6 +94,10 @@ public:
     virtual void createBuffers();
     // Position the smoothing brush moves a vertex toward.
     virtual vec3 smoothedPosition(int index) const;
+    // The Smooth brush: brushWeights, then, in vertex order and in place, every weighted vertex
+    // moves towards its smoothedPosition by its weight (at most all the way).
+    void smoothPositions(const DeformTarget& target, const BrushCopies& copies, float radius, float falloff,
+                         float amount);
     // Layout key of a pass; 0 when the element is not drawn in it.
     virtual uint32_t vertexArrayKey(const TRenderState& state, bool objectShader) const;
     // Binds the pass's vertex array: -1 nothing bound (key 0), 1 bound with its layout set, 0 newly
