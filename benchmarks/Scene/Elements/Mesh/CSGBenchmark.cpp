@@ -71,58 +71,88 @@ SurfaceMesh surfaceOf(const Mesh& mesh, const mat34& T)
     return surface;
 }
 
+// What a run leaves: the result's volume and face count, or a failure.
+struct BooleanResult {
+    bool done = false;
+    double volume = 0.0;
+    size_t faces = 0;
+};
+
+// Times run(inputs) alone: prepare() makes fresh inputs and measure(inputs) reads the result, both
+// outside the timing.
+template <class Prepare, class Run, class Measure>
+void timeBoolean(benchmark::State& state, const Prepare& prepare, const Run& run, const Measure& measure)
+{
+    BooleanResult result;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto inputs = prepare();
+            state.ResumeTiming();
+            run(inputs);
+            state.PauseTiming();
+            result = measure(inputs);
+        } // the inputs and the result are freed outside the timing as well
+        if (!result.done) {
+            state.SkipWithError("the operation failed");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["faces in"] = double(booleanPair().mesh->faces.size());
+    state.counters["faces out"] = double(result.faces);
+    state.counters["volume"] = result.volume;
+}
+
+struct OwnInputs {
+    std::unique_ptr<Mesh> a, b;
+    bool done = false;
+};
+
 void BM_Boolean(benchmark::State& state)
 {
     const BooleanPair& pair = booleanPair();
     const int operation = int(state.range(0));
-    double volume = 0.0;
-    size_t faces = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Mesh* a = new Mesh(*pair.mesh);
-        Mesh* b = new Mesh(*pair.mesh);
-        state.ResumeTiming();
-        const bool done = tav::csgBoolean(a, b, mat34(), pair.transformB, operation);
-        state.PauseTiming();
-        if (!done) {
-            state.SkipWithError("CSG operation failed!");
-            break;
-        }
-        volume = a->signedVolumeTimes6() / 6.0;
-        faces = a->faces.size();
-        delete a;
-        state.ResumeTiming();
-    }
-    state.counters["faces in"] = double(pair.mesh->faces.size());
-    state.counters["faces out"] = double(faces);
-    state.counters["volume"] = volume;
+    timeBoolean(
+        state,
+        [&] {
+            return OwnInputs{std::make_unique<Mesh>(*pair.mesh), std::make_unique<Mesh>(*pair.mesh)};
+        },
+        [&](OwnInputs& in) {
+            // The boolean takes both meshes; on success the result is left in the first.
+            Mesh* a = in.a.release();
+            in.done = tav::csgBoolean(a, in.b.release(), mat34(), pair.transformB, operation);
+            if (in.done)
+                in.a.reset(a);
+        },
+        [](const OwnInputs& in) {
+            return in.done ? BooleanResult{true, in.a->signedVolumeTimes6() / 6.0, in.a->faces.size()}
+                           : BooleanResult{};
+        });
 }
+
+struct CGALInputs {
+    SurfaceMesh a, b, out;
+    bool done = false;
+};
 
 void BM_CGALCorefinement(benchmark::State& state)
 {
     const BooleanPair& pair = booleanPair();
     const int operation = int(state.range(0));
-    double volume = 0.0;
-    size_t faces = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        SurfaceMesh surfaceA = surfaceOf(*pair.mesh, mat34()), surfaceB = surfaceOf(*pair.mesh, pair.transformB);
-        SurfaceMesh out;
-        state.ResumeTiming();
-        const bool done = operation == tav::CSG_UNION ? PMP::corefine_and_compute_union(surfaceA, surfaceB, out)
-                                                      : PMP::corefine_and_compute_difference(surfaceA, surfaceB, out);
-        state.PauseTiming();
-        if (!done) {
-            state.SkipWithError("corefinement failed");
-            break;
-        }
-        volume = CGAL::to_double(PMP::volume(out));
-        faces = out.number_of_faces();
-        state.ResumeTiming();
-    }
-    state.counters["faces in"] = double(pair.mesh->faces.size());
-    state.counters["faces out"] = double(faces);
-    state.counters["volume"] = volume;
+    timeBoolean(
+        state,
+        [&] {
+            return CGALInputs{surfaceOf(*pair.mesh, mat34()), surfaceOf(*pair.mesh, pair.transformB), {}};
+        },
+        [&](CGALInputs& in) {
+            in.done = operation == tav::CSG_UNION ? PMP::corefine_and_compute_union(in.a, in.b, in.out)
+                                                  : PMP::corefine_and_compute_difference(in.a, in.b, in.out);
+        },
+        [](const CGALInputs& in) {
+            return in.done ? BooleanResult{true, CGAL::to_double(PMP::volume(in.out)), in.out.number_of_faces()}
+                           : BooleanResult{};
+        });
 }
 
 BENCHMARK(BM_Boolean)
