@@ -1,15 +1,18 @@
 #pragma once
 
 // The large meshes of the mesh benchmarks: the OBJ file named by the environment variable
-// VANDRELIS_SCAN_MESH when it can be read (vertices and faces only), else a generated grid.
+// VANDRELIS_SCAN_MESH when it can be read (vertices and faces only), else a generated grid or sphere;
+// and the statistic the benchmarks report beside mean and median.
 
 #include "Scene/Elements/Mesh/Mesh.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tav::bench {
@@ -30,6 +33,47 @@ inline std::unique_ptr<Mesh> gridMesh(int n, bool triangles)
                 mesh->addFace(std::vector<int>{a, c, d});
             } else {
                 mesh->addFace(std::vector<int>{a, b, c, d});
+            }
+        }
+    }
+    mesh->changed(1);
+    return mesh;
+}
+
+// A closed sphere of radius 1: a cube with n x n quads per side pushed onto the sphere, each quad
+// split into two triangles (12 n^2 triangles, all facing outwards).
+inline std::unique_ptr<Mesh> sphereMesh(int n)
+{
+    auto mesh = std::make_unique<Mesh>(0);
+    const int side = n + 1;
+    std::vector<int> index(size_t(side) * side * side, -1);
+    const auto vertex = [&](int x, int y, int z) {
+        int& i = index[(size_t(x) * side + size_t(y)) * side + size_t(z)];
+        if (i < 0)
+            i = mesh->addVertex(normalizedVec3f(vec3(float(x), float(y), float(z)) * (2.0f / float(n)) - vec3(1.0f)));
+        return i;
+    };
+    // Side k of the cube: axis k fixed at 0 or n, the other two running over the side's lattice.
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int level : {0, n}) {
+            const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+            const bool flip = level == 0;
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    int corners[4];
+                    const int steps[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                    for (int c = 0; c < 4; ++c) {
+                        int p[3];
+                        p[axis] = level;
+                        p[u] = i + steps[c][0];
+                        p[w] = j + steps[c][1];
+                        corners[c] = vertex(p[0], p[1], p[2]);
+                    }
+                    if (flip)
+                        std::swap(corners[1], corners[3]);
+                    mesh->addFace(std::vector<int>{corners[0], corners[1], corners[2]});
+                    mesh->addFace(std::vector<int>{corners[0], corners[2], corners[3]});
+                }
             }
         }
     }
@@ -69,13 +113,23 @@ inline std::unique_ptr<Mesh> objMesh(const char* path)
     return mesh;
 }
 
+// The mesh VANDRELIS_SCAN_MESH names when it is a readable OBJ file, else null.
+inline std::unique_ptr<Mesh> scanMesh()
+{
+    const char* path = std::getenv("VANDRELIS_SCAN_MESH");
+    return path ? objMesh(path) : nullptr;
+}
+
 // The scanned mesh when VANDRELIS_SCAN_MESH names a readable OBJ file, else the grid.
 inline std::unique_ptr<Mesh> benchmarkMesh(int n, bool triangles)
 {
-    if (const char* path = std::getenv("VANDRELIS_SCAN_MESH"))
-        if (auto mesh = objMesh(path))
-            return mesh;
+    if (auto mesh = scanMesh())
+        return mesh;
     return gridMesh(n, triangles);
 }
+
+// The "min" statistic of repeated runs (--benchmark_repetitions): on a shared machine the fastest
+// run is the one least disturbed by other work.
+inline double smallest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 } // namespace tav::bench

@@ -84,11 +84,12 @@ struct Operand {
     std::vector<std::pair<int, bool>> tested; // vertex, inside
     std::unordered_map<int, std::vector<std::pair<double, int>>> edgeSplits;
     std::unordered_map<int, std::vector<std::pair<int, int>>> faceSegments;
-    std::unordered_set<int> curveEdges;
+    std::vector<uint8_t> curveEdge;  // by half-edge, 1 along the curve; short where none follows
     std::vector<dvec3> newPositions; // in this mesh's frame, by new-vertex number
     std::vector<uint8_t> edgeSide, faceSide;
 
     int faceOf(int edge) const { return mesh->edges[size_t(edge)].f; }
+    bool onCurve(int edge) const { return size_t(edge) < curveEdge.size() && curveEdge[size_t(edge)] != 0; }
     int twinOf(int edge) const { return mesh->edges[size_t(edge)].h; }
     dvec3 position(int vertex) const
     {
@@ -153,7 +154,9 @@ bool BooleanOperation::run()
         splitEdges(*op);
         if (!retriangulate(*op))
             return false;
-        op->mesh->changed(0);
+        // Pairs the new half-edges and drops the replaced faces; the rest of the refresh is left to
+        // the result.
+        op->mesh->repair();
     }
     if ((keep.a && !floodFill(a)) || (keep.b && !floodFill(b)))
         return false;
@@ -172,7 +175,8 @@ bool BooleanOperation::intersect()
     copyMeshToWorld(*a.mesh, transformA, a.copy);
     copyMeshToWorld(*b.mesh, transformB, b.copy);
     const CellGrid grid = csgCellGrid(a.copy, b.copy);
-    CellTable edgeCellsA, faceCellsA, edgeCellsB, faceCellsB;
+    // Kept from one boolean to the next, so that the tables allocate nothing once grown.
+    thread_local CellTable edgeCellsA, faceCellsA, edgeCellsB, faceCellsB;
     registerMeshCells(*a.copy.working, grid, a.copy.positions, edgeCellsA, faceCellsA);
     registerMeshCells(*b.copy.working, grid, b.copy.positions, edgeCellsB, faceCellsB);
     return intersectEdgesWithFaces(a.copy, b.copy, edgeCellsA, faceCellsA, edgeCellsB, faceCellsB, hitsAB, hitsBA);
@@ -412,7 +416,8 @@ bool BooleanOperation::retriangulateFace(Operand& op, int face, const std::vecto
         constraints.push_back(localIndex(to));
         for (const auto& [p, q] : {std::pair(from, to), std::pair(to, from)}) {
             const int half = mesh.addEdge(p, q, -1, -1, -1, -1);
-            op.curveEdges.insert(half);
+            op.curveEdge.resize(mesh.edges.size(), 0);
+            op.curveEdge[size_t(half)] = 1;
             edgeMap[Mesh::edgeKey(p, q)] = ~half;
         }
     }
@@ -478,7 +483,7 @@ bool BooleanOperation::floodFill(Operand& op)
                 mark = side;
                 const int t = mesh.edges[size_t(g)].h;
                 if (t >= 0 && op.edgeSide[size_t(t)] == UNMARKED) {
-                    op.edgeSide[size_t(t)] = op.curveEdges.count(t) != 0 ? opposite(side) : side;
+                    op.edgeSide[size_t(t)] = op.onCurve(t) ? opposite(side) : side;
                     queue.push_back(t);
                 }
             });

@@ -3,6 +3,7 @@
 #include "Scene/Elements/Mesh/CSGKernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tav {
@@ -25,29 +26,124 @@ dvec3 componentMax(const dvec3& a, const dvec3& b)
 
 dvec3 absolute(const dvec3& a) { return dvec3(std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)); }
 
+using CellIndex = std::array<int, 3>;
+
 // The cell of p per axis.
-void cellOf(const CellGrid& grid, const dvec3& p, int (&cell)[3])
+CellIndex cellOf(const CellGrid& grid, const dvec3& p)
 {
+    CellIndex cell;
     for (int k = 0; k < 3; ++k)
-        cell[k] = int(std::floor((p[k] - grid.origin[k]) / grid.cellSize[k]));
+        cell[size_t(k)] = int(std::floor((p[k] - grid.origin[k]) / grid.cellSize[k]));
+    return cell;
 }
 
-void fileBox(CellTable& table, const CellGrid& grid, const dvec3& lo, const dvec3& hi, int index)
+// The shared cells a box touches, per axis from first to last; none where first > last.
+struct CellRange {
+    int first[3];
+    int last[3];
+};
+
+// The shared cells of a box whose corners lie in the cells lo and hi.
+CellRange sharedCells(const CellGrid& grid, const CellIndex& lo, const CellIndex& hi)
 {
-    int cmin[3], cmax[3];
-    cellOf(grid, lo, cmin);
-    cellOf(grid, hi, cmax);
-    for (int x = cmin[0]; x <= cmax[0]; ++x)
-        for (int y = cmin[1]; y <= cmax[1]; ++y)
-            for (int z = cmin[2]; z <= cmax[2]; ++z)
-                table.entries.push_back({cellKey(x, y, z), index});
+    CellRange range;
+    for (int k = 0; k < 3; ++k) {
+        range.first[k] = std::max(lo[size_t(k)], grid.firstShared[k]);
+        range.last[k] = std::min(hi[size_t(k)], grid.lastShared[k]);
+    }
+    return range;
 }
 
-void sortCells(CellTable& table)
+CellIndex lowerCell(const CellIndex& a, const CellIndex& b)
 {
-    std::sort(table.entries.begin(), table.entries.end(), [](const CellTable::Entry& a, const CellTable::Entry& b) {
-        return a.key < b.key || (a.key == b.key && a.index < b.index);
-    });
+    return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::min(a[2], b[2])};
+}
+
+CellIndex upperCell(const CellIndex& a, const CellIndex& b)
+{
+    return {std::max(a[0], b[0]), std::max(a[1], b[1]), std::max(a[2], b[2])};
+}
+
+// The shared cells numbered x fastest, then y, then z: the order of their keys.
+struct SharedCellNumbers {
+    explicit SharedCellNumbers(const CellGrid& grid)
+    {
+        for (int k = 0; k < 3; ++k) {
+            first[k] = grid.firstShared[k];
+            extent[k] = uint64_t(std::max(grid.lastShared[k] - grid.firstShared[k] + 1, 0));
+        }
+    }
+
+    uint64_t count() const { return extent[0] * extent[1] * extent[2]; }
+    uint64_t number(int x, int y, int z) const
+    {
+        return (uint64_t(z - first[2]) * extent[1] + uint64_t(y - first[1])) * extent[0] + uint64_t(x - first[0]);
+    }
+    uint64_t key(uint64_t number) const
+    {
+        const uint64_t row = number / extent[0];
+        return cellKey(int(number % extent[0]) + first[0], int(row % extent[1]) + first[1],
+                       int(row / extent[1]) + first[2]);
+    }
+
+    int first[3];
+    uint64_t extent[3];
+};
+
+// The widest digit of the radix sort; its count table has 2^12 entries.
+constexpr int MAX_RADIX_BITS = 12;
+
+// A stable radix sort of the entries by the cell numbers they hold as keys, all below cellCount.
+void sortByCellNumber(CellTable& table, uint64_t cellCount)
+{
+    int bits = 0;
+    while (bits < 64 && ((cellCount - 1) >> bits) != 0)
+        ++bits;
+    const int passes = (bits + MAX_RADIX_BITS - 1) / MAX_RADIX_BITS;
+    if (passes == 0)
+        return;
+    const int width = (bits + passes - 1) / passes;
+    const uint64_t mask = (uint64_t(1) << width) - 1;
+    std::vector<CellTable::Entry>& entries = table.entries;
+    std::vector<CellTable::Entry>& sorted = table.sortBuffer;
+    sorted.resize(entries.size());
+    std::array<size_t, (size_t(1) << MAX_RADIX_BITS) + 1> starts;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int shift = pass * width;
+        std::fill(starts.begin(), starts.begin() + ptrdiff_t(mask) + 2, 0);
+        for (const CellTable::Entry& entry : entries)
+            ++starts[size_t((entry.key >> shift) & mask) + 1];
+        for (size_t d = 1; d <= size_t(mask); ++d)
+            starts[d] += starts[d - 1];
+        for (const CellTable::Entry& entry : entries)
+            sorted[starts[size_t((entry.key >> shift) & mask)]++] = entry;
+        entries.swap(sorted);
+    }
+}
+
+// Files the elements boxOf accepts, in index order, under every shared cell their boxes touch, and
+// leaves the table sorted by key and, within a cell, by index. boxOf(i, lo, hi) sets the cells of
+// the corners of element i's box, or answers false to leave it out.
+template <class ElementBox>
+void fileElements(CellTable& table, const CellGrid& grid, size_t elementCount, const ElementBox& boxOf)
+{
+    table.entries.clear();
+    const SharedCellNumbers numbers(grid);
+    if (numbers.count() == 0)
+        return;
+    CellIndex lo, hi;
+    for (size_t i = 0; i < elementCount; ++i) {
+        if (!boxOf(i, lo, hi))
+            continue;
+        const CellRange range = sharedCells(grid, lo, hi);
+        for (int z = range.first[2]; z <= range.last[2]; ++z)
+            for (int y = range.first[1]; y <= range.last[1]; ++y)
+                for (int x = range.first[0]; x <= range.last[0]; ++x)
+                    table.entries.push_back({numbers.number(x, y, z), int(i)});
+    }
+    sortByCellNumber(table, numbers.count());
+    for (CellTable::Entry& entry : table.entries)
+        entry.key = numbers.key(entry.key);
 }
 
 // The end of the run of entries with the key of *begin.
@@ -161,6 +257,12 @@ CellGrid csgCellGrid(const MeshWorldCopy& a, const MeshWorldCopy& b)
     for (int k = 0; k < 3; ++k)
         grid.cellSize[k] =
             std::max(std::max(maxEdge[k] * 0.5, minEdge[k] * 2.0), size[k] / 2.0 / CELLS_PER_HALF_EXTENT);
+    const CellIndex first = upperCell(cellOf(grid, a.box.min), cellOf(grid, b.box.min));
+    const CellIndex last = lowerCell(cellOf(grid, a.box.max), cellOf(grid, b.box.max));
+    for (int k = 0; k < 3; ++k) {
+        grid.firstShared[k] = first[size_t(k)];
+        grid.lastShared[k] = last[size_t(k)];
+    }
     return grid;
 }
 
@@ -173,23 +275,29 @@ uint64_t cellKey(int x, int y, int z)
 void registerMeshCells(const Mesh& working, const CellGrid& grid, const std::vector<dvec3>& positions,
                        CellTable& edgeCells, CellTable& faceCells)
 {
-    edgeCells.entries.clear();
-    faceCells.entries.clear();
-    for (size_t i = 0; i < working.edges.size(); ++i) {
+    // The cell of a box's corner is the least (greatest) of its points' cells, so each position is
+    // placed once. Kept from one call to the next: it allocates nothing once grown.
+    thread_local std::vector<CellIndex> cells;
+    cells.resize(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+        cells[i] = cellOf(grid, positions[i]);
+    fileElements(edgeCells, grid, working.edges.size(), [&](size_t i, CellIndex& lo, CellIndex& hi) {
         const MeshEdge& edge = working.edges[i];
         if (int(i) < edge.h)
-            continue;
-        const dvec3 &p = positions[size_t(edge.v0)], &q = positions[size_t(edge.v1)];
-        fileBox(edgeCells, grid, componentMin(p, q), componentMax(p, q), int(i));
-    }
-    for (size_t f = 0; f < working.faces.size(); ++f) {
+            return false;
+        const CellIndex &p = cells[size_t(edge.v0)], &q = cells[size_t(edge.v1)];
+        lo = lowerCell(p, q);
+        hi = upperCell(p, q);
+        return true;
+    });
+    fileElements(faceCells, grid, working.faces.size(), [&](size_t f, CellIndex& lo, CellIndex& hi) {
         int c[3];
         triangleCorners(working, int(f), c);
-        const dvec3 &p = positions[size_t(c[0])], &q = positions[size_t(c[1])], &r = positions[size_t(c[2])];
-        fileBox(faceCells, grid, componentMin(componentMin(p, q), r), componentMax(componentMax(p, q), r), int(f));
-    }
-    sortCells(edgeCells);
-    sortCells(faceCells);
+        const CellIndex &p = cells[size_t(c[0])], &q = cells[size_t(c[1])], &r = cells[size_t(c[2])];
+        lo = lowerCell(lowerCell(p, q), r);
+        hi = upperCell(upperCell(p, q), r);
+        return true;
+    });
 }
 
 bool intersectEdgesWithFaces(const MeshWorldCopy& a, const MeshWorldCopy& b, const CellTable& edgeCellsA,

@@ -39,6 +39,10 @@ void copyMeshToWorld(const Mesh& mesh, const mat34& transform, MeshWorldCopy& co
 struct CellGrid {
     dvec3 origin;
     dvec3 cellSize;
+    // Per axis, the first and the last cell that both meshes' boxes reach: no other cell can hold
+    // both meshes, so nothing is filed outside them.
+    int firstShared[3] = {0, 0, 0};
+    int lastShared[3] = {-1, -1, -1};
 };
 
 // The grid of two meshes: centred on the union of their boxes; per axis cells no smaller than half
@@ -57,10 +61,12 @@ struct CellTable {
         int32_t index;
     };
     std::vector<Entry> entries;
+    // The sort's second buffer: a table filed again allocates nothing once grown.
+    std::vector<Entry> sortBuffer;
 };
 
 // Files every undirected edge (the half-edge not below its twin, border half-edges included) and
-// every triangle of a working copy under each cell its box touches.
+// every triangle of a working copy under each shared cell its box touches.
 void registerMeshCells(const Mesh& working, const CellGrid& grid, const std::vector<dvec3>& positions,
                        CellTable& edgeCells, CellTable& faceCells);
 

@@ -30,7 +30,6 @@ namespace {
 constexpr double PLANE_TOLERANCE = 1e-4;
 // Points this close to one line, relative to the set's extent, span no area.
 constexpr double LINE_TOLERANCE = 1e-12;
-const char* const QHULL_OPTIONS = "Qt";
 
 struct HullGeometry {
     std::vector<vec3> corners;
@@ -92,7 +91,7 @@ void runQhull(orgQhull::Qhull& qhull, const double* coordinates, int dimension, 
     std::ostringstream messages;
     qhull.setErrorStream(&messages);
     qhull.setOutputStream(&messages);
-    qhull.runQhull("", dimension, int(count), coordinates, QHULL_OPTIONS);
+    qhull.runQhull("", dimension, int(count), coordinates, CONVEX_HULL_QHULL_OPTIONS);
 }
 
 // The hull's corners in the set's plane, filled with triangles; the corners are mapped back to

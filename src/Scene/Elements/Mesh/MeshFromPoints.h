@@ -10,6 +10,9 @@
 
 namespace tav {
 
+// The options every convex hull is built with: triangulated facets.
+constexpr const char* CONVEX_HULL_QHULL_OPTIONS = "Qt";
+
 class MeshFromPoints : public Mesh {
 public:
     MeshFromPoints() : Mesh(0) {}

@@ -3,10 +3,14 @@
 
 #include "Scene/Elements/Mesh/CSG.h"
 
+#include "Math/Rotation.h"
 #include "Scene/Elements/Mesh/CSGKernels.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace tav::test {
 namespace {
@@ -76,6 +80,71 @@ TEST_F(CSGTest, AnEdgeSpanningManyCellsHitsEachFaceOnce)
     EXPECT_EQ(hitsAB.size(), 2u);
     for (const auto& [key, hit] : hitsAB)
         EXPECT_NEAR(hit.point.z, 0.0, 1e-12);
+}
+
+// The cells of the box from lo to hi that lie in both meshes' boxes, each with index, sorted.
+void fileByHand(const CellGrid& grid, const Box& other, const Box& own, const dvec3& lo, const dvec3& hi, int index,
+                std::vector<std::pair<uint64_t, int>>& entries)
+{
+    const auto cell = [&](const dvec3& p, int k) {
+        return int(std::floor((p[k] - grid.origin[k]) / grid.cellSize[k]));
+    };
+    int first[3], last[3];
+    for (int k = 0; k < 3; ++k) {
+        first[k] = std::max({cell(lo, k), cell(other.min, k), cell(own.min, k)});
+        last[k] = std::min({cell(hi, k), cell(other.max, k), cell(own.max, k)});
+    }
+    for (int x = first[0]; x <= last[0]; ++x)
+        for (int y = first[1]; y <= last[1]; ++y)
+            for (int z = first[2]; z <= last[2]; ++z)
+                entries.emplace_back(cellKey(x, y, z), index);
+}
+
+// Large enough plates that the shared cells need more than one digit of the table's sort.
+TEST_F(CSGTest, CellTablesHoldEveryElementUnderEachSharedCellInOrder)
+{
+    auto plate = buildMesh(grid(48));
+    mat34 tilted = toMat34(rotationFromAxisSinCos(normalizedVec3d(dvec3(1, 0.2, 0)), std::sin(0.4), std::cos(0.4)),
+                           dvec3(7.3, -5.1, 0.2));
+    MeshWorldCopy a, b;
+    copyMeshToWorld(*plate, mat34(), a);
+    copyMeshToWorld(*plate, tilted, b);
+    const CellGrid grid = csgCellGrid(a, b);
+    CellTable edges, faces;
+    registerMeshCells(*a.working, grid, a.positions, edges, faces);
+
+    std::vector<std::pair<uint64_t, int>> expectedEdges, expectedFaces;
+    const Mesh& working = *a.working;
+    for (size_t i = 0; i < working.edges.size(); ++i) {
+        const MeshEdge& e = working.edges[i];
+        if (int(i) < e.h)
+            continue;
+        Box box;
+        box.extend(a.positions[size_t(e.v0)]);
+        box.extend(a.positions[size_t(e.v1)]);
+        fileByHand(grid, b.box, a.box, box.min, box.max, int(i), expectedEdges);
+    }
+    for (size_t f = 0; f < working.faces.size(); ++f) {
+        int c[3];
+        triangleCorners(working, int(f), c);
+        Box box;
+        for (int corner : c)
+            box.extend(a.positions[size_t(corner)]);
+        fileByHand(grid, b.box, a.box, box.min, box.max, int(f), expectedFaces);
+    }
+    std::sort(expectedEdges.begin(), expectedEdges.end());
+    std::sort(expectedFaces.begin(), expectedFaces.end());
+    const auto entriesOf = [](const CellTable& table) {
+        std::vector<std::pair<uint64_t, int>> found;
+        for (const CellTable::Entry& entry : table.entries)
+            found.emplace_back(entry.key, entry.index);
+        return found;
+    };
+    EXPECT_EQ(entriesOf(edges), expectedEdges);
+    EXPECT_EQ(entriesOf(faces), expectedFaces);
+    // The first quad lies outside the tilted plate's box.
+    EXPECT_TRUE(std::none_of(faces.entries.begin(), faces.entries.end(),
+                             [](const CellTable::Entry& entry) { return entry.index == 0; }));
 }
 
 struct VolumeCase {
