@@ -26,14 +26,6 @@ size_t activeFaces(const Mesh& mesh)
     return n;
 }
 
-size_t sharpHalfEdges(const Mesh& mesh)
-{
-    size_t n = 0;
-    for (const MeshEdge& e : mesh.edges)
-        n += e.active() && e.sharp() ? 1 : 0;
-    return n;
-}
-
 // Every half-edge has its twin.
 bool isClosed(const Mesh& mesh)
 {
@@ -62,7 +54,8 @@ struct BuilderCase {
     const char* name;
     std::function<Mesh*()> make;
     int dataType;
-    size_t vertices, faces, sharpHalfEdges;
+    size_t vertices, faces;
+    int sharpHalfEdges;
     bool closed;
     vec3 low, high;
     vec3 offset;
@@ -360,7 +353,7 @@ TEST_F(MeshPrimitivesTest, TriangulatedPolygonReplacesTheMeshOrLeavesItExactly)
     EXPECT_FALSE(mesh->setTriangulatedPolygon({dvec3(0, 0, 0), dvec3(1, 0, 0), dvec3(1, 0, 0.00001)}, 0, 0, 0));
     EXPECT_EQ(mesh->verts.size(), 8u);
     EXPECT_EQ(activeFaces(*mesh), 6u);
-    EXPECT_EQ(sharpHalfEdges(*mesh), 24u);
+    EXPECT_EQ(sharpHalfEdges(*mesh), 24);
     EXPECT_EQ(mesh->check(), "");
 
     ASSERT_TRUE(mesh->setTriangulatedPolygon(
@@ -384,9 +377,9 @@ TEST_F(MeshPrimitivesTest, SphereOfNoLevelsIsAPlainCopyWithOrWithoutItsSharpEdge
         expectNear(copy->verts[6].pos, vec3(1), 0, "unmoved");
         EXPECT_EQ(copy->check(), "");
     }
-    EXPECT_EQ(sharpHalfEdges(*smooth), 0u);
-    EXPECT_EQ(sharpHalfEdges(*sharp), 24u);
-    EXPECT_EQ(sharpHalfEdges(*cube), 24u) << "the source is left as it was";
+    EXPECT_EQ(sharpHalfEdges(*smooth), 0);
+    EXPECT_EQ(sharpHalfEdges(*sharp), 24);
+    EXPECT_EQ(sharpHalfEdges(*cube), 24) << "the source is left as it was";
 }
 
 TEST_F(MeshPrimitivesTest, SphereLevelsSubdivideOntoTheNormalisationSphereAndMayFreeTheSource)
@@ -398,7 +391,7 @@ TEST_F(MeshPrimitivesTest, SphereLevelsSubdivideOntoTheNormalisationSphereAndMay
     EXPECT_EQ(sphere->verts.size(), 162u);
     for (const MeshVertex& v : sphere->verts)
         EXPECT_NEAR(length(v.pos), 2.0f, 1e-5f);
-    EXPECT_EQ(sharpHalfEdges(*sphere), 0u);
+    EXPECT_EQ(sharpHalfEdges(*sphere), 0);
     EXPECT_EQ(sphere->check(), "");
 }
 
