@@ -14,7 +14,7 @@ struct SlerpCase {
     dvec4 expected;
 };
 
-const double H = M_SQRT1_2;
+const double HALF_ROOT_TWO = M_SQRT1_2;
 
 const SlerpCase slerpCases[] = {
     {"equal inputs answer q0", {0, 1, 0, 0}, {0, 1, 0, 0}, 0.7, {0, 1, 0, 0}},
@@ -22,11 +22,11 @@ const SlerpCase slerpCases[] = {
     {"parallel of another length answers q0", {0, 2, 0, 0}, {0, 1, 0, 0}, 0.5, {0, 2, 0, 0}},
     {"t = 0 answers q0", {1, 0, 0, 0}, {0, 1, 0, 0}, 0.0, {1, 0, 0, 0}},
     {"t = 1 answers q1", {1, 0, 0, 0}, {0, 1, 0, 0}, 1.0, {0, 1, 0, 0}},
-    {"orthogonal halfway", {1, 0, 0, 0}, {0, 0, 1, 0}, 0.5, {H, 0, H, 0}},
+    {"orthogonal halfway", {1, 0, 0, 0}, {0, 0, 1, 0}, 0.5, {HALF_ROOT_TWO, 0, HALF_ROOT_TWO, 0}},
     {"a third of a right angle", {1, 0, 0, 0}, {0, 1, 0, 0}, 1.0 / 3, {std::cos(M_PI / 6), 0.5, 0, 0}},
     {"the shorter way past an obtuse angle",
      {1, 0, 0, 0},
-     {-H, H, 0, 0},
+     {-HALF_ROOT_TWO, HALF_ROOT_TWO, 0, 0},
      0.5,
      {std::cos(M_PI / 8), -std::sin(M_PI / 8), 0, 0}},
 };

@@ -27,7 +27,7 @@ mat34 scaleThenMove(const dvec3& scale, const dvec3& translation)
     return M;
 }
 
-dmat3 diagonal(double x, double y, double z) { return dmat3{{x, 0, 0, 0, y, 0, 0, 0, z}}; }
+dmat3 diagonalMap(double x, double y, double z) { return dmat3{{x, 0, 0, 0, y, 0, 0, 0, z}}; }
 
 } // namespace
 
@@ -38,8 +38,8 @@ Mesh* makeArrowMesh(float length, float headSize)
     appendPiece(*arrow, makeCubeMesh(true), scaleThenMove(dvec3(1, 1, L - 0.5), dvec3(-0.5, -0.5, 0.5)));
     // Point on the origin, base square at z = 0.5: a mirror, which append turns back outward.
     mat34 tail = scaleThenMove(dvec3(1, 1, 1), dvec3(-0.5, -0.5, -1.0));
-    tail = transformTimesMatrix3(tail, diagonal(1, 1, -1));
-    tail = transformTimesMatrix3(tail, diagonal(1, 1, 0.5));
+    tail = transformTimesMatrix3(tail, diagonalMap(1, 1, -1));
+    tail = transformTimesMatrix3(tail, diagonalMap(1, 1, 0.5));
     appendPiece(*arrow, makeSquarePyramidMesh(), tail);
     appendPiece(*arrow, makeSquarePyramidMesh(), scaleThenMove(dvec3(s, s, s), dvec3(-s / 2, -s / 2, L)));
     return arrow.release();

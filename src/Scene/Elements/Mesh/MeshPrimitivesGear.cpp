@@ -25,7 +25,7 @@ vec2 sectionPoint(const mat2& tilt, float r, float s)
     return vec2AddAssign(p, vec2(1.0f, 0.0f));
 }
 
-vec3 placed(const vec2& section, float angle)
+vec3 atAngle(const vec2& section, float angle)
 {
     return vec3(section.x * std::cos(angle), section.x * std::sin(angle), section.y);
 }
@@ -90,7 +90,7 @@ Mesh* makeGearMesh(int teeth, float r0, float r1, float r2, float halfThickness,
         // The tip points lean a quarter step toward the tooth they belong to.
         const float tipTheta = theta + (i % 2 == 1 ? quarterStep : -quarterStep);
         for (int k = 0; k < 6; ++k)
-            mesh->addVertex(placed(section[k], k % 3 == 2 ? tipTheta : theta));
+            mesh->addVertex(atAngle(section[k], k % 3 == 2 ? tipTheta : theta));
     }
     for (int i = 0; i < steps; ++i)
         addStepFaces(*mesh, i, steps);

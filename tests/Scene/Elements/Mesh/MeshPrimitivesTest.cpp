@@ -3,6 +3,7 @@
 
 #include "Scene/Elements/Mesh/MeshPrimitives.h"
 
+#include "Math/TransformFixtures.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/Elements/Mesh/PackedNormal.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 using MeshPrimitivesTest = MeshTest;
 
-std::unique_ptr<Mesh> built(Mesh* mesh) { return std::unique_ptr<Mesh>(mesh); }
+std::unique_ptr<Mesh> owned(Mesh* mesh) { return std::unique_ptr<Mesh>(mesh); }
 
 size_t activeFaces(const Mesh& mesh)
 {
@@ -27,7 +28,7 @@ size_t activeFaces(const Mesh& mesh)
 }
 
 // Every half-edge has its twin.
-bool isClosed(const Mesh& mesh)
+bool everyHalfEdgeTwinned(const Mesh& mesh)
 {
     for (const MeshEdge& e : mesh.edges)
         if (e.active() && e.border())
@@ -41,13 +42,6 @@ bool allPositionsFinite(const Mesh& mesh)
         if (!std::isfinite(v.pos.x) || !std::isfinite(v.pos.y) || !std::isfinite(v.pos.z))
             return false;
     return true;
-}
-
-void expectNear(const vec3& actual, const vec3& expected, float tolerance, const char* what)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
 struct BuilderCase {
@@ -110,21 +104,21 @@ TEST_F(MeshPrimitivesTest, EveryBuilderAnswersAFinishedMeshOfItsCountsBoundsAndN
 {
     for (const BuilderCase& c : builderCases) {
         SCOPED_TRACE(c.name);
-        const auto mesh = built(c.make());
+        const auto mesh = owned(c.make());
         EXPECT_EQ(mesh->check(), "");
         EXPECT_FALSE(mesh->invalid);
         EXPECT_EQ(mesh->getDataType(), c.dataType);
         EXPECT_EQ(mesh->verts.size(), c.vertices);
         EXPECT_EQ(activeFaces(*mesh), c.faces);
         EXPECT_EQ(sharpHalfEdges(*mesh), c.sharpHalfEdges);
-        EXPECT_EQ(isClosed(*mesh), c.closed);
+        EXPECT_EQ(everyHalfEdgeTwinned(*mesh), c.closed);
         if (c.closed)
             EXPECT_GT(enclosedVolume(*mesh), 0.0) << "faces wind outward";
         EXPECT_TRUE(allPositionsFinite(*mesh));
         const Box box = mesh->boundingBox(mat34());
-        expectNear(vec3(box.min), c.low, 2e-4f, "low corner");
-        expectNear(vec3(box.max), c.high, 2e-4f, "high corner");
-        expectNear(mesh->normOffset, c.offset, 2e-4f, "normalisation offset");
+        expectNear(box.min, dvec3(c.low), 2e-4f, "low corner");
+        expectNear(box.max, dvec3(c.high), 2e-4f, "high corner");
+        expectNear(dvec3(mesh->normOffset), dvec3(c.offset), 2e-4f, "normalisation offset");
         EXPECT_NEAR(mesh->normScale, c.scale, 2e-4f);
     }
 }
@@ -133,22 +127,22 @@ TEST_F(MeshPrimitivesTest, EveryBuilderAnswersAFinishedMeshOfItsCountsBoundsAndN
 
 TEST_F(MeshPrimitivesTest, PyramidHasEightEdgesAndItsApexAboveTheBaseCentre)
 {
-    const auto pyramid = built(makeSquarePyramidMesh());
+    const auto pyramid = owned(makeSquarePyramidMesh());
     EXPECT_EQ(pyramid->edges.size() / 2, 8u);
-    expectNear(pyramid->verts[4].pos, vec3(0.5f, 0.5f, 1), 0, "apex");
-    expectNear(vec3(pyramid->faceNormal(pyramid->faces[0])), vec3(0, 0, -1), 1e-6f, "base normal");
+    expectNear(dvec3(pyramid->verts[4].pos), dvec3(0.5f, 0.5f, 1), 0, "apex");
+    expectNear(pyramid->faceNormal(pyramid->faces[0]), dvec3(0, 0, -1), 1e-6f, "base normal");
 }
 
 TEST_F(MeshPrimitivesTest, QuadFlagsItsVerticesFixedOnlyWhenAsked)
 {
-    const auto plain = built(makeQuadMesh(false));
-    const auto fixed = built(makeQuadMesh(true));
+    const auto plain = owned(makeQuadMesh(false));
+    const auto fixed = owned(makeQuadMesh(true));
     for (size_t v = 0; v < 4; ++v) {
         EXPECT_FALSE(plain->verts[v].corner());
         EXPECT_TRUE(fixed->verts[v].corner());
         EXPECT_TRUE(fixed->verts[v].sharp());
     }
-    expectNear(vec3(plain->faceNormal(plain->faces[0])), vec3(0, 0, -1), 1e-6f, "quad normal");
+    expectNear(plain->faceNormal(plain->faces[0]), dvec3(0, 0, -1), 1e-6f, "quad normal");
 }
 
 Material materialOf(const MaterialWords& words)
@@ -160,7 +154,7 @@ Material materialOf(const MaterialWords& words)
 
 TEST_F(MeshPrimitivesTest, ColourQuadCornersAreYellowRedBlackAndGreenFromVertexThreeDown)
 {
-    const auto quad = built(makeColorQuadMesh());
+    const auto quad = owned(makeColorQuadMesh());
     struct Corner {
         int vertex, red, green;
     };
@@ -184,7 +178,7 @@ TEST_F(MeshPrimitivesTest, ColourQuadCornersAreYellowRedBlackAndGreenFromVertexT
 
 TEST_F(MeshPrimitivesTest, XYZCubeColoursEachFaceByItsAxisAtFullOrHalfIntensity)
 {
-    const auto cube = built(makeXYZCubeMesh());
+    const auto cube = owned(makeXYZCubeMesh());
     for (const MeshFace& face : cube->faces) {
         const dvec3 n = cube->faceNormal(face);
         const int axis = std::fabs(n.x) > 0.5 ? 0 : std::fabs(n.y) > 0.5 ? 1 : 2;
@@ -201,13 +195,13 @@ TEST_F(MeshPrimitivesTest, XYZCubeColoursEachFaceByItsAxisAtFullOrHalfIntensity)
 
 TEST_F(MeshPrimitivesTest, PolyhedraKeepTheirVertexOrder)
 {
-    const auto tetrahedron = built(makeTetrahedronMesh());
-    expectNear(tetrahedron->verts[3].pos, vec3(0.5f, 0.288675f, 0.816497f), 1e-6f, "tetrahedron apex");
-    const auto icosahedron = built(makeIcosahedronMesh());
-    expectNear(icosahedron->verts[9].pos, vec3(-1.7013f, 1.05146f, 0), 0, "icosahedron vertex 9");
+    const auto tetrahedron = owned(makeTetrahedronMesh());
+    expectNear(dvec3(tetrahedron->verts[3].pos), dvec3(0.5f, 0.288675f, 0.816497f), 1e-6f, "tetrahedron apex");
+    const auto icosahedron = owned(makeIcosahedronMesh());
+    expectNear(dvec3(icosahedron->verts[9].pos), dvec3(-1.7013f, 1.05146f, 0), 0, "icosahedron vertex 9");
     for (const MeshVertex& v : icosahedron->verts)
         EXPECT_NEAR(length(v.pos), 2.0f, 1e-4f);
-    const auto dodecahedron = built(makeDodecahedronMesh());
+    const auto dodecahedron = owned(makeDodecahedronMesh());
     for (const MeshVertex& v : dodecahedron->verts)
         EXPECT_NEAR(length(v.pos), 1.732051f, 1e-4f);
 }
@@ -216,14 +210,14 @@ TEST_F(MeshPrimitivesTest, PolyhedraKeepTheirVertexOrder)
 
 TEST_F(MeshPrimitivesTest, TriangleStartsAtTheTopRunsClockwiseAndFacesDown)
 {
-    const auto triangle = built(makeRegularPolygonMesh(3, true));
+    const auto triangle = owned(makeRegularPolygonMesh(3, true));
     const vec3 expected[] = {vec3(0, 1, 0), vec3(0.866025f, -0.5f, 0), vec3(-0.866025f, -0.5f, 0)};
     for (size_t v = 0; v < 3; ++v) {
-        expectNear(triangle->verts[v].pos, expected[v], 1e-6f, "corner");
+        expectNear(dvec3(triangle->verts[v].pos), dvec3(expected[v]), 1e-6f, "corner");
         EXPECT_TRUE(triangle->verts[v].sharp());
         EXPECT_TRUE(triangle->verts[v].corner());
     }
-    expectNear(vec3(triangle->faceNormal(triangle->faces[0])), vec3(0, 0, -1), 1e-6f, "normal");
+    expectNear(triangle->faceNormal(triangle->faces[0]), dvec3(0, 0, -1), 1e-6f, "normal");
 }
 
 // Without caps the two centres belong to no face, and the finishing drops them.
@@ -231,18 +225,18 @@ TEST_F(MeshPrimitivesTest, ConeSharpensOnlyItsRingsAndEndsInTheCapCentres)
 {
     for (const bool caps : {true, false}) {
         SCOPED_TRACE(caps);
-        const auto cone = built(makeConeMesh(32, caps, false));
+        const auto cone = owned(makeConeMesh(32, caps, false));
         for (int k = 32; k < 64; ++k)
             EXPECT_NEAR(std::hypot(cone->verts[size_t(k)].pos.x, cone->verts[size_t(k)].pos.y), 0.01f, 1e-6f);
         if (caps) {
-            expectNear(cone->verts[64].pos, vec3(0, 0, -1), 0, "bottom centre");
-            expectNear(cone->verts[65].pos, vec3(0, 0, 1), 0, "top centre");
+            expectNear(dvec3(cone->verts[64].pos), dvec3(0, 0, -1), 0, "bottom centre");
+            expectNear(dvec3(cone->verts[65].pos), dvec3(0, 0, 1), 0, "top centre");
         }
         for (const MeshEdge& e : cone->edges)
             if (e.sharp())
                 EXPECT_EQ(cone->verts[size_t(e.v0)].pos.z, cone->verts[size_t(e.v1)].pos.z) << "a ring side";
     }
-    const auto faceted = built(makeCylinderMesh(32, true, true));
+    const auto faceted = owned(makeCylinderMesh(32, true, true));
     EXPECT_EQ(faceted->verts[33].pos.z, 1.0f);
     EXPECT_NEAR(length(vec3(faceted->verts[33].pos.x, faceted->verts[33].pos.y, 0)), 1.0f, 1e-6f);
 }
@@ -251,7 +245,7 @@ TEST_F(MeshPrimitivesTest, ConeSharpensOnlyItsRingsAndEndsInTheCapCentres)
 
 TEST_F(MeshPrimitivesTest, CapsuleHasThirteenUpperAndTwelveLowerRingsAndSharpCirclesAtItsJoints)
 {
-    const auto capsule = built(makeCapsuleMesh(0.5f, 1, 24, true));
+    const auto capsule = owned(makeCapsuleMesh(0.5f, 1, 24, true));
     // Ring 13 of the upper sphere and ring 0 of the lower one lie on the two joints.
     for (const size_t first : {2u + 12u * 24u, 2u + 13u * 24u})
         for (size_t k = first; k < first + 24; ++k)
@@ -270,11 +264,11 @@ TEST_F(MeshPrimitivesTest, CapsuleHasThirteenUpperAndTwelveLowerRingsAndSharpCir
 
 TEST_F(MeshPrimitivesTest, RoundedConeInsideTheOtherSphereIsThatSphereAndEqualityTakesTheCone)
 {
-    const auto contained = built(makeRoundedConeMesh(0.2f, 1, 0.5f, 16, false));
+    const auto contained = owned(makeRoundedConeMesh(0.2f, 1, 0.5f, 16, false));
     for (const MeshVertex& v : contained->verts)
         EXPECT_NEAR(length(v.pos - vec3(0, 0, 0.25f)), 1.0f, 1e-5f);
     // r1 = r0 + d exactly: the cone touches at the bottom pole; ring counts of the tangent case.
-    const auto touching = built(makeRoundedConeMesh(0.25f, 0.75f, 0.5f, 16, true));
+    const auto touching = owned(makeRoundedConeMesh(0.25f, 0.75f, 0.5f, 16, true));
     EXPECT_NE(touching->verts.size(), contained->verts.size());
     EXPECT_EQ((touching->verts.size() - 2) % 16, 0u);
     EXPECT_TRUE(allPositionsFinite(*touching));
@@ -298,7 +292,7 @@ TEST_F(MeshPrimitivesTest, ArgumentsBelowTheLeastGiveTheLeastShapeAndNeverNaN)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto mesh = built(c.make());
+        const auto mesh = owned(c.make());
         if (c.vertices != 0)
             EXPECT_EQ(mesh->verts.size(), c.vertices);
         EXPECT_TRUE(allPositionsFinite(*mesh));
@@ -311,9 +305,9 @@ TEST_F(MeshPrimitivesTest, ArgumentsBelowTheLeastGiveTheLeastShapeAndNeverNaN)
 
 TEST_F(MeshPrimitivesTest, ArrowPointsFromTheOriginAlongZWithAHeadBaseAtItsLength)
 {
-    const auto arrow = built(makeArrowMesh(10, 2));
-    expectNear(arrow->verts[8 + 4].pos, vec3(0), 1e-6f, "tail point");
-    expectNear(arrow->verts[13 + 4].pos, vec3(0, 0, 12), 1e-6f, "head point");
+    const auto arrow = owned(makeArrowMesh(10, 2));
+    expectNear(dvec3(arrow->verts[8 + 4].pos), dvec3(0), 1e-6f, "tail point");
+    expectNear(dvec3(arrow->verts[13 + 4].pos), dvec3(0, 0, 12), 1e-6f, "head point");
     for (size_t v = 13; v < 17; ++v) {
         EXPECT_FLOAT_EQ(arrow->verts[v].pos.z, 10.0f);
         EXPECT_FLOAT_EQ(std::fabs(arrow->verts[v].pos.x), 1.0f);
@@ -324,7 +318,7 @@ TEST_F(MeshPrimitivesTest, ArrowPointsFromTheOriginAlongZWithAHeadBaseAtItsLengt
 
 TEST_F(MeshPrimitivesTest, GearStartsWithAGapAndPutsATeethTipAQuarterStepInside)
 {
-    const auto gear = built(makeGearMesh(24, 0.8f, 0.95f, 1.05f, 0.2f, 0));
+    const auto gear = owned(makeGearMesh(24, 0.8f, 0.95f, 1.05f, 0.2f, 0));
     const float step = float(2 * M_PI / 48);
     const auto angleOf = [&](size_t v) { return std::atan2(gear->verts[v].pos.y, gear->verts[v].pos.x); };
     EXPECT_NEAR(angleOf(2), -0.25f * step, 1e-5f) << "step 0 tip leans toward the tooth before it";
@@ -338,7 +332,7 @@ TEST_F(MeshPrimitivesTest, GearStartsWithAGapAndPutsATeethTipAQuarterStepInside)
 
 TEST_F(MeshPrimitivesTest, BevelTiltsTheToothSectionAboutTheUnitRadius)
 {
-    const auto gear = built(makeGearMesh(8, 0.8f, 0.95f, 1.05f, 0.2f, 90));
+    const auto gear = owned(makeGearMesh(8, 0.8f, 0.95f, 1.05f, 0.2f, 90));
     // Tilted by -90 degrees, (r - 1, s) turns to (s, 1 - r): the bore at +e lies at radius 1.2.
     EXPECT_NEAR(std::hypot(gear->verts[0].pos.x, gear->verts[0].pos.y), 1.2f, 1e-5f);
     EXPECT_NEAR(gear->verts[0].pos.z, 0.2f, 1e-5f);
@@ -348,7 +342,7 @@ TEST_F(MeshPrimitivesTest, BevelTiltsTheToothSectionAboutTheUnitRadius)
 
 TEST_F(MeshPrimitivesTest, TriangulatedPolygonReplacesTheMeshOrLeavesItExactly)
 {
-    const auto mesh = built(makeCubeMesh(true));
+    const auto mesh = owned(makeCubeMesh(true));
     EXPECT_FALSE(mesh->setTriangulatedPolygon({dvec3(0, 0, 0), dvec3(1, 0, 0)}, 0, 0, 0));
     EXPECT_FALSE(mesh->setTriangulatedPolygon({dvec3(0, 0, 0), dvec3(1, 0, 0), dvec3(1, 0, 0.00001)}, 0, 0, 0));
     EXPECT_EQ(mesh->verts.size(), 8u);
@@ -368,13 +362,13 @@ TEST_F(MeshPrimitivesTest, TriangulatedPolygonReplacesTheMeshOrLeavesItExactly)
 
 TEST_F(MeshPrimitivesTest, SphereOfNoLevelsIsAPlainCopyWithOrWithoutItsSharpEdges)
 {
-    const auto cube = built(makeCubeMesh(true));
-    const auto smooth = built(cube->subdivideToSphere(0, false, true, false));
-    const auto sharp = built(cube->subdivideToSphere(0, true, true, false));
+    const auto cube = owned(makeCubeMesh(true));
+    const auto smooth = owned(cube->subdivideToSphere(0, false, true, false));
+    const auto sharp = owned(cube->subdivideToSphere(0, true, true, false));
     for (const Mesh* copy : {smooth.get(), sharp.get()}) {
         EXPECT_EQ(copy->verts.size(), 8u);
         EXPECT_EQ(activeFaces(*copy), 6u);
-        expectNear(copy->verts[6].pos, vec3(1), 0, "unmoved");
+        expectNear(dvec3(copy->verts[6].pos), dvec3(1), 0, "unmoved");
         EXPECT_EQ(copy->check(), "");
     }
     EXPECT_EQ(sharpHalfEdges(*smooth), 0);
@@ -385,7 +379,7 @@ TEST_F(MeshPrimitivesTest, SphereOfNoLevelsIsAPlainCopyWithOrWithoutItsSharpEdge
 TEST_F(MeshPrimitivesTest, SphereLevelsSubdivideOntoTheNormalisationSphereAndMayFreeTheSource)
 {
     const int elements = Element::COUNT;
-    const auto sphere = built(makeIcosahedronMesh()->subdivideToSphere(2, false, true, true));
+    const auto sphere = owned(makeIcosahedronMesh()->subdivideToSphere(2, false, true, true));
     EXPECT_EQ(Element::COUNT, elements + 1) << "the source is gone";
     EXPECT_EQ(activeFaces(*sphere), 20u * 16u);
     EXPECT_EQ(sphere->verts.size(), 162u);
