@@ -2,7 +2,6 @@
 
 #include "OpenGL/Shader.h"
 #include "Scene/Elements/Mesh/MeshPrimitives.h"
-#include "Scene/Elements/TRenderState.h"
 
 namespace tav {
 

@@ -14,13 +14,11 @@
 #include "Memory/Singleton.h"
 #include "OpenGL/ObjectShader.h"
 #include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/TRenderState.h"
 
 #include <cstdint>
 
 namespace tav {
-
-// The pass kind of the sphere's own draws: the mesh colour program.
-constexpr int SHARED_SPHERE_PASS = 8;
 
 // The unit cube [0,1]³, every side sharp.
 class SimpleCube : public Singleton<SimpleCube> {
@@ -65,7 +63,7 @@ public:
     // answer and then draw the mesh under the same render state.
     bool enableShader();
 
-    int32_t renderMode = SHARED_SPHERE_PASS;
+    int32_t renderMode = rtCOLOR;
     Mesh* mesh = nullptr;
 };
 
@@ -73,7 +71,7 @@ public:
 class XYZCube : public Singleton<XYZCube> {
 public:
     XYZCube();
-    int32_t renderMode = SHARED_SPHERE_PASS;
+    int32_t renderMode = rtCOLOR;
     Mesh* mesh = nullptr;
 };
 
@@ -81,7 +79,7 @@ public:
 class XYZSphere : public Singleton<XYZSphere> {
 public:
     XYZSphere();
-    int32_t renderMode = SHARED_SPHERE_PASS;
+    int32_t renderMode = rtCOLOR;
     Mesh* mesh = nullptr;
 };
 

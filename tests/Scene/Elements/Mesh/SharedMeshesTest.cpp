@@ -20,7 +20,7 @@ TEST_F(SharedMeshesTest, SimpleSphereIsAFiveLevelIcosahedronSphereOfDataTypeOneW
     SimpleSphere sphere;
     ASSERT_NE(sphere.mesh, nullptr);
     EXPECT_EQ(sphere.mesh->getDataType(), 1);
-    EXPECT_EQ(sphere.renderMode, SHARED_SPHERE_PASS);
+    EXPECT_EQ(sphere.renderMode, rtCOLOR);
     EXPECT_EQ(sphere.mesh->verts.size(), 10242u);
     for (const MeshEdge& e : sphere.mesh->edges)
         EXPECT_FALSE(e.sharp());
