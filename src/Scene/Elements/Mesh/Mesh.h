@@ -20,7 +20,8 @@
 //   traversal queries    - MeshQueries.cpp
 //   normals, sharp edges - MeshNormals.cpp
 //   triangulation        - MeshTriangulate.cpp
-//   shape                - smooth (MeshSmooth.cpp); spherify, signedVolumeTimes6 (MeshShape.cpp)
+//   shape                - smooth (MeshSmooth.cpp); spherify, subdivideToSphere, signedVolumeTimes6
+//                          (MeshShape.cpp); setTriangulatedPolygon (MeshPolygonFill.cpp)
 //   subdivision          - MeshSubdivide.cpp
 //   developer edits      - MeshTopologyEdits.cpp
 //   stroke               - MeshStroke.cpp; its undo commands are in MeshCommands.h
@@ -263,6 +264,15 @@ public:
     void smooth(float factor);
     // Every vertex onto the sphere of the element's normalisation (radius normScale / 2).
     void spherify();
+    // A new mesh, owned by the caller: a copy of this one subdivided (updateGeometry with the flag)
+    // and spherified `levels` times, its sharp edges cleared unless keepSharp. With deleteSource this
+    // mesh is deleted first, so the caller must not touch it again.
+    Mesh* subdivideToSphere(int levels, bool keepSharp, bool subdivisionFlag, bool deleteSource);
+    // Replaces the contents by the triangulation of the planar polygon (PlanarTriangulation.h, the
+    // options as its three switches) after points closer than 1e-4 to an earlier one are dropped,
+    // then `changed`(0). False, with the mesh left exactly as it was, when the triangulation fails
+    // (fewer than three distinct points among them).
+    bool setTriangulatedPolygon(std::deque<dvec3> points, int quality, int boundaryFlag, int pointsOnly);
     // Six times the enclosed volume, positive for outward loops.
     double signedVolumeTimes6() const;
 

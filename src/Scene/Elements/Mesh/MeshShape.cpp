@@ -1,4 +1,4 @@
-// Whole-mesh shape operations: spherify and the enclosed volume.
+// Whole-mesh shape operations: spherify, the sphere by subdivision and the enclosed volume.
 
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/MeshWalks.h"
@@ -14,6 +14,20 @@ void Mesh::spherify()
         v.pos = normOffset + normalizedVec3f(v.pos - normOffset) * radius;
     geometryChanged = 1;
     buffers[1]->dirty = true;
+}
+
+Mesh* Mesh::subdivideToSphere(int levels, bool keepSharp, bool subdivisionFlag, bool deleteSource)
+{
+    Mesh* sphere = static_cast<Mesh*>(clone());
+    if (deleteSource)
+        delete this;
+    for (int level = 0; level < levels; ++level) {
+        sphere->updateGeometry(subdivisionFlag ? 1 : 0);
+        sphere->spherify();
+    }
+    if (!keepSharp)
+        sphere->clearSharpEdges();
+    return sphere;
 }
 
 // The fan of each loop from its first corner, every point first lowered by 10 in z (the cloth keeps

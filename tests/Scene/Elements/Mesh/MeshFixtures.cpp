@@ -126,4 +126,12 @@ double enclosedVolume(const Mesh& mesh)
     return sum / 6.0;
 }
 
+int sharpHalfEdges(const Mesh& mesh)
+{
+    int count = 0;
+    for (const MeshEdge& e : mesh.edges)
+        count += e.sharp() ? 1 : 0;
+    return count;
+}
+
 } // namespace tav::test

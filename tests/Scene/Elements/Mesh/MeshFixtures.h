@@ -59,6 +59,8 @@ PolygonSoup grid(int n);
 double enclosedVolume(const Mesh& mesh);
 // Half-edges marked as border, active or not.
 int borderHalfEdges(const Mesh& mesh);
+// The half-edge records flagged sharp.
+int sharpHalfEdges(const Mesh& mesh);
 
 // Adds the points and polygons to a new mesh of the kind and data type, then `changed`(mode).
 template <class Kind>

@@ -25,14 +25,6 @@ std::deque<vec3> cubeCorners()
     return corners;
 }
 
-int sharpHalfEdges(const Mesh& mesh)
-{
-    int count = 0;
-    for (const MeshEdge& e : mesh.edges)
-        count += e.sharp() ? 1 : 0;
-    return count;
-}
-
 // The unit normal and a point of every face's plane.
 std::vector<std::pair<dvec3, dvec3>> facePlanes(const Mesh& mesh)
 {

@@ -104,14 +104,6 @@ std::vector<std::vector<vec3>> facePositions(const Mesh& mesh)
     return faces;
 }
 
-int sharpEdgeCount(const Mesh& mesh)
-{
-    int sharp = 0;
-    for (const MeshEdge& edge : mesh.edges)
-        sharp += edge.sharp() ? 1 : 0;
-    return sharp;
-}
-
 const char* const CUBE_OBJ_BODY = "\n"
                                   "o Object1\n"
                                   "# 8 verts, 6 faces\n"
@@ -361,8 +353,8 @@ TEST_F(MeshObjTest, RelativeNumbersResolveAcrossParallelParts)
     EXPECT_EQ(fromRelative->check(), "");
     EXPECT_EQ(fromRelative->faces.size(), size_t(quads));
     EXPECT_EQ(facePositions(*fromRelative), facePositions(*fromAbsolute));
-    EXPECT_EQ(sharpEdgeCount(*fromRelative), 2 * (quads - 1));
-    EXPECT_EQ(sharpEdgeCount(*fromAbsolute), 2 * (quads - 1));
+    EXPECT_EQ(sharpHalfEdges(*fromRelative), 2 * (quads - 1));
+    EXPECT_EQ(sharpHalfEdges(*fromAbsolute), 2 * (quads - 1));
 }
 
 // Two triangles on the edge 2-3 (file numbers); the normal numbers at its two ends decide.
@@ -387,7 +379,7 @@ TEST_F(MeshObjTest, DifferentNormalNumbersAtAnEdgeMakeItSharp)
     for (const Case& c : cases) {
         const auto mesh = meshOf(FOUR_VERTICES + c.faces, c.ignoreNormals);
         ASSERT_EQ(mesh->check(), "") << c.faces;
-        EXPECT_EQ(sharpEdgeCount(*mesh), c.sharpHalfEdges) << c.faces;
+        EXPECT_EQ(sharpHalfEdges(*mesh), c.sharpHalfEdges) << c.faces;
     }
 }
 
@@ -503,7 +495,7 @@ TEST_F(MeshObjTest, ARealSizedSphereImportsWhole)
     EXPECT_EQ(sphere.faces.size(), 100000u);
     EXPECT_EQ(sphere.edges.size(), 300000u);
     EXPECT_EQ(sphere.componentCount, 1);
-    EXPECT_EQ(sharpEdgeCount(sphere), 0);
+    EXPECT_EQ(sharpHalfEdges(sphere), 0);
     EXPECT_TRUE(log.texts().empty());
 }
 

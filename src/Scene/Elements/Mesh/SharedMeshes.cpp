@@ -1,0 +1,61 @@
+#include "Scene/Elements/Mesh/SharedMeshes.h"
+
+#include "OpenGL/Shader.h"
+#include "Scene/Elements/Mesh/MeshPrimitives.h"
+
+namespace tav {
+
+Shared<ObjectShader> gCustomShaderBoxRoundedMesh;
+
+namespace {
+
+constexpr int SIMPLE_SPHERE_LEVELS = 5;
+constexpr int XYZ_SPHERE_LEVELS = 3;
+
+Mesh* sphereOf(Mesh* source, int levels) { return source->subdivideToSphere(levels, false, true, true); }
+
+void deleteMesh(Mesh*& mesh)
+{
+    delete mesh;
+    mesh = nullptr;
+}
+
+} // namespace
+
+SimpleCube::SimpleCube() : mesh(makeCubeMesh(true)) {}
+
+MeshQuad::MeshQuad() : mesh(makeQuadMesh(true)) {}
+
+MeshArrow::MeshArrow() : mesh(makeArrowMesh(10.0f, 2.0f)) {}
+
+MeshArc::MeshArc() : mesh(new Mesh(0)) {}
+
+BoxRounded::BoxRounded() : mesh(makeRoundedBoxMesh()) {}
+
+SimpleSphere::SimpleSphere() : mesh(sphereOf(makeIcosahedronMesh(), SIMPLE_SPHERE_LEVELS)) { mesh->setDataType(1); }
+
+bool SimpleSphere::enableShader()
+{
+    Shader* program = mesh->shaderFor(TRenderState(renderMode));
+    return program && program->enable();
+}
+
+XYZCube::XYZCube() : mesh(makeXYZCubeMesh()) {}
+
+XYZSphere::XYZSphere() : mesh(sphereOf(makeXYZCubeMesh(), XYZ_SPHERE_LEVELS)) {}
+
+void releasePrimitiveMeshes()
+{
+    SimpleCube::instance().mesh.reset();
+    deleteMesh(XYZCube::instance().mesh);
+    deleteMesh(XYZSphere::instance().mesh);
+    deleteMesh(SimpleSphere::instance().mesh);
+    MeshArrow::instance().mesh.reset();
+    MeshQuad::instance().mesh.reset();
+    MeshArc::instance().mesh.reset();
+    BoxRounded& box = BoxRounded::instance();
+    gCustomShaderBoxRoundedMesh.reset();
+    box.mesh.reset();
+}
+
+} // namespace tav
