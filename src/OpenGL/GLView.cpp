@@ -4,7 +4,6 @@
 #include "OpenGL/Rendering.h"
 #include "OpenGL/ShaderIncludeManager.h"
 #include "OpenGL/ShaderManager.h"
-#include "OpenGL/TextureManager.h"
 #include "Scene/Scene.h"
 #include "Scene/ScenePhysics.h"
 
@@ -37,7 +36,6 @@ GLView::~GLView()
     for (ShaderLayerGroup* group : gShaderLayerGroups)
         group->clear();
     ShaderManager::instance().releasePrograms();
-    TextureManager::instance().release();
 }
 
 bool GLView::resize(int width, int height)

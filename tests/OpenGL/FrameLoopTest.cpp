@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -174,6 +175,30 @@ TEST_F(FrameLoopTest, ThePointerOverTheGuiKeepsTheViewFromStartingGestures)
     QCursor::setPos(viewport()->mapToGlobal(viewport()->rect().center()));
     waitForFrames(viewport(), 2);
     EXPECT_FALSE(viewport()->mainViewOfWidget()->pointerElsewhere);
+}
+
+TEST_F(FrameLoopTest, TheCursorHidesWhileFramesAccumulateUnlessTheGuiHasThePointer)
+{
+    GLView* view = viewport()->mainViewOfWidget();
+    struct Case {
+        bool accumulating;
+        bool overGui;
+        int32_t pickKind;
+        Qt::CursorShape shape;
+    };
+    for (const Case& c : {Case{true, false, 0, Qt::BitmapCursor}, Case{true, true, 0, Qt::ArrowCursor},
+                          Case{false, false, 10, Qt::ForbiddenCursor}, Case{false, false, 0, Qt::ArrowCursor}}) {
+        view->accumulate = c.accumulating;
+        viewport()->guiPointerFlags[2] = c.overGui;
+        view->currentPick.kind = c.pickKind;
+        waitForFrames(viewport(), 2);
+        EXPECT_EQ(viewport()->cursor().shape(), c.shape) << c.accumulating << c.overGui << c.pickKind;
+    }
+    viewport()->guiPointerFlags[2] = 0;
+    view->currentPick.kind = 0;
+    const QPixmap blank(":/Mouse/Mouse/cursor_none.png");
+    ASSERT_FALSE(blank.isNull());
+    EXPECT_EQ(blank.toImage().pixelColor(blank.width() / 2, blank.height() / 2).alpha(), 0);
 }
 
 } // namespace

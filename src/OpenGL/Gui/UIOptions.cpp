@@ -24,84 +24,6 @@ GLView& optionsView()
     return mainView ? *mainView : initialView;
 }
 
-void writeDisplayOptions(std::ostream& out, const Rendering& r)
-{
-    writeBool(out, r.ShowPivots);
-    writeBool(out, r.ShowHandles);
-    writeBool(out, r.ShowCurves);
-    writeBool(out, r.ShowTwoSided);
-    writeBool(out, r.ShowBackface);
-    writeBool(out, r.ShowTransparent);
-    writeBool(out, r.DepthTest);
-    writeBool(out, r.Fog);
-    writeBool(out, r.EdgeDetect);
-    writeBool(out, r.Contours);
-    writeVec4(out, r.ContoursColor);
-    writeBool(out, r.LensChromaticAberration);
-    writeVec4(out, r.ReservedColor1);
-    writeBool(out, r.ReservedOption);
-    writeVec4(out, r.ReservedColor0);
-}
-
-void writeEffectsAndLight(std::ostream& out, const Rendering& r, const GLView& view)
-{
-    writeBool(out, r.ScreenSpaceAmbientOcclusion);
-    writeFloat(out, r.SSAOStrength);
-    writeBool(out, r.Noise);
-    writeFloat(out, r.NoiseStrength);
-    writeBool(out, r.Shadow);
-    writeFloat(out, view.shadowStrength);
-    writeDvec3(out, view.lightBasePosition);
-    writeFloat(out, view.lightRadius);
-    writeBool(out, view.showLightSource);
-    writeBool(out, view.rotateLight);
-    writeFloat(out, view.lightRotateSpeed);
-    writeBool(out, r.Glow);
-    writeFloat(out, r.GlowValue);
-    writeBool(out, r.Bloom);
-    writeFloat(out, r.BloomValue);
-    writeFloat(out, r.ExposureValue);
-    writeInt32(out, r.Tonemap);
-    writeFloat(out, r.Gamma);
-}
-
-void writeStyleAndProjection(std::ostream& out, const Rendering& r, const GLView& view)
-{
-    writeVec4(out, r.BackgroundColor);
-    writeVec4(out, r.ObjectsColor);
-    writeVec4(out, r.SelectionColor);
-    writeInt32(out, r.Ids0);
-    writeInt32(out, r.Ids1);
-    writeInt32(out, r.RenderStyle);
-    writeBool(out, r.ShowHighlight);
-    writeBool(out, r.ShowPhysics);
-    writeBool(out, r.ScreenSpaceReflection);
-    writeFloat(out, r.SSRStrength);
-    writeBool(out, r.SolidWire);
-    writeBool(out, r.Wireframe);
-    writeBool(out, view.cameraMode == 1);
-    writeFloat(out, view.fieldOfView);
-    writeInt32(out, r.SSRRays);
-    writeInt32(out, r.SDFIterations);
-    writeBool(out, r.ScreenSpaceSubsurfaceScattering);
-    writeFloat(out, r.SSSSStrength);
-}
-
-} // namespace
-
-void UI::writeOptions(std::ostream* out) const
-{
-    if (!out)
-        return;
-    const Rendering& rendering = Rendering::instance();
-    const GLView& view = optionsView();
-    writeDisplayOptions(*out, rendering);
-    writeEffectsAndLight(*out, rendering, view);
-    writeStyleAndProjection(*out, rendering, view);
-}
-
-namespace {
-
 // Scene files older than this keep colours as four 16-bit channels.
 constexpr int32_t FLOAT_COLOURS_VERSION = 20211202;
 constexpr float CHANNEL_SCALE = 1.0f / 65535.0f;
@@ -117,34 +39,39 @@ public:
     }
 
     template <class Value>
-    bool read(Value& field)
+    bool field(Value& value)
     {
         uint8_t bytes[sizeof(Value)];
         if (!in.read(reinterpret_cast<char*>(bytes), sizeof(Value)))
             return false;
-        field = loadLittleEndian<Value>(bytes);
+        value = loadLittleEndian<Value>(bytes);
         return true;
     }
-    void read(bool& field)
+    bool field(bool& flag)
     {
         uint8_t value = 0;
-        if (read(value))
-            field = value;
+        if (!field(value))
+            return false;
+        flag = value;
+        return true;
     }
-    void read(dvec3& field)
-    {
-        for (double* value : {&field.x, &field.y, &field.z})
-            read(*value);
-    }
-    void readColour(vec4& colour)
+    void colour(vec4& colour)
     {
         for (float* channel : {&colour.x, &colour.y, &colour.z, &colour.w}) {
             uint16_t stored = 0;
             if (!shortColours)
-                read(*channel);
-            else if (read(stored))
+                field(*channel);
+            else if (field(stored))
                 *channel = float(stored) * CHANNEL_SCALE;
         }
+    }
+    // A record that ends before the switch leaves the view in mode 0.
+    void viewMode(GLView& view)
+    {
+        uint8_t fieldOfViewInUse = 0;
+        field(fieldOfViewInUse);
+        field(view.fieldOfView);
+        view.setViewMode(fieldOfViewInUse != 0 ? 1 : 0);
     }
 
 private:
@@ -152,71 +79,78 @@ private:
     bool shortColours;
 };
 
-void readDisplayOptions(OptionsInput& in, Rendering& r)
+// The record's fields in their order, given to a visitor that writes or reads each in place. The
+// field-of-view switch is the view's mode as a byte; it is applied after the field of view.
+template <class Visitor>
+void visitOptions(Visitor& v, Rendering& r, GLView& view)
 {
-    in.read(r.ShowPivots);
-    in.read(r.ShowHandles);
-    in.read(r.ShowCurves);
-    in.read(r.ShowTwoSided);
-    in.read(r.ShowBackface);
-    in.read(r.ShowTransparent);
-    in.read(r.DepthTest);
-    in.read(r.Fog);
-    in.read(r.EdgeDetect);
-    in.read(r.Contours);
-    in.readColour(r.ContoursColor);
-    in.read(r.LensChromaticAberration);
-    in.readColour(r.ReservedColor1);
-    in.read(r.ReservedOption);
-    in.readColour(r.ReservedColor0);
+    for (bool* flag : {&r.ShowPivots, &r.ShowHandles, &r.ShowCurves, &r.ShowTwoSided, &r.ShowBackface,
+                       &r.ShowTransparent, &r.DepthTest, &r.Fog, &r.EdgeDetect, &r.Contours})
+        v.field(*flag);
+    v.colour(r.ContoursColor);
+    v.field(r.LensChromaticAberration);
+    v.colour(r.ReservedColor1);
+    v.field(r.ReservedOption);
+    v.colour(r.ReservedColor0);
+    v.field(r.ScreenSpaceAmbientOcclusion);
+    v.field(r.SSAOStrength);
+    v.field(r.Noise);
+    v.field(r.NoiseStrength);
+    v.field(r.Shadow);
+    v.field(view.shadowStrength);
+    for (double* coordinate : {&view.lightBasePosition.x, &view.lightBasePosition.y, &view.lightBasePosition.z})
+        v.field(*coordinate);
+    v.field(view.lightRadius);
+    v.field(view.showLightSource);
+    v.field(view.rotateLight);
+    v.field(view.lightRotateSpeed);
+    v.field(r.Glow);
+    v.field(r.GlowValue);
+    v.field(r.Bloom);
+    v.field(r.BloomValue);
+    v.field(r.ExposureValue);
+    v.field(r.Tonemap);
+    v.field(r.Gamma);
+    for (vec4* colour : {&r.BackgroundColor, &r.ObjectsColor, &r.SelectionColor})
+        v.colour(*colour);
+    v.field(r.Ids0);
+    v.field(r.Ids1);
+    v.field(r.RenderStyle);
+    v.field(r.ShowHighlight);
+    v.field(r.ShowPhysics);
+    v.field(r.ScreenSpaceReflection);
+    v.field(r.SSRStrength);
+    v.field(r.SolidWire);
+    v.field(r.Wireframe);
+    v.viewMode(view);
+    v.field(r.SSRRays);
+    v.field(r.SDFIterations);
+    v.field(r.ScreenSpaceSubsurfaceScattering);
+    v.field(r.SSSSStrength);
 }
 
-void readEffectsAndLight(OptionsInput& in, Rendering& r, GLView& view)
-{
-    in.read(r.ScreenSpaceAmbientOcclusion);
-    in.read(r.SSAOStrength);
-    in.read(r.Noise);
-    in.read(r.NoiseStrength);
-    in.read(r.Shadow);
-    in.read(view.shadowStrength);
-    in.read(view.lightBasePosition);
-    in.read(view.lightRadius);
-    in.read(view.showLightSource);
-    in.read(view.rotateLight);
-    in.read(view.lightRotateSpeed);
-    in.read(r.Glow);
-    in.read(r.GlowValue);
-    in.read(r.Bloom);
-    in.read(r.BloomValue);
-    in.read(r.ExposureValue);
-    in.read(r.Tonemap);
-    in.read(r.Gamma);
-}
+class OptionsOutput {
+public:
+    explicit OptionsOutput(std::ostream& out) : out(out) {}
 
-void readStyleAndProjection(OptionsInput& in, Rendering& r, GLView& view)
-{
-    in.readColour(r.BackgroundColor);
-    in.readColour(r.ObjectsColor);
-    in.readColour(r.SelectionColor);
-    in.read(r.Ids0);
-    in.read(r.Ids1);
-    in.read(r.RenderStyle);
-    in.read(r.ShowHighlight);
-    in.read(r.ShowPhysics);
-    in.read(r.ScreenSpaceReflection);
-    in.read(r.SSRStrength);
-    in.read(r.SolidWire);
-    in.read(r.Wireframe);
-    // A record that ends before the switch leaves the view in mode 0.
-    uint8_t fieldOfViewInUse = 0;
-    in.read(fieldOfViewInUse);
-    in.read(view.fieldOfView);
-    view.setViewMode(fieldOfViewInUse != 0 ? 1 : 0);
-    in.read(r.SSRRays);
-    in.read(r.SDFIterations);
-    in.read(r.ScreenSpaceSubsurfaceScattering);
-    in.read(r.SSSSStrength);
-}
+    template <class Value>
+    void field(const Value& value)
+    {
+        uint8_t bytes[sizeof(Value)];
+        storeLittleEndian(value, bytes);
+        writeRaw(out, bytes, sizeof(Value));
+    }
+    void field(bool value) { writeBool(out, value); }
+    void colour(const vec4& value) { writeVec4(out, value); }
+    void viewMode(const GLView& view)
+    {
+        field(view.cameraMode == 1);
+        field(view.fieldOfView);
+    }
+
+private:
+    std::ostream& out;
+};
 
 // A toggle that mirrors a setting: the buttons with this id (and, for the unnamed tonemap toggle,
 // this display text) are checked exactly when the setting holds.
@@ -276,16 +210,20 @@ constexpr const char* RENDER_STYLE_BUTTONS[Rendering::COUNT] = {"RenderFlat",   
 
 } // namespace
 
+void UI::writeOptions(std::ostream* out) const
+{
+    if (!out)
+        return;
+    OptionsOutput output(*out);
+    visitOptions(output, Rendering::instance(), optionsView());
+}
+
 void UI::readOptions(std::istream* in, bool fromSceneFile)
 {
     if (!in)
         return;
     OptionsInput input(*in, fromSceneFile && sceneFileVersion < FLOAT_COLOURS_VERSION);
-    Rendering& rendering = Rendering::instance();
-    GLView& view = optionsView();
-    readDisplayOptions(input, rendering);
-    readEffectsAndLight(input, rendering, view);
-    readStyleAndProjection(input, rendering, view);
+    visitOptions(input, Rendering::instance(), optionsView());
 }
 
 void UI::storeDefaultOptions() { writeOptions(&defaultOptions); }
