@@ -26,6 +26,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "Support/FrameWait.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,13 +36,6 @@
 
 namespace tav::test {
 namespace {
-
-void waitForFrames(GLWidget* viewport, int frames)
-{
-    const int target = viewport->paintedFrames() + frames;
-    for (int i = 0; i < 400 && viewport->paintedFrames() < target; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // What a deferred action saw of the GUI frame that came before it.
 int guiFramesBeforeAction = -1;

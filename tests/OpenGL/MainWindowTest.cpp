@@ -29,21 +29,15 @@
 #include <QThread>
 #include <QTimer>
 
+#include "Scene/SceneFixtures.h"
+#include "Support/FrameWait.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace tav::test {
 namespace {
-
-Tool* plainTool() { return new Tool(Shared<Element>(), mat34(), mat34(), Material()); }
-
-void waitForFrames(GLWidget* viewport, int frames)
-{
-    const int target = viewport->paintedFrames() + frames;
-    for (int i = 0; i < 400 && viewport->paintedFrames() < target; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // Answers the next question box with `answer` and notes that one was asked.
 class QuestionAnswerer : public QObject {
@@ -110,10 +104,10 @@ TEST(MainWindowTest, ClosingAsksBeforeObjectsAreLostAndLeavesNothingBehind)
         window.showMaximized();
         waitForFrames(window.viewport(), 3);
         History::instance().recording = false;
-        Scene::instance().root->addChild(plainTool());
+        Scene::instance().root->addChild(newTool());
         History::instance().recording = true;
         // A tool held by a tool box goes with the window too.
-        toolViewOfKind(ToolViewItem)->activeTool = plainTool();
+        toolViewOfKind(ToolViewItem)->activeTool = newTool();
         {
             QuestionAnswerer no(QMessageBox::No);
             EXPECT_FALSE(window.close());
@@ -232,7 +226,7 @@ TEST(MainWindowTest, ANewToolGoesOnWithThePlacementInProgress)
     EXPECT_FALSE(UI::instance().button("Insert")->checked) << "an empty Tool box changes nothing";
     EXPECT_EQ(actions.selected, 24);
 
-    Tool* tool = plainTool();
+    Tool* tool = newTool();
     toolBox->activeTool = tool;
     emit toolBox->hasChanged(0);
     EXPECT_TRUE(UI::instance().button("Insert")->checked);
