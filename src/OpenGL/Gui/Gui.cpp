@@ -106,9 +106,9 @@ void uiButton::setChecked(bool value, bool notify)
         callback();
 }
 
-uiImageButton::uiImageButton(const Shared<tav::Texture2D>& icon, const std::string& id, int groupMode, float width,
-                             float height)
-    : uiButton(id, groupMode, width, height), icon(icon)
+uiImageButton::uiImageButton(const Shared<tav::Texture2D>& icon, const std::string& buttonId, int groupMode,
+                             float buttonWidth, float buttonHeight)
+    : uiButton(buttonId, groupMode, buttonWidth, buttonHeight), icon(icon)
 {
     checkable = true;
 }
@@ -124,13 +124,14 @@ int uiImageButton::drawButton(const std::string&, int, int)
 
 bool uiImageButton::clicked(bool highlighted) { return drawButton("", highlighted ? 3 : 0, 0) > 1; }
 
-uiTextButton::uiTextButton(const std::string& text, const std::string& id, int groupMode, float width, float height)
-    : uiButton(id, groupMode, width, height), text(text)
+uiTextButton::uiTextButton(const std::string& text, const std::string& buttonId, int groupMode, float buttonWidth,
+                           float buttonHeight)
+    : uiButton(buttonId, groupMode, buttonWidth, buttonHeight), text(text)
 {
 }
 
-uiTextButton::uiTextButton(const std::string& id, int groupMode, float width, float height)
-    : uiButton(id, groupMode, width, height)
+uiTextButton::uiTextButton(const std::string& buttonId, int groupMode, float buttonWidth, float buttonHeight)
+    : uiButton(buttonId, groupMode, buttonWidth, buttonHeight)
 {
 }
 

@@ -98,7 +98,8 @@ public:
 // A button that shows an icon; checkable whatever its group mode.
 class uiImageButton : public uiButton {
 public:
-    uiImageButton(const Shared<tav::Texture2D>& icon, const std::string& id, int groupMode, float width, float height);
+    uiImageButton(const Shared<tav::Texture2D>& icon, const std::string& buttonId, int groupMode, float buttonWidth,
+                  float buttonHeight);
 
     // Draws the button in place with the tooltip suffix, in the given style; answers 0 when not
     // hovered, 1 when hovered, 2 when pressed.
@@ -114,8 +115,9 @@ public:
 // A button with a label: its display text, or its name when the text is empty or "#".
 class uiTextButton : public uiButton {
 public:
-    uiTextButton(const std::string& text, const std::string& id, int groupMode, float width, float height);
-    uiTextButton(const std::string& id, int groupMode, float width, float height);
+    uiTextButton(const std::string& text, const std::string& buttonId, int groupMode, float buttonWidth,
+                 float buttonHeight);
+    uiTextButton(const std::string& buttonId, int groupMode, float buttonWidth, float buttonHeight);
 
     // As a button click, then shows its name (or text) as the on-screen hint, followed by " 1" or
     // " 0" for a checkable button.
