@@ -1,4 +1,5 @@
 #include "DataFolder.h"
+#include "GamepadMonitor.h"
 #include "OpenGL/GLWidget.h"
 #include "mainwindow.h"
 
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
         window.viewport()->grabGesture(Qt::PinchGesture);
         window.showMaximized();
         QCoreApplication::processEvents();
+        // Destroyed first, before the window.
+        GamepadMonitor gamepads(nullptr);
         exitCode = application.exec();
     }
     return exitCode;

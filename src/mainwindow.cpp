@@ -1,21 +1,87 @@
 #include "mainwindow.h"
 
+#include "ActionsBlocked.h"
+#include "Assert.h"
 #include "Communicate.h"
 #include "MainWindowUi.h"
+#include "OpenGL/GLView.h"
 #include "OpenGL/GLWidget.h"
+#include "OpenGL/Gui/ToolBox.h"
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/GuiHelpers.h"
+#include "OpenGL/GuiState.h"
 #include "OpenGL/Rendering.h"
+#include "OpenGL/Shader.h"
+#include "OpenGL/ToolView.h"
+#include "Scene/Action.h"
+#include "Scene/Element.h"
+#include "Scene/SceneHistory.h"
+#include "Scene/Tool.h"
 #include "SettingsFile.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
 // Trace mode shows the window half-transparent over a transparent background, so the user can trace
 // what lies behind it.
 double traceOpacity(bool on) { return on ? (tav::Rendering::instance().BackgroundColor.w + 1.0) * 0.5 : 1.0; }
+
+// The placement actions that go on with a newly chosen tool, by their toolbar buttons.
+const char* placementButton(int32_t action)
+{
+    switch (action) {
+    case 87:
+    case 95: return "Insert";
+    case 91: return "PlaceCenter";
+    case 92: return "PlaceEnds";
+    case 93: return "InsertPaint";
+    case 94: return "Multiply";
+    case 165: return "DistributeOnSurface";
+    default: return nullptr;
+    }
+}
+
+void lockBrushSize()
+{
+    if (tav::mainView)
+        tav::mainView->lockBrushSize();
+    if (uiButton* lock = UI::instance().button("LockSizeWithZoom"))
+        lock->checked = true;
+}
+
+void markToolViewsChanged()
+{
+    for (tav::ToolView* toolView : tav::allToolViews)
+        toolView->markChanged();
+}
+
+void setTurntable(bool v)
+{
+    if (tav::mainView)
+        tav::mainView->turntable = v;
+}
+
+// Ends a tool box's pick: the first box with a checked button has it unchecked and becomes the
+// current one; the previous action comes back.
+void endToolBoxPick()
+{
+    for (uiToolBox* box : UI::instance().toolBoxes)
+        if (uiImageButton* checked = box->firstCheckedButton()) {
+            checked->setChecked(false, false);
+            tav::currentToolView = box->view;
+            break;
+        }
+    tav::ActStruct& actions = tav::ActStruct::instance();
+    actions.setAction(actions.previous);
+}
 
 } // namespace
 
@@ -38,18 +104,96 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     // Switching twice leaves the loaded switch in force with the timer started or stopped for it.
     glWidget->setCAP_FPS(!CAP_FPS);
     glWidget->setCAP_FPS(!CAP_FPS);
+    UI::instance().updateRecentFiles();
+    connectBus();
+}
 
+// The handlers run directly in the emitting thread (all their emitters are on the GUI thread); the
+// window as their context drops them with the window. The block handler runs on the GUI thread
+// whichever thread emits.
+void MainWindow::connectBus()
+{
     Communicate& bus = Communicate::instance();
     connect(&bus, &Communicate::ShowWindow, this, &MainWindow::ShowWindow);
-    // Direct, as a handler; the window as context drops it with the window.
+    connect(&bus, &Communicate::LockBrushSize, this, lockBrushSize, Qt::DirectConnection);
+    connect(&bus, &Communicate::signalUpdateViews, this, markToolViewsChanged, Qt::DirectConnection);
     connect(
         &bus, &Communicate::trace_mode, this, [this](bool v) { setWindowOpacity(traceOpacity(v)); },
         Qt::DirectConnection);
+    connect(&bus, &Communicate::turntable, this, setTurntable, Qt::DirectConnection);
+    connect(&bus, &Communicate::BlockAllActions, this, blockAllActions);
+    connect(tav::toolViewOfKind(tav::ToolViewTool), &tav::ToolView::hasChanged, this, &MainWindow::onToolViewChanged);
+    connect(&bus, &Communicate::unpick, this, endToolBoxPick, Qt::DirectConnection);
 }
 
 void MainWindow::ShowWindow()
 {
     QTimer::singleShot(200, this, [this] { setWindowOpacity(1.0); });
+}
+
+void MainWindow::onToolViewChanged()
+{
+    const tav::ToolView* toolBox = tav::toolViewOfKind(tav::ToolViewTool);
+    if (!toolBox || !toolBox->activeTool)
+        return;
+    tav::ActStruct& actions = tav::ActStruct::instance();
+    const int32_t placement = actions.lastTool;
+    const char* id = placementButton(placement);
+    uiButton* button = id ? UI::instance().button(id) : nullptr;
+    if (!button)
+        return;
+    button->setChecked(true, true);
+    actions.setAction(placement);
+}
+
+bool MainWindow::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier))
+            if (uiButton* reset = UI::instance().button("ResetVelocities"))
+                reset->click();
+    } else if (e->type() == QEvent::ToolTip || e->type() == QEvent::ToolTipChange) {
+        QToolTip::hideText();
+        e->ignore();
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    const tav::GLView* view = glWidget ? glWidget->mainViewOfWidget() : nullptr;
+    if (actionsBlocked || (view && view->interacting) || tav::openPopupCount() > 0) {
+        tav::closePopupRequest = true;
+        tav::startWindowState = tav::StartWindowClosing;
+        e->ignore();
+        return;
+    }
+    if (!tav::Rendering::instance().isSceneEmpty()
+        && QMessageBox::question(this, "VANDRELIS", "Unsaved information will be lost!\n\nExit?",
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
+            != QMessageBox::Yes) {
+        e->ignore();
+        return;
+    }
+    if (glWidget)
+        glWidget->mainViewOfWidget()->finishPendingAction();
+    saveSettings();
+    tav::History& history = tav::History::instance();
+    history.notify = false;
+    history.clear();
+    Communicate::instance().disconnect();
+    for (tav::ToolView* toolView : tav::allToolViews) {
+        delete toolView->activeTool;
+        toolView->activeTool = nullptr;
+    }
+    delete glWidget;
+    glWidget = nullptr;
+    TAV_ASSERT(tav::Tool::COUNT == 0);
+    TAV_ASSERT(tav::Element::COUNT == 0);
+    TAV_ASSERT(tav::Shader::COUNT == 0);
+    e->accept();
 }
 
 MainWindow::~MainWindow() { delete ui; }

@@ -46,7 +46,9 @@ const std::vector<Layer> LAYERS = {
     // With it the shader-layer groups record of the render-settings chunk.
     {"scene file", {"Scene/File/", "Scene/RenderingGroupsRecord"}},
     {"views", {"OpenGL/GLView", "OpenGL/ToolView", "OpenGL/ViewCamera", "OpenGL/ViewPick", "Animation/"}},
-    {"shell", {"main", "MainWindowUi", "SettingsFile", "OpenGL/GLWidget", "OpenGL/GuiHelpers", "OpenGL/Gui/"}},
+    {"shell",
+     {"main", "MainWindowUi", "SettingsFile", "ActionsBlocked", "GamepadMonitor", "OpenGL/GLWidget",
+      "OpenGL/GuiHelpers", "OpenGL/Gui/"}},
 };
 
 struct Include {

@@ -3,13 +3,16 @@
 #include "Assert.h"
 #include "Communicate.h"
 #include "OpenGL/FrameCap.h"
-#include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/GLView.h"
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/GuiState.h"
 #include "OpenGL/OpenGLManager.h"
-#include "OpenGL/Rendering.h"
-#include "OpenGL/UBO.h"
+#include "OpenGL/PointerState.h"
+#include "OpenGL/VRStruct.h"
 #include "Scene/BrushProperties.h"
 
 #include <QOpenGLContext>
+#include <QReadLocker>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +41,15 @@ QString logPrefix(int level)
     }
 }
 
+Shared<tav::FBOTexture> makeGuiFramebuffer(int width, int height)
+{
+    Shared<tav::Texture2D> image(
+        new tav::Texture2D(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_CLAMP_TO_EDGE, GL_LINEAR));
+    Shared<tav::FBOTexture> target(new tav::FBOTexture(tav::FBO::dsNone, image->width(), image->height()));
+    target->addTexture(image);
+    return target;
+}
+
 } // namespace
 
 float uiResolutionFactorForWidth(int framebufferWidth)
@@ -59,9 +71,13 @@ void loadOpenGLFunctions()
 
 GLWidget::GLWidget(QWidget* parent) : QOpenGLWidget(parent)
 {
-    mainWidget = this;
-    mainWindowWidget = parent;
+    const float s = effectiveUIScale();
+    uiFramebuffer = makeGuiFramebuffer(int(float(width()) * s), int(float(height()) * s));
+    view = new tav::GLView(width(), height());
     connect(&Communicate::instance(), &Communicate::LogInfo, this, &GLWidget::LogInfo);
+    mainWindowWidget = parent;
+    mainWidget = this;
+    tav::mainView = view;
     tav::seedDefaultBrushProperties();
     setFocusPolicy(Qt::StrongFocus);
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
@@ -69,22 +85,42 @@ GLWidget::GLWidget(QWidget* parent) : QOpenGLWidget(parent)
     setAttribute(Qt::WA_TabletTracking);
     frameClock.start();
     frameTimes.fill(1.0);
+    mouseButtons.assign(3, false);
+    readMousePosition();
+    Communicate& bus = Communicate::instance();
+    connect(&bus, &Communicate::openMenu, this, &GLWidget::openMenu);
+    connect(&bus, &Communicate::reset_ui, this, &GLWidget::reset_ui);
+    connect(&bus, &Communicate::clear_selection, this, &GLWidget::clearSelection);
 }
 
 GLWidget::~GLWidget()
 {
+    // Before the first frame the widget has no context and made no GL object of its own.
+    const bool hasContext = context() != nullptr;
+    if (hasContext)
+        makeCurrent();
+    if (tav::mainView == view)
+        tav::mainView = nullptr;
+    delete view;
+    view = nullptr;
+    if (guiStarted)
+        UI::shutdownImGui();
+    tav::VR_STRUCT::instance().shutdown();
+    if (sharedVertexArray != 0 && hasContext) {
+        glDeleteVertexArrays(1, &sharedVertexArray);
+        tav::OpenGLManager::instance().vertexArrayDeleted(sharedVertexArray);
+        sharedVertexArray = 0;
+    }
+    uiFramebuffer = Shared<tav::FBOTexture>();
+    if (hasContext)
+        doneCurrent();
     if (mainWidget == this) {
         mainWidget = nullptr;
         mainWindowWidget = nullptr;
     }
-    if (sharedVertexArray != 0 && context()) {
-        makeCurrent();
-        glDeleteVertexArrays(1, &sharedVertexArray);
-        tav::OpenGLManager::instance().vertexArrayDeleted(sharedVertexArray);
-        sharedVertexArray = 0;
-        doneCurrent();
-    }
 }
+
+float GLWidget::effectiveUIScale() const { return autoScaleUI ? uiScale * uiResolutionFactor : uiScale; }
 
 double GLWidget::addFrameTime(double dt)
 {
@@ -96,7 +132,19 @@ double GLWidget::addFrameTime(double dt)
     return frameTimeCount / sum;
 }
 
+vec2 GLWidget::readMousePosition()
+{
+    QReadLocker lock(&inputLock);
+    const QPoint local = mapFromGlobal(QCursor::pos());
+    const float scale = view->resolutionScale * scaleFactor;
+    const vec2 p(float(local.x()) * scale, float(local.y()) * scale);
+    tav::rawPointerState.update(p.x, p.y, mouseButtons[0], mouseButtons[2], mouseButtons[1]);
+    return p;
+}
+
 void GLWidget::startRedrawTimer() { redrawTimer.start(redrawIntervalMs(FPS_MAX)); }
+
+void GLWidget::clearSelection() { view->clearPick(); }
 
 void GLWidget::setCAP_FPS(bool v)
 {
@@ -124,14 +172,14 @@ void GLWidget::setFPS_MAX(float v)
     FPS_MAX = rate;
 }
 
-void GLWidget::requestShowWindow()
+void GLWidget::openMenu(void* tool, bool asObject)
 {
-    if (resizeCount == 3)
+    if (!tool)
         return;
-    if (resizeCount == 2 || frameCount >= 10) {
-        resizeCount = 3;
-        emit Communicate::instance().ShowWindow();
-    }
+    tav::gObjectMenuAsObject = asObject;
+    tav::gObjectMenuTarget = static_cast<tav::Tool*>(tool);
+    tav::gObjectEditorOpen = true;
+    menuPending = 1;
 }
 
 void GLWidget::LogInfo(QString s, int info0_warning1_error2)
@@ -144,69 +192,4 @@ void GLWidget::LogInfo(QString s, int info0_warning1_error2)
     std::fprintf(stderr, "%s%s\n", qPrintable(prefix), qPrintable(s));
 }
 
-void GLWidget::initializeGL()
-{
-    loadOpenGLFunctions();
-
-    glGenVertexArrays(1, &sharedVertexArray);
-    tav::OpenGLManager::instance().setVertexArray(sharedVertexArray);
-
-    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &tav::gMaxUniformBlockSize);
-    maxSDFsPerTree = sdfsPerTreeForUniformBlockSize(tav::gMaxUniformBlockSize);
-    Communicate::instance().log(QString::number(maxSDFsPerTree) + " maximum SDFs per tree on this GPU",
-                                Communicate::Information);
-    tav::Rendering::instance().compileEnvironmentResources();
-
-    if (CAP_FPS) {
-        startRedrawTimer();
-    } else {
-        redrawTimer.stop();
-        update();
-    }
-    connect(&redrawTimer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
-}
-
-void GLWidget::resizeGL(int, int)
-{
-    firstFrame = true;
-    setFocus(Qt::OtherFocusReason);
-    if (resizeCount < 2)
-        ++resizeCount;
-}
-
-void GLWidget::paintGL()
-{
-    if (painting)
-        return;
-    painting = true;
-    const double dt = double(frameClock.nsecsElapsed()) * 1e-9;
-    totalTime += dt;
-    frameClock.restart();
-    tav::Rendering::instance().FramesPerSecond = float(addFrameTime(dt));
-    ++frameCount;
-
-    if (firstFrame) {
-        firstFrame = false;
-        GLfloat viewport[4] = {};
-        glGetFloatv(GL_VIEWPORT, viewport);
-        framebufferWidth = static_cast<int>(viewport[2]);
-        framebufferHeight = static_cast<int>(viewport[3]);
-        scaleFactor = float(framebufferWidth / std::max(1, width()));
-        uiResolutionFactor = uiResolutionFactorForWidth(framebufferWidth);
-    }
-    tav::OpenGLManager::instance().resetState();
-    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    glViewport(0, 0, framebufferWidth, framebufferHeight);
-    // Until the view renders, a frame is the background colour.
-    const vec4 background = tav::Rendering::instance().BackgroundColor;
-    glClearColor(background.x, background.y, background.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-
-    runDeferredActions();
-    makeCurrent(); // a nested event loop of an action may have made another context current
-    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    requestShowWindow();
-    if (!CAP_FPS)
-        update();
-    painting = false;
-}
+void GLWidget::reset_ui() { UI::instance().resetOptions(); }

@@ -37,4 +37,8 @@ struct PointerState {
     }
 };
 
+// The pointer as the viewport widget reads it each frame, and the view's per-frame copy of it.
+extern PointerState rawPointerState;
+extern PointerState pointerState;
+
 } // namespace tav

@@ -210,7 +210,9 @@ std::string resource(const char* file) { return std::string(":/shaders/") + file
 
 } // namespace
 
-ShaderManager::ShaderManager()
+ShaderManager::ShaderManager() { registerCatalogue(); }
+
+void ShaderManager::registerCatalogue()
 {
     for (const CatalogueRow& row : catalogue) {
         Shared<Shader> program;
@@ -229,6 +231,20 @@ ShaderManager::ShaderManager()
     }
     for (const char* name : preloadedIncludes)
         ShaderIncludeManager::instance().getText(std::string(":/shaders/Include/") + name + ".h");
+}
+
+void ShaderManager::releasePrograms()
+{
+    for (const CatalogueRow& row : catalogue)
+        this->*row.member = nullptr;
+    SDFState = 0;
+    Programs.clear();
+}
+
+void ShaderManager::restoreCatalogue()
+{
+    if (this->*catalogue[0].member == nullptr)
+        registerCatalogue();
 }
 
 std::vector<Shader*> ShaderManager::catalogueMembers() const

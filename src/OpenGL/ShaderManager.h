@@ -42,6 +42,11 @@ public:
 
     // The built-in members in catalogue order.
     std::vector<Shader*> catalogueMembers() const;
+    // Destroys every program, with the context current (the view's teardown): the built-in members
+    // are null until restoreCatalogue.
+    void releasePrograms();
+    // Registers the built-in members again after releasePrograms; nothing while they are there.
+    void restoreCatalogue();
 
     uint8_t SDFState = 0; // stage of the SDF programs; 3 once they are compiled
     // Set when user shader code changed (or a scene was loaded): the next frame runs the shader-layer
@@ -247,6 +252,8 @@ public:
 
 private:
     ShaderManager();
+
+    void registerCatalogue();
 
     // A program from a file-made text: `origins` names the file and line of each line of `text`.
     Shared<Shader> buildProgram(const std::string& text, const std::string& vertDefs, const std::string& fragDefs,

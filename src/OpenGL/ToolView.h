@@ -1,14 +1,88 @@
 #pragma once
 
-// The program-wide state of the tool views: the current tool-creation mode, which the action state
-// reads to tell whether drawing needs a picked object.
+// tav::ToolView: one tool that is not yet in the scene, with its preview transform and the render
+// target its preview is drawn into. Each of the five tool boxes owns one; every custom tool of the
+// palette is one too. The program-wide tables here find the views: all of them, the tool-box views
+// by kind, and the view that the palette and the picks act on. GUI thread only.
+
+#include "Memory/Shared.h"
+#include "OpenGL/FBO.h"
+#include "OpenGL/ViewCamera.h"
+
+#include <QObject>
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace tav {
+
+class Tool;
+
+// The kinds of view; the tool-box kinds are also the tags of the tool-box records of scene files.
+enum ToolViewKind : int32_t {
+    ToolViewTool = 0x10000001,
+    ToolViewCustomTool = 0x10000002,
+    ToolViewItem = 0x10000003,
+    ToolViewAxis = 0x10000004,
+    ToolViewSection = 0x10000005,
+    ToolViewAlpha = 0x10000006,
+};
 
 // The current tool-creation mode: 0 when the Tool box is empty, 1 when it holds a ready tool,
 // 10 to 45 for the creation modes. Changed only through CommandSetToolCreation.
 extern int32_t creationMode;
+
+// The creation modes in which the tool is being drawn in the 3D view.
+bool isDrawCreationMode(int32_t mode);
+
+class ToolView : public QObject {
+    Q_OBJECT
+
+public:
+    // Side of a tool box's preview; a custom tool's preview has half of it.
+    static constexpr int PREVIEW_SIZE = 128;
+
+    // Registers the view in allToolViews and, unless it is a custom tool's, under its kind in
+    // toolViewsByKind.
+    ToolView(bool inToolBox, int32_t kind);
+    // Leaves allToolViews; the entry by kind stays (tool-box views live as long as the widget tree).
+    // The active tool is not the view's to delete.
+    ~ToolView() override;
+
+    // Another preview render is owed, and the tool is to be registered again.
+    void markChanged();
+    // A Tool box view holding a tool while a drawing creation mode runs.
+    bool isDrawCreation() const;
+
+    // Not owned: undo commands and the scene keep tools alive.
+    Tool* activeTool = nullptr;
+    Shared<FBOTexture> preview;
+    // Preview renders still owed (wraps at 256).
+    uint8_t pendingRenders = 1;
+    // The preview transform; its position is held in preview pixels.
+    ViewCamera camera;
+    int32_t kind;
+    bool inToolBox;
+    // Set by every change of tool, transform or material; cleared when the tool is registered.
+    bool changed = false;
+    bool dragCommandPushed = false;
+    std::string thumbnailPath;
+
+signals:
+    // 0 after a tool change or deletion, 1 after a transform change, 2 after a material change.
+    void hasChanged(int what);
+};
+
+// Every live view, in order of construction.
+extern std::vector<ToolView*> allToolViews;
+// The five tool-box views by kind; ToolViewTool is the Tool box's.
+extern std::unordered_map<int32_t, ToolView*> toolViewsByKind;
+// The view of the active tool box.
+extern ToolView* currentToolView;
+
+// The tool-box view of a kind, or null.
+ToolView* toolViewOfKind(int32_t kind);
 
 } // namespace tav

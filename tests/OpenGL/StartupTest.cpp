@@ -15,11 +15,15 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include "Support/FrameWait.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 namespace {
+
+using tav::test::waitForFrames;
 
 // Frames at which the deferred actions below ran, and the frames painted during a nested loop.
 int firstActionFrame = -1;
@@ -53,12 +57,6 @@ void processEventsUntil(Done done, int timeoutMs = 60000)
     clock.start();
     while (!done() && clock.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-void waitForFrames(GLWidget* viewport, int frames)
-{
-    const int target = viewport->paintedFrames() + frames;
-    processEventsUntil([&] { return viewport->paintedFrames() >= target; });
 }
 
 TEST(StartupTest, WindowShowsViewportLogsLimitAndClosesWithExitCodeZero)

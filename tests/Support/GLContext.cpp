@@ -2,6 +2,7 @@
 
 #include "OpenGL/GLWidget.h"
 #include "OpenGL/OpenGLManager.h"
+#include "OpenGL/ShaderManager.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -64,6 +65,8 @@ bool GLContext::makeCurrent()
     if (sharedVertexArray == 0)
         glGenVertexArrays(1, &sharedVertexArray);
     OpenGLManager::instance().setVertexArray(sharedVertexArray);
+    // A closed main window releases every program with its view.
+    ShaderManager::instance().restoreCatalogue();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "BlueNoise.h"
 #include "BrdfTable.h"
 #include "ColourTables.h"
+#include "Cursors.h"
 #include "FileIcons.h"
 #include "FontAtlas.h"
 #include "LogoPainter.h"
@@ -28,6 +29,7 @@ constexpr int BRDF_SAMPLES = 256;
 constexpr int MATCAP_SIZE = 256;
 constexpr int LIGHT_HUES = 256;
 constexpr int ICON_SIZE = 64;
+constexpr int CURSOR_SIZE = 32;
 constexpr int ATLAS_CELL_WIDTH = 7;
 constexpr int ATLAS_CELL_HEIGHT = 14;
 
@@ -43,6 +45,7 @@ const GeneratedImage IMAGES[] = {
     {"Icons/folder.png", "png", [](const QString&) { return paintFolderIcon(ICON_SIZE); }},
     {"Icons/folder-up.png", "png", [](const QString&) { return paintFolderUpIcon(ICON_SIZE); }},
     {"Icons/Loading.png", "png", [](const QString&) { return paintLoadingIcon(ICON_SIZE); }},
+    {"Mouse/Mouse/cursor_none.png", "png", [](const QString&) { return paintBlankCursor(CURSOR_SIZE); }},
     {"Fonts/fonts.png", "png",
      [](const QString& fontFile) { return paintFontAtlas(fontFile, ATLAS_CELL_WIDTH, ATLAS_CELL_HEIGHT); }},
     {"PBR/ibl_brdf_lut.png", "png", [](const QString&) { return computeBrdfTable(BRDF_SIZE, BRDF_SAMPLES); }},

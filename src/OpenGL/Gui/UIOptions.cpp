@@ -1,82 +1,212 @@
+// The view and render options record: written into scene files and the start-up snapshot, read
+// back from either, and the toggles that mirror the options brought in line with them.
+
 #include "OpenGL/Gui/UI.h"
 
 #include "OpenGL/GLView.h"
+#include "OpenGL/GLWidget.h"
 #include "OpenGL/Rendering.h"
+#include "Scene/LittleEndian.h"
+#include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"
+
+#include <functional>
 
 namespace {
 
 using namespace tav;
 
-// Without a viewport (a save from a tool or a test) the record carries the view's initial values.
-const GLView& optionsView()
+// Without a viewport (a save from a tool or a test) the record carries the view's initial values,
+// and a record read goes nowhere else.
+GLView& optionsView()
 {
-    static const GLView initialView;
+    static GLView initialView;
     return mainView ? *mainView : initialView;
 }
 
-void writeDisplayOptions(std::ostream& out, const Rendering& r)
+// Scene files older than this keep colours as four 16-bit channels.
+constexpr int32_t FLOAT_COLOURS_VERSION = 20211202;
+constexpr float CHANNEL_SCALE = 1.0f / 65535.0f;
+
+// Fixed-width little-endian fields from the start of a stream. The first read past the end fails
+// every later one; a failed read leaves its field as it was.
+class OptionsInput {
+public:
+    OptionsInput(std::istream& in, bool shortColours) : in(in), shortColours(shortColours)
+    {
+        in.clear();
+        in.seekg(0);
+    }
+
+    template <class Value>
+    bool field(Value& value)
+    {
+        uint8_t bytes[sizeof(Value)];
+        if (!in.read(reinterpret_cast<char*>(bytes), sizeof(Value)))
+            return false;
+        value = loadLittleEndian<Value>(bytes);
+        return true;
+    }
+    bool field(bool& flag)
+    {
+        uint8_t value = 0;
+        if (!field(value))
+            return false;
+        flag = value;
+        return true;
+    }
+    void colour(vec4& colour)
+    {
+        for (float* channel : {&colour.x, &colour.y, &colour.z, &colour.w}) {
+            uint16_t stored = 0;
+            if (!shortColours)
+                field(*channel);
+            else if (field(stored))
+                *channel = float(stored) * CHANNEL_SCALE;
+        }
+    }
+    // A record that ends before the switch leaves the view in mode 0.
+    void viewMode(GLView& view)
+    {
+        uint8_t fieldOfViewInUse = 0;
+        field(fieldOfViewInUse);
+        field(view.fieldOfView);
+        view.setViewMode(fieldOfViewInUse != 0 ? 1 : 0);
+    }
+
+private:
+    std::istream& in;
+    bool shortColours;
+};
+
+// The record's fields in their order, given to a visitor that writes or reads each in place. The
+// field-of-view switch is the view's mode as a byte; it is applied after the field of view.
+template <class Visitor>
+void visitOptions(Visitor& v, Rendering& r, GLView& view)
 {
-    writeBool(out, r.ShowPivots);
-    writeBool(out, r.ShowHandles);
-    writeBool(out, r.ShowCurves);
-    writeBool(out, r.ShowTwoSided);
-    writeBool(out, r.ShowBackface);
-    writeBool(out, r.ShowTransparent);
-    writeBool(out, r.DepthTest);
-    writeBool(out, r.Fog);
-    writeBool(out, r.EdgeDetect);
-    writeBool(out, r.Contours);
-    writeVec4(out, r.ContoursColor);
-    writeBool(out, r.LensChromaticAberration);
-    writeVec4(out, r.ReservedColor1);
-    writeBool(out, r.ReservedOption);
-    writeVec4(out, r.ReservedColor0);
+    for (bool* flag : {&r.ShowPivots, &r.ShowHandles, &r.ShowCurves, &r.ShowTwoSided, &r.ShowBackface,
+                       &r.ShowTransparent, &r.DepthTest, &r.Fog, &r.EdgeDetect, &r.Contours})
+        v.field(*flag);
+    v.colour(r.ContoursColor);
+    v.field(r.LensChromaticAberration);
+    v.colour(r.ReservedColor1);
+    v.field(r.ReservedOption);
+    v.colour(r.ReservedColor0);
+    v.field(r.ScreenSpaceAmbientOcclusion);
+    v.field(r.SSAOStrength);
+    v.field(r.Noise);
+    v.field(r.NoiseStrength);
+    v.field(r.Shadow);
+    v.field(view.shadowStrength);
+    for (double* coordinate : {&view.lightBasePosition.x, &view.lightBasePosition.y, &view.lightBasePosition.z})
+        v.field(*coordinate);
+    v.field(view.lightRadius);
+    v.field(view.showLightSource);
+    v.field(view.rotateLight);
+    v.field(view.lightRotateSpeed);
+    v.field(r.Glow);
+    v.field(r.GlowValue);
+    v.field(r.Bloom);
+    v.field(r.BloomValue);
+    v.field(r.ExposureValue);
+    v.field(r.Tonemap);
+    v.field(r.Gamma);
+    for (vec4* colour : {&r.BackgroundColor, &r.ObjectsColor, &r.SelectionColor})
+        v.colour(*colour);
+    v.field(r.Ids0);
+    v.field(r.Ids1);
+    v.field(r.RenderStyle);
+    v.field(r.ShowHighlight);
+    v.field(r.ShowPhysics);
+    v.field(r.ScreenSpaceReflection);
+    v.field(r.SSRStrength);
+    v.field(r.SolidWire);
+    v.field(r.Wireframe);
+    v.viewMode(view);
+    v.field(r.SSRRays);
+    v.field(r.SDFIterations);
+    v.field(r.ScreenSpaceSubsurfaceScattering);
+    v.field(r.SSSSStrength);
 }
 
-void writeEffectsAndLight(std::ostream& out, const Rendering& r, const GLView& view)
+class OptionsOutput {
+public:
+    explicit OptionsOutput(std::ostream& out) : out(out) {}
+
+    template <class Value>
+    void field(const Value& value)
+    {
+        uint8_t bytes[sizeof(Value)];
+        storeLittleEndian(value, bytes);
+        writeRaw(out, bytes, sizeof(Value));
+    }
+    void field(bool value) { writeBool(out, value); }
+    void colour(const vec4& value) { writeVec4(out, value); }
+    void viewMode(const GLView& view)
+    {
+        field(view.cameraMode == 1);
+        field(view.fieldOfView);
+    }
+
+private:
+    std::ostream& out;
+};
+
+// A toggle that mirrors a setting: the buttons with this id (and, for the unnamed tonemap toggle,
+// this display text) are checked exactly when the setting holds.
+struct MirroredToggle {
+    const char* id;
+    const char* text;
+    std::function<bool(const Rendering&, const GLView&)> holds;
+};
+
+const std::vector<MirroredToggle>& mirroredToggles()
 {
-    writeBool(out, r.ScreenSpaceAmbientOcclusion);
-    writeFloat(out, r.SSAOStrength);
-    writeBool(out, r.Noise);
-    writeFloat(out, r.NoiseStrength);
-    writeBool(out, r.Shadow);
-    writeFloat(out, view.shadowStrength);
-    writeDvec3(out, view.lightBasePosition);
-    writeFloat(out, view.lightRadius);
-    writeBool(out, view.showLightSource);
-    writeBool(out, view.rotateLight);
-    writeFloat(out, view.lightRotateSpeed);
-    writeBool(out, r.Glow);
-    writeFloat(out, r.GlowValue);
-    writeBool(out, r.Bloom);
-    writeFloat(out, r.BloomValue);
-    writeFloat(out, r.ExposureValue);
-    writeInt32(out, r.Tonemap);
-    writeFloat(out, r.Gamma);
+    using R = const Rendering&;
+    using V = const GLView&;
+    static const std::vector<MirroredToggle> toggles = {
+        {"LimitFramesPerSecond", "", [](R, V) { return CAP_FPS; }},
+        {"AutoscaleUI", "", [](R, V) { return mainWidget && mainWidget->autoScaleUI; }},
+        {"HalfsizeViewport", "", [](R, V v) { return v.resolutionScale < 1.0f; }},
+        {"ShowPivots", "", [](R r, V) { return r.ShowPivots; }},
+        {"ShowHandles", "", [](R r, V) { return r.ShowHandles; }},
+        {"ShowCurves", "", [](R r, V) { return r.ShowCurves; }},
+        {"ShowOBB", "", [](R r, V) { return r.ShowOBB; }},
+        {"ShowTwoSided", "", [](R r, V) { return r.ShowTwoSided; }},
+        {"ShowBackface", "", [](R r, V) { return r.ShowBackface; }},
+        {"ShowPhysics", "", [](R r, V) { return r.ShowPhysics; }},
+        {"ShowTransparent", "", [](R r, V) { return r.ShowTransparent; }},
+        {"ShowSDFShape", "", [](R r, V) { return r.ShowSDFShape; }},
+        {"ShowHighlight", "", [](R r, V) { return r.ShowHighlight; }},
+        {"ShowHidden", "", [](R r, V) { return r.ShowHidden; }},
+        {"DepthTest", "", [](R r, V) { return r.DepthTest; }},
+        {"Fog", "", [](R r, V) { return r.Fog; }},
+        {"EdgeDetect", "", [](R r, V) { return r.EdgeDetect; }},
+        {"Contours", "", [](R r, V) { return r.Contours; }},
+        {"LensChromaticAberration", "", [](R r, V) { return r.LensChromaticAberration; }},
+        {"ScreenSpaceAmbientOcclusion", "", [](R r, V) { return r.ScreenSpaceAmbientOcclusion; }},
+        {"ScreenSpaceSubsurfaceScattering", "", [](R r, V) { return r.ScreenSpaceSubsurfaceScattering; }},
+        {"ScreenSpaceReflection", "", [](R r, V) { return r.ScreenSpaceReflection; }},
+        {"Noise", "", [](R r, V) { return r.Noise; }},
+        {"Shadow", "", [](R r, V) { return r.Shadow; }},
+        {"LightSource", "", [](R, V v) { return v.showLightSource; }},
+        {"RotateLight", "", [](R, V v) { return v.rotateLight; }},
+        {"Glow", "", [](R r, V) { return r.Glow; }},
+        {"Bloom", "", [](R r, V) { return r.Bloom; }},
+        {"", "Tonemap  ", [](R r, V) { return r.Tonemap != 0; }},
+        {"ObjectShadersActive", "", [](R, V) { return ObjectShadersActive; }},
+        {"ShaderLayersActive", "", [](R, V) { return ShaderLayersActive; }},
+        {"FieldOfView", "", [](R, V v) { return v.cameraMode == 1; }},
+        {"SolidWire", "", [](R r, V) { return r.SolidWire; }},
+        {"Wireframe", "", [](R r, V) { return r.Wireframe; }},
+    };
+    return toggles;
 }
 
-void writeStyleAndProjection(std::ostream& out, const Rendering& r, const GLView& view)
-{
-    writeVec4(out, r.BackgroundColor);
-    writeVec4(out, r.ObjectsColor);
-    writeVec4(out, r.SelectionColor);
-    writeInt32(out, r.Ids0);
-    writeInt32(out, r.Ids1);
-    writeInt32(out, r.RenderStyle);
-    writeBool(out, r.ShowHighlight);
-    writeBool(out, r.ShowPhysics);
-    writeBool(out, r.ScreenSpaceReflection);
-    writeFloat(out, r.SSRStrength);
-    writeBool(out, r.SolidWire);
-    writeBool(out, r.Wireframe);
-    writeBool(out, view.cameraMode == 1);
-    writeFloat(out, view.fieldOfView);
-    writeInt32(out, r.SSRRays);
-    writeInt32(out, r.SDFIterations);
-    writeBool(out, r.ScreenSpaceSubsurfaceScattering);
-    writeFloat(out, r.SSSSStrength);
-}
+// The render-mode buttons by render style.
+constexpr const char* RENDER_STYLE_BUTTONS[Rendering::COUNT] = {"RenderFlat",    "RenderDepth",  "RenderIds",
+                                                                "RenderNormals", "RenderShaded", "RenderMatCap",
+                                                                "RenderColor",   "RenderPbr"};
 
 } // namespace
 
@@ -84,9 +214,38 @@ void UI::writeOptions(std::ostream* out) const
 {
     if (!out)
         return;
+    OptionsOutput output(*out);
+    visitOptions(output, Rendering::instance(), optionsView());
+}
+
+void UI::readOptions(std::istream* in, bool fromSceneFile)
+{
+    if (!in)
+        return;
+    OptionsInput input(*in, fromSceneFile && sceneFileVersion < FLOAT_COLOURS_VERSION);
+    visitOptions(input, Rendering::instance(), optionsView());
+}
+
+void UI::storeDefaultOptions() { writeOptions(&defaultOptions); }
+
+void UI::resetOptions()
+{
+    readOptions(&defaultOptions, false);
+    syncCheckStates();
+}
+
+void UI::syncCheckStates()
+{
     const Rendering& rendering = Rendering::instance();
     const GLView& view = optionsView();
-    writeDisplayOptions(*out, rendering);
-    writeEffectsAndLight(*out, rendering, view);
-    writeStyleAndProjection(*out, rendering, view);
+    for (const MirroredToggle& toggle : mirroredToggles())
+        for (uiButton* found : buttons(toggle.id)) {
+            const auto* text = dynamic_cast<uiTextButton*>(found);
+            if (*toggle.text && !(text && text->text == toggle.text))
+                continue;
+            found->checked = toggle.holds(rendering, view);
+        }
+    if (rendering.RenderStyle >= 0 && rendering.RenderStyle < Rendering::COUNT)
+        if (uiButton* style = button(RENDER_STYLE_BUTTONS[rendering.RenderStyle]))
+            style->click();
 }

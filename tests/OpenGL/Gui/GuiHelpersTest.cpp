@@ -226,7 +226,7 @@ TEST_F(GuiTest, TheDefaultWidgetDrawsNothingAndKeepsARowTogether)
 // An image button whose drawing answers a chosen result and notes the style asked for.
 class ScriptedButton : public uiImageButton {
 public:
-    ScriptedButton() : uiImageButton(Shared<Texture2D>(), "Run", 30, 30) {}
+    ScriptedButton() : uiImageButton(Shared<Texture2D>(), "Run", 0, 30, 30) {}
     int drawButton(const std::string& tooltipSuffix, int style, int) override
     {
         label = tooltipSuffix;
@@ -250,7 +250,7 @@ TEST_F(GuiTest, AnImageButtonIsClickedWhenItsDrawingReportsAPress)
     }
 
     // The real drawing, without a pointer over it, is neither hovered nor pressed.
-    uiImageButton real(Shared<Texture2D>(), "Run", 30, 30);
+    uiImageButton real(Shared<Texture2D>(), "Run", 0, 30, 30);
     bool pressed = true;
     frame([&] { pressed = real.clicked(false); });
     EXPECT_FALSE(pressed);

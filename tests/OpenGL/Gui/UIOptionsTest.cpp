@@ -4,6 +4,7 @@
 #include "OpenGL/GLView.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Rendering.h"
+#include "Scene/SceneFileVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,147 @@ TEST(UIOptionsTest, OnlyCameraModeOneCountsAsFieldOfViewInUse)
     }
 }
 
-TEST(UIOptionsTest, ANullStreamIsLeftAlone) { UI::instance().writeOptions(nullptr); }
+TEST(UIOptionsTest, ANullStreamIsLeftAlone)
+{
+    UI::instance().writeOptions(nullptr);
+    UI::instance().readOptions(nullptr, true);
+}
+
+// The render settings and a main view, put back afterwards.
+class UIOptionsReadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = new Rendering(Rendering::instance());
+        mainView = &view;
+    }
+    void TearDown() override
+    {
+        mainView = nullptr;
+        Rendering::instance() = *saved;
+        delete saved;
+        sceneFileVersion = 0;
+    }
+
+    // The record written from the current settings, cut to `size` bytes.
+    std::stringstream record(size_t size = 218)
+    {
+        std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
+        UI::instance().writeOptions(&out);
+        return std::stringstream(out.str().substr(0, size), std::ios::in | std::ios::out | std::ios::binary);
+    }
+
+    Rendering* saved = nullptr;
+    GLView view;
+};
+
+TEST_F(UIOptionsReadTest, ARecordWrittenReadsBackIntoEverySetting)
+{
+    Rendering& r = Rendering::instance();
+    r.ShowPivots = true;
+    r.ContoursColor = vec4(0.25f, 0.5f, 0.75f, 1.0f);
+    r.SSRRays = 7;
+    r.SSSSStrength = 0.125f;
+    view.lightBasePosition = dvec3(1.5, -2.0, 3.25);
+    view.cameraMode = 1;
+    view.fieldOfView = 42.0f;
+    std::stringstream stored = record();
+    r = *saved;
+    view.lightBasePosition = dvec3();
+    view.cameraMode = 0;
+    view.fieldOfView = 75.0f;
+    // The same stream reads twice, also after a failed read.
+    stored.setstate(std::ios::failbit);
+    for (int pass = 0; pass < 2; ++pass) {
+        UI::instance().readOptions(&stored, false);
+        EXPECT_TRUE(r.ShowPivots);
+        EXPECT_EQ(r.ContoursColor.z, 0.75f);
+        EXPECT_EQ(r.SSRRays, 7);
+        EXPECT_EQ(r.SSSSStrength, 0.125f);
+        EXPECT_EQ(view.lightBasePosition.z, 3.25);
+        EXPECT_EQ(view.cameraMode, 1);
+        EXPECT_EQ(view.fieldOfView, 42.0f);
+    }
+}
+
+TEST_F(UIOptionsReadTest, AShortRecordKeepsWhatItDoesNotHold)
+{
+    struct Case {
+        size_t size;
+        bool fieldOfViewRead;
+        bool raysRead;
+        bool subsurfaceRead;
+    };
+    for (const Case& c : {Case{192, false, false, false}, Case{205, true, false, false}, Case{213, true, true, false},
+                          Case{218, true, true, true}}) {
+        SCOPED_TRACE(c.size);
+        Rendering& r = Rendering::instance();
+        view.cameraMode = 1;
+        view.fieldOfView = 60.0f;
+        r.ShowPhysics = false;
+        r.SSRRays = 3;
+        r.ScreenSpaceSubsurfaceScattering = true;
+        std::stringstream stored = record(c.size);
+        view.cameraMode = 1;
+        view.fieldOfView = 75.0f;
+        r.ShowPhysics = true;
+        r.SSRRays = 16;
+        r.ScreenSpaceSubsurfaceScattering = false;
+        UI::instance().readOptions(&stored, false);
+        EXPECT_EQ(view.cameraMode, c.fieldOfViewRead ? 1 : 0) << "a record without the switch leaves mode 0";
+        EXPECT_EQ(view.fieldOfView, c.fieldOfViewRead ? 60.0f : 75.0f);
+        EXPECT_EQ(r.ShowPhysics, !c.fieldOfViewRead);
+        EXPECT_EQ(r.SSRRays, c.raysRead ? 3 : 16);
+        EXPECT_EQ(r.ScreenSpaceSubsurfaceScattering, c.subsurfaceRead);
+    }
+}
+
+TEST_F(UIOptionsReadTest, ScenesOlderThanFloatColoursStoreSixteenBitChannels)
+{
+    // The old form: ten flags, then the contours colour as four 16-bit channels.
+    std::string old(10, '\0');
+    for (uint16_t channel : {uint16_t(65535), uint16_t(0), uint16_t(32768), uint16_t(65535)}) {
+        old += char(channel & 0xff);
+        old += char(channel >> 8);
+    }
+    struct Case {
+        int32_t version;
+        bool fromSceneFile;
+        bool converted;
+    };
+    for (const Case& c : {Case{20211201, true, true}, Case{20211202, true, false}, Case{20211201, false, false}}) {
+        SCOPED_TRACE(c.version);
+        sceneFileVersion = c.version;
+        Rendering::instance().ContoursColor = vec4(9, 9, 9, 9);
+        std::stringstream stored(old, std::ios::in | std::ios::binary);
+        UI::instance().readOptions(&stored, c.fromSceneFile);
+        const vec4 colour = Rendering::instance().ContoursColor;
+        if (c.converted) {
+            EXPECT_EQ(colour.x, 1.0f);
+            EXPECT_EQ(colour.y, 0.0f);
+            EXPECT_FLOAT_EQ(colour.z, 0.50000763f);
+            EXPECT_EQ(colour.w, 1.0f);
+        } else {
+            EXPECT_NE(colour.x, 1.0f) << "the eight bytes are read as two floats";
+            EXPECT_EQ(colour.z, 9.0f) << "the rest of the colour is not in the record";
+        }
+    }
+}
+
+TEST_F(UIOptionsReadTest, AResetRestoresTheStartUpOptions)
+{
+    UI& ui = UI::instance(); // takes its snapshot when first made
+    Rendering& r = Rendering::instance();
+    const float startGlow = r.GlowValue;
+    const int32_t startStyle = r.RenderStyle;
+    r.GlowValue = startGlow + 5.0f;
+    r.RenderStyle = Rendering::PBR;
+    view.fieldOfView = 33.0f;
+    ui.resetOptions();
+    EXPECT_EQ(r.GlowValue, startGlow);
+    EXPECT_EQ(r.RenderStyle, startStyle);
+    EXPECT_EQ(view.fieldOfView, 75.0f);
+}
 
 } // namespace
 } // namespace tav::test

@@ -1,0 +1,17 @@
+#include "ActionsBlocked.h"
+
+#include "OpenGL/PointerState.h"
+
+bool actionsBlocked = false;
+std::string blockTitle;
+
+void blockAllActions(bool v, const std::string& title)
+{
+    if (v == actionsBlocked)
+        return;
+    actionsBlocked = v;
+    blockTitle = title;
+    tav::PointerState& pointer = tav::pointerState;
+    pointer.previous = pointer.current;
+    pointer.buttons = {};
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// The blocked state: set while a load or a save runs. Keyboard input, toolbar buttons (but those
+// usable while blocked), view interaction and closing the window wait until it is lifted. GUI
+// thread only.
+
+#include <string>
+
+extern bool actionsBlocked;
+// The title given with the last change to blocked ("Loading", "Saving" ...).
+extern std::string blockTitle;
+
+// The receiver of Communicate::BlockAllActions. A second block keeps the first title; a change
+// releases the pointer's buttons, so no drag goes on across the block.
+void blockAllActions(bool v, const std::string& title);

@@ -1,0 +1,45 @@
+#include "OpenGL/Gui/ToolBox.h"
+
+#include "OpenGL/ToolView.h"
+
+namespace {
+
+// The buttons that stay checkable: select, load, pick and menu.
+bool isCheckableBoxButton(size_t index) { return index < 3 || index == 4; }
+
+constexpr float BOX_BUTTON_SIDE = 25.0f;
+
+} // namespace
+
+uiActionGroup* uiToolBox::buttonGroup = nullptr;
+
+uiToolBox::uiToolBox(int32_t kind, const std::string& name) : view(new tav::ToolView(true, kind)), name(name)
+{
+    if (!buttonGroup) {
+        buttonGroup = newActionGroup(false);
+        currentActionGroup = buttonGroup;
+    }
+    // The icons come with the box's drawing; until then the buttons carry none.
+    for (size_t i = 0; i < BUTTON_COUNT; ++i)
+        buttons[i] = new uiImageButton(Shared<tav::Texture2D>(), BUTTON_IDS[i], 1, BOX_BUTTON_SIDE, BOX_BUTTON_SIDE);
+    highlight = kind == tav::ToolViewTool;
+    for (size_t i = 0; i < BUTTON_COUNT; ++i)
+        buttons[i]->checkable = isCheckableBoxButton(i);
+}
+
+uiToolBox::~uiToolBox()
+{
+    for (uiImageButton* button : buttons)
+        delete button;
+    delete view;
+}
+
+void uiToolBox::drawToolViewOverlay() {}
+
+uiImageButton* uiToolBox::firstCheckedButton() const
+{
+    for (uiImageButton* button : buttons)
+        if (button->checked)
+            return button;
+    return nullptr;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The in-view GUI's program-wide state that the viewport and the main window read or set: the start
+// window's stage, the object parameter window's target, and what the GUI library reports about
+// popups and the mouse. GUI thread only.
+
+#include <cstdint>
+
+namespace tav {
+
+class Tool;
+
+// The start window's stage: 0 it opens on the next frame, 1 opening, 2 open, 3 it closes on the
+// next frame, 4 closed.
+enum StartWindowStage : uint8_t {
+    StartWindowOpening = 0,
+    StartWindowShowing = 1,
+    StartWindowOpen = 2,
+    StartWindowClosing = 3,
+    StartWindowClosed = 4,
+};
+extern uint8_t startWindowState;
+
+// The object whose parameter window is open, whether it was opened for a scene object (or the tool
+// palette's tool), and whether that window or one of its code editors is open.
+extern Tool* gObjectMenuTarget;
+extern bool gObjectMenuAsObject;
+extern bool gObjectEditorOpen;
+
+// The number of open in-view popups; 0 without a GUI context.
+int openPopupCount();
+// The GUI wants the mouse this frame; false without a GUI context.
+bool guiWantsMouse();
+
+} // namespace tav

@@ -1,0 +1,200 @@
+// The viewport's frame loop in the shown main window: the GUI frame built and blended before the
+// deferred actions, a pending save run by the frame, the OBJ export that leaves scene and history
+// as they were, the start-scene request and the GUI framebuffer's size.
+
+#include "Communicate.h"
+#include "OpenGL/GLView.h"
+#include "OpenGL/GLWidget.h"
+#include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/GuiState.h"
+#include "OpenGL/Rendering.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/Root.h"
+#include "Scene/Scene.h"
+#include "Scene/SceneHistory.h"
+#include "Scene/Tool.h"
+#include "mainwindow.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "Support/FrameWait.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace tav::test {
+namespace {
+
+// What a deferred action saw of the GUI frame that came before it.
+int guiFramesBeforeAction = -1;
+bool guiFrameEndedBeforeAction = false;
+void noteGuiFrame()
+{
+    const ImGuiContext& gui = *ImGui::GetCurrentContext();
+    guiFramesBeforeAction = gui.FrameCount;
+    guiFrameEndedBeforeAction = gui.FrameCountEnded == gui.FrameCount;
+}
+
+// A shown main window with its first frames drawn; the scene is emptied afterwards.
+class FrameLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.showMaximized();
+        waitForFrames(window.viewport(), 3);
+        ASSERT_GE(window.viewport()->paintedFrames(), 3);
+    }
+    void TearDown() override
+    {
+        History& history = History::instance();
+        history.clearCommands();
+        Scene::instance().clearScene(false);
+    }
+
+    GLWidget* viewport() { return window.viewport(); }
+
+    // A cube in the scene, added as one history step.
+    Tool* addCube()
+    {
+        Tool* cube = new Tool(Shared<Element>(buildMesh(test::cube()).release()), mat34(), mat34(), Material());
+        Scene::instance().root->addChild(cube);
+        return cube;
+    }
+
+    MainWindow window;
+};
+
+TEST_F(FrameLoopTest, TheGuiIsDrawnAtTheFramebufferSizeBeforeTheDeferredActionsRun)
+{
+    const tav::FBOTexture& gui = viewport()->guiFramebuffer();
+    const int scale = viewport()->devicePixelRatio();
+    EXPECT_EQ(gui.Width, viewport()->width() * scale);
+    EXPECT_EQ(gui.Height, viewport()->height() * scale);
+    const int guiFrames = ImGui::GetFrameCount();
+    uiActionQueue.push_back(noteGuiFrame);
+    waitForFrames(viewport(), 2);
+    EXPECT_GT(guiFramesBeforeAction, guiFrames) << "one GUI frame per painted frame";
+    EXPECT_TRUE(guiFrameEndedBeforeAction) << "the GUI frame was ended and drawn before the action ran";
+
+    // The GUI is transparent where it has no window, so the frame shows the background colour.
+    const QImage frame = viewport()->grabFramebuffer();
+    frame.save(QCoreApplication::applicationDirPath() + "/frame-loop.png");
+    const vec4 background = Rendering::instance().BackgroundColor;
+    const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    EXPECT_NEAR(centre.redF(), background.x, 1.0 / 255);
+    EXPECT_NEAR(centre.greenF(), background.y, 1.0 / 255);
+    EXPECT_NEAR(centre.blueF(), background.z, 1.0 / 255);
+}
+
+TEST_F(FrameLoopTest, APendingSaveBlocksWritesAndUnblocksInOrder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("dir.v2"));
+    const QString requested = folder.filePath("dir.v2/scene");
+    const QString written = requested + ".tvs";
+    std::vector<std::tuple<bool, std::string, bool>> blocks;
+    QObject::connect(
+        &Communicate::instance(), &Communicate::BlockAllActions, &window,
+        [&](bool v, const std::string& title) { blocks.emplace_back(v, title, QFileInfo::exists(written)); });
+    viewport()->pendingScenePath = requested.toStdString();
+    waitForFrames(viewport(), 2);
+    EXPECT_TRUE(viewport()->pendingScenePath.empty());
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0], std::make_tuple(true, std::string("Saving"), false));
+    EXPECT_EQ(blocks[1], std::make_tuple(false, std::string(), true));
+    EXPECT_GT(QFileInfo(written).size(), 0);
+}
+
+TEST_F(FrameLoopTest, AnObjExportLeavesSceneAndHistoryAsTheyWere)
+{
+    addCube();
+    History& history = History::instance();
+    const int steps = history.count();
+    const int index = history.index;
+    const size_t objects = Scene::instance().root->children.size();
+    QTemporaryDir folder;
+    QSignalSpy blocks(&Communicate::instance(), &Communicate::BlockAllActions);
+    viewport()->pendingScenePath = folder.filePath("export.OBJ").toStdString();
+    waitForFrames(viewport(), 2);
+    EXPECT_GT(QFileInfo(folder.filePath("export.obj")).size(), 0) << "the extension of any case is an OBJ export";
+    EXPECT_EQ(history.count(), steps);
+    EXPECT_EQ(history.index, index);
+    EXPECT_EQ(Scene::instance().root->children.size(), objects);
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_TRUE(blocks[0].at(0).toBool());
+    EXPECT_FALSE(blocks[1].at(0).toBool()) << "the export step unblocks";
+}
+
+TEST_F(FrameLoopTest, AStartSceneChoiceIsCarriedOutOnceByTheNextFrame)
+{
+    QSignalSpy starts(&Communicate::instance(), &Communicate::StartScene);
+    struct Case {
+        int32_t choice;
+        bool append;
+        int emitted;
+    };
+    for (const Case& c : {Case{5, true, 1}, Case{1, false, 0}}) {
+        starts.clear();
+        startWindowState = StartWindowOpen;
+        viewport()->pendingStartScene = c.choice;
+        viewport()->startSceneAppend = c.append;
+        waitForFrames(viewport(), 2);
+        EXPECT_EQ(viewport()->pendingStartScene, -1);
+        EXPECT_EQ(startWindowState, StartWindowClosing);
+        ASSERT_EQ(starts.size(), c.emitted) << c.choice;
+        if (c.emitted) {
+            EXPECT_EQ(starts.first().at(0).toInt(), c.choice);
+            EXPECT_EQ(starts.first().at(1).toBool(), c.append);
+        }
+    }
+}
+
+TEST_F(FrameLoopTest, ThePointerOverTheGuiKeepsTheViewFromStartingGestures)
+{
+    viewport()->guiPointerFlags[1] = 1;
+    waitForFrames(viewport(), 2);
+    EXPECT_TRUE(viewport()->mainViewOfWidget()->pointerElsewhere);
+    viewport()->guiPointerFlags[1] = 0;
+    QCursor::setPos(viewport()->mapToGlobal(viewport()->rect().center()));
+    waitForFrames(viewport(), 2);
+    EXPECT_FALSE(viewport()->mainViewOfWidget()->pointerElsewhere);
+}
+
+TEST_F(FrameLoopTest, TheCursorHidesWhileFramesAccumulateUnlessTheGuiHasThePointer)
+{
+    GLView* view = viewport()->mainViewOfWidget();
+    struct Case {
+        bool accumulating;
+        bool overGui;
+        int32_t pickKind;
+        Qt::CursorShape shape;
+    };
+    for (const Case& c : {Case{true, false, 0, Qt::BitmapCursor}, Case{true, true, 0, Qt::ArrowCursor},
+                          Case{false, false, 10, Qt::ForbiddenCursor}, Case{false, false, 0, Qt::ArrowCursor}}) {
+        view->accumulate = c.accumulating;
+        viewport()->guiPointerFlags[2] = c.overGui;
+        view->currentPick.kind = c.pickKind;
+        waitForFrames(viewport(), 2);
+        EXPECT_EQ(viewport()->cursor().shape(), c.shape) << c.accumulating << c.overGui << c.pickKind;
+    }
+    viewport()->guiPointerFlags[2] = 0;
+    view->currentPick.kind = 0;
+    const QPixmap blank(":/Mouse/Mouse/cursor_none.png");
+    ASSERT_FALSE(blank.isNull());
+    EXPECT_EQ(blank.toImage().pixelColor(blank.width() / 2, blank.height() / 2).alpha(), 0);
+}
+
+} // namespace
+} // namespace tav::test

@@ -1,0 +1,101 @@
+// The toolbar tree as the shell uses it: the five tool boxes with their views, buttons found by id,
+// the recent-file entries and their deferred handlers.
+
+#include "OpenGL/Gui/UI.h"
+#include "Communicate.h"
+#include "OpenGL/Gui/ToolBox.h"
+#include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/ToolView.h"
+#include "Scene/Settings.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(UITest, TheFiveToolBoxesOwnTheirViewsInOrder)
+{
+    UI& ui = UI::instance();
+    ASSERT_EQ(ui.toolBoxes.size(), 5u);
+    const std::pair<const char*, int32_t> expected[] = {{"Tool", tav::ToolViewTool},
+                                                        {"Item", tav::ToolViewItem},
+                                                        {"Axis", tav::ToolViewAxis},
+                                                        {"Section", tav::ToolViewSection},
+                                                        {"Alpha", tav::ToolViewAlpha}};
+    for (size_t i = 0; i < 5; ++i) {
+        const uiToolBox* box = ui.toolBoxes[i];
+        EXPECT_EQ(box->name, expected[i].first);
+        EXPECT_EQ(box->view->kind, expected[i].second);
+        EXPECT_EQ(tav::toolViewOfKind(expected[i].second), box->view);
+        EXPECT_TRUE(box->view->inToolBox);
+        EXPECT_EQ(box->firstCheckedButton(), nullptr) << "no box starts picking";
+    }
+    EXPECT_EQ(ui.toolBoxTool, ui.toolBoxes[0]);
+    EXPECT_TRUE(ui.toolBoxTool->highlight);
+    EXPECT_FALSE(ui.toolBoxItem->highlight);
+    EXPECT_EQ(ui.toolBoxTool->view->preview->Width, tav::ToolView::PREVIEW_SIZE);
+
+    // All boxes' buttons share one free group: checking one box's button unchecks another's.
+    uiImageButton* pick = ui.toolBoxItem->buttons[2];
+    uiImageButton* load = ui.toolBoxTool->buttons[1];
+    EXPECT_EQ(pick->id, "ToolPick");
+    pick->setChecked(true, false);
+    load->setChecked(true, false);
+    EXPECT_FALSE(pick->checked);
+    EXPECT_EQ(ui.toolBoxTool->firstCheckedButton(), load);
+    load->setChecked(false, false);
+    EXPECT_FALSE(ui.toolBoxTool->buttons[3]->checkable) << "ToolRegister is a plain command";
+}
+
+TEST(UITest, ButtonsAreFoundByTheirIds)
+{
+    UI& ui = UI::instance();
+    for (const char* id : {"Insert", "PlaceEnds", "PlaceCenter", "InsertPaint", "Multiply", "DistributeOnSurface",
+                           "ResetVelocities", "LockSizeWithZoom", "Recent0", "Recent7"}) {
+        const uiButton* button = ui.button(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->id, id);
+    }
+    EXPECT_EQ(ui.button("NoSuchButton"), nullptr);
+    EXPECT_TRUE(ui.button("Insert")->checked) << "Insert starts the placement group";
+    EXPECT_EQ(ui.button("Insert")->group, ui.button("DistributeOnSurface")->group);
+    EXPECT_FALSE(ui.button("ResetVelocities")->checkable);
+    EXPECT_TRUE(ui.button("LockSizeWithZoom")->checkable);
+}
+
+TEST(UITest, RecentFileEntriesShowTheRecentFilesAndLoadThem)
+{
+    UI& ui = UI::instance();
+    ASSERT_EQ(ui.recentFileButtons.size(), RECENT_FILES_MAX);
+    const std::deque<std::string> saved = recentFiles;
+    recentFiles = {"/scenes/a.tvs", "/scenes/b.tvs", "/scenes/c.obj"};
+    ui.updateRecentFiles();
+    for (size_t i = 0; i < ui.recentFileButtons.size(); ++i) {
+        const uiTextButton* entry = ui.recentFileButtons[i];
+        EXPECT_EQ(entry->hidden, i >= 3) << i;
+        if (i < 3)
+            EXPECT_EQ(entry->name, recentFiles[i]);
+        EXPECT_EQ(entry->text, "#");
+    }
+
+    QSignalSpy loads(&Communicate::instance(), &Communicate::LoadScene);
+    uiActionQueue.clear();
+    ui.recentFileButtons[1]->click();
+    EXPECT_TRUE(loads.isEmpty()) << "the load runs after the frame";
+    ASSERT_EQ(uiActionQueue.size(), 1u);
+    runDeferredActions();
+    ASSERT_EQ(loads.size(), 1);
+    EXPECT_EQ(loads.first().at(0).value<std::string>(), "/scenes/b.tvs");
+    EXPECT_FALSE(loads.first().at(1).toBool());
+
+    recentFiles.clear();
+    ui.updateRecentFiles();
+    EXPECT_TRUE(ui.recentFileButtons[0]->hidden);
+    recentFiles = saved;
+    ui.updateRecentFiles();
+}
+
+} // namespace
