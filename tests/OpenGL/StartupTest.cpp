@@ -93,14 +93,15 @@ TEST(StartupTest, WindowTurnsOpaqueOnce200MsAfterShowWindow)
     MainWindow window;
     EXPECT_EQ(window.windowOpacity(), 0.0);
     QSignalSpy shows(&Communicate::instance(), &Communicate::ShowWindow);
-    window.showMaximized();
+    // Timed from the signal itself: the loop below notices it only after the rest of its round.
     QElapsedTimer sinceShow;
+    QObject::connect(&Communicate::instance(), &Communicate::ShowWindow, &window, [&] { sinceShow.start(); });
+    window.showMaximized();
     processEventsUntil([&] {
         EXPECT_EQ(window.windowOpacity(), 0.0) << "invisible before ShowWindow";
         return !shows.isEmpty();
     });
     ASSERT_EQ(shows.size(), 1);
-    sinceShow.start();
     processEventsUntil([&] { return window.windowOpacity() >= 1.0; });
     EXPECT_EQ(window.windowOpacity(), 1.0);
     EXPECT_GE(sinceShow.elapsed(), 195);
