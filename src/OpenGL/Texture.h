@@ -101,6 +101,15 @@ public:
 
 protected:
     Texture() = default;
+    // The storage and sampling a texture made empty is created with.
+    void setStorage(GLenum storageFormat, GLenum pixelFormat, GLenum pixelType, GLenum wrapMode, GLenum filterMode)
+    {
+        internalFormat = storageFormat;
+        format = pixelFormat;
+        type = pixelType;
+        wrap = wrapMode;
+        filter = filterMode;
+    }
     // A fresh GL name bound at the next free unit (without taking it); an earlier name is deleted.
     void createGLTexture();
     void deleteGLTexture();

@@ -37,11 +37,7 @@ Texture2D::Texture2D(const std::string& file, bool flip, GLenum wrapMode, GLenum
 Texture2D::Texture2D(int width, int height, GLenum storageFormat, GLenum pixelFormat, GLenum pixelType, GLenum wrapMode,
                      GLenum filterMode)
 {
-    internalFormat = storageFormat;
-    format = pixelFormat;
-    type = pixelType;
-    wrap = wrapMode;
-    filter = filterMode;
+    setStorage(storageFormat, pixelFormat, pixelType, wrapMode, filterMode);
     setSize(width, height);
 }
 

@@ -66,11 +66,7 @@ TextureCube::TextureCube(const std::string& file, int faceSize)
 TextureCube::TextureCube(int faceSize, GLenum storageFormat, GLenum pixelFormat, GLenum pixelType, GLenum wrapMode,
                          GLenum filterMode)
 {
-    internalFormat = storageFormat;
-    format = pixelFormat;
-    type = pixelType;
-    wrap = wrapMode;
-    filter = filterMode;
+    setStorage(storageFormat, pixelFormat, pixelType, wrapMode, filterMode);
     setSize(faceSize);
 }
 

@@ -12,22 +12,29 @@ ToolView* currentToolView = nullptr;
 bool isDrawCreationMode(int32_t mode)
 {
     switch (mode) {
-    case 13:
-    case 22:
-    case 23:
-    case 24:
-    case 26:
-    case 28:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-    case 37:
-    case 38:
-    case 42:
-    case 43:
-    case 44:
-    case 45: return true;
+    case CreationProfile:
+    case CreationCurve:
+    case CreationRevolutionDraw:
+    case CreationFan: return true;
+    default: return isSurfaceDrawCreationMode(mode);
+    }
+}
+
+bool isSurfaceDrawCreationMode(int32_t mode)
+{
+    switch (mode) {
+    case CreationTubeDraw:
+    case CreationSolidTubeDraw:
+    case CreationSnakeDraw:
+    case CreationSnakeArrayDraw:
+    case CreationSnakeChainDraw:
+    case CreationSnakeZipperDraw:
+    case CreationHull:
+    case CreationSolidDraw:
+    case CreationArrayDraw:
+    case CreationChainDraw:
+    case CreationZipperDraw:
+    case CreationEnderDraw: return true;
     default: return false;
     }
 }

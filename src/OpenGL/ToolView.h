@@ -34,8 +34,42 @@ enum ToolViewKind : int32_t {
 // 10 to 45 for the creation modes. Changed only through CommandSetToolCreation.
 extern int32_t creationMode;
 
+// The creation modes, 10 to 45 (the values `creationMode` and the history group names use).
+enum CreationMode : int32_t {
+    CreationTorus = 10,
+    CreationChainlink = 11,
+    CreationHelix = 12,
+    CreationProfile = 13,
+    CreationCurve = 22,
+    CreationRevolutionDraw = 23,
+    CreationFan = 24,
+    CreationTube = 25,
+    CreationTubeDraw = 26,
+    CreationSolidTube = 27,
+    CreationSolidTubeDraw = 28,
+    CreationSnake = 29,
+    CreationSnakeChain = 30,
+    CreationSnakeZipper = 31,
+    CreationSnakeDraw = 32,
+    CreationSnakeArrayDraw = 33,
+    CreationSnakeChainDraw = 34,
+    CreationSnakeZipperDraw = 35,
+    CreationHull = 37,
+    CreationSolidDraw = 38,
+    CreationArray = 39,
+    CreationChain = 40,
+    CreationZipper = 41,
+    CreationArrayDraw = 42,
+    CreationChainDraw = 43,
+    CreationZipperDraw = 44,
+    CreationEnderDraw = 45,
+};
+
 // The creation modes in which the tool is being drawn in the 3D view.
 bool isDrawCreationMode(int32_t mode);
+// The drawing modes whose stroke lies on a picked surface: all but the curve-drawing ones
+// (profile, curve, revolution and fan), which draw in free space.
+bool isSurfaceDrawCreationMode(int32_t mode);
 
 class ToolView : public QObject {
     Q_OBJECT

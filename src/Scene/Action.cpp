@@ -351,21 +351,7 @@ bool ActStruct::needsPickedObject() const
         return true;
     if (current != ActionDraw)
         return false;
-    switch (creationMode) {
-    case 26:
-    case 28:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-    case 37:
-    case 38:
-    case 42:
-    case 43:
-    case 44:
-    case 45: return true;
-    default: return false;
-    }
+    return isSurfaceDrawCreationMode(creationMode);
 }
 
 const char* actionName(int32_t code)
