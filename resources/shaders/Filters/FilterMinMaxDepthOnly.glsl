@@ -1,22 +1,7 @@
-// The first level of the depth-range reduction: the minimum and the maximum of the depth (the
-// first channel) over the 2 x 2 input texels at twice the output coordinate (clamped to the last
-// row and column). Values above 0.99999 (the background) do not count for the maximum.
+// The first level of the depth-range reduction: its input is the depth alone (the first channel),
+// which gives both the minimum and the maximum.
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
-uniform sampler2D Image;
-out vec2 FragMinMax;
-
-void main()
-{
-    ivec2 last = textureSize(Image, 0) - 1;
-    ivec2 base = 2 * ivec2(gl_FragCoord.xy);
-    vec2 range = vec2(3.4028235e38, -3.4028235e38);
-    for (int i = 0; i < 4; ++i) {
-        vec4 texel = texelFetch(Image, min(base + ivec2(i & 1, i >> 1), last), 0);
-        float far = texel.r;
-        range.x = min(range.x, texel.r);
-        range.y = max(range.y, far > 0.99999 ? 0.0 : far);
-    }
-    FragMinMax = range;
-}
+#define FAR_CHANNEL r
+#include ":/shaders/Include/MinMaxReduction.h"
