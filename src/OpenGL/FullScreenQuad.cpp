@@ -8,11 +8,11 @@ namespace tav {
 
 void drawFullScreenQuad()
 {
-    OpenGLManager& state = OpenGLManager::instance();
-    state.disable(GL_CULL_FACE);
-    // An element's vertex array may still be bound; its enabled arrays could be shorter than the strip.
-    state.bindVertexArray(sharedVertexArray);
+    OpenGLManager::instance().disable(GL_CULL_FACE);
+    bindAttributelessVertexArray();
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
+
+void bindAttributelessVertexArray() { OpenGLManager::instance().bindVertexArray(sharedVertexArray); }
 
 } // namespace tav

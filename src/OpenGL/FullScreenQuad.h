@@ -7,4 +7,9 @@ namespace tav {
 // culling stays off. Needs a bound vertex array, which the viewport binds once at start-up.
 void drawFullScreenQuad();
 
+// Binds, through the GL state cache, the one vertex array without attributes that the viewport
+// makes at start-up, for draws whose programs make their corners from the vertex index: an
+// element's vertex array may still be bound, and its enabled arrays could be shorter than the draw.
+void bindAttributelessVertexArray();
+
 } // namespace tav

@@ -223,7 +223,7 @@ void Element::save(std::ostream&, const ElementIndexMap&) const {}
 
 void Element::load(FileInput&) {}
 
-bool Element::loadTexture() { return true; }
+bool Element::loadTexture(const std::string&) { return true; }
 
 bool Element::defaultTrueQuery() const { return true; }
 

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -170,7 +171,8 @@ public:
     virtual int32_t recordSize() const;
     virtual void save(std::ostream& out, const ElementIndexMap& elementIndices) const;
     virtual void load(FileInput& in);
-    virtual bool loadTexture();
+    // Sprite kinds take their image from a file (the base has none and answers true).
+    virtual bool loadTexture(const std::string& path);
     virtual bool defaultTrueQuery() const;
 
     int32_t id;

@@ -1,18 +1,19 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// The vertex stage of the decal programs: the unit cube's positions (attribute 0) placed by
+// ProjectionModelViewMatrix. The simple programs (neither RENDER_PBR nor RENDER_FAST) also carry
+// the cube's packed normals (attribute 1) into view space.
 #define VERTEX_SHADER
 uniform mat4 ProjectionModelViewMatrix;
-#ifndef RENDER_FAST
+layout(location = 0) in vec3 Position;
+#if !defined(RENDER_PBR) && !defined(RENDER_FAST)
 uniform mat3 NormalMatrix;
+layout(location = 1) in vec3 Normal;
 out vec3 vNormal;
 #endif
-uniform vec2 limits;
-out vec2 vUV;
-flat out ivec3 vComponentPatchFace;
-void main() {
-    vUV = vec2(gl_VertexID >> 1, gl_VertexID & 1);
-    vComponentPatchFace = ivec3(0);
-#ifndef RENDER_FAST
-    vNormal = NormalMatrix * vec3(0.0, 0.0, 1.0);
+
+void main()
+{
+#if !defined(RENDER_PBR) && !defined(RENDER_FAST)
+    vNormal = NormalMatrix * Normal;
 #endif
-    gl_Position = ProjectionModelViewMatrix * vec4(vUV * 2.0 - 1.0, limits.x, 1.0);
+    gl_Position = ProjectionModelViewMatrix * vec4(Position, 1.0);
 }

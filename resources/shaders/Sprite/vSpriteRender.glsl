@@ -1,17 +1,15 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// The vertex stage of the sprite programs: the clipped corner of the unit square (SpriteVertex.h)
+// placed by ProjectionModelViewMatrix.
 #define VERTEX_SHADER
-uniform mat4 ProjectionModelViewMatrix;
-#ifndef RENDER_FAST
-uniform mat3 NormalMatrix;
-out vec3 vNormal;
-#endif
-out vec2 vUV;
-flat out ivec3 vComponentPatchFace;
-void main() {
-    vUV = vec2(gl_VertexID >> 1, gl_VertexID & 1);
+#include ":/shaders/Include/SpriteVertex.h"
+
+void main()
+{
+    vec2 corner = spriteCorner();
+    vUV = corner;
     vComponentPatchFace = ivec3(0);
 #ifndef RENDER_FAST
-    vNormal = NormalMatrix * vec3(0.0, 0.0, 1.0);
+    vNormal = NormalMatrix * SPRITE_FRONT_NORMAL;
 #endif
-    gl_Position = ProjectionModelViewMatrix * vec4(vUV * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = ProjectionModelViewMatrix * vec4(corner, 0.0, 1.0);
 }

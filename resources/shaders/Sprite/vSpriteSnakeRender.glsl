@@ -1,18 +1,21 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// The vertex stage of the sprite programs of snake items: each instance places the clipped corner
+// (SpriteVertex.h) with ItemMatrix[instance & 1] before the object's ProjectionModelViewMatrix,
+// its normal with the matching ItemNormalMatrix before NormalMatrix.
 #define VERTEX_SHADER
-uniform mat4 ProjectionModelViewMatrix;
-#ifndef RENDER_FAST
-uniform mat3 NormalMatrix;
-out vec3 vNormal;
-#endif
+#include ":/shaders/Include/SpriteVertex.h"
 uniform mat4x3 ItemMatrix[2];
-out vec2 vUV;
-flat out ivec3 vComponentPatchFace;
-void main() {
-    vUV = vec2(gl_VertexID >> 1, gl_VertexID & 1);
+#ifndef RENDER_FAST
+uniform mat3 ItemNormalMatrix[2];
+#endif
+
+void main()
+{
+    int item = gl_InstanceID & 1;
+    vec2 corner = spriteCorner();
+    vUV = corner;
     vComponentPatchFace = ivec3(0);
 #ifndef RENDER_FAST
-    vNormal = NormalMatrix * vec3(0.0, 0.0, 1.0);
+    vNormal = NormalMatrix * (ItemNormalMatrix[item] * SPRITE_FRONT_NORMAL);
 #endif
-    gl_Position = ProjectionModelViewMatrix * vec4(ItemMatrix[gl_InstanceID & 1] * vec4(vUV * 2.0 - 1.0, 0.0, 1.0), 1.0);
+    gl_Position = ProjectionModelViewMatrix * vec4(ItemMatrix[item] * vec4(corner, 0.0, 1.0), 1.0);
 }

@@ -1,23 +1,104 @@
+// tav::Decal: kind, sizes, clone, programs, buffers and record (see Decal.h).
+
 #include "Scene/Elements/Decal.h"
 
+#include "OpenGL/Rendering.h"
+#include "OpenGL/ShaderManager.h"
 #include "Scene/ElementChunkTag.h"
+#include "Scene/Elements/Mesh/SharedMeshes.h"
+#include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tav {
 
-int Decal::Type() const { return ElementKindDecal; }
+namespace {
 
-Element* Decal::clone() { return new Decal(*this); }
+constexpr int32_t LIMIT_ANGLES_BYTES = 8;
+// How far the second limit cosine is lowered when it equals the first.
+constexpr float LIMIT_FADE_WIDTH = 0.01f;
+
+} // namespace
+
+int Decal::Type() const { return isAnimated() ? ElementKindDecalOther : ElementKindDecal; }
+
+Box Decal::normalizedBoundingBox() const
+{
+    const vec2 a = aspect();
+    return Box::fromCenterHalfSize(dvec3(normOffset), dvec3(a.x / 2.0, a.y / 2.0, std::min(a.x, a.y) / 2.0));
+}
+
+mat34 Decal::normalizationMatrix(float k) const
+{
+    const vec2 a = aspect();
+    mat34 m;
+    m.m[0] = double(k * a.x);
+    m.m[4] = double(k * a.y);
+    m.m[8] = double(k * std::min(a.x, a.y));
+    m.setTranslation(dvec3(-0.5 * m.m[0], -0.5 * m.m[4], -0.5 * m.m[8]));
+    return m;
+}
+
+Element* Decal::clone()
+{
+    auto* copy = new Decal(*this);
+    copy->copyNormalization(*this);
+    return copy;
+}
+
+bool Decal::buildBuffers(const TRenderState&, bool)
+{
+    const Shared<Mesh> cube = SimpleCube::instance().mesh;
+    if (!cube || !cube->buildGeometry())
+        return false;
+    const Rendering& settings = Rendering::instance();
+    volumeArrays.bind(*cube, !settings.RenderFast && !settings.RenderStylePBRorCOLOR());
+    return true;
+}
+
+Shader* Decal::shaderFor(const TRenderState& state)
+{
+    const ShaderManager& programs = ShaderManager::instance();
+    switch (state.kind) {
+    case rtOPAQUE:
+    case rtTRANSPARENT:
+    case rtPAINTOPAQUE:
+    case rtPAINTTRANSPARENT:
+        return isAnimated() ? programs.ShaderDecalRenderAnimatedPBR : programs.ShaderDecalRenderPBR;
+    case rtSIMPLE:
+        return Rendering::instance().RenderFast ? programs.ShaderDecalRenderFast : programs.ShaderDecalRender;
+    default: return nullptr;
+    }
+}
+
+vec2 Decal::limitCosines() const
+{
+    vec2 c(std::cos(limitAngles.x), std::cos(limitAngles.y));
+    if (c.y == c.x)
+        c.y -= LIMIT_FADE_WIDTH;
+    return c;
+}
+
+// ---- record ---------------------------------------------------------------------------------
 
 uint32_t Decal::chunkTag() const { return ElementTagDecal; }
 
-int32_t Decal::recordSize() const { return Sprite::recordSize() + 8; }
+int32_t Decal::recordSize() const { return Sprite::recordSize() + LIMIT_ANGLES_BYTES; }
 
 void Decal::save(std::ostream& out, const ElementIndexMap& elements) const
 {
     Sprite::save(out, elements);
     writeFloat(out, limitAngles.x);
     writeFloat(out, limitAngles.y);
+}
+
+void Decal::load(FileInput& in)
+{
+    Sprite::load(in);
+    if (sceneFileVersion >= CLIP_RANGES_VERSION)
+        in >> limitAngles.x >> limitAngles.y;
 }
 
 } // namespace tav

@@ -1,23 +1,92 @@
+// tav::Sprite: kind, sizes, clone, programs, texture and record (see Sprite.h).
+
 #include "Scene/Elements/Sprite.h"
 
 #include "Math/ClipRange.h"
+#include "OpenGL/Rendering.h"
+#include "OpenGL/ShaderManager.h"
+#include "OpenGL/TextureManager.h"
 #include "Scene/ElementChunkTag.h"
+#include "Scene/SceneFilePaths.h"
+#include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"
+#include "Scene/TextureRecord.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tav {
 
 namespace {
 
 // Header, texture presence byte and the two clip ranges.
-constexpr int32_t RECORD_SIZE_WITHOUT_TEXTURE = 25;
+constexpr int32_t SPRITE_RECORD_SIZE_WITHOUT_TEXTURE = 25;
+
+bool isImagePass(int kind)
+{
+    return kind == rtOPAQUE || kind == rtTRANSPARENT || kind == rtPAINTOPAQUE || kind == rtPAINTTRANSPARENT;
+}
 
 } // namespace
 
-int Sprite::Type() const { return ElementKindSprite; }
+int Sprite::Type() const { return isAnimated() ? ElementKindSpriteOther : ElementKindSprite; }
 
-Element* Sprite::clone() { return new Sprite(*this); }
+Box Sprite::normalizedBoundingBox() const
+{
+    const vec2 a = aspect();
+    return Box::fromCenterHalfSize(dvec3(normOffset), dvec3(a.x / 2.0, a.y / 2.0, std::min(a.x, a.y) / 20.0));
+}
 
-Shader* Sprite::shaderFor(const TRenderState&) { return nullptr; }
+mat34 Sprite::normalizationMatrix(float k) const
+{
+    const vec2 a = aspect();
+    mat34 m;
+    m.m[0] = double(k * a.x);
+    m.m[4] = double(k * a.y);
+    m.m[8] = double(k);
+    m.setTranslation(dvec3(-0.5 * m.m[0], -0.5 * m.m[4], 0.0));
+    return m;
+}
+
+Element* Sprite::clone()
+{
+    auto* copy = new Sprite(*this);
+    copy->copyNormalization(*this);
+    return copy;
+}
+
+Shader* Sprite::shaderFor(const TRenderState& state)
+{
+    const ShaderManager& programs = ShaderManager::instance();
+    if (isImagePass(state.kind))
+        return isAnimated() ? programs.ShaderSpriteRenderAnimatedPBR : programs.ShaderSpriteRenderPBR;
+    if (state.kind == rtSIMPLE)
+        return Rendering::instance().RenderFast ? programs.ShaderSpriteRenderFast : programs.ShaderSpriteRender;
+    return nullptr;
+}
+
+Shader* Sprite::passShader(const TRenderState& state)
+{
+    const ShaderManager& programs = ShaderManager::instance();
+    if (isImagePass(state.kind))
+        return isAnimated() ? programs.ShaderSpriteSnakeRenderAnimatedPBR : programs.ShaderSpriteSnakeRenderPBR;
+    if (state.kind == rtSIMPLE)
+        return Rendering::instance().RenderFast ? programs.ShaderSpriteSnakeRenderFast
+                                                : programs.ShaderSpriteSnakeRender;
+    return nullptr;
+}
+
+void Sprite::bindTextures(const TRenderState&) { glObjects.add(shownTexture()); }
+
+vec2 Sprite::aspect() const
+{
+    const Texture* image = shownTexture();
+    vec2 a = image ? vec2(float(image->width()), float(image->height())) : vec2(1.0f, 1.0f);
+    const float lengthSquared = a.x * a.x + a.y * a.y;
+    if (lengthSquared > 1e-20f)
+        a = a * (1.0f / std::sqrt(lengthSquared));
+    return a;
+}
 
 void Sprite::orderClipRanges()
 {
@@ -25,19 +94,55 @@ void Sprite::orderClipRanges()
     orderClipRange(clipMin.y, clipMax.y, 0.0f);
 }
 
+Texture* Sprite::shownTexture() const
+{
+    if (texture)
+        return texture.object;
+    if (!missingImage)
+        missingImage = TextureManager::instance().get(std::string(), GL_REPEAT, GL_LINEAR);
+    return missingImage.object;
+}
+
+bool Sprite::isAnimated() const { return texture && texture->target() != GL_TEXTURE_2D; }
+
+bool Sprite::loadTexture(const std::string& path)
+{
+    texture = TextureManager::instance().get(path, GL_REPEAT, GL_LINEAR);
+    invalid = !texture || texture->loadFailed;
+    return invalid;
+}
+
+// ---- record ---------------------------------------------------------------------------------
+
 uint32_t Sprite::chunkTag() const { return ElementTagSprite; }
 
-int32_t Sprite::recordSize() const { return RECORD_SIZE_WITHOUT_TEXTURE; }
+int32_t Sprite::recordSize() const
+{
+    return SPRITE_RECORD_SIZE_WITHOUT_TEXTURE + (texture ? int32_t(texture->streamSize()) : 0);
+}
 
 void Sprite::save(std::ostream& out, const ElementIndexMap&) const
 {
     writeUInt32(out, chunkTag());
     writeInt32(out, recordSize());
-    writeBool(out, false);
+    writeBool(out, bool(texture));
+    if (texture)
+        texture->write(out);
     writeFloat(out, clipMin.x);
     writeFloat(out, clipMin.y);
     writeFloat(out, clipMax.x);
     writeFloat(out, clipMax.y);
+}
+
+void Sprite::load(FileInput& in)
+{
+    bool present = true;
+    if (sceneFileVersion >= TEXTURE_PRESENCE_VERSION)
+        in >> present;
+    if (present && !in.failed())
+        texture = readTextureRecord(in, gLoadingScenePath);
+    if (sceneFileVersion >= CLIP_RANGES_VERSION)
+        in >> clipMin.x >> clipMin.y >> clipMax.x >> clipMax.y;
 }
 
 } // namespace tav

@@ -1,0 +1,130 @@
+#include "Scene/Elements/ElementPassUniforms.h"
+
+#include "OpenGL/OpenGLManager.h"
+#include "OpenGL/Shader.h"
+#include "OpenGL/ViewMatrices.h"
+#include "Scene/Elements/ElementVBO.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace tav {
+
+double determinantSign(const mat34& T, const TRenderState& state)
+{
+    if (ElementVBO::renderingFast() && state.twoSided)
+        return 1.0;
+    return dmat3Determinant(T.linear()) < 0.0 ? -1.0 : 1.0;
+}
+
+dmat3 unitNormalMatrix(const dmat3& linear)
+{
+    dmat3 n = dmat3Transpose(dmat3Inverse(linear));
+    const double scale = std::cbrt(std::fabs(dmat3Determinant(n)));
+    for (double& v : n.m)
+        v = scale > 0.0 ? v / scale : v;
+    return n;
+}
+
+dmat3 scaledMatrix(dmat3 m, double k)
+{
+    for (double& v : m.m)
+        v *= k;
+    return m;
+}
+
+mat3 viewNormalMatrix(const mat34& T, double sign)
+{
+    dmat3 n = unitNormalMatrix(T.linear());
+    n *= viewMatrices.cameraRotation;
+    return toMat3(scaledMatrix(n, sign * double(viewMatrices.handedness)));
+}
+
+void sendProjection(const char* uniform, const mat34& T, const Matrix4& viewProjection)
+{
+    Shader::setUniformMatrix4(uniform, toFloatMatrix4(transformTimesMatrix4(T, viewProjection)).data());
+}
+
+void sendIds(const char* uniform, InstanceIds ids, int32_t elementId)
+{
+    if (ids[3] < 0)
+        ids[3] = elementId;
+    Shader::setUniformIVec4(uniform, ids.data());
+}
+
+void sendRenderFlags(const char* uniform, const TRenderState& state, const Material& material, int shapeTag,
+                     double sign)
+{
+    uint32_t words[2];
+    if (state.kind == rtSIMPLE && state.twoSided && state.markBackFaces) {
+        words[0] = material.renderFlags((sign < 0.0) != state.flipped, shapeTag);
+        words[1] = words[0] ^ (1u << 4);
+    } else {
+        words[0] = words[1] = material.renderFlags(false, shapeTag);
+    }
+    float patterns[2];
+    std::memcpy(patterns, words, sizeof patterns);
+    Shader::setUniformVec2(uniform, patterns);
+}
+
+void sendMaterial(const char* colour, const char* light, const char* roughMetal, const Material& material,
+                  bool relative)
+{
+    Shader::setUniform(colour, material.colorAlpha());
+    Shader::setUniform(light, material.lightThick());
+    Shader::setUniform(roughMetal, material.roughMetal(relative));
+}
+
+double sendPlacement(const TRenderState& state, const mat34& placed, const InstanceIds& ids, int32_t elementId,
+                     const Material& material, int shapeTag)
+{
+    const double s = determinantSign(placed, state);
+    sendProjection("ProjectionModelViewMatrix", placed, viewMatrices.viewProjection);
+    if (state.kind != rtCOLOR && state.kind != rtSHADOW) {
+        sendIds("ObjectItemsElement", ids, elementId);
+        sendRenderFlags("RenderFlags", state, material, shapeTag, s);
+        if (!ElementVBO::renderingFast())
+            Shader::setUniformMatrix3("NormalMatrix", viewNormalMatrix(placed, s).m);
+    }
+    return s;
+}
+
+double sendItemPlacement(const TRenderState& state, const mat34& transform, const mat34& normalization,
+                         const mat34& itemA, bool twoItems, const mat34& itemB, const InstanceIds& ids,
+                         int32_t elementId, const Material& material, int shapeTag)
+{
+    mat34 A = normalization;
+    A *= itemA;
+    mat34 B = A;
+    if (twoItems)
+        B *= itemB;
+    mat34 placed = A;
+    placed *= transform;
+    const double s = determinantSign(placed, state);
+    sendProjection("ProjectionModelViewMatrix", transform, viewMatrices.viewProjection);
+    const mat34f items[2] = {toMat34f(A), toMat34f(B)};
+    Shader::setUniformMatrix4x3("ItemMatrix", items[0].m, 2);
+    sendIds("ObjectItemsElement", ids, elementId);
+    sendRenderFlags("RenderFlags", state, material, shapeTag, s);
+    if (!ElementVBO::renderingFast()) {
+        Shader::setUniformMatrix3("NormalMatrix", viewNormalMatrix(transform, s).m);
+        const double secondSign = twoItems ? determinantSign(itemB, state) : 1.0;
+        const mat3 itemNormals[2] = {toMat3(unitNormalMatrix(A.linear())),
+                                     toMat3(scaledMatrix(unitNormalMatrix(B.linear()), secondSign))};
+        Shader::setUniformMatrix3("ItemNormalMatrix", itemNormals[0].m, 2);
+    }
+    return s;
+}
+
+void setCulling(const TRenderState& state, double sign)
+{
+    OpenGLManager& cache = OpenGLManager::instance();
+    if (state.twoSided) {
+        cache.disable(GL_CULL_FACE);
+        return;
+    }
+    cache.enable(GL_CULL_FACE);
+    cache.cullFace((sign < 0.0) == state.flipped ? GL_BACK : GL_FRONT);
+}
+
+} // namespace tav

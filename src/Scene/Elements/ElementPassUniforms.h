@@ -1,0 +1,61 @@
+#pragma once
+
+// The per-object uniforms and the culling that every element pass sets the same way: the element
+// buffer passes (ElementVBODraw.cpp) and the sprite and decal passes (SpriteDraw.cpp, DecalDraw.cpp).
+// Uniforms go to the program in use; a name the program lacks is skipped.
+//
+// `sign` is the sign of the drawn transform's determinant: it turns the normals of mirrored
+// objects round and picks the culled face.
+
+#include "Math/Matrix3.h"
+#include "Math/Matrix4.h"
+#include "Scene/Element.h"
+
+namespace tav {
+
+// -1 for a mirroring transform, else +1; +1 whenever fast two-sided drawing shows both sides alike.
+double determinantSign(const mat34& transform, const TRenderState& state);
+
+// The inverse transpose of the 3x3 part, scaled to determinant magnitude 1.
+dmat3 unitNormalMatrix(const dmat3& linear);
+
+dmat3 scaledMatrix(dmat3 m, double k);
+
+// Normals of the transform into view space: its unit normal matrix, then the camera rotation, times
+// the sign and the view's handedness.
+mat3 viewNormalMatrix(const mat34& transform, double sign);
+
+// The transform followed by the view-projection, as floats.
+void sendProjection(const char* uniform, const mat34& transform, const Matrix4& viewProjection);
+
+// The four ids; a fourth below 0 stands for the element's own id.
+void sendIds(const char* uniform, InstanceIds ids, int32_t elementId);
+
+// The front and back render-flag words; they differ (in the flipped bit) only where the simple
+// pass marks back faces of two-sided objects.
+void sendRenderFlags(const char* uniform, const TRenderState& state, const Material& material, int shapeTag,
+                     double sign);
+
+void sendMaterial(const char* colour, const char* light, const char* roughMetal, const Material& material,
+                  bool relative);
+
+// The uniforms that place one plain draw, `placed` being the element's normalisation followed by
+// the tool's transform: "ProjectionModelViewMatrix"; except in the colour and shadow passes also
+// "ObjectItemsElement", "RenderFlags" and, unless drawing fast, "NormalMatrix". Answers the
+// determinant sign of `placed`.
+double sendPlacement(const TRenderState& state, const mat34& placed, const InstanceIds& ids, int32_t elementId,
+                     const Material& material, int shapeTag);
+
+// The same for the item pass of snakes: each instance places the element with item matrix A (the
+// normalisation, then itemA) or B (A, then itemB when twoItems, else A) before `transform`;
+// "ItemMatrix" and, unless drawing fast, "ItemNormalMatrix" hold both, "NormalMatrix" is that of
+// `transform`. Answers the determinant sign of A followed by `transform`.
+double sendItemPlacement(const TRenderState& state, const mat34& transform, const mat34& normalization,
+                         const mat34& itemA, bool twoItems, const mat34& itemB, const InstanceIds& ids,
+                         int32_t elementId, const Material& material, int shapeTag);
+
+// Two-sided: no culling; otherwise the back faces, or the front ones when exactly one of mirrored
+// and flipped holds. Through the GL state cache.
+void setCulling(const TRenderState& state, double sign);
+
+} // namespace tav
