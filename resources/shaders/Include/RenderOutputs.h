@@ -8,3 +8,16 @@ layout(location = 3) out vec2 oRoughMetal;
 layout(location = 4) out vec4 oColorAlpha;
 layout(location = 5) out vec4 oLightThick;
 #endif
+
+// The normal output of a face of view normal n: front faces take flags.x, back faces the normal
+// turned round and flags.y. Without normals (RENDER_FAST) a zero normal with flags.x.
+#ifdef RENDER_FAST
+#define FACE_NORMAL_OUTPUT(n, flags) vec4(0.0, 0.0, 0.0, (flags).x)
+#else
+#define FACE_NORMAL_OUTPUT(n, flags) faceNormalOutput(n, flags)
+vec4 faceNormalOutput(vec3 n, vec2 flags)
+{
+    n = normalize(n);
+    return gl_FrontFacing ? vec4(n, flags.x) : vec4(-n, flags.y);
+}
+#endif

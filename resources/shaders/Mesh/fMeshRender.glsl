@@ -23,14 +23,7 @@ in vec2 vRoughMetal;
 #ifdef RENDER_INKLUX
 layout(location = 0) out vec4 oColorAlpha;
 #else
-layout(location = 0) out ivec4 oObjectItemsElement;
-layout(location = 1) out ivec3 oComponentPatchFace;
-layout(location = 2) out vec4 oNormal;
-#ifdef RENDER_PBR
-layout(location = 3) out vec2 oRoughMetal;
-layout(location = 4) out vec4 oColorAlpha;
-layout(location = 5) out vec4 oLightThick;
-#endif
+#include ":/shaders/Include/RenderOutputs.h"
 #endif
 
 void main()
@@ -48,12 +41,7 @@ void main()
 #else
     oObjectItemsElement = ObjectItemsElement;
     oComponentPatchFace = vComponentPatchFace;
-#ifdef RENDER_FAST
-    oNormal = vec4(0.0, 0.0, 0.0, RenderFlags.x);
-#else
-    vec3 n = normalize(vNormal);
-    oNormal = gl_FrontFacing ? vec4(n, RenderFlags.x) : vec4(-n, RenderFlags.y);
-#endif
+    oNormal = FACE_NORMAL_OUTPUT(vNormal, RenderFlags);
 #ifdef RENDER_PBR
     oRoughMetal = roughMetal;
     oColorAlpha = colorAlpha;

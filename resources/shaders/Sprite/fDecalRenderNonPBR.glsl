@@ -12,10 +12,5 @@ void main()
 {
     oObjectItemsElement = ObjectItemsElement;
     oComponentPatchFace = ivec3(0);
-#ifdef RENDER_FAST
-    oNormal = vec4(0.0, 0.0, 0.0, RenderFlags.x);
-#else
-    vec3 n = normalize(vNormal);
-    oNormal = gl_FrontFacing ? vec4(n, RenderFlags.x) : vec4(-n, RenderFlags.y);
-#endif
+    oNormal = FACE_NORMAL_OUTPUT(vNormal, RenderFlags);
 }

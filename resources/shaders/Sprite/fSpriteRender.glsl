@@ -27,12 +27,7 @@ void main()
 #endif
     oObjectItemsElement = ObjectItemsElement;
     oComponentPatchFace = vComponentPatchFace;
-#ifdef RENDER_FAST
-    oNormal = vec4(0.0, 0.0, 0.0, RenderFlags.x);
-#else
-    vec3 n = normalize(vNormal);
-    oNormal = gl_FrontFacing ? vec4(n, RenderFlags.x) : vec4(-n, RenderFlags.y);
-#endif
+    oNormal = FACE_NORMAL_OUTPUT(vNormal, RenderFlags);
 #ifdef RENDER_PBR
     oRoughMetal = ObjectRoughMetal;
     oColorAlpha = ObjectColorAlpha * image;

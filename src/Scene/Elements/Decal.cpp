@@ -27,18 +27,13 @@ int Decal::Type() const { return isAnimated() ? ElementKindDecalOther : ElementK
 Box Decal::normalizedBoundingBox() const
 {
     const vec2 a = aspect();
-    return Box::fromCenterHalfSize(dvec3(normOffset), dvec3(a.x / 2.0, a.y / 2.0, std::min(a.x, a.y) / 2.0));
+    return centredBox(std::min(a.x, a.y));
 }
 
 mat34 Decal::normalizationMatrix(float k) const
 {
     const vec2 a = aspect();
-    mat34 m;
-    m.m[0] = double(k * a.x);
-    m.m[4] = double(k * a.y);
-    m.m[8] = double(k * std::min(a.x, a.y));
-    m.setTranslation(dvec3(-0.5 * m.m[0], -0.5 * m.m[4], -0.5 * m.m[8]));
-    return m;
+    return centredScaling(dvec3(k * a.x, k * a.y, k * std::min(a.x, a.y)), dvec3(0.5, 0.5, 0.5));
 }
 
 Element* Decal::clone()
@@ -60,17 +55,9 @@ bool Decal::buildBuffers(const TRenderState&, bool)
 
 Shader* Decal::shaderFor(const TRenderState& state)
 {
-    const ShaderManager& programs = ShaderManager::instance();
-    switch (state.kind) {
-    case rtOPAQUE:
-    case rtTRANSPARENT:
-    case rtPAINTOPAQUE:
-    case rtPAINTTRANSPARENT:
-        return isAnimated() ? programs.ShaderDecalRenderAnimatedPBR : programs.ShaderDecalRenderPBR;
-    case rtSIMPLE:
-        return Rendering::instance().RenderFast ? programs.ShaderDecalRenderFast : programs.ShaderDecalRender;
-    default: return nullptr;
-    }
+    return programOf({&ShaderManager::ShaderDecalRenderAnimatedPBR, &ShaderManager::ShaderDecalRenderPBR,
+                      &ShaderManager::ShaderDecalRender, &ShaderManager::ShaderDecalRenderFast},
+                     state);
 }
 
 vec2 Decal::limitCosines() const

@@ -34,18 +34,29 @@ int Sprite::Type() const { return isAnimated() ? ElementKindSpriteOther : Elemen
 Box Sprite::normalizedBoundingBox() const
 {
     const vec2 a = aspect();
-    return Box::fromCenterHalfSize(dvec3(normOffset), dvec3(a.x / 2.0, a.y / 2.0, std::min(a.x, a.y) / 20.0));
+    return centredBox(std::min(a.x, a.y) / 10.0);
 }
 
 mat34 Sprite::normalizationMatrix(float k) const
 {
     const vec2 a = aspect();
+    return centredScaling(dvec3(k * a.x, k * a.y, k), dvec3(0.5, 0.5, 0.0));
+}
+
+mat34 Sprite::centredScaling(const dvec3& size, const dvec3& centre)
+{
     mat34 m;
-    m.m[0] = double(k * a.x);
-    m.m[4] = double(k * a.y);
-    m.m[8] = double(k);
-    m.setTranslation(dvec3(-0.5 * m.m[0], -0.5 * m.m[4], 0.0));
+    m.m[0] = size.x;
+    m.m[4] = size.y;
+    m.m[8] = size.z;
+    m.setTranslation(dvec3(-centre.x * size.x, -centre.y * size.y, -centre.z * size.z));
     return m;
+}
+
+Box Sprite::centredBox(double depth) const
+{
+    const vec2 a = aspect();
+    return Box::fromCenterHalfSize(dvec3(normOffset), dvec3(a.x / 2.0, a.y / 2.0, depth / 2.0));
 }
 
 Element* Sprite::clone()
@@ -55,25 +66,28 @@ Element* Sprite::clone()
     return copy;
 }
 
-Shader* Sprite::shaderFor(const TRenderState& state)
+Shader* Sprite::programOf(const ProgramFamily& family, const TRenderState& state) const
 {
     const ShaderManager& programs = ShaderManager::instance();
     if (isImagePass(state.kind))
-        return isAnimated() ? programs.ShaderSpriteRenderAnimatedPBR : programs.ShaderSpriteRenderPBR;
+        return programs.*(isAnimated() ? family.animatedPBR : family.pbr);
     if (state.kind == rtSIMPLE)
-        return Rendering::instance().RenderFast ? programs.ShaderSpriteRenderFast : programs.ShaderSpriteRender;
+        return programs.*(Rendering::instance().RenderFast ? family.fast : family.simple);
     return nullptr;
+}
+
+Shader* Sprite::shaderFor(const TRenderState& state)
+{
+    return programOf({&ShaderManager::ShaderSpriteRenderAnimatedPBR, &ShaderManager::ShaderSpriteRenderPBR,
+                      &ShaderManager::ShaderSpriteRender, &ShaderManager::ShaderSpriteRenderFast},
+                     state);
 }
 
 Shader* Sprite::passShader(const TRenderState& state)
 {
-    const ShaderManager& programs = ShaderManager::instance();
-    if (isImagePass(state.kind))
-        return isAnimated() ? programs.ShaderSpriteSnakeRenderAnimatedPBR : programs.ShaderSpriteSnakeRenderPBR;
-    if (state.kind == rtSIMPLE)
-        return Rendering::instance().RenderFast ? programs.ShaderSpriteSnakeRenderFast
-                                                : programs.ShaderSpriteSnakeRender;
-    return nullptr;
+    return programOf({&ShaderManager::ShaderSpriteSnakeRenderAnimatedPBR, &ShaderManager::ShaderSpriteSnakeRenderPBR,
+                      &ShaderManager::ShaderSpriteSnakeRender, &ShaderManager::ShaderSpriteSnakeRenderFast},
+                     state);
 }
 
 void Sprite::bindTextures(const TRenderState&) { glObjects.add(shownTexture()); }

@@ -25,6 +25,8 @@
 
 namespace tav {
 
+class ShaderManager;
+
 class Sprite : public Element {
 public:
     // Scene versions from which the record holds the texture presence byte, and the clip ranges
@@ -76,6 +78,21 @@ public:
     vec2 clipMax = vec2(1.0f, 1.0f);
 
 protected:
+    // The programs of one family by pass kind: the physically based pair (animated, still image)
+    // for the opaque, transparent and paint passes, the simple pair (plain, fast) for the simple one.
+    struct ProgramFamily {
+        Shader* ShaderManager::*animatedPBR;
+        Shader* ShaderManager::*pbr;
+        Shader* ShaderManager::*simple;
+        Shader* ShaderManager::*fast;
+    };
+    // The family's program of the pass; null for passes without one.
+    Shader* programOf(const ProgramFamily& family, const TRenderState& state) const;
+    // Scales the unit square or cube by `size` and takes its point `centre` (in units of the unit
+    // shape) to the origin.
+    static mat34 centredScaling(const dvec3& size, const dvec3& centre);
+    // The box of the image's width and height and the given depth around the normalisation offset.
+    Box centredBox(double depth) const;
     // "Sprite", the material and, for an animated image, "Time": the uniforms of every textured
     // sprite and decal pass.
     void sendImage(const Material& material, float time) const;
