@@ -14,6 +14,8 @@
 #include "Scene/Elements/ElementDrawFixtures.h"
 #include "Scene/Elements/Mesh/SharedMeshes.h"
 #include "Scene/Elements/Sprite.h"
+#include "Scene/Root.h"
+#include "Scene/Tool.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -201,6 +203,34 @@ TEST_F(SpriteDrawTest, TheItemPassDrawsOneCopyPerInstance)
     EXPECT_EQ(target.ints(0, 19, 32)[0], 7);
     EXPECT_EQ(target.ints(0, 45, 32)[0], 7);
     EXPECT_EQ(target.ints(0, 32, 32)[0], -1);
+}
+
+// A tool carrying a sprite draws it in the passes through the tool's own program choice, with its
+// material's two-sided flag.
+TEST_F(SpriteDrawTest, ACarryingToolDrawsItsSpriteInThePasses)
+{
+    const int toolsAtStart = Tool::COUNT;
+    {
+        Root root;
+        auto* image = new Sprite();
+        image->texture = quadrantImage();
+        Material material = whiteMaterial();
+        material.setFlag(Material::FlagTwoSided, true);
+        Tool* tool = root.addChild(new Tool(Shared<Element>(image), mat34(), mat34(), material));
+        Element* sprite = tool->element(); // a tool keeps a sprite of its own
+        for (int kind : {rtOPAQUE, rtTRANSPARENT, rtSIMPLE}) {
+            SCOPED_TRACE(kind);
+            GBuffer target;
+            Shader* program = tool->selectShader(sprite, TRenderState(kind));
+            ASSERT_TRUE(program && program->enable());
+            tool->render(sprite, TRenderState(kind), mat34(), mat34(), {6, 0, 0, -1});
+            EXPECT_EQ(target.ints(0, 37, 37), (std::array<int32_t, 4>{6, 0, 0, sprite->id}));
+            EXPECT_EQ(target.ints(0, 20, 32)[0], -1);
+            if (kind != rtSIMPLE)
+                expectNear4(target.floats(4, 37, 37), QUADRANTS[3], 1e-3f, "the top right texel");
+        }
+    }
+    EXPECT_EQ(Tool::COUNT, toolsAtStart);
 }
 
 // A plane drawn first, its depth and normals handed to the decal as "DepthNormal".
