@@ -16,7 +16,8 @@ namespace tav {
 namespace {
 
 // World to screen space, [0, 1] on all three axes (x and y over the viewport, z the depth-buffer
-// value): the view-projection followed by the bias from [-1, 1].
+// value): the view-projection followed by the bias from [-1, 1], the matrix object shaders get as
+// "iWorldToScreen".
 Matrix4 worldToScreen()
 {
     const Matrix4 bias{{0.5, 0.0, 0.0, 0.0, 0.0, 0.5, 0.0, 0.0, 0.0, 0.0, 0.5, 0.0, 0.5, 0.5, 0.5, 1.0}};
