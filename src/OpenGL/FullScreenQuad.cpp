@@ -6,13 +6,16 @@
 
 namespace tav {
 
+void drawGeneratedVertices(GLenum mode, int count)
+{
+    OpenGLManager::instance().bindVertexArray(sharedVertexArray);
+    glDrawArrays(mode, 0, count);
+}
+
 void drawFullScreenQuad()
 {
-    OpenGLManager& state = OpenGLManager::instance();
-    state.disable(GL_CULL_FACE);
-    // An element's vertex array may still be bound; its enabled arrays could be shorter than the strip.
-    state.bindVertexArray(sharedVertexArray);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    OpenGLManager::instance().disable(GL_CULL_FACE);
+    drawGeneratedVertices(GL_TRIANGLE_STRIP, 4);
 }
 
 } // namespace tav

@@ -7,6 +7,7 @@
 #include "OpenGL/FBO.h"
 #include "OpenGL/Texture2D.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace tav::test {
@@ -16,15 +17,18 @@ namespace tav::test {
 Shared<Texture2D> floatImage(int width, int height, const std::vector<float>& texels);
 // The same holding one value per texel in a GL_R32F texture.
 Shared<Texture2D> floatValues(int width, int height, const std::vector<float>& values);
+// A GL_RGBA32I texture holding `texels`, four integers per texel, bottom row first.
+Shared<Texture2D> intImage(int width, int height, const std::vector<int32_t>& texels);
 
-// A framebuffer of `colours` RGBA32F textures of width x height, bound for drawing with the
-// viewport set; unbound again when it goes.
+// A framebuffer of `colours` RGBA32F textures of width x height, after the depth-stencil texture
+// of `depthStencil` (an FBO::DepthStencil), bound for drawing with the viewport set; unbound again
+// when it goes.
 class PassTarget {
 public:
-    PassTarget(int width, int height, int colours = 1);
+    PassTarget(int width, int height, int colours = 1, int depthStencil = FBO::dsNone);
     ~PassTarget();
 
-    Texture2D* colour(int i = 0) { return fbo.texture[size_t(i)].object; }
+    Texture2D* colour(int i = 0) { return fbo.texture[size_t(i + (fbo.DepthStencilType != FBO::dsNone))].object; }
     // Fills colour texture i with one RGBA value.
     void clear(int i, float r, float g, float b, float a);
 
