@@ -50,13 +50,18 @@ void drawCircleLines(const Matrix4f& matrix, const ColourBytes& colour, int segm
     drawGeneratedVertices(dots ? GL_POINTS : GL_LINE_LOOP, segments);
 }
 
-void drawCircle(float radius, const vec3& axis, const vec3& centre, const Matrix4f& projectionView,
-                const ColourBytes& colour, int segments, bool dots)
+Matrix4f circleMatrix(float radius, const vec3& axis, const vec3& centre, const Matrix4f& projectionView)
 {
     dmat3 basis = basisFromAxis(dvec3(axis));
     for (double& e : basis.m)
         e *= double(radius);
-    drawCircleLines(multiplyAffineMat4(translated(toMat3(basis), centre), projectionView), colour, segments, dots);
+    return multiplyAffineMat4(translated(toMat3(basis), centre), projectionView);
+}
+
+void drawCircle(float radius, const vec3& axis, const vec3& centre, const Matrix4f& projectionView,
+                const ColourBytes& colour, int segments, bool dots)
+{
+    drawCircleLines(circleMatrix(radius, axis, centre, projectionView), colour, segments, dots);
 }
 
 void drawPoint(const Matrix4f& projectionView, const vec3& position, const ColourBytes& colour, float size)

@@ -21,6 +21,9 @@ void drawCircleLines(const Matrix4f& matrix, const ColourBytes& colour, int segm
 // axis), through `projectionView`.
 void drawCircle(float radius, const vec3& axis, const vec3& centre, const Matrix4f& projectionView,
                 const ColourBytes& colour, int segments, bool dots);
+// The matrix drawCircle draws with: the unit circle scaled by `radius` onto the basis of the axis
+// (x to u, y to axis x u, z to the axis, basisFromAxis), moved to `centre`, then `projectionView`.
+Matrix4f circleMatrix(float radius, const vec3& axis, const vec3& centre, const Matrix4f& projectionView);
 // A square point of `size` pixels at `position` seen through `projectionView`.
 void drawPoint(const Matrix4f& projectionView, const vec3& position, const ColourBytes& colour, float size);
 // The point `matrix` maps the origin to (its last row), divided by its w so that it meets the ends
