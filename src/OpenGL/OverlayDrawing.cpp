@@ -71,15 +71,15 @@ void drawPoint(const Matrix4f& projectionView, const vec3& position, const Colou
 
 void drawPointMatrix(const Matrix4f& matrix, const ColourBytes& colour, float size)
 {
-    const float w = matrix[15];
-    if (!(w > 0.0f))
-        return;
     glEnable(GL_PROGRAM_POINT_SIZE);
     TAV_ASSERT(ShaderManager::instance().ShaderPoint->enable());
-    Shader::setUniform(POINT_POSITION, vec3(matrix[12], matrix[13], matrix[14]) / w);
-    Shader::setUniform(POINT_SIZE, size);
-    Shader::setUniform(OVERLAY_COLOUR, colourFromBytes(colour));
-    drawGeneratedVertices(GL_POINTS, 1);
+    const float w = matrix[15];
+    if (w > 0.0f) {
+        Shader::setUniform(POINT_POSITION, vec3(matrix[12], matrix[13], matrix[14]) / w);
+        Shader::setUniform(POINT_SIZE, size);
+        Shader::setUniform(OVERLAY_COLOUR, colourFromBytes(colour));
+        drawGeneratedVertices(GL_POINTS, 1);
+    }
     glDisable(GL_PROGRAM_POINT_SIZE);
 }
 

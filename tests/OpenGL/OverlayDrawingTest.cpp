@@ -230,8 +230,10 @@ TEST_F(OverlayDrawingTest, WithAPerspectiveAPointLandsOnTheSegmentEnd)
 
 TEST_F(OverlayDrawingTest, APointBehindTheEyeIsNotDrawn)
 {
+    glEnable(GL_PROGRAM_POINT_SIZE);
     drawPoint(perspective(), vec3(0, 0, 2), white, 5.0f);
     EXPECT_TRUE(lit().empty());
+    EXPECT_FALSE(glIsEnabled(GL_PROGRAM_POINT_SIZE));
 }
 
 } // namespace
