@@ -30,11 +30,10 @@ void main()
     float turn = spiralTurn(gl_FragCoord.xy);
     float occlusion = 0.0;
     for (int i = 1; i <= spiralSamples(); ++i) {
-        vec2 uv = spiralTap(vUV, i, turn);
-        float tapDepth = texture(Depth, uv).r;
-        if (!insideImage(uv) || isBackground(tapDepth))
+        vec2 tap;
+        vec3 toTap;
+        if (!spiralTapFrom(vUV, centre, i, turn, tap, toTap))
             continue;
-        vec3 toTap = viewPosition(uv, tapDepth) - centre;
         float distance2 = dot(toTap, toTap);
         if (distance2 < 1e-12)
             continue;

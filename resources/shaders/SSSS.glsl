@@ -25,13 +25,12 @@ void main()
     vec3 sum = colour.rgb;
     float weights = 1.0;
     for (int i = 1; i <= spiralSamples(); ++i) {
-        vec2 uv = spiralTap(vUV, i, turn);
-        float tapDepth = texture(Depth, uv).r;
-        if (!insideImage(uv) || isBackground(tapDepth))
+        vec2 tap;
+        vec3 toTap;
+        if (!spiralTapFrom(vUV, centre, i, turn, tap, toTap))
             continue;
-        vec3 toTap = viewPosition(uv, tapDepth) - centre;
         float weight = exp(-dot(toTap, toTap) / radius2);
-        sum += weight * texture(Image, uv).rgb;
+        sum += weight * texture(Image, tap).rgb;
         weights += weight;
     }
     FragColor = vec4(mix(colour.rgb, sum / weights, PARAMETERS.z), colour.a);

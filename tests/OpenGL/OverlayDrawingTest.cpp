@@ -15,20 +15,10 @@ namespace tav {
 namespace {
 
 using test::PassTarget;
+using test::pointTimesMatrix;
 using test::readTexels;
 
 constexpr double OVERLAY_TWO_PI = 6.283185307179586;
-
-// (x, y, z, 1) times the matrix, before the division by w.
-dvec4 overlayPoint(const Matrix4f& m, double x, double y, double z)
-{
-    const double p[4] = {x, y, z, 1.0};
-    double r[4] = {};
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            r[j] += p[i] * double(m[size_t(4 * i + j)]);
-    return dvec4(r[0], r[1], r[2], r[3]);
-}
 
 void expectVec3Near(const vec3& actual, const vec3& expected, float tolerance)
 {
@@ -65,11 +55,11 @@ TEST(OverlayMatricesTest, CircleMatrixPutsTheUnitCircleAroundTheCentreNormalToTh
     for (int i = 0; i < 48; ++i) {
         SCOPED_TRACE(i);
         const double angle = i * OVERLAY_TWO_PI / 48;
-        const dvec4 p = overlayPoint(tilted, std::cos(angle), std::sin(angle), 0.0);
+        const dvec4 p = pointTimesMatrix(tilted, std::cos(angle), std::sin(angle), 0.0);
         EXPECT_NEAR(length(dvec3(p.x, p.y, p.z) - dvec3(1, 1, 1)), 2.0, 1e-6);
         EXPECT_NEAR(p.z, 1.0, 1e-6);
         EXPECT_EQ(p.w, 1.0);
-        const dvec4 q = overlayPoint(flat, std::cos(angle), std::sin(angle), 0.0);
+        const dvec4 q = pointTimesMatrix(flat, std::cos(angle), std::sin(angle), 0.0);
         EXPECT_NEAR(q.x, 1.0 + 2.0 * std::cos(angle), 1e-6) << "the identity basis: vertex 0 on x";
         EXPECT_NEAR(q.y, 1.0 + 2.0 * std::sin(angle), 1e-6);
         EXPECT_EQ(q.z, 1.0);
@@ -207,7 +197,7 @@ TEST_F(OverlayDrawingTest, WithAPerspectiveAPointLandsOnTheSegmentEnd)
 {
     const Matrix4f projection = perspective();
     const vec3 start(-0.8f, -0.5f, -2.0f), end(0.6f, 0.4f, -3.0f);
-    const dvec4 clip = overlayPoint(projection, end.x, end.y, end.z);
+    const dvec4 clip = pointTimesMatrix(projection, end.x, end.y, end.z);
     const dvec2 expected = window(clip);
     ASSERT_GT(length(window(dvec4(clip.x, clip.y, clip.z, 1.0)) - expected), 10.0) << "w matters here";
     drawSegment(start, end, projection, white);

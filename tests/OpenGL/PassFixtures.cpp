@@ -54,6 +54,16 @@ void writeTexels(Texture2D& texture, const std::vector<float>& texels)
     texture.disable();
 }
 
+dvec4 pointTimesMatrix(const Matrix4f& m, double x, double y, double z)
+{
+    const double p[4] = {x, y, z, 1.0};
+    double r[4] = {};
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            r[j] += p[i] * double(m[size_t(4 * i + j)]);
+    return dvec4(r[0], r[1], r[2], r[3]);
+}
+
 std::vector<float> readTexels(Texture2D& texture)
 {
     std::vector<float> texels(size_t(texture.width()) * size_t(texture.height()) * 4);

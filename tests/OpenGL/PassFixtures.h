@@ -3,6 +3,8 @@
 // Images and targets for tests of full-screen passes: float images made from texel lists, a
 // framebuffer of float colour textures bound for drawing, and texel read-back.
 
+#include "Math/Matrix4.h"
+#include "Math/Vector.h"
 #include "Memory/Shared.h"
 #include "OpenGL/FBO.h"
 #include "OpenGL/Texture2D.h"
@@ -38,6 +40,9 @@ public:
 // Replaces level 0 of a compiled RGBA texture by `texels` (four floats each), keeping its GL name,
 // so a framebuffer holding it stays complete.
 void writeTexels(Texture2D& texture, const std::vector<float>& texels);
+
+// (x, y, z, 1) times a GPU matrix (a point times it), before the division by w.
+dvec4 pointTimesMatrix(const Matrix4f& m, double x, double y, double z);
 
 // Level 0 as floats, four per texel (any colour format but integer ones).
 std::vector<float> readTexels(Texture2D& texture);

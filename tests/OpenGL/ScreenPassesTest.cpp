@@ -21,19 +21,9 @@ using test::floatImage;
 using test::floatValues;
 using test::intImage;
 using test::PassTarget;
+using test::pointTimesMatrix;
 using test::readTexels;
 using test::writeTexels;
-
-// (u, v, depth, 1) times the matrix (a point times it), before the division by w.
-dvec4 timesMatrix(const Matrix4f& m, double u, double v, double depth)
-{
-    const double p[4] = {u, v, depth, 1.0};
-    double r[4] = {};
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            r[j] += p[i] * double(m[size_t(4 * i + j)]);
-    return dvec4(r[0], r[1], r[2], r[3]);
-}
 
 void expectVec4Near(const dvec4& actual, const dvec4& expected, double tolerance)
 {
@@ -109,12 +99,12 @@ GLint stateInteger(GLenum name)
 TEST(ScreenPassValuesTest, ProjectionMatrixInvTakesScreenCoordinatesToViewSpaceInSideUnits)
 {
     const Matrix4f identity = spiralScreenToViewMatrix(Matrix4(), 2.0f);
-    expectVec4Near(timesMatrix(identity, 0, 0, 0), dvec4(-0.5, -0.5, -0.5, 1), 1e-7);
-    expectVec4Near(timesMatrix(identity, 1, 1, 1), dvec4(0.5, 0.5, 0.5, 1), 1e-7);
+    expectVec4Near(pointTimesMatrix(identity, 0, 0, 0), dvec4(-0.5, -0.5, -0.5, 1), 1e-7);
+    expectVec4Near(pointTimesMatrix(identity, 1, 1, 1), dvec4(0.5, 0.5, 0.5, 1), 1e-7);
 
     // Screen coordinates first to -1..1, then the inverse projection, then the side units.
     const Matrix4f view = spiralScreenToViewMatrix(orthographic(64, 32).inverse(), 32.0f);
-    const dvec4 p = timesMatrix(view, 0.75, 0.25, 0.5);
+    const dvec4 p = pointTimesMatrix(view, 0.75, 0.25, 0.5);
     expectVec4Near(p / p.w, dvec4(16.0 / 32, -8.0 / 32, (-NEAR_PLANE - 500.0) / 32, 1), 1e-5);
 }
 

@@ -49,4 +49,17 @@ vec2 spiralTap(vec2 uv, int i, float turn)
     return (floor((uv + offset) * size) + 0.5) / size;
 }
 
+// Tap i around the pixel at uv whose view position is `centre`: the tap's texture coordinates
+// and the view-space vector from the pixel to it. False for a tap outside the image or on the
+// background.
+bool spiralTapFrom(vec2 uv, vec3 centre, int i, float turn, out vec2 tap, out vec3 toTap)
+{
+    tap = spiralTap(uv, i, turn);
+    float depth = texture(Depth, tap).r;
+    if (!insideImage(tap) || isBackground(depth))
+        return false;
+    toTap = viewPosition(tap, depth) - centre;
+    return true;
+}
+
 #endif
