@@ -4,7 +4,6 @@
 
 #include "OpenGL/ScreenPasses.h"
 
-#include "Assert.h"
 #include "OpenGL/FullScreenQuad.h"
 #include "OpenGL/OpenGLManager.h"
 #include "OpenGL/PassFrame.h"
