@@ -162,6 +162,12 @@ TEST_F(OverlayDrawingTest, ASegmentLightsThePixelsBetweenItsEnds)
     }
     for (int x = int(a.x) + 1; x < int(b.x); ++x)
         EXPECT_TRUE(column[size_t(x)]) << "column " << x;
+
+    // The bare line draw repeats the two vertices of the program left in use.
+    const size_t count = lit().size();
+    target->clear(0, 0, 0, 0, 0);
+    drawLinePrimitive();
+    EXPECT_EQ(lit().size(), count);
 }
 
 TEST_F(OverlayDrawingTest, APointOfSizeSevenCoversASevenPixelSquareAndEndsProgramPointSize)
