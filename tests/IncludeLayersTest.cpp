@@ -73,7 +73,7 @@ const std::vector<Allowance> ALLOWED = {
      "the render settings' isSceneEmpty asks whether the scene root holds a tool"},
     {{"OpenGL/Rendering.cpp", "Scene/Root.h"}, "the same question reads the root's children"},
     {{"OpenGL/FullScreenQuad.cpp", "OpenGL/GLWidget.h"},
-     "full-screen passes and sprites draw with the one attribute-less vertex array the viewport widget makes"},
+     "full-screen passes, overlay hints and sprites draw with the one attribute-less vertex array the viewport widget makes"},
     {{"Scene/Action.cpp", "OpenGL/ToolView.h"}, "whether drawing needs a picked object depends on the creation kind"},
     {{"Scene/File/OptionChunks.cpp", "OpenGL/GLView.h"}, "the scene file stores the main view's options"},
     {{"Scene/File/OptionChunks.cpp", "OpenGL/Gui/UI.h"},

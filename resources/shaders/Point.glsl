@@ -1,15 +1,16 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// One square point of `size` pixels at the clip position (Position, 1): the caller sends the point
+// already divided by its w.
 #define VERTEX_SHADER
 uniform vec3 Position;
 uniform float size;
-out vec2 vUV;
-void main() {
-vUV = vec2(0.0);
-gl_PointSize = size;
-gl_Position = vec4(Position, 1.0);
+
+void main()
+{
+    gl_PointSize = size;
+    gl_Position = vec4(Position, 1.0);
 }
 #define FRAGMENT_SHADER
 uniform vec4 color;
-in vec2 vUV;
 out vec4 FragColor;
+
 void main() { FragColor = color; }

@@ -1,5 +1,7 @@
 #include "Math/DirectionFrames.h"
 
+#include "Math/Rotation.h"
+
 #include <cmath>
 
 namespace {
@@ -74,4 +76,11 @@ mat3 frameFromDirectionsSecondMain(vec3& first, vec3& main, bool transpose, bool
     first = unitOf(first - main * d);
     const vec3 y = cross(main, first);
     return frameOfRows(first, negate ? -y : y, main, transpose);
+}
+
+mat3 basisFromTwoDirections(vec3& from, vec3& to)
+{
+    from = normalizedVec3f(from);
+    to = normalizedVec3f(to);
+    return toMat3(rotationBetweenVectors(dvec3(from), dvec3(to)));
 }

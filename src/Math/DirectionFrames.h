@@ -25,3 +25,9 @@ mat3 frameFromDirections(vec3& main, vec3& second, bool transpose, bool negate);
 // `first` give basisFromDirectionZ(main), a zero `main` basisFromDirectionX(first), nearly parallel
 // ones basisFromDirectionZ(main). Writes back like frameFromDirections.
 mat3 frameFromDirectionsSecondMain(vec3& first, vec3& main, bool transpose, bool negate);
+
+// The rotation that turns the direction of `from` onto the direction of `to`, both normalised in
+// place first (a zero vector stays zero): about their cross product by the angle between them; a
+// half turn about an axis perpendicular to `from` for opposite directions; the identity for equal
+// directions, and when either is zero. Computed as rotationBetweenVectors (Rotation.h) in double.
+mat3 basisFromTwoDirections(vec3& from, vec3& to);

@@ -100,3 +100,21 @@ inline std::array<float, 16> toFloatMatrix4(const Matrix4& M)
         r[i] = float(M.m[i]);
     return r;
 }
+
+// A 4x4 float matrix for the GPU, in Matrix4's element order.
+using Matrix4f = std::array<float, 16>;
+
+// The affine A (its 3x3 part, then its translation) widened like widenToMatrix4, times M: A acts
+// first. Group i of the result is the sum over k of the widened A's element (i, k) times group k of
+// M, so its last group is A's translation mapped by M.
+inline Matrix4f multiplyAffineMat4(const mat34f& A, const Matrix4f& M)
+{
+    Matrix4f r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const float* a = A.m + 3 * i;
+            r[size_t(4 * i + j)] = a[0] * M[size_t(j)] + a[1] * M[size_t(4 + j)] + a[2] * M[size_t(8 + j)]
+                + (i == 3 ? M[size_t(12 + j)] : 0.0f);
+        }
+    return r;
+}

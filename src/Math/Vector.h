@@ -7,7 +7,9 @@
 // operator[] indexes the components in order (x, y, z, w); an index past the last gives the last.
 // The operators are hidden friends, so a scalar argument converts to the vector's precision.
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 template <class S>
 struct Vector2 {
@@ -218,6 +220,15 @@ using dvec2 = Vector2<double>;
 using dvec3 = Vector3<double>;
 using dvec4 = Vector4<double>;
 using ivec2 = Vector2<int>; // texel coordinates and integer shader inputs
+
+// Red, green, blue, alpha bytes.
+using ColourBytes = std::array<uint8_t, 4>;
+// The colour GL is sent: each byte times 1/255.
+inline vec4 colourFromBytes(const ColourBytes& c)
+{
+    constexpr float BYTE_TO_UNIT = 0.003921569f;
+    return vec4(float(c[0]), float(c[1]), float(c[2]), float(c[3])) * BYTE_TO_UNIT;
+}
 
 struct bvec4 {
     bool x = false, y = false, z = false, w = false;

@@ -6,13 +6,18 @@
 
 namespace tav {
 
+void bindAttributelessVertexArray() { OpenGLManager::instance().bindVertexArray(sharedVertexArray); }
+
+void drawGeneratedVertices(GLenum mode, int count)
+{
+    bindAttributelessVertexArray();
+    glDrawArrays(mode, 0, count);
+}
+
 void drawFullScreenQuad()
 {
     OpenGLManager::instance().disable(GL_CULL_FACE);
-    bindAttributelessVertexArray();
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    drawGeneratedVertices(GL_TRIANGLE_STRIP, 4);
 }
-
-void bindAttributelessVertexArray() { OpenGLManager::instance().bindVertexArray(sharedVertexArray); }
 
 } // namespace tav

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "OpenGL/GL.h"
+
 namespace tav {
+
+// Draws `count` vertices from vertex 0 for a program that makes them from the vertex index alone,
+// with the attribute-less vertex array bound.
+void drawGeneratedVertices(GLenum mode, int count);
 
 // Draws the attribute-less 4-vertex triangle strip of every full-screen program (the programs make
 // their corners from the vertex index), with face culling turned off through the GL state cache;

@@ -1,13 +1,13 @@
-// The image filters on one pass frame: draw buffer, then the program and inputs enabled as one
-// list, the pass's uniforms, the quad, and the inputs disabled in reverse order.
+// The image filters on the pass frame (PassFrame.h): draw buffer, then the program and inputs
+// enabled as one list, the pass's uniforms, the quad, and the inputs disabled in reverse order.
 
 #include "OpenGL/ImageFilters.h"
 
 #include "Assert.h"
 #include "OpenGL/FullScreenQuad.h"
-#include "OpenGL/GLObjectList.h"
 #include "OpenGL/NoiseTexture.h"
 #include "OpenGL/OpenGLManager.h"
+#include "OpenGL/PassFrame.h"
 #include "OpenGL/Shader.h"
 #include "OpenGL/ShaderManager.h"
 #include "OpenGL/Texture2D.h"
@@ -36,55 +36,24 @@ constexpr int NOISE_FRAMES_PER_SHIFT = 4;
 // The distortion at strength 1: 50 / 2000 of the larger side.
 constexpr float LENS_DISTORT_PER_SIDE = 50.0f / 2000.0f;
 
-struct PassInput {
-    const std::string* sampler;
-    Texture* texture;
-};
-
 ShaderManager& programs() { return ShaderManager::instance(); }
 
-// One list for every pass: passes do not nest, and a reused list allocates nothing once grown.
-GLObjectList& passList()
-{
-    static GLObjectList list;
-    return list;
-}
-
-void selectDrawBuffer(const Texture2D* target)
-{
-    glDrawBuffer(target ? GLenum(target->attachment) : GLenum(GL_COLOR_ATTACHMENT0));
-}
-
-void setSamplers(const PassInput* inputs, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-        if (inputs[i].texture)
-            Shader::setUniform(*inputs[i].sampler, inputs[i].texture->unit());
-}
-
-// The pass frame. `setUniforms` runs with the program current and the inputs bound.
 template <class SetUniforms>
 void runPass(Shader* program, Texture2D* target, const PassInput* inputs, size_t count, SetUniforms&& setUniforms,
              bool blend = false)
 {
-    selectDrawBuffer(target);
-    GLObjectList& m = passList();
-    m.add(program);
-    for (size_t i = 0; i < count; ++i)
-        m.add(inputs[i].texture);
-    TAV_ASSERT(m.enable());
+    beginPass(program, target, inputs, count);
     OpenGLManager& state = OpenGLManager::instance();
     if (blend) {
         state.enable(GL_BLEND);
         state.blendFunc(GL_ONE, GL_ONE);
         state.blendEquation(GL_FUNC_ADD);
     }
-    setSamplers(inputs, count);
     setUniforms();
     drawFullScreenQuad();
     if (blend)
         state.disable(GL_BLEND);
-    m.clear();
+    endPass();
 }
 
 template <size_t N, class SetUniforms>

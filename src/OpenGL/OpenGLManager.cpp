@@ -102,6 +102,16 @@ void OpenGLManager::stencilFunc(GLenum function, GLint reference, GLuint mask)
     cachedStencilMask = mask;
 }
 
+void OpenGLManager::stencilOp(GLenum stencilFail, GLenum depthFail, GLenum depthPass)
+{
+    if (stencilFail == cachedStencilOp[0] && depthFail == cachedStencilOp[1] && depthPass == cachedStencilOp[2])
+        return;
+    glStencilOp(stencilFail, depthFail, depthPass);
+    cachedStencilOp[0] = stencilFail;
+    cachedStencilOp[1] = depthFail;
+    cachedStencilOp[2] = depthPass;
+}
+
 void OpenGLManager::resetState()
 {
     setEnabled(GL_DEPTH_TEST, true);

@@ -49,6 +49,8 @@ public:
     void setDepthMask(bool on);
     // glStencilFunc only when one of the three differs from the cache.
     void stencilFunc(GLenum function, GLint reference, GLuint mask);
+    // glStencilOp only when one of the three differs from the cache.
+    void stencilOp(GLenum stencilFail, GLenum depthFail, GLenum depthPass);
 
     // The state every frame starts from: depth test on; face culling, stencil test, blending and
     // multisampling off; seamless cube-map filtering on; depth writes on (all sent to OpenGL
@@ -78,6 +80,7 @@ private:
     GLenum cachedStencilFunc = UNSET;
     GLint cachedStencilReference = 0;
     GLuint cachedStencilMask = 0;
+    GLenum cachedStencilOp[3] = {UNSET, UNSET, UNSET};
 };
 
 } // namespace tav

@@ -18,6 +18,8 @@ struct ViewMatrices {
     // -1 when the determinant of viewProjection is positive, else +1: the sign that keeps view-space
     // normals facing the camera.
     float handedness = -1.0f;
+    Matrix4 inverseProjection;    // clip to view space: the inverse of the projection
+    float minViewportSide = 1.0f; // the smaller of the view's width and height, in pixels
 };
 
 inline ViewMatrices viewMatrices;

@@ -48,8 +48,6 @@ class SimCloth;
 using ElementIndexMap = std::unordered_map<const Element*, int32_t>;
 // Object, two item identifiers and element of one drawn instance, for the id buffers.
 using InstanceIds = std::array<int32_t, 4>;
-// Red, green, blue, alpha bytes.
-using ColourBytes = std::array<uint8_t, 4>;
 
 class Element {
 public:

@@ -66,4 +66,18 @@ TEST(DirectionFramesTest, SingleDirectionBasesAreRightHandedWithTheDirectionInPl
     EXPECT_EQ(basisFromDirectionZ(tilted, true), mat3Transpose(basisFromDirectionZ(tilted, false)));
 }
 
+TEST(DirectionFramesTest, TwoDirectionsGiveTheRotationBetweenThemAndComeBackNormalised)
+{
+    vec3 from(0, 2, 0), to(0, 0, -3);
+    const mat3 r = basisFromTwoDirections(from, to);
+    EXPECT_EQ(from, vec3(0, 1, 0));
+    EXPECT_EQ(to, vec3(0, 0, -1));
+    const vec3 turned = transformVector(r, vec3(0, 1, 0));
+    EXPECT_NEAR(length(turned - vec3(0, 0, -1)), 0.0f, 1e-6f);
+    vec3 zero, x(1, 0, 0);
+    EXPECT_EQ(basisFromTwoDirections(x, zero), mat3()) << "a zero direction turns nothing";
+    vec3 a(1, 0, 0), b(-1, 0, 0);
+    EXPECT_NEAR(length(transformVector(basisFromTwoDirections(a, b), a) - b), 0.0f, 1e-6f) << "opposite ones";
+}
+
 } // namespace

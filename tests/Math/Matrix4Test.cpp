@@ -43,6 +43,19 @@ TEST(Matrix4Test, WideningTurnsTheMat34ProductIntoTheMatrix4Product)
         }
 }
 
+TEST(Matrix4Test, FloatAffineTimesMatrixMatchesTheDoubleProduct)
+{
+    Matrix4 projective;
+    for (int i = 0; i < 16; ++i)
+        projective.m[i] = 0.25 * (i % 5) - 0.5 * (i % 3) + (i == 15 ? 0.0 : 0.125);
+    for (const auto& a : transformTable()) {
+        const Matrix4f product = multiplyAffineMat4(toMat34f(a.m), toFloatMatrix4(projective));
+        const Matrix4f expected = toFloatMatrix4(transformTimesMatrix4(a.m, projective));
+        for (size_t i = 0; i < 16; ++i)
+            EXPECT_NEAR(product[i], expected[i], 1e-4f * (1.0f + std::fabs(expected[i]))) << a.name << " [" << i << "]";
+    }
+}
+
 TEST(Matrix4Test, WidenedMatrixTransformsARowVectorLikeTheMat34)
 {
     const mat34 t = transformTable()[5].m;

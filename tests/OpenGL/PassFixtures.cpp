@@ -4,9 +4,10 @@ namespace tav::test {
 
 namespace {
 
-Shared<Texture2D> withData(Texture2D* texture, const std::vector<float>& values)
+template <class Value>
+Shared<Texture2D> withData(Texture2D* texture, const std::vector<Value>& values)
 {
-    texture->setData(values.data(), int(values.size() * sizeof(float)));
+    texture->setData(values.data(), int(values.size() * sizeof(Value)));
     return Shared<Texture2D>(texture);
 }
 
@@ -22,7 +23,13 @@ Shared<Texture2D> floatValues(int width, int height, const std::vector<float>& v
     return withData(new Texture2D(width, height, GL_R32F, GL_RED, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_NEAREST), values);
 }
 
-PassTarget::PassTarget(int width, int height, int colours) : fbo(FBO::dsNone, width, height)
+Shared<Texture2D> intImage(int width, int height, const std::vector<int32_t>& texels)
+{
+    return withData(new Texture2D(width, height, GL_RGBA32I, GL_RGBA_INTEGER, GL_INT, GL_CLAMP_TO_EDGE, GL_NEAREST),
+                    texels);
+}
+
+PassTarget::PassTarget(int width, int height, int colours, int depthStencil) : fbo(depthStencil, width, height)
 {
     for (int i = 0; i < colours; ++i)
         fbo.addTexture(Shared<Texture2D>(
@@ -45,6 +52,16 @@ void writeTexels(Texture2D& texture, const std::vector<float>& texels)
     texture.enable();
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width(), texture.height(), GL_RGBA, GL_FLOAT, texels.data());
     texture.disable();
+}
+
+dvec4 pointTimesMatrix(const Matrix4f& m, double x, double y, double z)
+{
+    const double p[4] = {x, y, z, 1.0};
+    double r[4] = {};
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            r[j] += p[i] * double(m[size_t(4 * i + j)]);
+    return dvec4(r[0], r[1], r[2], r[3]);
 }
 
 std::vector<float> readTexels(Texture2D& texture)

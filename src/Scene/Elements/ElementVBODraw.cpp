@@ -74,7 +74,7 @@ void CurveVBO::drawCurve(const mat34& transform, const ColourBytes& colour)
     mat34 W = normalizationMatrix(1.0f);
     W *= transform;
     sendProjection("ProjectionModelViewMatrix", W, viewMatrices.offsetViewProjection);
-    Shader::setUniform("Color", vec4(colour[0], colour[1], colour[2], colour[3]) * (1.0f / 255.0f));
+    Shader::setUniform("Color", colourFromBytes(colour));
     glDrawArrays(GL_LINES, 0, drawVertexCount());
     endRender(lines, false);
 }
