@@ -4,6 +4,7 @@
 #include "OpenGL/ShaderCodeKey.h"
 #include "OpenGL/ShaderIOVariable.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <ostream>
@@ -35,8 +36,17 @@ public:
 
     // Whether the object shader applies to a draw with the key: it is enabled, object shaders are on
     // (or this one is on regardless), and the program built for the key's render style in `programs`
-    // compiled. A data type other than the last one asks for a rebuild.
+    // compiled. A data type other than the last one asks for a rebuild. With `autoCompile`, an object
+    // shader with code first builds the key's variant (build); a failed build answers false. One
+    // without code builds nothing and applies only with a program given to it.
     bool use(const ShaderCodeKey& key);
+    // Builds the variant for the key's render style unless it was tried since the last recompile
+    // request: the generated text of both stages, compiled through the shader manager's registry
+    // (equal texts share one program). True when `programs` holds a compiled program for it; a
+    // failed build leaves the entry empty and is not retried until a recompile is requested.
+    bool build(const ShaderCodeKey& key);
+    // The one-text program of both stages for the key.
+    std::string programText(const ShaderCodeKey& key) const;
 
     // ---- record in the tool stream (Scene/ObjectShaderRecord.cpp) -----------------------------
     // Appends the record in the newest layout; the code sections are written empty unless
@@ -60,5 +70,9 @@ public:
 private:
     std::string declarations(bool out) const;
 };
+
+// The code sections a new object shader starts from, in the order of ObjectShader::sections: the
+// default local and world placement and the default fragment outputs.
+extern const std::array<const char*, ObjectShader::SECTION_COUNT> objectShaderDefaultCode;
 
 } // namespace tav

@@ -183,6 +183,13 @@ void Shader::setUniformVec3Array(const std::string& uniform, const float* values
         glUniform3fv(at, count, values);
 }
 
+void Shader::setUniformVec2Array(const std::string& uniform, const float* values, int count)
+{
+    const int at = location(uniform);
+    if (at >= 0)
+        glUniform2fv(at, count, values);
+}
+
 bool Shader::attempt(ErrorMap* errors, bool verbose)
 {
     if (compiled)

@@ -71,6 +71,8 @@ public:
     static void setUniformMatrix4x3(const std::string& uniform, const float* values, int count = 1);
     // An array of `count` vec3, three floats each.
     static void setUniformVec3Array(const std::string& uniform, const float* values, int count);
+    // An array of `count` vec2, two floats each.
+    static void setUniformVec2Array(const std::string& uniform, const float* values, int count);
 
     std::unordered_map<std::string, int> uniformLocations;
     std::string name; // prefix of diagnostic texts

@@ -146,6 +146,10 @@ public:
                              const mat34& itemB, const InstanceIds& ids, const Material& material, int shapeTag,
                              float time, int instances);
     virtual bool meshBufferQuery() const;
+    // The element in one colour (red, green, blue, alpha bytes, sent as "iColor"), drawn by the
+    // simple pass with a plain material; the caller has enabled a program that reads "iColor" (the
+    // mesh handle program). Nothing when the element cannot be built or begin rendering.
+    void drawElementColored(const mat34& transform, const ColourBytes& colour, const InstanceIds& ids, int shapeTag);
     virtual void drawExtra(const mat34& parentMatrix, int value);
     virtual bool hasAxisCurve() const;
     virtual void drawCurve(const mat34& transform, const ColourBytes& colour);

@@ -1,9 +1,7 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// The vertex stage of the mesh handle program: an element's positions (attribute 0) through
+// "ProjectionModelViewMatrix"; the handle fragment stage needs nothing else.
 #define VERTEX_SHADER
+uniform mat4 ProjectionModelViewMatrix;
 layout(location = 0) in vec3 Position;
-#if !defined(RENDER_FAST) && !defined(DEPTH_ONLY)
-layout(location = 1) in vec3 Normal;
-#endif
-#define PLACEHOLDER_POSITION Position
-#define PLACEHOLDER_NORMAL Normal
-#include ":/shaders/Include/Placeholder/RenderVertex.h"
+
+void main() { gl_Position = ProjectionModelViewMatrix * vec4(Position, 1.0); }

@@ -23,7 +23,8 @@
 //   gear                                        - MeshPrimitivesGear.cpp
 //   rounded-box template                        - MeshPrimitivesRoundedBox.cpp
 // Beside them on tav::Mesh: subdivideToSphere (MeshShape.cpp) and setTriangulatedPolygon
-// (MeshPolygonFill.cpp).
+// (MeshPolygonFill.cpp). The rounded-box template's program and drawing:
+// MeshPrimitivesRoundedBoxProgram.cpp (ShapeDrawing.h).
 
 namespace tav {
 

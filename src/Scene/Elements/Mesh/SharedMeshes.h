@@ -52,6 +52,11 @@ public:
 class BoxRounded : public Singleton<BoxRounded> {
 public:
     BoxRounded();
+    // The rounded-box program for the current render style (the material outputs in the COLOR and
+    // PBR styles), its object shader made on first use; the caller enables it and draws with
+    // drawRoundedBox (ShapeDrawing.h). Stops on an assertion when the program does not compile.
+    Shader* enableShader(const TRenderState& state);
+
     Shared<Mesh> mesh;
 };
 
@@ -83,7 +88,7 @@ public:
     Mesh* mesh = nullptr;
 };
 
-// The rounded-box vertex program; made by the rounded-box drawing, released with the meshes.
+// The rounded-box vertex program; made by BoxRounded::enableShader, released with the meshes.
 extern Shared<ObjectShader> gCustomShaderBoxRoundedMesh;
 
 // Frees the meshes of all eight objects (building those that do not exist yet) and the rounded-box
