@@ -6,6 +6,7 @@
 #include "Scene/Elements/Mesh/ShapeDrawing.h"
 
 #include "Math/Angles.h"
+#include "Math/Rotation.h"
 #include "OpenGL/FBO.h"
 #include "OpenGL/OpenGLManager.h"
 #include "OpenGL/Rendering.h"
@@ -55,6 +56,47 @@ Outline roundedRectangle(double hx, double hy, double r)
 Outline stadium(double h, double r)
 {
     return [=](double x, double y) { return std::hypot(std::max(std::fabs(x) - h, 0.0), y) - r; };
+}
+
+// The screen outline of a box of half extents `half` turned by R, its faces pushed out by r: the
+// convex hull of the eight projected corners, grown by r.
+Outline turnedBox(const dmat3& R, const vec3& half, double r)
+{
+    std::vector<dvec2> corners;
+    for (int i = 0; i < 8; ++i) {
+        const dvec3 c((i & 1 ? 1 : -1) * double(half.x), (i & 2 ? 1 : -1) * double(half.y),
+                      (i & 4 ? 1 : -1) * double(half.z));
+        const dvec3 p = transformVector(R, c);
+        corners.push_back(dvec2(p.x, p.y));
+    }
+    // Monotone chain, counter-clockwise.
+    std::sort(corners.begin(), corners.end(),
+              [](const dvec2& a, const dvec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto turn = [](const dvec2& o, const dvec2& a, const dvec2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<dvec2> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const size_t start = hull.size();
+        for (const dvec2& p : corners) {
+            while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0)
+                hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();
+        std::reverse(corners.begin(), corners.end());
+    }
+    return [hull, r](double x, double y) {
+        double outside = -1e9, nearest = 1e9;
+        for (size_t i = 0; i < hull.size(); ++i) {
+            const dvec2 a = hull[i], b = hull[(i + 1) % hull.size()];
+            const dvec2 e = b - a, q = dvec2(x, y) - a;
+            const double t = std::clamp(dot(q, e) / dot(e, e), 0.0, 1.0);
+            nearest = std::min(nearest, length(q - e * t));
+            outside = std::max(outside, (e.y * q.x - e.x * q.y) / length(e));
+        }
+        return (outside > 0.0 ? nearest : -nearest) - r;
+    };
 }
 
 double pixelCentre(int i) { return ((i + 0.5) / (PIXELS / 2.0) - 1.0) / 0.8; }
@@ -237,6 +279,29 @@ TEST_F(ShapeDrawingTest, RoundedBoxCompilesForBothPassKindsAndCoversHalfExtentsP
         programsByStyle[c.style == Rendering::PBR ? 0 : 1] = program;
     }
     EXPECT_NE(programsByStyle[0], programsByStyle[1]) << "one variant per render style";
+}
+
+// Turned obliquely, every face, edge strip and corner patch shows where it belongs: the outline is
+// the projected box grown by the rounding, with nothing missing inside.
+TEST_F(ShapeDrawingTest, TurnedBoxesKeepTheirOutlines)
+{
+    const dvec3 axis = normalizedVec3d(dvec3(1, 1, 0.5));
+    const dmat3 R = rotationFromAxisSinCos(axis, std::sin(0.7), std::cos(0.7));
+    const vec3 half(0.45f, 0.3f, 0.2f);
+    const TRenderState culled(rtSIMPLE, false);
+    {
+        GBuffer target;
+        ASSERT_TRUE(enabled(ShaderManager::instance().ShaderBoxRender));
+        drawBox(culled, toMat34(R), half, ids, material, 0);
+        save(target.normals(), "box-oblique");
+        EXPECT_EQ(coverageFaults(target, turnedBox(R, half, 0.0), ids[0]), "");
+    }
+    GBuffer target;
+    Shader* program = BoxRounded::instance().enableShader(culled);
+    ASSERT_TRUE(enabled(program));
+    drawRoundedBox(culled, toMat34(R), half, 0.1f, ids, material, 0);
+    save(target.normals(), "rounded-box-oblique");
+    EXPECT_EQ(coverageFaults(target, turnedBox(R, half, 0.1), ids[0]), "");
 }
 
 // A program on the given vertex stage whose fragment stage uses every per-object uniform, so that

@@ -1,0 +1,77 @@
+// An object shader builds the variant of a draw's key on use, on the real context: the default code
+// compiles and applies, equal code shares one program, a failed build is not retried until a
+// recompile is asked for, and a new element data type builds again.
+
+#include "OpenGL/ObjectShader.h"
+
+#include "OpenGL/Rendering.h"
+#include "OpenGL/Shader.h"
+#include "Scene/ElementKind.h"
+#include "Scene/TRenderState.h"
+#include "Support/GLTest.h"
+
+#include <gtest/gtest.h>
+
+namespace tav::test {
+namespace {
+
+using ObjectShaderUseTest = GLTest;
+
+ShaderCodeKey meshKey(int style, int dataType = 0)
+{
+    return ShaderCodeKey(ElementKindMesh, false, true, false, style, rtSIMPLE, dataType);
+}
+
+void giveDefaultCode(ObjectShader& shader)
+{
+    for (int i = 0; i < ObjectShader::SECTION_COUNT; ++i)
+        shader.sections[size_t(i)] = objectShaderDefaultCode[size_t(i)];
+    shader.enabled = true;
+}
+
+TEST_F(ObjectShaderUseTest, DefaultCodeBuildsItsVariantAndEqualCodeSharesTheProgram)
+{
+    ObjectShader first, second;
+    giveDefaultCode(first);
+    giveDefaultCode(second);
+    ASSERT_TRUE(first.use(meshKey(Rendering::MATCAP)));
+    ASSERT_TRUE(second.use(meshKey(Rendering::MATCAP)));
+    EXPECT_EQ(first.programs[Rendering::MATCAP].object, second.programs[Rendering::MATCAP].object);
+    EXPECT_TRUE(first.programs[Rendering::MATCAP]->compiled);
+
+    // Another style builds a variant of its own; not enabled, the shader does not apply.
+    EXPECT_TRUE(first.use(meshKey(Rendering::SHADED)));
+    EXPECT_EQ(first.programs.size(), 2u);
+    first.enabled = false;
+    EXPECT_FALSE(first.use(meshKey(Rendering::MATCAP)));
+}
+
+TEST_F(ObjectShaderUseTest, AFailedBuildWaitsForARecompileAndANewDataTypeBuildsAgain)
+{
+    ObjectShader shader;
+    giveDefaultCode(shader);
+    shader.sections[1] = "this is not GLSL;";
+    EXPECT_FALSE(shader.use(meshKey(Rendering::MATCAP)));
+    EXPECT_FALSE(shader.programs[Rendering::MATCAP]);
+
+    shader.sections[1] = objectShaderDefaultCode[1];
+    EXPECT_FALSE(shader.use(meshKey(Rendering::MATCAP))) << "not tried again by itself";
+    shader.requestRecompile();
+    EXPECT_TRUE(shader.use(meshKey(Rendering::MATCAP)));
+
+    const Shader* plain = shader.programs[Rendering::MATCAP].object;
+    EXPECT_TRUE(shader.use(meshKey(Rendering::MATCAP, 1)));
+    EXPECT_NE(shader.programs[Rendering::MATCAP].object, plain) << "per-vertex materials: another text";
+    EXPECT_EQ(shader.lastDataType, 1);
+}
+
+TEST_F(ObjectShaderUseTest, WithoutCodeNothingIsBuilt)
+{
+    ObjectShader shader;
+    shader.enabled = true;
+    EXPECT_FALSE(shader.use(meshKey(Rendering::MATCAP)));
+    EXPECT_TRUE(shader.programs.empty());
+}
+
+} // namespace
+} // namespace tav::test
