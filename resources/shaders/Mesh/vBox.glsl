@@ -2,19 +2,12 @@
 // face. Drawn as a 4-vertex triangle strip per instance it is the closed box; drawn as 4-vertex
 // lines per instance, each face gives two opposite edges, twelve in all. Face 2k + side lies at
 // -1 or +1 (side 0, 1) along its axis, the axes turned cyclically k times; the x sign follows the
-// side so that both faces of a pair wind outwards. Outputs as the mesh programs write them (face
-// number in the third component); DEPTH_ONLY computes the clip position alone, RENDER_FAST no normal.
+// side so that both faces of a pair wind outwards. Outputs (ShapeVertexOutputs.h) carry the face
+// number in the third component.
 #define VERTEX_SHADER
-uniform mat4 ProjectionModelViewMatrix;
+#include ":/shaders/Include/ShapeVertexOutputs.h"
 uniform vec3 center;
 uniform vec3 half_extents;
-#ifndef RENDER_FAST
-uniform mat3 NormalMatrix;
-out vec3 vNormal;
-#endif
-#ifndef DEPTH_ONLY
-flat out ivec3 vComponentPatchFace;
-#endif
 
 // The face's own frame turned onto the box axes: k = 0 keeps it, k = 1 and 2 turn it cyclically.
 vec3 onAxes(vec3 v, int k)

@@ -2,20 +2,14 @@
 // z) turned about the z axis, drawn as one triangle strip of 68 vertices per profile segment
 // (instance). Vertex v is angular step v / 2 at `angle` per step, on profile point
 // instance + v % 2; normals are one per point or, with "split_normals", two per segment (start, end).
-// Outputs as the mesh programs write them; DEPTH_ONLY computes the clip position alone, RENDER_FAST
-// no normal.
+// Outputs: ShapeVertexOutputs.h, the segment number in the third component.
 #define VERTEX_SHADER
-uniform mat4 ProjectionModelViewMatrix;
+#include ":/shaders/Include/ShapeVertexOutputs.h"
 uniform vec2  points  [40];
 uniform float angle;
 #ifndef RENDER_FAST
 uniform vec2  normals [40];
 uniform int split_normals;
-uniform mat3 NormalMatrix;
-out vec3 vNormal;
-#endif
-#ifndef DEPTH_ONLY
-flat out ivec3 vComponentPatchFace;
 #endif
 
 void main()
