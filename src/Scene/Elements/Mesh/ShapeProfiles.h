@@ -8,6 +8,7 @@
 // The builders are pure functions of their sizes; angles are single precision. Every profile stays
 // within 20 points; the programs hold 40 of each.
 
+#include "Assert.h"
 #include "Math/Vector.h"
 
 #include <array>
@@ -24,8 +25,17 @@ public:
         addPoint(p);
         addNormal(n);
     }
-    void addPoint(const vec2& p) { points[size_t(pointCount++)] = p; }
-    void addNormal(const vec2& n) { normals[size_t(normalCount++)] = n; }
+    // More than CAPACITY of either is a programming error.
+    void addPoint(const vec2& p)
+    {
+        TAV_ASSERT(pointCount < CAPACITY);
+        points[size_t(pointCount++)] = p;
+    }
+    void addNormal(const vec2& n)
+    {
+        TAV_ASSERT(normalCount < CAPACITY);
+        normals[size_t(normalCount++)] = n;
+    }
 
     bool split() const { return normalCount > pointCount; }
     // Profile segments; the draw makes one instance per segment.
