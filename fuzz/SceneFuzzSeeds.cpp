@@ -35,7 +35,7 @@ void addShaderLayers(Scene&)
         Shared<ShaderLayer> layer(new ShaderLayer(rendering.shaderIO(group, group == 1)));
         layer->code = "oColor = vec4(1.0);";
         layer->setGroup(group, group == 1);
-        rendering.shaderLayers(group).push_back(layer);
+        rendering.shaderLayerGroup(group).push_back(layer);
     }
 }
 
@@ -73,7 +73,7 @@ bool writeSeed(const Seed& seed, const std::string& folder)
     const bool written = writeSceneFile(scene, folder + "/" + seed.name);
     toolBoxEntries.clear();
     for (int group = 0; group < Rendering::GROUPS; ++group)
-        Rendering::instance().shaderLayers(group).clear();
+        Rendering::instance().shaderLayerGroup(group).clear();
     return written;
 }
 

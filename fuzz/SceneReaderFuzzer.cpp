@@ -68,7 +68,7 @@ void loadOnce(const std::string& path)
     // The finishing step rebuilds the shader-layer groups from what the load kept.
     applyLoadedRenderSettings(false);
     for (int group = 0; group < Rendering::GROUPS; ++group)
-        Rendering::instance().shaderLayers(group).clear();
+        Rendering::instance().shaderLayerGroup(group).clear();
     PendingPayloads::instance().closeChunkStreams();
     require(Tool::COUNT == 0, "a tool outlived its scene");
     require(Element::COUNT == 0, "an element outlived its scene");

@@ -26,4 +26,9 @@ void FBODoubleBuffer::setDoubleBuffered(bool on)
     Compiled = false;
 }
 
+GLenum FBODoubleBuffer::drawAttachment() const
+{
+    return GLenum(texture.size() == 2 ? texture[1]->attachment : texture.front()->attachment);
+}
+
 } // namespace tav

@@ -14,6 +14,9 @@ public:
     // On: adds the back texture unless there already is one. Off: drops it. Either way the GL
     // framebuffer is rebuilt at the next bind.
     void setDoubleBuffered(bool on);
+    // Where a pass draws its output: the back texture's attachment while there is one (the pass
+    // reads the front texture), else the front texture's. Known once the framebuffer exists.
+    GLenum drawAttachment() const;
 };
 
 } // namespace tav

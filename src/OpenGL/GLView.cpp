@@ -13,10 +13,9 @@ namespace tav {
 
 bool brushSizeLocked = false;
 
-GLView::GLView(int width, int height) : ownsScene(true)
+// The resolution scale starts at 1: the widget's size is the targets' size.
+GLView::GLView(int width, int height) : GLVisual(width, height, true), ownsScene(true)
 {
-    Width = int(float(width) * resolutionScale);
-    Height = int(float(height) * resolutionScale);
     ShaderManager::instance().restoreCatalogue(); // a view made after another's teardown
     ScenePhysics::instance().createWorld();
     Scene::instance().clearScene(false);
@@ -46,8 +45,7 @@ bool GLView::resize(int width, int height)
         return false;
     frameConsumed = 0;
     redraw = 1;
-    Width = scaledWidth;
-    Height = scaledHeight;
+    GLVisual::resize(scaledWidth, scaledHeight);
     frameConsumed = 1;
     resized = 1;
     resetPointer = 1;

@@ -19,8 +19,9 @@ extern bool brushSizeLocked;
 
 class GLView : public GLVisual {
 public:
-    // A view that only holds settings (the options record's stand-in without a viewport).
-    GLView() = default;
+    // A view that only holds settings (the options record's stand-in without a viewport): its
+    // targets are empty and never made on the GPU.
+    GLView() : GLVisual(0, 0, false) {}
     // The main view, of the widget's size in pixels: it starts the physics world and gives the
     // scene an empty root, and its destruction, with the OpenGL context current, tears the scene
     // down and releases the program-wide GPU programs: the shader catalogue, the shader layers and
@@ -32,7 +33,7 @@ public:
 
     // Sizes the view to (width, height) × resolutionScale, truncated; false when that is its size
     // already. A new size asks for a redraw and for the pointer to start afresh.
-    bool resize(int width, int height);
+    bool resize(int width, int height) override;
     // Advances the view for a frame; true when a frame is to be rendered. No frame is rendered yet.
     bool update(double totalTime, double dt);
     // The view's pointer lies inside it, and neither focus nor pointer is elsewhere.

@@ -1,17 +1,72 @@
 #pragma once
 
-// tav::GLVisual: the render targets and camera state of one rendered view: its size in pixels and
-// the camera mode, which the main view switches between orthographic and perspective projection.
+// tav::GLVisual: the render targets and camera state of one rendered view (the main view, each
+// eye of a head-mounted display, the tool palette's preview): the composite and its G-buffer, the
+// composite of the transparent objects, the shader layers' target, the blurred copies refraction
+// reads, the depth-range chain, the camera mode and distances, and the frame's pass bookkeeping.
+//
+// Sources:
+//   GLVisual.cpp        construction, resizing, clearing the layers
+//   GLVisualCamera.cpp  setCamera, setOrthographicCamera: the program-wide view matrices
+
+#include "Math/Matrix3.h"
+#include "Math/Matrix4.h"
+#include "Memory/Shared.h"
+#include "OpenGL/GLComposit.h"
+#include "OpenGL/GLLayer.h"
+#include "OpenGL/ViewCamera.h"
 
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 namespace tav {
 
-class GLVisual {
+class FBOTexture;
+
+class GLVisual : public GLComposit {
 public:
-    int Width = 0;
-    int Height = 0;
+    // Targets of width x height; `mipmaps` applies to the visual's own ping-pong images only. No GL
+    // object is made before the first bind.
+    GLVisual(int width, int height, bool mipmaps);
+    ~GLVisual() override;
+
+    // Resizes every target of the visual's size, the blur levels by their scales, and rebuilds the
+    // depth-range chain; false, touching nothing, when the size is unchanged.
+    bool resize(int width, int height) override;
+    // Clears Layers for the current render style: kind rtOPAQUE in COLOR and PBR, else rtSIMPLE.
+    void clearLayers();
+
+    // Fills viewMatrices for a camera with the caller's projection (a headset eye, a shadow cube
+    // face); `extra` is applied before the camera's frame. Switches to the perspective mode.
+    virtual void setCamera(const ViewCamera& camera, const Matrix4& projection, const mat34& extra);
+    // Fills viewMatrices for an orthographic projection of the visual's size, one unit a pixel
+    // times (min(width, height) - 2) at scale 1, reaching `far` units deep; stores `far` as the
+    // far distance. The camera mode is left as it is.
+    virtual void setOrthographicCamera(const ViewCamera& camera, float far);
+
     int32_t cameraMode = 0; // 0 orthographic, 1 perspective (the projection uses the field of view)
+    float nearDistance = 10.0f;
+    float farDistance = 10000.0f;
+    // Given a layer of the visual's size by owners that run shader layers; empty otherwise.
+    Shared<GLLayer> ShaderLayersFbo;
+    // The transparent objects are drawn into its layers and composited in it.
+    Shared<GLComposit> Transparent;
+    // Layer passes run this frame into the composite and into Transparent.
+    int32_t opaquePasses = 0;
+    int32_t transparentPasses = 0;
+    // Entry i: layer pass i of this frame had something to draw. Reset by each frame.
+    std::vector<bool> opaqueContent = {false, false};
+    std::vector<bool> transparentContent = {false, false};
+    // Blurred copies of the opaque image at blurScales of the visual's size (owned), two RGBA32F
+    // images each.
+    std::vector<FBO*> blurLevels;
+    std::vector<float> blurScales = {1.0f, 0.5f, 0.25f, 0.125f};
+    // The depth-range reduction levels for the visual's size (owned).
+    std::deque<FBOTexture*> minMaxChain;
+
+private:
+    void deleteMinMaxChain();
 };
 
 } // namespace tav

@@ -60,6 +60,15 @@ void OpenGLManager::cullFace(GLenum face)
     cachedCullFace = face;
 }
 
+void OpenGLManager::stencilMask(GLuint mask)
+{
+    if (stencilWriteMaskKnown && mask == cachedStencilWriteMask)
+        return;
+    glStencilMask(mask);
+    stencilWriteMaskKnown = true;
+    cachedStencilWriteMask = mask;
+}
+
 void OpenGLManager::bindVertexArray(GLuint name)
 {
     if (name != cachedVertexArray)

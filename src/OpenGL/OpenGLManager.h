@@ -35,6 +35,9 @@ public:
     void cullFace(GLenum face);
     GLenum cullFaceMode() const { return cachedCullFace; }
 
+    // glStencilMask (the stencil write mask) only when the mask differs from the cache.
+    void stencilMask(GLuint mask);
+
     // glBindVertexArray only when the name differs from the cache.
     void bindVertexArray(GLuint name);
     // Stores the name and always calls glBindVertexArray.
@@ -75,6 +78,9 @@ private:
     GLenum cachedBlendEquation = UNSET;
     GLenum cachedCullFace = UNSET;
     GLuint cachedVertexArray = 0;
+    // Every mask is a valid value, so the first request is told apart by a flag.
+    bool stencilWriteMaskKnown = false;
+    GLuint cachedStencilWriteMask = 0;
     GLenum cachedDepthFunc = UNSET;
     bool cachedDepthMask = true;
     GLenum cachedStencilFunc = UNSET;

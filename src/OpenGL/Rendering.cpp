@@ -11,6 +11,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 namespace tav {
 
@@ -106,12 +108,12 @@ const QString& Rendering::shaderIO(int group, bool custom) const
     return custom ? CustomFinalIO : FinalShaderIO;
 }
 
-ShaderLayerGroup& Rendering::shaderLayers(int group)
+ShaderLayerGroup& Rendering::shaderLayerGroup(int group)
 {
-    return const_cast<ShaderLayerGroup&>(static_cast<const Rendering*>(this)->shaderLayers(group));
+    return const_cast<ShaderLayerGroup&>(static_cast<const Rendering*>(this)->shaderLayerGroup(group));
 }
 
-const ShaderLayerGroup& Rendering::shaderLayers(int group) const
+const ShaderLayerGroup& Rendering::shaderLayerGroup(int group) const
 {
     switch (group) {
     case PRE_SCENE: return PreScene;
@@ -127,7 +129,7 @@ const ShaderLayerGroup& Rendering::shaderLayers(int group) const
 bool Rendering::FindCustomShaderLayer(const Texture* texture, int& group, int& index) const
 {
     for (int g = 0; g < GROUPS; ++g) {
-        const ShaderLayerGroup& layers = shaderLayers(g);
+        const ShaderLayerGroup& layers = shaderLayerGroup(g);
         for (size_t i = 0; i < layers.size(); ++i) {
             const ShaderLayer& layer = *layers[i];
             if (layer.ownOutput && layer.output && !layer.output->texture.empty()
@@ -141,13 +143,36 @@ bool Rendering::FindCustomShaderLayer(const Texture* texture, int& group, int& i
     return false;
 }
 
+vec4 Rendering::styleColor(vec4 colour) const
+{
+    if (RenderStylePBRorCOLOR()) {
+        const float exposure = 1.0f / ExposureValue;
+        for (float* channel : {&colour.x, &colour.y, &colour.z})
+            *channel = std::pow(*channel, Gamma) * exposure;
+    } else if (RenderStyle == MATCAP) {
+        colour.w *= 0.5f;
+    }
+    return colour;
+}
+
+vec4 Rendering::backgroundColor() const
+{
+    const float alpha = TransparentBackground ? 0.0f : 1.0f;
+    if (RenderStyle == DEPTH)
+        return vec4(0.0f, 0.0f, 0.0f, alpha);
+    if (RenderStyle == NORMALS)
+        return vec4(0.5f, 0.5f, 1.0f, alpha);
+    const vec4 c = styleColor(BackgroundColor);
+    return vec4(c.x, c.y, c.z, alpha);
+}
+
 bool Rendering::isSceneEmpty() const
 {
     const Scene& scene = Scene::instance();
     if (scene.root && !scene.root->children.empty())
         return false;
     for (int g = 0; g < ShaderLayersTypes; ++g)
-        if (!shaderLayers(g).empty())
+        if (!shaderLayerGroup(g).empty())
             return false;
     return true;
 }

@@ -73,6 +73,12 @@ public:
 
     // The two styles that draw materials, with the transparent, decal and flagged classes.
     bool RenderStylePBRorCOLOR() const { return RenderStyle == COLOR || RenderStyle == PBR; }
+    // A user colour as the current style shows it: in COLOR and PBR each of r, g, b raised to
+    // Gamma and divided by ExposureValue; in MATCAP the alpha halved; otherwise unchanged.
+    vec4 styleColor(vec4 colour) const;
+    // The colour of pixels without geometry: black in DEPTH, (0.5, 0.5, 1) in NORMALS, else
+    // BackgroundColor as the style shows it; alpha 0 with TransparentBackground, else 1.
+    vec4 backgroundColor() const;
     // The ray-marching iteration count the SDF programs really run ("Real Iterations"): the
     // iterations divided by the step, and for the shadow renders a third of them divided by
     // min(2 step, 1); truncated and at most MAX_REAL_SDF_ITERATIONS.
@@ -83,8 +89,8 @@ public:
     // The declaration header of a group's layers: the custom one leaves the outputs to the code.
     const QString& shaderIO(int group, bool custom) const;
     // Group 0 to 3.
-    ShaderLayerGroup& shaderLayers(int group);
-    const ShaderLayerGroup& shaderLayers(int group) const;
+    ShaderLayerGroup& shaderLayerGroup(int group);
+    const ShaderLayerGroup& shaderLayerGroup(int group) const;
     // The group and index of the first layer with an own output whose front texture is `texture`.
     bool FindCustomShaderLayer(const Texture* texture, int& group, int& index) const;
     Environment* environment() const { return environmentMap; }
@@ -121,6 +127,8 @@ public:
     bool Glow = true;
     bool Bloom = false;
     bool EdgeDetect = false;
+    // The layer clears of the COLOR and PBR styles leave ColorAlpha as it was.
+    bool KeepColorTarget = false;
     bool ScreenSpaceAmbientOcclusion = false;
     bool ScreenSpaceSubsurfaceScattering = false;
     bool ScreenSpaceReflection = false;

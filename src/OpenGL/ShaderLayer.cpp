@@ -1,5 +1,8 @@
 #include "OpenGL/ShaderLayer.h"
 
+#include "Assert.h"
+#include "OpenGL/Rendering.h"
+
 #include <iterator>
 
 namespace tav {
@@ -66,6 +69,13 @@ void ShaderLayer::detachOutputTexture(std::map<ShaderCode*, int>* readers)
                 if (readers)
                     (*readers)[code] = channel;
             }
+}
+
+Shared<Shader> ShaderLayer::program() const
+{
+    const auto shaders = programs.find(Rendering::instance().RenderStyle);
+    TAV_ASSERT(shaders != programs.end() && shaders->second && "shaders[RenderStyle]");
+    return shaders->second;
 }
 
 void ShaderLayer::setGroup(int group, bool ownOutput)

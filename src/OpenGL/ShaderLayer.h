@@ -37,6 +37,9 @@ public:
     // Data type of the output texture (Texture::dataType), -1 without output.
     int dataType() const;
 
+    // The program built for the current render style, the key the runs draw with; it must exist.
+    Shared<Shader> program() const;
+
     // Detaches the readers of the current output, then takes the group and the output mode.
     void setGroup(int group, bool ownOutput);
 

@@ -1,8 +1,13 @@
 #pragma once
 
-// tav::ViewMatrices: the program-wide matrices the main view's camera set-up writes every frame
-// for drawing and picking (row-vector convention: a point times the matrix): the view-projection
-// matrices the element draws use, and the camera rotation camera-facing tools follow.
+// tav::ViewMatrices: the program-wide camera matrices that every draw, pick and shader layer reads.
+// The main view's camera set-up writes them every frame (GLView::setupCamera), the visual camera
+// operations write them for the eyes of the headset and the faces of the shadow cube, and whoever
+// renders for another camera in the middle of a frame saves and restores the whole set.
+//
+// Convention: a point is a row vector times a matrix (Matrix4 as uploaded, element 4k + i maps
+// coordinate k to coordinate i, then a division by w; a mat34 as in Matrix3.h), and "A followed by
+// B" applies A first. Not locked: GUI thread only.
 
 #include "Math/Matrix3.h"
 #include "Math/Matrix4.h"
@@ -10,16 +15,30 @@
 namespace tav {
 
 struct ViewMatrices {
-    Matrix4 viewProjection;       // world to clip space
-    Matrix4 offsetViewProjection; // the same with the depth offset that keeps lines over surfaces
-    dmat3 cameraRotation;         // world to camera directions
-    // The transpose of the camera orientation; the identity until the view sets it.
-    dmat3 inverseCameraRotation;
+    Matrix4 projection;            // camera to clip space
+    Matrix4 viewProjection;        // world to clip space: worldToCamera followed by projection
+    Matrix4 inverseProjection;     // the identity while projection is singular
+    Matrix4 inverseViewProjection; // the identity while viewProjection is singular
+    // projection with its depth shifted toward the camera, so that lines and points drawn over
+    // surfaces win the depth test; and the same after worldToCamera.
+    Matrix4 offsetProjection;
+    Matrix4 offsetViewProjection;
+    mat34 baseWorldToCamera; // the scene normalisation followed by the camera's frame
+    // baseWorldToCamera as the projection needs it: scaled to pixels, and in perspective moved to
+    // the image plane (with the lens shift of a depth-of-field sample).
+    mat34 worldToCamera;
+    mat34 cameraToWorld;          // the inverse of worldToCamera
+    dmat3 cameraRotation;         // the camera orientation: world to camera directions
+    dmat3 inverseCameraRotation;  // its transpose
+    float minViewportSide = 0.0f; // the smaller side of the view, in pixels
     // -1 when the determinant of viewProjection is positive, else +1: the sign that keeps view-space
     // normals facing the camera.
     float handedness = -1.0f;
-    Matrix4 inverseProjection;    // clip to view space: the inverse of the projection
-    float minViewportSide = 1.0f; // the smaller of the view's width and height, in pixels
+    float depthOffset = 0.0f; // what offsetProjection adds to element 14 of projection
+
+    // From projection, offsetProjection, worldToCamera and cameraRotation: their inverses, the two
+    // view-projections, the inverse view-projection and the handedness, in that order.
+    void deriveFromProjection();
 };
 
 inline ViewMatrices viewMatrices;

@@ -35,7 +35,7 @@ ShaderLayer* outputLayer(Rendering& rendering, const std::array<size_t, Renderin
 {
     if (group < 0 || group >= Rendering::GROUPS || index < 0)
         return nullptr;
-    const ShaderLayerGroup& layers = rendering.shaderLayers(group);
+    const ShaderLayerGroup& layers = rendering.shaderLayerGroup(group);
     const size_t at = before[size_t(group)] + size_t(index);
     if (at >= layers.size() || !layers[at]->ownOutput || !layers[at]->output || layers[at]->output->texture.empty())
         return nullptr;
@@ -75,7 +75,7 @@ void Rendering::writeShaderLayerGroups(std::ostream& out) const
     writeFloat(out, ShaderLayerMouse.x);
     writeFloat(out, ShaderLayerMouse.y);
     for (int g = 0; g < ShaderLayersTypes; ++g) {
-        const ShaderLayerGroup& layers = shaderLayers(g);
+        const ShaderLayerGroup& layers = shaderLayerGroup(g);
         std::ostringstream records;
         for (const Shared<ShaderLayer>& layer : layers)
             layer->write(records);
@@ -92,10 +92,10 @@ bool Rendering::readShaderLayerGroups(FileInput& in, bool append)
 {
     if (!append)
         for (int g = 0; g < GROUPS; ++g)
-            shaderLayers(g).clear();
+            shaderLayerGroup(g).clear();
     std::array<size_t, GROUPS> before;
     for (int g = 0; g < GROUPS; ++g)
-        before[size_t(g)] = shaderLayers(g).size();
+        before[size_t(g)] = shaderLayerGroup(g).size();
     pendingLayerChannelRefs.clear();
 
     int32_t count = 0;
@@ -138,7 +138,7 @@ bool Rendering::readShaderLayerGroups(FileInput& in, bool append)
             }
             layer->setGroup(g, layer->ownOutput);
             layer->shaderIO = shaderIO(g, layer->ownOutput);
-            shaderLayers(g).push_back(layer);
+            shaderLayerGroup(g).push_back(layer);
         }
         if (!group.fits())
             in.markFailed();

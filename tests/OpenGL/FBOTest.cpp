@@ -85,6 +85,16 @@ TEST_F(FBOTest, DoubleBufferingRebuildsTheFramebufferWithoutKeepingTheOldOne)
         EXPECT_FALSE(glIsFramebuffer(single)) << "the replaced framebuffer was leaked";
 }
 
+TEST_F(FBOTest, ADoubleBufferDrawsIntoItsBackTexture)
+{
+    FBODoubleBuffer fbo(colourTexture(4, 4));
+    ASSERT_TRUE(fbo.enable());
+    EXPECT_EQ(fbo.drawAttachment(), GLenum(GL_COLOR_ATTACHMENT0));
+    fbo.setDoubleBuffered(true);
+    ASSERT_TRUE(fbo.enable());
+    EXPECT_EQ(fbo.drawAttachment(), GLenum(GL_COLOR_ATTACHMENT1));
+}
+
 TEST_F(FBOTest, ResizeToTheSameSizeKeepsTheFramebufferAndToANewOneRemakesIt)
 {
     FBO fbo(FBO::dsDepth, 8, 6);

@@ -49,7 +49,7 @@ protected:
     void reset()
     {
         for (int g = 0; g < Rendering::GROUPS; ++g)
-            rendering.shaderLayers(g).clear();
+            rendering.shaderLayerGroup(g).clear();
         rendering.ShaderLayerGroupEnabled = {true, true, true, true};
         ObjectShadersActive = ShaderLayersActive = true;
         ShaderLayerMouseMode = 1;
@@ -74,7 +74,7 @@ protected:
         Shared<ShaderLayer> layer(new ShaderLayer(rendering.shaderIO(group, ownOutput)));
         layer->code = code;
         layer->setGroup(group, ownOutput);
-        rendering.shaderLayers(group).push_back(layer);
+        rendering.shaderLayerGroup(group).push_back(layer);
         return layer;
     }
 
@@ -146,7 +146,7 @@ TEST_F(RenderSettingsTest, InitialSettings)
     EXPECT_EQ(r.LensChromaChannels, 36u);
     EXPECT_EQ(r.ShaderLayersTypes, 4);
     for (int g = 0; g < Rendering::GROUPS; ++g) {
-        EXPECT_TRUE(r.shaderLayers(g).empty());
+        EXPECT_TRUE(r.shaderLayerGroup(g).empty());
         EXPECT_TRUE(r.ShaderLayerGroupEnabled[size_t(g)]);
     }
     EXPECT_EQ(gShaderLayerGroups,
@@ -236,6 +236,43 @@ TEST(RenderingTest, RealSDFIterationsFollowTheStepAndTheShadowRenders)
     r.SDFStep = savedStep;
 }
 
+TEST(RenderingTest, BackgroundAndUserColoursFollowTheStyle)
+{
+    Rendering& r = Rendering::instance();
+    const int32_t savedStyle = r.RenderStyle;
+    const vec4 savedBackground = r.BackgroundColor;
+    r.BackgroundColor = vec4(0.5f, 0.25f, 1.0f, 0.6f);
+    const float gamma = std::pow(0.5f, r.Gamma), quarter = std::pow(0.25f, r.Gamma);
+    const struct {
+        int32_t style;
+        bool transparent;
+        vec4 background, styled;
+    } cases[] = {
+        {Rendering::FLAT, false, vec4(0.5f, 0.25f, 1.0f, 1.0f), vec4(0.5f, 0.25f, 1.0f, 0.6f)},
+        {Rendering::DEPTH, false, vec4(0.0f, 0.0f, 0.0f, 1.0f), vec4(0.5f, 0.25f, 1.0f, 0.6f)},
+        {Rendering::NORMALS, true, vec4(0.5f, 0.5f, 1.0f, 0.0f), vec4(0.5f, 0.25f, 1.0f, 0.6f)},
+        {Rendering::MATCAP, false, vec4(0.5f, 0.25f, 1.0f, 1.0f), vec4(0.5f, 0.25f, 1.0f, 0.3f)},
+        {Rendering::COLOR, true, vec4(gamma, quarter, 1.0f, 0.0f), vec4(gamma, quarter, 1.0f, 0.6f)},
+        {Rendering::PBR, false, vec4(gamma, quarter, 1.0f, 1.0f), vec4(gamma, quarter, 1.0f, 0.6f)},
+    };
+    for (const auto& c : cases) {
+        r.RenderStyle = c.style;
+        r.TransparentBackground = c.transparent;
+        const vec4 background = r.backgroundColor(), user = r.styleColor(r.BackgroundColor);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ((&background.x)[i], (&c.background.x)[i]) << "style " << c.style << " channel " << i;
+            EXPECT_FLOAT_EQ((&user.x)[i], (&c.styled.x)[i]) << "style " << c.style << " channel " << i;
+        }
+    }
+    r.ExposureValue = 2.0f;
+    r.RenderStyle = Rendering::COLOR;
+    EXPECT_FLOAT_EQ(r.styleColor(vec4(0.5f, 0.0f, 0.0f, 1.0f)).x, gamma / 2.0f) << "divided by the exposure";
+    r.ExposureValue = 1.0f;
+    r.TransparentBackground = false;
+    r.BackgroundColor = savedBackground;
+    r.RenderStyle = savedStyle;
+}
+
 TEST(RenderingTest, TwoBitFieldsReplaceOnlyTheirBits)
 {
     uint32_t word = 0xFFFFFFFFu;
@@ -299,7 +336,7 @@ std::vector<std::vector<LayerFields>> groupFields(const Rendering& rendering)
 {
     std::vector<std::vector<LayerFields>> groups(Rendering::GROUPS);
     for (int g = 0; g < Rendering::GROUPS; ++g)
-        for (const Shared<ShaderLayer>& layer : rendering.shaderLayers(g))
+        for (const Shared<ShaderLayer>& layer : rendering.shaderLayerGroup(g))
             groups[size_t(g)].push_back(fieldsOf(*layer));
     return groups;
 }
@@ -315,14 +352,14 @@ TEST_F(RenderSettingsTest, GroupsRoundTripThroughTheRecord)
 
     reset();
     ASSERT_TRUE(read(bytes, false));
-    ASSERT_EQ(rendering.shaderLayers(0).size(), 1u);
-    ASSERT_EQ(rendering.shaderLayers(2).size(), 1u);
-    expected[2][0].channels[0] = rendering.shaderLayers(0)[0]->output->texture.front().object;
+    ASSERT_EQ(rendering.shaderLayerGroup(0).size(), 1u);
+    ASSERT_EQ(rendering.shaderLayerGroup(2).size(), 1u);
+    expected[2][0].channels[0] = rendering.shaderLayerGroup(0)[0]->output->texture.front().object;
     EXPECT_TRUE(groupFields(rendering) == expected);
-    EXPECT_EQ(rendering.shaderLayers(0)[0]->dependents().count(rendering.shaderLayers(2)[0].object), 1u);
-    EXPECT_FALSE(rendering.shaderLayers(0)[0]->clearPending) << "stored texels need no clearing run";
-    EXPECT_EQ(rendering.shaderLayers(2)[0]->shaderIO, rendering.FinalShaderIO);
-    EXPECT_EQ(rendering.shaderLayers(0)[0]->shaderIO, rendering.CustomOpaqueIO);
+    EXPECT_EQ(rendering.shaderLayerGroup(0)[0]->dependents().count(rendering.shaderLayerGroup(2)[0].object), 1u);
+    EXPECT_FALSE(rendering.shaderLayerGroup(0)[0]->clearPending) << "stored texels need no clearing run";
+    EXPECT_EQ(rendering.shaderLayerGroup(2)[0]->shaderIO, rendering.FinalShaderIO);
+    EXPECT_EQ(rendering.shaderLayerGroup(0)[0]->shaderIO, rendering.CustomOpaqueIO);
     EXPECT_FALSE(ObjectShadersActive);
     EXPECT_TRUE(ShaderLayersActive);
     EXPECT_EQ(ShaderLayerMouseMode, 2);
@@ -440,7 +477,7 @@ TEST_F(RenderSettingsTest, EveryCutShortRecordIsRefusedWithoutHarm)
         EXPECT_FALSE(read(bytes.substr(0, length), false)) << length << " of " << bytes.size() << " bytes";
         EXPECT_TRUE(pendingLayerChannelRefs.empty());
         for (int g = 0; g < Rendering::GROUPS; ++g)
-            for (const Shared<ShaderLayer>& layer : rendering.shaderLayers(g))
+            for (const Shared<ShaderLayer>& layer : rendering.shaderLayerGroup(g))
                 EXPECT_EQ(layer->group, g);
     }
 }

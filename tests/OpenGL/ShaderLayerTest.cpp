@@ -1,5 +1,6 @@
 #include "OpenGL/ShaderLayer.h"
 
+#include "OpenGL/Rendering.h"
 #include "OpenGL/ShaderManager.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,22 @@ TEST_F(ShaderLayerTest, NewOutputTypeRebindsTheReadersOfTheOldOutput)
     EXPECT_EQ(reader.channels[5].object, front().object) << "the last reading channel follows the output";
     EXPECT_FALSE(reader.channels[1]) << "an earlier channel of the same reader stays detached";
     EXPECT_NE(reader.channels[6].object, front().object);
+}
+
+TEST_F(ShaderLayerTest, TheProgramIsTheOneBuiltForTheRenderStyle)
+{
+    Rendering& rendering = Rendering::instance();
+    const int32_t savedStyle = rendering.RenderStyle;
+    const Shared<Shader> matcap(new Shader());
+    layer.programs[Rendering::MATCAP] = matcap;
+    layer.programs[Rendering::FLAT] = Shared<Shader>(); // a failed build
+    rendering.RenderStyle = Rendering::MATCAP;
+    EXPECT_EQ(layer.program().object, matcap.object);
+    rendering.RenderStyle = Rendering::FLAT;
+    EXPECT_DEATH(layer.program(), "shaders\\[RenderStyle\\]");
+    rendering.RenderStyle = Rendering::PBR;
+    EXPECT_DEATH(layer.program(), "shaders\\[RenderStyle\\]");
+    rendering.RenderStyle = savedStyle;
 }
 
 TEST_F(ShaderLayerTest, SameOrUnknownOutputTypeKeepsTheOutput)

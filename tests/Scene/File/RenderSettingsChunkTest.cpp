@@ -28,7 +28,7 @@ protected:
     void clearGroups()
     {
         for (int g = 0; g < Rendering::GROUPS; ++g)
-            rendering.shaderLayers(g).clear();
+            rendering.shaderLayerGroup(g).clear();
     }
 
     std::string groupsPayload() const
@@ -48,7 +48,7 @@ TEST_F(RenderSettingsChunkTest, ASavedSceneLoadsWithTheSameLayersAndSwitches)
         layer->code = QString("oColor = vec4(%1.0);").arg(g);
         layer->setGroup(g, g == 1);
         layer->includes = {"?Common " + std::to_string(g)};
-        rendering.shaderLayers(g).push_back(layer);
+        rendering.shaderLayerGroup(g).push_back(layer);
     }
     ShaderLayersActive = false;
     ShaderLayerMouse = vec2(0.5f, 0.25f);
@@ -78,7 +78,7 @@ TEST_F(RenderSettingsChunkTest, ASavedSceneLoadsWithTheSameLayersAndSwitches)
 
 TEST_F(RenderSettingsChunkTest, SavingWritesTheCurrentGroupsNotTheLoadedBytes)
 {
-    rendering.shaderLayers(Rendering::FINAL)
+    rendering.shaderLayerGroup(Rendering::FINAL)
         .push_back(Shared<ShaderLayer>(new ShaderLayer(rendering.shaderIO(3, false))));
     std::unique_ptr<Scene> scene = newScene();
     writeFileBytes(path("one.tvs"), saveBytes(*scene));
@@ -95,7 +95,7 @@ TEST_F(RenderSettingsChunkTest, SavingWritesTheCurrentGroupsNotTheLoadedBytes)
 
 TEST_F(RenderSettingsChunkTest, AppendingAddsTheLoadedLayersAfterTheCurrentOnes)
 {
-    rendering.shaderLayers(Rendering::PRE_SCENE)
+    rendering.shaderLayerGroup(Rendering::PRE_SCENE)
         .push_back(Shared<ShaderLayer>(new ShaderLayer(rendering.shaderIO(0, false))));
     std::unique_ptr<Scene> scene = newScene();
     writeFileBytes(path("pre.tvs"), saveBytes(*scene));

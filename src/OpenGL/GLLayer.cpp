@@ -1,0 +1,138 @@
+#include "OpenGL/GLLayer.h"
+
+#include "Assert.h"
+#include "OpenGL/OpenGLManager.h"
+#include "OpenGL/Rendering.h"
+
+#include <array>
+#include <initializer_list>
+
+namespace tav {
+
+namespace {
+
+using LayerTarget = Texture2D* GLLayer::*;
+
+struct LayerTargetFormat {
+    LayerTarget target;
+    GLenum internalFormat, format, type, filter;
+};
+
+// Creation order, and so attachment order.
+const LayerTargetFormat layerTargetFormats[] = {
+    {&GLLayer::RoughMetal, GL_RG16F, GL_RG, GL_HALF_FLOAT, GL_LINEAR},
+    {&GLLayer::ColorAlpha, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, GL_LINEAR},
+    {&GLLayer::LightThick, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, GL_LINEAR},
+    {&GLLayer::Normal, GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_LINEAR},
+    {&GLLayer::ObjectItemsElement, GL_RGBA32I, GL_RGBA_INTEGER, GL_INT, GL_NEAREST},
+    {&GLLayer::ComponentPatchFaces, GL_RGB32I, GL_RGB_INTEGER, GL_INT, GL_NEAREST},
+    {&GLLayer::NormalCopy, GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_LINEAR},
+};
+
+// Output locations of the scene programs; rtSIMPLE passes write the first three only.
+const std::array<LayerTarget, 6> drawBufferTargets = {
+    &GLLayer::ObjectItemsElement, &GLLayer::ComponentPatchFaces, &GLLayer::Normal,
+    &GLLayer::RoughMetal,         &GLLayer::ColorAlpha,          &GLLayer::LightThick};
+constexpr int SIMPLE_DRAW_BUFFERS = 3;
+
+// Draw-buffer indexes under the order above.
+constexpr GLint OBJECT_IDS_BUFFER = 0;
+constexpr GLint COMPONENT_IDS_BUFFER = 1;
+constexpr GLint NORMAL_BUFFER = 2;
+constexpr GLint ROUGH_METAL_BUFFER = 3;
+constexpr GLint COLOR_ALPHA_BUFFER = 4;
+constexpr GLint LIGHT_THICK_BUFFER = 5;
+
+constexpr GLint CLEARED_STENCIL = 0;
+constexpr GLuint ALL_STENCIL_BITS = 255;
+
+void blitWhole(const FBO& layer, GLbitfield buffers)
+{
+    glBlitFramebuffer(0, 0, layer.Width, layer.Height, 0, 0, layer.Width, layer.Height, buffers, GL_NEAREST);
+}
+
+} // namespace
+
+GLLayer::GLLayer(const FBO& depthSource) : FBO(depthSource, true) { createTextures(); }
+
+GLLayer::GLLayer(int width, int height) : FBO(dsDepthStencil, width, height) { createTextures(); }
+
+void GLLayer::createTextures()
+{
+    for (const LayerTargetFormat& f : layerTargetFormats) {
+        Texture2D* t = new Texture2D(Width, Height, f.internalFormat, f.format, f.type, GL_CLAMP_TO_EDGE, f.filter);
+        addTexture(Shared<Texture2D>(t));
+        this->*f.target = t;
+    }
+}
+
+void GLLayer::setDrawBuffers(const TRenderState& kind)
+{
+    TAV_ASSERT(enableDraw());
+    std::array<GLenum, drawBufferTargets.size()> buffers;
+    for (size_t i = 0; i < buffers.size(); ++i)
+        buffers[i] = GLenum((this->*drawBufferTargets[i])->attachment);
+    const GLsizei count = kind.kind == rtSIMPLE ? SIMPLE_DRAW_BUFFERS : GLsizei(buffers.size());
+    glDrawBuffers(count, buffers.data());
+}
+
+void GLLayer::clear(const TRenderState& kind, GLLayer* source)
+{
+    TAV_ASSERT(enableDraw());
+    const Rendering& rendering = Rendering::instance();
+    const bool keepColor = rendering.RenderStylePBRorCOLOR() && !source && rendering.KeepColorTarget;
+    setDrawBuffers(kind);
+    OpenGLManager::instance().stencilMask(ALL_STENCIL_BITS);
+
+    const GLint noIds[4] = {0, 0, 0, 0};
+    const GLfloat zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, CLEARED_STENCIL);
+    glClearBufferiv(GL_COLOR, OBJECT_IDS_BUFFER, noIds);
+    glClearBufferiv(GL_COLOR, COMPONENT_IDS_BUFFER, noIds);
+    glClearBufferfv(GL_COLOR, NORMAL_BUFFER, zero);
+    if (kind.kind != rtSIMPLE) {
+        glClearBufferfv(GL_COLOR, ROUGH_METAL_BUFFER, zero);
+        if (!keepColor) {
+            const vec4 background = rendering.backgroundColor();
+            const GLfloat colour[4] = {background.x, background.y, background.z, background.w};
+            glClearBufferfv(GL_COLOR, COLOR_ALPHA_BUFFER, colour);
+        }
+        glClearBufferfv(GL_COLOR, LIGHT_THICK_BUFFER, zero);
+    }
+
+    if (source) {
+        TAV_ASSERT(source->enableRead());
+        blitWhole(*this, GL_DEPTH_BUFFER_BIT);
+        unbind(1);
+    }
+}
+
+void GLLayer::copyFrom(GLLayer* source, bool withIds)
+{
+    TAV_ASSERT(source->Width == Width && source->Height == Height);
+    TAV_ASSERT(source->texture.size() == texture.size());
+    TAV_ASSERT(enableDraw());
+    TAV_ASSERT(source->enableRead());
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    blitWhole(*this, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    auto copyTarget = [&](LayerTarget target) {
+        glDrawBuffer(GLenum((this->*target)->attachment));
+        glReadBuffer(GLenum((source->*target)->attachment));
+        blitWhole(*this, GL_COLOR_BUFFER_BIT);
+    };
+    if (withIds)
+        for (LayerTarget target : {&GLLayer::ObjectItemsElement, &GLLayer::ComponentPatchFaces})
+            copyTarget(target);
+    copyTarget(&GLLayer::Normal);
+    const int32_t style = Rendering::instance().RenderStyle;
+    if (style == Rendering::COLOR || style == Rendering::PBR)
+        for (LayerTarget target : {&GLLayer::ColorAlpha, &GLLayer::LightThick})
+            copyTarget(target);
+    if (style == Rendering::PBR)
+        copyTarget(&GLLayer::RoughMetal);
+    unbind(1);
+}
+
+} // namespace tav
