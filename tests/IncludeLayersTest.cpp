@@ -45,7 +45,11 @@ const std::vector<Layer> LAYERS = {
       "Scene/GroupedEdits", "Scene/ParameterCommands", "Scene/Remesher", "Scene/ChainReach"}},
     // With it the shader-layer groups record of the render-settings chunk.
     {"scene file", {"Scene/File/", "Scene/RenderingGroupsRecord"}},
-    {"views", {"OpenGL/GLView", "OpenGL/ToolView", "OpenGL/ViewCamera", "OpenGL/ViewPick", "Animation/"}},
+    // With them the render targets every view draws through: layers, composites and visuals, which
+    // clear by pass kind and place their camera.
+    {"views",
+     {"OpenGL/GLView", "OpenGL/ToolView", "OpenGL/ViewCamera", "OpenGL/ViewPick", "Animation/", "OpenGL/GLLayer",
+      "OpenGL/GLComposit", "OpenGL/GLVisual"}},
     {"shell",
      {"main", "MainWindowUi", "SettingsFile", "ActionsBlocked", "GamepadMonitor", "OpenGL/GLWidget",
       "OpenGL/GuiHelpers", "OpenGL/Gui/"}},
