@@ -135,4 +135,14 @@ void GLLayer::copyFrom(GLLayer* source, bool withIds)
     unbind(1);
 }
 
+void GLLayer::normalizeNormals()
+{
+    if (normalsNormalized)
+        return;
+    TAV_ASSERT(enable());
+    Normal->normalizePass(NormalCopy);
+    unbind(1);
+    normalsNormalized = true;
+}
+
 } // namespace tav

@@ -280,6 +280,30 @@ TEST_F(GLLayerTest, CopyFromTakesDepthStencilAndTheTargetsTheStyleReads)
     EXPECT_EQ(firstIds(*layer.ComponentPatchFaces)[2], 42) << "all three id channels";
 }
 
+TEST_F(GLLayerTest, NormalsAreRenormalisedOnceAfterGeometryWasDrawn)
+{
+    GLLayer layer(SIDE, SIDE);
+    const auto drawNormals = [&](float length) {
+        ASSERT_TRUE(layer.enableDraw());
+        glDrawBuffer(GLenum(layer.Normal->attachment));
+        const float normal[4] = {0.0f, length, 0.0f, 5.0f};
+        glClearBufferfv(GL_COLOR, 0, normal);
+        OpenGLManager::instance().stencilMask(255);
+        glClearBufferfi(GL_DEPTH_STENCIL, 0, 0.5f, 1); // every pixel covered
+    };
+    drawNormals(2.0f);
+    OpenGLManager::instance().disable(GL_DEPTH_TEST); // as the geometry passes leave it
+    layer.normalsNormalized = false;
+    layer.normalizeNormals();
+    EXPECT_EQ(firstTexel(*layer.Normal), (std::array<float, 4>{0.0f, 1.0f, 0.0f, 5.0f}));
+    EXPECT_TRUE(layer.normalsNormalized);
+    EXPECT_EQ(gReadFramebuffer, 0u);
+
+    drawNormals(3.0f);
+    layer.normalizeNormals();
+    EXPECT_EQ(firstTexel(*layer.Normal), (std::array<float, 4>{0.0f, 3.0f, 0.0f, 5.0f})) << "the pass ran again";
+}
+
 TEST_F(GLLayerTest, CopyFromALayerOfAnotherSizeStops)
 {
     GLLayer layer(SIDE, SIDE);
