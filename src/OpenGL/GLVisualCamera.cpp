@@ -8,9 +8,8 @@ namespace tav {
 
 namespace {
 
-// Depth shifts of the offset projections, which keep lines and points in front of surfaces.
+// The depth shift of the offset projection for a camera given its projection.
 constexpr double CAMERA_DEPTH_OFFSET = 0.0002;
-constexpr double ORTHOGRAPHIC_DEPTH_OFFSET = 1.5;
 // The orthographic image is the smaller side less this margin, in pixels, wide at scale 1.
 constexpr int ORTHOGRAPHIC_MARGIN = 2;
 
@@ -48,7 +47,7 @@ void GLVisual::setOrthographicCamera(const ViewCamera& camera, float far)
     for (int i = 0; i < 9; ++i)
         v.worldToCamera[i] *= pixels;
     v.offsetProjection = projection;
-    v.offsetProjection[14] += ORTHOGRAPHIC_DEPTH_OFFSET / -double(far);
+    v.offsetProjection[14] += ORTHOGRAPHIC_DEPTH_OFFSET_SCALE / -double(far);
     v.deriveFromProjection();
 }
 

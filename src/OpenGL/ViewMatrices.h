@@ -14,6 +14,9 @@
 
 namespace tav {
 
+// In orthographic views offsetProjection moves depths by this over the far distance, negated.
+constexpr double ORTHOGRAPHIC_DEPTH_OFFSET_SCALE = 1.5;
+
 struct ViewMatrices {
     Matrix4 projection;            // camera to clip space
     Matrix4 viewProjection;        // world to clip space: worldToCamera followed by projection
@@ -30,7 +33,7 @@ struct ViewMatrices {
     mat34 cameraToWorld;          // the inverse of worldToCamera
     dmat3 cameraRotation;         // the camera orientation: world to camera directions
     dmat3 inverseCameraRotation;  // its transpose
-    float minViewportSide = 0.0f; // the smaller side of the view, in pixels
+    float minViewportSide = 1.0f; // the smaller side of the view, in pixels
     // -1 when the determinant of viewProjection is positive, else +1: the sign that keeps view-space
     // normals facing the camera.
     float handedness = -1.0f;
@@ -42,5 +45,13 @@ struct ViewMatrices {
 };
 
 inline ViewMatrices viewMatrices;
+
+// A view-space direction in world space, normalised: v times inverseCameraRotation.
+inline dvec3 rotateByViewMatrix(const dvec3& v)
+{
+    return normalizedVec3d(dmat3Transform(v, viewMatrices.inverseCameraRotation));
+}
+// A world direction in view space, normalised: v times cameraRotation.
+inline dvec3 toViewDirection(const dvec3& v) { return normalizedVec3d(dmat3Transform(v, viewMatrices.cameraRotation)); }
 
 } // namespace tav
