@@ -22,9 +22,9 @@ public:
     // 3 RoughMetal, 4 ColorAlpha, 5 LightThick.
     void setDrawBuffers(const TRenderState& kind);
     // Clears depth to 1, stencil to 0 and the targets the kind binds: ids and normals to 0, the
-    // material targets to 0 and ColorAlpha to the style's background colour. In the COLOR and PBR
-    // styles with KeepColorTarget set ColorAlpha keeps its colours, unless a `source` is given:
-    // then its depth is copied over the cleared layer. Leaves the kind's draw buffers bound.
+    // material targets to 0 and ColorAlpha to the style's background colour; in the COLOR and PBR
+    // styles with KeepColorTarget set, ColorAlpha keeps its colours unless a `source` is given.
+    // The source's depth is then copied into the cleared layer. Leaves the kind's draw buffers bound.
     void clear(const TRenderState& kind, GLLayer* source = nullptr);
     // Copies depth, stencil and the targets the current style reads from a layer of the same size:
     // Normal always, the two id targets with `withIds`, ColorAlpha and LightThick in COLOR and PBR,
