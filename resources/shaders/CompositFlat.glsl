@@ -1,5 +1,8 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// FLAT: every covered pixel in the objects colour.
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
-#include ":/shaders/Include/Placeholder/ImagePass.h"
+uniform vec4 ColorFront;
+out vec4 FragColor;
+
+void main() { FragColor = ColorFront; }

@@ -1,5 +1,12 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// SHADED: the objects colour lit by the light direction; curves in green.
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
-#include ":/shaders/Include/Placeholder/ImagePass.h"
+#include ":/shaders/Include/RenderFlags.h"
+#include ":/shaders/Include/CompositShading.h"
+uniform sampler2D Normal;
+uniform vec3 LightDirection;
+uniform vec4 ColorFront;
+out vec4 FragColor;
+
+void main() { FragColor = shadedPixel(texelFetch(Normal, ivec2(gl_FragCoord.xy), 0), LightDirection, ColorFront, false); }

@@ -8,14 +8,17 @@
 // Sources:
 //   GLVisual.cpp        construction, resizing, clearing the layers
 //   GLVisualCamera.cpp  setCamera, setOrthographicCamera: the program-wide view matrices
+//   GLCompositStyles.cpp  the frame's composite by render style, the glow and the kind overlay
 
 #include "Math/Matrix3.h"
 #include "Math/Matrix4.h"
+#include "Math/Vector.h"
 #include "Memory/Shared.h"
 #include "OpenGL/GLComposit.h"
 #include "OpenGL/GLLayer.h"
 #include "OpenGL/ViewCamera.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -23,6 +26,12 @@
 namespace tav {
 
 class FBOTexture;
+
+// The object kinds of the render flags' type field, and the overlay colour of each: none, curves
+// (opaque green), bones (cyan), static and dynamic rigid bodies (blue, green); the last three at
+// alpha 0.2 in the styles from MATCAP on, else 0.1.
+constexpr int OBJECT_TYPES = 5;
+std::array<vec4, OBJECT_TYPES> objectTypeColors(int32_t renderStyle);
 
 class GLVisual : public GLComposit {
 public:
@@ -36,6 +45,16 @@ public:
     bool resize(int width, int height) override;
     // Clears Layers for the current render style: kind rtOPAQUE in COLOR and PBR, else rtSIMPLE.
     void clearLayers();
+
+    // The current image from Layers by the render style (normals renormalised first unless
+    // RenderFast is set; DEPTH with AutoDepthRange stores the frame's depth range in the render
+    // settings; COLOR and PBR also composite Transparent when a transparent pass drew anything),
+    // then, with ShowHighlight in FLAT, SHADED, MATCAP, COLOR and PBR, the kind overlay.
+    void renderComposit();
+    // In COLOR and PBR with Glow on: the glow of the visual, and of Transparent when it has content.
+    void renderGlow();
+    // Blends the kind colours (objectTypeColors) over the current image.
+    void renderObjectTypes();
 
     // Fills viewMatrices for a camera with the caller's projection (a headset eye, a shadow cube
     // face); `extra` is applied before the camera's frame. Switches to the perspective mode.

@@ -14,6 +14,7 @@
 // GUI thread only: the scene load keeps the groups record's bytes and its finishing step reads
 // them here.
 
+#include "Math/Matrix3.h"
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
 #include "Memory/Singleton.h"
@@ -220,6 +221,11 @@ public:
     int32_t Tonemap = 3; // 0 off; the filmic curve for any other value
     float Gamma = 2.2f;
     int32_t RenderStyle = MATCAP;
+
+    // The environment turns by EnvironmentRotation (a direction d is looked up at d turned by it)
+    // while RotateEnvironment is set.
+    dmat3 EnvironmentRotation;
+    bool RotateEnvironment = false;
 
     // The built-in textures, owned by the texture cache; null when their image cannot be read.
     Environment* environmentMap = nullptr;
