@@ -82,7 +82,11 @@ void Texture2D::normalizePass(Texture2D* scratch)
     beginPass(ShaderManager::instance().ShaderNormalize, this, &input, 1);
     OpenGLManager& state = OpenGLManager::instance();
     const bool stencilWasOn = state.isEnabled(GL_STENCIL_TEST);
+    // The quad lies at depth 0.5: with the depth test on it would overwrite every farther depth
+    // of the layer.
+    const bool depthWasOn = state.isEnabled(GL_DEPTH_TEST);
     state.enable(GL_STENCIL_TEST);
+    state.disable(GL_DEPTH_TEST);
     stencilOnObjects(state);
     drawFullScreenQuad();
     endPass();
@@ -90,6 +94,8 @@ void Texture2D::normalizePass(Texture2D* scratch)
         state.enable(GL_STENCIL_TEST);
     else
         state.disable(GL_STENCIL_TEST);
+    if (depthWasOn)
+        state.enable(GL_DEPTH_TEST);
 }
 
 void Texture2D::normalsPass(Texture2D* scratch, Texture* depth, const Matrix4f& screenToView)
