@@ -24,9 +24,9 @@ struct Layer {
 };
 
 const std::vector<Layer> LAYERS = {
-    // Value types, memory, assertions, text helpers, the data folder and the signal bus every layer
-    // reports through.
-    {"base", {"Assert", "Math/", "Memory/", "Communicate", "DataFolder", "Scene/TextHelpers"}},
+    // Value types, memory, assertions, text helpers, the data folder, the signal bus every layer
+    // reports through and the keyboard state every layer may read.
+    {"base", {"Assert", "Math/", "Memory/", "Communicate", "DataFolder", "Scene/TextHelpers", "KeyboardState"}},
     // Shaders, textures, buffers, framebuffers, the render settings and the view matrices that the
     // draws read.
     {"GPU resources", {"OpenGL/"}},

@@ -80,6 +80,16 @@ inline dvec4 Matrix4TransformVec4(const Matrix4& M, const dvec4& v)
 }
 inline dvec4 operator*(const Matrix4& M, const dvec4& v) { return Matrix4TransformVec4(M, v); }
 
+// The row vector v times M, r_i = sum over k of v_k * m[4k+i]: how the camera matrices, uploaded
+// as they are stored, map a point.
+inline dvec4 rowVectorTimesMatrix4(const dvec4& v, const Matrix4& M)
+{
+    const double* m = M.m;
+    return dvec4(v.x * m[0] + v.y * m[4] + v.z * m[8] + v.w * m[12], v.x * m[1] + v.y * m[5] + v.z * m[9] + v.w * m[13],
+                 v.x * m[2] + v.y * m[6] + v.z * m[10] + v.w * m[14],
+                 v.x * m[3] + v.y * m[7] + v.z * m[11] + v.w * m[15]);
+}
+
 inline Matrix4& Matrix4MulAssign(Matrix4& A, const Matrix4& B) { return A *= B; }
 
 // The rows (m0, m1, m2, 0), (m3, m4, m5, 0), (m6, m7, m8, 0), (t0, t1, t2, 1).

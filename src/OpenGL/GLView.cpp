@@ -11,6 +11,7 @@
 
 namespace tav {
 
+float brushSize = 300.0f;
 bool brushSizeLocked = false;
 
 // The resolution scale starts at 1: the widget's size is the targets' size.
@@ -54,14 +55,6 @@ bool GLView::resize(int width, int height)
 
 bool GLView::update(double, double) { return false; }
 
-bool GLView::isMouseInside() const
-{
-    if (focusLost || pointerElsewhere)
-        return false;
-    const vec2 p = pointerState.current;
-    return p.x >= 0 && p.x < float(Width) && p.y >= 0 && p.y < float(Height);
-}
-
 ViewPick& GLView::clearPick()
 {
     secondPick.reset();
@@ -74,7 +67,12 @@ void GLView::finishPendingAction()
     interacting = 0;
 }
 
-void GLView::lockBrushSize() { brushSizeLocked = true; }
+void GLView::lockBrushSize()
+{
+    if (!brushSizeLocked)
+        lockedBrushVector = brushScaleVector(false);
+    brushSizeLocked = true;
+}
 
 void GLView::setViewMode(int32_t mode)
 {

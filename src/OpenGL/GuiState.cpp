@@ -9,6 +9,7 @@ uint8_t startWindowState = StartWindowOpening;
 Tool* gObjectMenuTarget = nullptr;
 bool gObjectMenuAsObject = false;
 bool gObjectEditorOpen = false;
+bool menuOpen = false;
 
 int openPopupCount()
 {

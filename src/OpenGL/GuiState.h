@@ -26,6 +26,9 @@ extern uint8_t startWindowState;
 extern Tool* gObjectMenuTarget;
 extern bool gObjectMenuAsObject;
 extern bool gObjectEditorOpen;
+// The object menu or another context menu of the GUI is open: the view neither takes input nor
+// acts on linked duplicates while it is.
+extern bool menuOpen;
 
 // The number of open in-view popups; 0 without a GUI context.
 int openPopupCount();

@@ -298,4 +298,13 @@ void Shader::reportFailure(const std::string& what, const std::string& log, int 
         Communicate::instance().log(QString::fromStdString(message), Communicate::Error);
 }
 
+bool useProgram(GLuint id)
+{
+    if (Shader::CURRENT && Shader::CURRENT->ID != id)
+        Shader::CURRENT = nullptr;
+    Shader::CURRENT_ID = id;
+    glUseProgram(id);
+    return id != 0;
+}
+
 } // namespace tav

@@ -101,4 +101,8 @@ private:
     void reportFailure(const std::string& what, const std::string& log, int stage);
 };
 
+// Makes the GL program current by its name, keeping the cache above in step: CURRENT_ID becomes
+// the name and CURRENT is forgotten unless it is that program. True when the name is not 0.
+bool useProgram(GLuint id);
+
 } // namespace tav

@@ -235,7 +235,7 @@ void ActStruct::setAction(int32_t code)
 void ActStruct::restoreSelectedAction()
 {
     current = selected;
-    selectionLevel = 0;
+    selectionLevel = SelectElement;
 }
 
 void ActStruct::toggleToolAction()
@@ -249,13 +249,13 @@ void ActStruct::toggleToolAction()
 int32_t ActStruct::actionGroup() const
 {
     if (current == ActionIdle)
-        return 0;
+        return GroupIdle;
     if (current == ActionNavigate)
-        return 1;
+        return GroupNavigate;
     if (isObjectAction(current))
-        return 2;
+        return GroupAssemble;
     if (isElementAction(current))
-        return 3;
+        return GroupSculpt;
     TAV_ASSERT(0);
     return -1;
 }
@@ -263,9 +263,9 @@ int32_t ActStruct::actionGroup() const
 int32_t ActStruct::selectedActionGroup() const
 {
     if (isObjectAction(selected))
-        return 2;
+        return GroupAssemble;
     if (isElementAction(selected))
-        return 3;
+        return GroupSculpt;
     TAV_ASSERT(0);
     return -1;
 }

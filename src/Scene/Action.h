@@ -199,6 +199,22 @@ constexpr int32_t LAST_ELEMENT_ACTION = 80;
 constexpr int32_t FIRST_OBJECT_ACTION = ActionInsert;
 constexpr int32_t LAST_OBJECT_ACTION = ActionAddAllCollisions;
 
+// The groups of ActStruct::actionGroup.
+enum ActionGroup : int32_t {
+    GroupIdle = 0,
+    GroupNavigate = 1,
+    GroupAssemble = 2, // object actions, 87 … 200
+    GroupSculpt = 3,   // element actions, 0 … 80
+};
+
+// What a pick of an element action selects (ActStruct::selectionLevel).
+enum SelectionLevel : int32_t {
+    SelectElement = 0,
+    SelectPatch = 1,
+    SelectAllPatches = 2,
+    SelectComponent = 3,
+};
+
 class ActStruct : public Singleton<ActStruct> {
     friend class Singleton<ActStruct>;
 
@@ -241,16 +257,16 @@ public:
     bool needsPickedObject() const;
 
     // Fields in declaration order.
-    int32_t current = 0;          // the code in force now; the view writes it directly
-    int32_t selected = 87;        // the code chosen through setAction
-    int32_t lastTool = 87;        // the last selected code of the tool set
-    int32_t lastToolNot95 = 87;   // the same, other than 95
-    int32_t alternateAddMode = 0; // alternate adding of objects: 0 by mesh booleans, 1 by voxels
-    int32_t previous = 87;        // `selected` before the last setAction (never 100)
-    int32_t frameAction = 87;     // `selected` at the end of the last rendered frame (the view)
-    int32_t toggleTarget = 87;    // where toggleToolAction goes from outside the object range
-    int32_t lastNonTool = 24;     // the last selected code outside 87 … 200
-    int32_t selectionLevel = 0;   // what a pick selects: 0 element, 1 patch, 3 component
+    int32_t current = 0;                    // the code in force now; the view writes it directly
+    int32_t selected = 87;                  // the code chosen through setAction
+    int32_t lastTool = 87;                  // the last selected code of the tool set
+    int32_t lastToolNot95 = 87;             // the same, other than 95
+    int32_t alternateAddMode = 0;           // alternate adding of objects: 0 by mesh booleans, 1 by voxels
+    int32_t previous = 87;                  // `selected` before the last setAction (never 100)
+    int32_t frameAction = 87;               // `selected` at the end of the last rendered frame (the view)
+    int32_t toggleTarget = 87;              // where toggleToolAction goes from outside the object range
+    int32_t lastNonTool = 24;               // the last selected code outside 87 … 200
+    int32_t selectionLevel = SelectElement; // what a pick selects (SelectionLevel)
 
 private:
     ActStruct();

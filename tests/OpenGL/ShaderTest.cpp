@@ -87,6 +87,31 @@ TEST_F(ShaderTest, EnablingTheCurrentProgramMakesNoGLCall)
     EXPECT_EQ(Shader::CURRENT, shader.get());
 }
 
+// A program made current by name keeps the cache in step: the cached program is forgotten, and
+// enabling it again reaches OpenGL.
+TEST_F(ShaderTest, UseProgramByNameKeepsTheCacheInStep)
+{
+    auto shader = program(goodFragment);
+    auto other = program(goodFragment);
+    ASSERT_TRUE(shader->enable());
+    ASSERT_TRUE(other->compile());
+
+    EXPECT_TRUE(useProgram(shader->ID));
+    EXPECT_EQ(Shader::CURRENT, shader.get());
+    EXPECT_TRUE(useProgram(other->ID));
+    EXPECT_EQ(currentGLProgram(), other->ID);
+    EXPECT_EQ(Shader::CURRENT_ID, other->ID);
+    EXPECT_EQ(Shader::CURRENT, nullptr);
+    EXPECT_TRUE(shader->enable());
+    EXPECT_EQ(currentGLProgram(), shader->ID);
+
+    EXPECT_FALSE(useProgram(0));
+    EXPECT_EQ(currentGLProgram(), 0u);
+    EXPECT_EQ(Shader::CURRENT, nullptr);
+    EXPECT_TRUE(shader->enable());
+    EXPECT_EQ(currentGLProgram(), shader->ID);
+}
+
 TEST_F(ShaderTest, AFailingCompileLeavesThePreviousProgramCurrentAndLogs)
 {
     QSignalSpy log(&Communicate::instance(), &Communicate::LogInfo);

@@ -73,6 +73,8 @@ public:
     // own parent. A chain that leaves the lists (preview rows name a row of the main lists) or that
     // does not end stops at the last row reached.
     int32_t rootInstance(int32_t index) const;
+    // The row's item record: that of the row its link names, or its own without one.
+    const ToolInstance& instanceItem(int32_t index) const { return tools[size_t(linked(index))]; }
     // The parent matrix of the row, through its link.
     const mat34& parentMatrix(int32_t index) const;
     // The parent row of the row, through its link; the row itself when its parent lies outside the

@@ -123,6 +123,19 @@ TEST_F(InstanceListsTest, RootInstanceStopsOnChainsThatLeaveTheListsOrLoop)
     EXPECT_EQ(lists.parentInstance(0), 0);
 }
 
+TEST_F(InstanceListsTest, AnInstancesItemIsThatOfTheRowItsLinkNames)
+{
+    Tool* tool = addToRoot();
+    tool->addChild(newTool());
+    tool->addChild(newTool());
+    lists.appendTool(tool);
+    lists.tools[2].link = 0;
+    lists.tools[1].link = 9; // outside the lists: the row's own
+    EXPECT_EQ(&lists.instanceItem(0), &lists.tools[0]);
+    EXPECT_EQ(&lists.instanceItem(1), &lists.tools[1]);
+    EXPECT_EQ(&lists.instanceItem(2), &lists.tools[0]);
+}
+
 constexpr int NONE = -1;
 
 struct ClassCase {

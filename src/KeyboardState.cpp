@@ -1,0 +1,14 @@
+#include "KeyboardState.h"
+
+namespace tav {
+
+KeyboardState keyboardState;
+
+void KeyboardState::clear()
+{
+    keys.assign(size_t(keyCount), KeyPair());
+    rawState.assign(size_t(keyCount), 0);
+    strokeUndoPressed = enterPressed = escapePressed = tabPressed = false;
+}
+
+} // namespace tav

@@ -1,0 +1,35 @@
+#include "OpenGL/FrameUniforms.h"
+
+namespace tav {
+
+namespace {
+
+// Scale s and translation t on x, y and z, as a Matrix4 of the row-vector convention.
+Matrix4 uniformAffine(double s, double t)
+{
+    return Matrix4{{s, 0.0, 0.0, 0.0, 0.0, s, 0.0, 0.0, 0.0, 0.0, s, 0.0, t, t, t, 1.0}};
+}
+
+std::array<float, 9> scaledRotation(const dmat3& rotation, float sign)
+{
+    std::array<float, 9> r;
+    for (size_t i = 0; i < r.size(); ++i)
+        r[i] = float(rotation.m[i] * double(sign));
+    return r;
+}
+
+} // namespace
+
+void FrameUniforms::setCameraMatrices(const ViewMatrices& matrices)
+{
+    const Matrix4 toScreen = uniformAffine(0.5, 0.5);    // [-1, 1] to [0, 1]
+    const Matrix4 fromScreen = uniformAffine(2.0, -1.0); // and back
+    iViewToScreen = toFloatMatrix4(matrices.projection * toScreen);
+    iScreenToView = toFloatMatrix4(fromScreen * matrices.inverseProjection);
+    iWorldToScreen = toFloatMatrix4(matrices.viewProjection * toScreen);
+    iScreenToWorld = toFloatMatrix4(fromScreen * matrices.inverseViewProjection);
+    iWorldToScreenRotation = scaledRotation(matrices.cameraRotation, matrices.handedness);
+    iScreenToWorldRotation = scaledRotation(matrices.inverseCameraRotation, matrices.handedness);
+}
+
+} // namespace tav
