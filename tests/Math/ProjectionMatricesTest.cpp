@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <functional>
 
 using namespace tav::test;
 
@@ -29,55 +29,40 @@ dvec3 projected(const Matrix4& m, const dvec3& p)
     return dvec3(r.x / r.w, r.y / r.w, r.z / r.w);
 }
 
-// Each named element by its formula, every other one exactly 0 (a matrix that was filled over the
-// identity or over garbage fails).
-void expectElements(const Matrix4& m, const std::map<int, double>& named, const char* name)
+// Each builder sets its named elements by its formulas and every other one to exactly 0, over a
+// matrix that held something else.
+TEST(ProjectionMatricesTest, EachBuilderSetsOnlyItsElements)
 {
-    for (int i = 0; i < 16; ++i) {
-        const auto it = named.find(i);
-        if (it == named.end())
-            EXPECT_EQ(m[i], 0.0) << name << " [" << i << "]";
-        else
-            EXPECT_DOUBLE_EQ(m[i], it->second) << name << " [" << i << "]";
-    }
-}
-
-TEST(ProjectionMatricesTest, PerspectiveSetsOnlyTheFrustumElements)
-{
-    for (const Bounds& x : BOUNDS) {
-        Matrix4 m;
-        for (double& element : m.m)
-            element = 7.0;
-        perspectiveMatrix(m, x.a, x.b, x.c, x.d, x.e, x.f);
-        expectElements(m,
-                       {{0, -2 * x.e / (x.b - x.a)},
-                        {5, -2 * x.e / (x.d - x.c)},
-                        {8, (x.a + x.b) / (x.a - x.b)},
-                        {9, (x.c + x.d) / (x.c - x.d)},
-                        {10, (x.e + x.f) / (x.e - x.f)},
-                        {11, -1.0},
-                        {14, 2 * x.e * x.f / (x.f - x.e)}},
-                       x.name);
-    }
-}
-
-TEST(ProjectionMatricesTest, OrthographicSetsOnlyTheBoxElements)
-{
-    for (const Bounds& x : BOUNDS) {
-        Matrix4 m;
-        for (double& element : m.m)
-            element = 7.0;
-        orthographicMatrix(m, x.a, x.b, x.c, x.d, x.e, x.f);
-        expectElements(m,
-                       {{0, 2 / (x.b - x.a)},
-                        {5, 2 / (x.d - x.c)},
-                        {10, 2 / (x.f - x.e)},
-                        {12, (x.a + x.b) / (x.a - x.b)},
-                        {13, (x.c + x.d) / (x.c - x.d)},
-                        {14, (x.e + x.f) / (x.e - x.f)},
-                        {15, 1.0}},
-                       x.name);
-    }
+    using Builder = void (*)(Matrix4&, double, double, double, double, double, double);
+    using Elements = std::function<std::map<int, double>(const Bounds&)>;
+    const std::pair<Builder, Elements> builders[] = {
+        {perspectiveMatrix,
+         [](const Bounds& x) {
+             return std::map<int, double>{{0, -2 * x.e / (x.b - x.a)},      {5, -2 * x.e / (x.d - x.c)},
+                                          {8, (x.a + x.b) / (x.a - x.b)},   {9, (x.c + x.d) / (x.c - x.d)},
+                                          {10, (x.e + x.f) / (x.e - x.f)},  {11, -1.0},
+                                          {14, 2 * x.e * x.f / (x.f - x.e)}};
+         }},
+        {orthographicMatrix,
+         [](const Bounds& x) {
+             return std::map<int, double>{{0, 2 / (x.b - x.a)},
+                                          {5, 2 / (x.d - x.c)},
+                                          {10, 2 / (x.f - x.e)},
+                                          {12, (x.a + x.b) / (x.a - x.b)},
+                                          {13, (x.c + x.d) / (x.c - x.d)},
+                                          {14, (x.e + x.f) / (x.e - x.f)},
+                                          {15, 1.0}};
+         }},
+    };
+    for (const auto& [build, elements] : builders)
+        for (const Bounds& x : BOUNDS) {
+            Matrix4 m;
+            for (double& element : m.m)
+                element = 7.0;
+            build(m, x.a, x.b, x.c, x.d, x.e, x.f);
+            expectOnlyElements(m, elements(x),
+                               std::string(build == perspectiveMatrix ? "perspective " : "box ") + x.name);
+        }
 }
 
 TEST(ProjectionMatricesTest, TheBoxCornersAndTheFrustumPlanesMeetTheCube)

@@ -4,10 +4,12 @@
 // combinations, with and without translation, and a few probe points.
 
 #include "Math/Matrix3.h"
+#include "Math/Matrix4.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,19 @@ inline void expectNear(const dvec3& actual, const dvec3& expected, double tolera
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+// The elements of m named in the map equal their values (to a few units in the last place); every
+// other element is exactly 0.
+inline void expectOnlyElements(const Matrix4& m, const std::map<int, double>& named, const std::string& what)
+{
+    for (int i = 0; i < 16; ++i) {
+        const auto it = named.find(i);
+        if (it == named.end())
+            EXPECT_EQ(m[i], 0.0) << what << " [" << i << "]";
+        else
+            EXPECT_DOUBLE_EQ(m[i], it->second) << what << " [" << i << "]";
+    }
 }
 
 inline dmat3 rotationZ(double angle)

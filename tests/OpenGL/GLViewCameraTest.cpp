@@ -4,24 +4,12 @@
 #include "OpenGL/ViewCameraFixtures.h"
 
 #include <cmath>
-#include <map>
 
 namespace tav::test {
 namespace {
 
 constexpr int32_t ORTHOGRAPHIC = 0;
 constexpr int32_t PERSPECTIVE = 1;
-
-void expectOnlyElements(const Matrix4& m, const std::map<int, double>& named, const std::string& what)
-{
-    for (int i = 0; i < 16; ++i) {
-        const auto it = named.find(i);
-        if (it == named.end())
-            EXPECT_EQ(m[i], 0.0) << what << " [" << i << "]";
-        else
-            EXPECT_DOUBLE_EQ(m[i], it->second) << what << " [" << i << "]";
-    }
-}
 
 TEST_F(ViewCameraTest, NoJitterAndJitterModeZeroGiveTheSameMatricesEveryCall)
 {
@@ -161,6 +149,14 @@ TEST_F(ViewCameraTest, PortraitViewsMoveTheLensHorizontallyOnly)
             EXPECT_EQ(shifted.y, plain.y);
         EXPECT_EQ(shifted.z, plain.z);
     }
+}
+
+TEST_F(ViewCameraTest, ViewDirectionsTurnWithTheCameraAndComeBackNormalised)
+{
+    plainMatrices(PERSPECTIVE);
+    const dvec3 v(3, -4, 12);
+    expectNear(toViewDirection(v), dmat3Transform(v, view.camera.orientation) / 13.0, 1e-12, "to view");
+    expectNear(rotateByViewMatrix(toViewDirection(v)), v / 13.0, 1e-12, "back");
 }
 
 TEST_F(ViewCameraTest, ReferenceDepthIsTheDepthOfTheImagePlaneCentre)
