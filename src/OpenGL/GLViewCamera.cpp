@@ -19,10 +19,7 @@ namespace tav {
 
 namespace {
 
-// Moves lines and points drawn over surfaces toward the camera in orthographic views, per unit of
-// 1 / far distance.
-constexpr double ORTHOGRAPHIC_DEPTH_OFFSET = 1.5;
-// In perspective views the offset is the field of view in degrees over this.
+// The depth offset of perspective views is the field of view in degrees over this.
 constexpr float FIELD_OF_VIEW_PER_DEPTH_OFFSET = 5000.0f;
 // Perspective lens offsets in pixels per unit of dofSize.
 constexpr double PERSPECTIVE_LENS_PIXELS = 100.0;
@@ -91,9 +88,9 @@ void GLView::setupOrthographicProjection(const dvec2& offset, bool depthOfField)
         projection = shear * projection;
     }
     matrices.projection = projection;
-    matrices.depthOffset = float(ORTHOGRAPHIC_DEPTH_OFFSET / -far);
+    matrices.depthOffset = float(ORTHOGRAPHIC_DEPTH_OFFSET_SCALE / -far);
     matrices.offsetProjection = projection;
-    matrices.offsetProjection[14] += ORTHOGRAPHIC_DEPTH_OFFSET / -far;
+    matrices.offsetProjection[14] += ORTHOGRAPHIC_DEPTH_OFFSET_SCALE / -far;
     matrices.worldToCamera = scaledTransform(matrices.baseWorldToCamera, matrices.minViewportSide);
 }
 
