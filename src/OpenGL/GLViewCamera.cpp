@@ -28,6 +28,13 @@ constexpr double ORTHOGRAPHIC_LENS_RUN = 30.0;
 
 dvec3 divideByW(const dvec4& p) { return dvec3(p.x / p.w, p.y / p.w, p.z / p.w); }
 
+// A pixel (origin at the bottom left) and a depth-buffer value of a view as a point of normalised
+// device space.
+dvec4 deviceCoordinates(double x, double y, double depth, int width, int height)
+{
+    return dvec4(x / width * 2.0 - 1.0, y / height * 2.0 - 1.0, 2.0 * depth - 1.0, 1.0);
+}
+
 mat34 scaledTransform(const mat34& transform, double scale)
 {
     return transformTimesMatrix3(transform, diagonalMatrix3d(scale));
@@ -114,9 +121,8 @@ void GLView::setupPerspectiveProjection(const dvec2& offset, bool depthOfField)
     if (depthOfField) {
         // Move the camera against the lens offset so that the plane under the mouse stays in place.
         const Rendering& rendering = Rendering::instance();
-        const dvec4 ndc(double(rendering.MousePosition.x) / Width * 2.0 - 1.0,
-                        double(rendering.MousePosition.y) / Height * 2.0 - 1.0,
-                        2.0 * double(rendering.MouseDepth) - 1.0, 1.0);
+        const dvec4 ndc = deviceCoordinates(rendering.MousePosition.x, rendering.MousePosition.y, rendering.MouseDepth,
+                                            Width, Height);
         const double focusDepth = divideByW(rowVectorTimesMatrix4(ndc, projection.inverse())).z;
         cameraShift = -(focusDepth / double(focalLength)) * lens;
     }
@@ -131,7 +137,7 @@ void GLView::setupPerspectiveProjection(const dvec2& offset, bool depthOfField)
 
 dvec3 GLView::unproject(double x, double y, double depth) const
 {
-    const dvec4 ndc(x / Width * 2.0 - 1.0, y / Height * 2.0 - 1.0, 2.0 * depth - 1.0, 1.0);
+    const dvec4 ndc = deviceCoordinates(x, y, depth, Width, Height);
     return divideByW(rowVectorTimesMatrix4(ndc, viewMatrices.inverseViewProjection));
 }
 
