@@ -3,6 +3,8 @@
 
 #include "OpenGL/ViewCameraFixtures.h"
 
+#include "OpenGL/AccumulationSamples.h"
+
 #include <cmath>
 
 namespace tav::test {
@@ -143,10 +145,13 @@ TEST_F(ViewCameraTest, PortraitViewsMoveTheLensHorizontallyOnly)
         const dvec3 shifted = viewMatrices.worldToCamera.translation();
         view.accumulate = 0;
         EXPECT_NE(shifted.x, plain.x) << width;
-        if (width > height)
-            EXPECT_NE(shifted.y, plain.y);
-        else
+        if (width > height) {
+            // 1920 / 1080 is 1 in whole numbers: the lens moves along the aperture sample itself.
+            const dvec2 sample = apertureSample(view.frameCounter, false).point;
+            EXPECT_NEAR((shifted.y - plain.y) / (shifted.x - plain.x), sample.y / sample.x, 1e-9);
+        } else {
             EXPECT_EQ(shifted.y, plain.y);
+        }
         EXPECT_EQ(shifted.z, plain.z);
     }
 }
