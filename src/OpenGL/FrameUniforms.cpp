@@ -4,12 +4,6 @@ namespace tav {
 
 namespace {
 
-// Scale s and translation t on x, y and z, as a Matrix4 of the row-vector convention.
-Matrix4 uniformAffine(double s, double t)
-{
-    return Matrix4{{s, 0.0, 0.0, 0.0, 0.0, s, 0.0, 0.0, 0.0, 0.0, s, 0.0, t, t, t, 1.0}};
-}
-
 std::array<float, 9> scaledRotation(const dmat3& rotation, float sign)
 {
     std::array<float, 9> r;
@@ -22,8 +16,8 @@ std::array<float, 9> scaledRotation(const dmat3& rotation, float sign)
 
 void FrameUniforms::setCameraMatrices(const ViewMatrices& matrices)
 {
-    const Matrix4 toScreen = uniformAffine(0.5, 0.5);    // [-1, 1] to [0, 1]
-    const Matrix4 fromScreen = uniformAffine(2.0, -1.0); // and back
+    const Matrix4 toScreen = widenToMatrix4(diagonalTransform(0.5, dvec3(0.5)));    // [-1, 1] to [0, 1]
+    const Matrix4 fromScreen = widenToMatrix4(diagonalTransform(2.0, dvec3(-1.0))); // and back
     iViewToScreen = toFloatMatrix4(matrices.projection * toScreen);
     iScreenToView = toFloatMatrix4(fromScreen * matrices.inverseProjection);
     iWorldToScreen = toFloatMatrix4(matrices.viewProjection * toScreen);

@@ -14,10 +14,10 @@ namespace tav {
 
 struct FrameUniforms {
     int32_t colorOrPbr = 0; // the render style draws materials (COLOR or PBR)
-    std::array<float, 16> iViewToScreen = {};
-    std::array<float, 16> iScreenToView = {};
-    std::array<float, 16> iWorldToScreen = {};
-    std::array<float, 16> iScreenToWorld = {};
+    Matrix4f iViewToScreen = {};
+    Matrix4f iScreenToView = {};
+    Matrix4f iWorldToScreen = {};
+    Matrix4f iScreenToWorld = {};
     std::array<float, 9> iWorldToScreenRotation = {}; // the camera rotation times the handedness
     std::array<float, 9> iScreenToWorldRotation = {}; // its transpose times the handedness
     std::array<int32_t, 2> viewport = {};             // width and height in pixels
