@@ -5,6 +5,7 @@
 #include "OpenGL/GLVisual.h"
 
 #include "OpenGL/Environment.h"
+#include "OpenGL/ObjectIdFlags.h"
 #include "OpenGL/OpenGLManager.h"
 #include "OpenGL/PassFrame.h"
 #include "OpenGL/Rendering.h"
@@ -25,10 +26,9 @@
 namespace tav {
 namespace {
 
-// Bits of the render-flag word (w of Normal) and of the object id.
+// Bits of the render-flag word (w of Normal).
 constexpr int32_t LIT = 1 << 0, COLOR_GLOWS = 1 << 1, FLIPPED = 1 << 4, NON_EMPTY = 1 << 29;
 constexpr int32_t BONE = 2 << 26;
-constexpr int32_t SELECTED_ID = int32_t(0x80000000u);
 
 constexpr int BLOCK = 12; // every pixel of the G-buffer is a block of BLOCK x BLOCK texels
 constexpr int BLOCKS = 4; // block 0 background, 1 .. 3 covered
