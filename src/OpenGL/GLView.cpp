@@ -4,6 +4,7 @@
 #include "OpenGL/Rendering.h"
 #include "OpenGL/ShaderIncludeManager.h"
 #include "OpenGL/ShaderManager.h"
+#include "Scene/Elements/Mesh/SharedMeshes.h"
 #include "Scene/Scene.h"
 #include "Scene/ScenePhysics.h"
 
@@ -32,6 +33,7 @@ GLView::~GLView()
     // Without a current context (a view whose widget never drew) there is no GPU state to release.
     if (!QOpenGLContext::currentContext())
         return;
+    releasePrimitiveMeshes();
     ShaderIncludeManager::instance().includes.clear();
     for (ShaderLayerGroup* group : gShaderLayerGroups)
         group->clear();

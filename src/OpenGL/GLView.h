@@ -48,8 +48,9 @@ public:
     GLView() : GLVisual(0, 0, false) {}
     // The main view, of the widget's size in pixels: it starts the physics world and gives the
     // scene an empty root, and its destruction, with the OpenGL context current, tears the scene
-    // down and releases the program-wide GPU programs: the shader catalogue, the shader layers and
-    // their includes. The texture cache keeps its textures for the program's life.
+    // down and releases the shared primitive meshes and the program-wide GPU programs: the shader
+    // catalogue, the shader layers and their includes. The texture cache keeps its textures for the
+    // program's life.
     GLView(int width, int height);
     ~GLView();
     GLView(const GLView&) = delete;

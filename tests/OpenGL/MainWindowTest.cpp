@@ -14,6 +14,7 @@
 #include "OpenGL/Shader.h"
 #include "OpenGL/ToolView.h"
 #include "Scene/Action.h"
+#include "Scene/Elements/Mesh/SharedMeshes.h"
 #include "Scene/Root.h"
 #include "Scene/Scene.h"
 #include "Scene/SceneHistory.h"
@@ -108,6 +109,9 @@ TEST(MainWindowTest, ClosingAsksBeforeObjectsAreLostAndLeavesNothingBehind)
         History::instance().recording = true;
         // A tool held by a tool box goes with the window too.
         toolViewOfKind(ToolViewItem)->activeTool = newTool();
+        // So do the shared primitive meshes and the rounded box's program, made on first use.
+        window.viewport()->makeCurrent();
+        ASSERT_NE(BoxRounded::instance().enableShader(TRenderState(rtOPAQUE)), nullptr);
         {
             QuestionAnswerer no(QMessageBox::No);
             EXPECT_FALSE(window.close());
