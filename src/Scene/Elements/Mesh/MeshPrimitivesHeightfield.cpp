@@ -240,15 +240,15 @@ Mesh* makeHeightfieldMesh(float* depth, int width, int height, float depthScale,
     const size_t pixels = size_t(width) * size_t(height);
     const size_t cells = size_t(width - 1) * size_t(height - 1);
     const size_t imageRim = cells > 0 ? 2 * size_t(width - 1) + 2 * size_t(height - 1) : 0;
-    // The full grid is the largest front an image can give; the rim of a masked front is counted
-    // once it is built.
+    const DepthRange range = scanDepthRange(depth, pixels, maskBackground);
+    // The full grid is the largest front an image can give, and without the mask the front; the
+    // rim of a masked front is counted once it is built.
     if (!fitsRecordIndex(pixels) || !fitsRecordIndex(4 * cells)
-        || (!maskBackground && !solidFits(pixels, 4 * cells, cells, imageRim))) {
+        || (!range.mask && !solidFits(pixels, 4 * cells, cells, imageRim))) {
         reportTooLarge();
         return nullptr;
     }
 
-    const DepthRange range = scanDepthRange(depth, pixels, maskBackground);
     Silhouette silhouette(depth, width, height, range.hi);
     if (range.mask) {
         silhouette.removeThinSpots();
