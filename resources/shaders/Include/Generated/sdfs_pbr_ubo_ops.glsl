@@ -6,4 +6,6 @@
 #define SDF_UBO
 #define SDF_PBR
 #define SDF_OPS
+#define RENDER_PBR
+#include ":/shaders/Include/RenderOutputs.h"
 #include ":/shaders/Include/Placeholder/SDFTreeFragment.h"

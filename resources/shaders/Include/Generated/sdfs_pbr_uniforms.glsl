@@ -4,4 +4,6 @@
 #define FRAGMENT_SHADER
 #define SDF_CAPACITY MAX_SDFS
 #define SDF_PBR
+#define RENDER_PBR
+#include ":/shaders/Include/RenderOutputs.h"
 #include ":/shaders/Include/Placeholder/SDFTreeFragment.h"

@@ -5,4 +5,6 @@
 #define SDF_CAPACITY MAX_SDFS
 #define SDF_PBR
 #define SDF_OPS
+#define RENDER_PBR
+#include ":/shaders/Include/RenderOutputs.h"
 #include ":/shaders/Include/Placeholder/SDFTreeFragment.h"

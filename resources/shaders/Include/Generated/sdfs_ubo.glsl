@@ -4,4 +4,5 @@
 #define FRAGMENT_SHADER
 #define SDF_CAPACITY MAX_SDFS
 #define SDF_UBO
+#include ":/shaders/Include/RenderOutputs.h"
 #include ":/shaders/Include/Placeholder/SDFTreeFragment.h"

@@ -5,4 +5,5 @@
 #define SDF_CAPACITY MAX_SDFS
 #define SDF_UBO
 #define SDF_OPS
+#include ":/shaders/Include/RenderOutputs.h"
 #include ":/shaders/Include/Placeholder/SDFTreeFragment.h"

@@ -3,4 +3,5 @@
 #include ":/shaders/Include/Placeholder/SDFTreeVertex.h"
 #define FRAGMENT_SHADER
 #define SDF_CAPACITY MAX_SDFS
+#include ":/shaders/Include/RenderOutputs.h"
 #include ":/shaders/Include/Placeholder/SDFTreeFragment.h"

@@ -2,7 +2,8 @@
 // SDF_CAPACITY, the number of SDFs its arrays or its block hold, and picks its variant with
 // SDF_UBO (the std140 block "SDFs" in place of the uniform arrays), SDF_PBR (material arrays and
 // outputs), SDF_OPS (the operation program) and SDF_VOXEL (a distance per voxel of a slice in place
-// of the render outputs). The loop over the SDFs keeps the arrays or the block whole.
+// of the render outputs, which the drawing programs include before this, RenderOutputs.h with
+// RENDER_PBR for SDF_PBR). The loop over the SDFs keeps the arrays or the block whole.
 uniform int SDF_count;
 #ifdef SDF_UBO
 struct SDFData {
@@ -51,14 +52,6 @@ uniform ivec4 iObjectItemsElement;
 uniform vec2 iRenderFlags;
 in vec3 vNormal;
 flat in ivec3 vComponentPatchFace;
-layout(location = 0) out ivec4 oObjectItemsElement;
-layout(location = 1) out ivec3 oComponentPatchFace;
-layout(location = 2) out vec4 oNormal;
-#ifdef SDF_PBR
-layout(location = 3) out vec2 oRoughMetal;
-layout(location = 4) out vec4 oColorAlpha;
-layout(location = 5) out vec4 oLightThick;
-#endif
 #endif
 
 void main()
@@ -80,7 +73,7 @@ void main()
 #else
     oObjectItemsElement = iObjectItemsElement + ivec4(SDF_ID(nearest), 0, 0, 0);
     oComponentPatchFace = vComponentPatchFace;
-    oNormal = vec4(vNormal, iRenderFlags.x);
+    oNormal = FACE_NORMAL_OUTPUT(vNormal, iRenderFlags);
 #endif
 #ifdef SDF_PBR
     oRoughMetal = SDF_rough_metal_falloff[nearest].xy;
