@@ -21,7 +21,6 @@ GLWidget* mainWidget = nullptr;
 QWidget* mainWindowWidget = nullptr;
 bool CAP_FPS = true;
 float FPS_MAX = 200.0f;
-int maxSDFsPerTree = 64;
 GLuint sharedVertexArray = 0;
 
 namespace {

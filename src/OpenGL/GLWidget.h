@@ -38,8 +38,6 @@ extern QWidget* mainWindowWidget;
 // settings file.
 extern bool CAP_FPS;
 extern float FPS_MAX;
-// SDF objects per SDF tree that the GPU's uniform-block size allows; set by the OpenGL start-up.
-extern int maxSDFsPerTree;
 // The vertex array bound while the frame is drawn to the window.
 extern GLuint sharedVertexArray;
 

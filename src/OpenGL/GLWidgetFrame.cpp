@@ -18,6 +18,7 @@
 #include "OpenGL/PointerState.h"
 #include "OpenGL/Rendering.h"
 #include "OpenGL/Shader.h"
+#include "OpenGL/ShaderManager.h"
 #include "OpenGL/UBO.h"
 #include "OpenGL/VRStruct.h"
 #include "Scene/Action.h"
@@ -84,8 +85,8 @@ void GLWidget::initializeGL()
     tav::OpenGLManager::instance().setVertexArray(sharedVertexArray);
 
     glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &tav::gMaxUniformBlockSize);
-    maxSDFsPerTree = sdfsPerTreeForUniformBlockSize(tav::gMaxUniformBlockSize);
-    Communicate::instance().log(QString::number(maxSDFsPerTree) + " maximum SDFs per tree on this GPU",
+    tav::gMaxSDFs = sdfsPerTreeForUniformBlockSize(tav::gMaxUniformBlockSize);
+    Communicate::instance().log(QString::number(tav::gMaxSDFs) + " maximum SDFs per tree on this GPU",
                                 Communicate::Information);
     TAV_ASSERT(tav::Rendering::instance().compileEnvironmentResources());
 

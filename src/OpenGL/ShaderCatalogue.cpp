@@ -237,7 +237,7 @@ void ShaderManager::releasePrograms()
 {
     for (const CatalogueRow& row : catalogue)
         this->*row.member = nullptr;
-    SDFState = 0;
+    forgetSDFPrograms();
     Programs.clear();
 }
 

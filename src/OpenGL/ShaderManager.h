@@ -7,8 +7,9 @@
 //  - the built-in catalogue: one member per program, registered from the resources under
 //    ":/shaders/" by the constructor (ShaderCatalogue.cpp, which holds the table of files and
 //    define lists);
-//  - the signed-distance-field members, filled on demand by the SDF programs' loader.
-// No GL call is made here: a program compiles when it is first enabled.
+//  - the signed-distance-field members, filled on demand from the generated texts by
+//    compileSDFShaders (ShaderManagerSDF.cpp).
+// No GL call is made here, except by the SDF loader: a program compiles when it is first enabled.
 
 #include "Memory/Shared.h"
 #include "Memory/Singleton.h"
@@ -20,6 +21,10 @@
 #include <vector>
 
 namespace tav {
+
+// The most SDFs one tree can hold on this GPU: the records of the SDF programs' uniform block that
+// fit its largest block (set at GL initialisation, 64 until then).
+extern int gMaxSDFs;
 
 class ShaderManager : public Singleton<ShaderManager> {
     friend class Singleton<ShaderManager>;
@@ -48,7 +53,18 @@ public:
     // Registers the built-in members again after releasePrograms; nothing while they are there.
     void restoreCatalogue();
 
-    uint8_t SDFState = 0; // stage of the SDF programs; 3 once they are compiled
+    // The SDF programs over three calls: the first puts up the message "Compiling SDF shaders",
+    // the second waits a frame, the third loads the eighteen programs (compiling the ten drawing
+    // ones, and stopping the program when one does not compile) and clears the message. False
+    // until the programs are ready, then true at once.
+    bool compileSDFShaders();
+    // The third call's work, from the texts in `folder`: every SDF member still null is built from
+    // its file, the token "MAX_SDFS" of its text replaced by its size (0 for one primitive, 32 for
+    // the uniform arrays, gMaxSDFs for the uniform block), and a drawing program compiled. A file
+    // that does not read stops the program with an assertion naming it.
+    void loadSDFPrograms(const std::string& folder);
+
+    uint8_t SDFState = 0; // 0 nothing asked yet, 1 message shown, 2 one call waited, 3 programs loaded
     // Set when user shader code changed (or a scene was loaded): the next frame runs the shader-layer
     // groups once without drawing so that they rebuild, then clears it.
     bool ShaderLayersDirty = false;
@@ -254,6 +270,8 @@ private:
     ShaderManager();
 
     void registerCatalogue();
+    // Nulls the SDF members and starts their stages again (the programs are being released).
+    void forgetSDFPrograms();
 
     // A program from a file-made text: `origins` names the file and line of each line of `text`.
     Shared<Shader> buildProgram(const std::string& text, const std::string& vertDefs, const std::string& fragDefs,

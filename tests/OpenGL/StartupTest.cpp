@@ -5,6 +5,7 @@
 #include "OpenGL/GLWidget.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Rendering.h"
+#include "OpenGL/ShaderManager.h"
 #include "OpenGL/UBO.h"
 #include "mainwindow.h"
 
@@ -74,13 +75,12 @@ TEST(StartupTest, WindowShowsViewportLogsLimitAndClosesWithExitCodeZero)
     // The first frame has been painted once the OpenGL start-up has logged its limit.
     processEventsUntil([&] { return !logLines.isEmpty(); });
     ASSERT_FALSE(logLines.isEmpty());
-    EXPECT_EQ(logLines.first().at(0).toString(),
-              QString::number(maxSDFsPerTree) + " maximum SDFs per tree on this GPU");
+    EXPECT_EQ(logLines.first().at(0).toString(), QString::number(tav::gMaxSDFs) + " maximum SDFs per tree on this GPU");
     EXPECT_EQ(logLines.first().at(1).toInt(), 0);
-    EXPECT_GE(maxSDFsPerTree, 1);
-    EXPECT_LE(maxSDFsPerTree, 200);
-    EXPECT_EQ(maxSDFsPerTree, std::min(tav::gMaxUniformBlockSize / 256, 200));
-    EXPECT_TRUE(window.viewport()->log().startsWith(" i  " + QString::number(maxSDFsPerTree)));
+    EXPECT_GE(tav::gMaxSDFs, 1);
+    EXPECT_LE(tav::gMaxSDFs, 200);
+    EXPECT_EQ(tav::gMaxSDFs, std::min(tav::gMaxUniformBlockSize / 256, 200));
+    EXPECT_TRUE(window.viewport()->log().startsWith(" i  " + QString::number(tav::gMaxSDFs)));
 
     QTimer::singleShot(50, &window, &QWidget::close);
     EXPECT_EQ(QApplication::exec(), 0);

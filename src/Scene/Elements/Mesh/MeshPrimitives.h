@@ -22,6 +22,7 @@
 //   arrow                                       - MeshPrimitivesArrow.cpp
 //   gear                                        - MeshPrimitivesGear.cpp
 //   rounded-box template                        - MeshPrimitivesRoundedBox.cpp
+//   solid of a depth image                      - MeshPrimitivesHeightfield.cpp
 // Beside them on tav::Mesh: subdivideToSphere (MeshShape.cpp) and setTriangulatedPolygon
 // (MeshPolygonFill.cpp). The rounded-box template's program and drawing:
 // MeshPrimitivesRoundedBoxProgram.cpp (ShapeDrawing.h).
@@ -88,5 +89,14 @@ Mesh* makeGearMesh(int teeth, float r0, float r1, float r2, float halfThickness,
 // (-y,+z), (-y,-z); z at (-x,+y); y at (-x,+z); z at (-x,-y); y at (-x,-z). Not finished by
 // `changed`; the first normal update keeps the stored normals.
 Mesh* makeRoundedBoxMesh();
+
+// ---- solid of a depth image -----------------------------------------------------------------------
+// The closed solid of a captured depth image of width x height values, row-major (column x, row y
+// at x + width y): the relief (x, y, value depthScale) in front, a flat back behind its farthest
+// point by a tenth of the depth range, and side walls along its rim. The background is the largest
+// depth; with maskBackground, or as soon as a value of 1.0 is read, it gets no vertex and the
+// silhouette is cleaned first (thin spots, lone specks and pinholes), the result written back into
+// depth. Null for no image, or (with a warning) for one too large for a mesh's records.
+Mesh* makeHeightfieldMesh(float* depth, int width, int height, float depthScale, bool maskBackground);
 
 } // namespace tav

@@ -1,0 +1,9 @@
+// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+#define VERTEX_SHADER
+#include ":/shaders/Include/FullScreenVertex.h"
+#define FRAGMENT_SHADER
+#define SDF_CAPACITY MAX_SDFS
+#define SDF_PBR
+#define SDF_OPS
+#define SDF_VOXEL
+#include ":/shaders/Include/Placeholder/SDFTreeFragment.h"
