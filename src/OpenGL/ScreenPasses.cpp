@@ -44,6 +44,18 @@ void stencilOnObjects(OpenGLManager& state)
     state.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
+// Draws the full-screen quad with the depth test off, then puts the test back as it was: the quad
+// lies at depth 0.5, and with the test on it would overwrite every farther depth of the layer
+// (the depth the normals and spiral passes read, too).
+void drawQuadOverLayerDepth(OpenGLManager& state)
+{
+    const bool depthWasOn = state.isEnabled(GL_DEPTH_TEST);
+    state.disable(GL_DEPTH_TEST);
+    drawFullScreenQuad();
+    if (depthWasOn)
+        state.enable(GL_DEPTH_TEST);
+}
+
 void spiralPass(Texture2D& result, Shader* program, Texture* depth, Texture* normal, Texture2D* scratch,
                 const vec3& parameters, float time)
 {
@@ -55,7 +67,7 @@ void spiralPass(Texture2D& result, Shader* program, Texture* depth, Texture* nor
     Shader::setUniformMatrix4(SPIRAL_SCREEN_TO_VIEW, screenToView.data());
     Shader::setUniform(SPIRAL_PARAMETERS, parameters);
     Shader::setUniform(SPIRAL_TIME, time);
-    drawFullScreenQuad();
+    drawQuadOverLayerDepth(OpenGLManager::instance());
     endPass();
 }
 
@@ -82,20 +94,14 @@ void Texture2D::normalizePass(Texture2D* scratch)
     beginPass(ShaderManager::instance().ShaderNormalize, this, &input, 1);
     OpenGLManager& state = OpenGLManager::instance();
     const bool stencilWasOn = state.isEnabled(GL_STENCIL_TEST);
-    // The quad lies at depth 0.5: with the depth test on it would overwrite every farther depth
-    // of the layer.
-    const bool depthWasOn = state.isEnabled(GL_DEPTH_TEST);
     state.enable(GL_STENCIL_TEST);
-    state.disable(GL_DEPTH_TEST);
     stencilOnObjects(state);
-    drawFullScreenQuad();
+    drawQuadOverLayerDepth(state);
     endPass();
     if (stencilWasOn)
         state.enable(GL_STENCIL_TEST);
     else
         state.disable(GL_STENCIL_TEST);
-    if (depthWasOn)
-        state.enable(GL_DEPTH_TEST);
 }
 
 void Texture2D::normalsPass(Texture2D* scratch, Texture* depth, const Matrix4f& screenToView)
@@ -103,9 +109,10 @@ void Texture2D::normalsPass(Texture2D* scratch, Texture* depth, const Matrix4f& 
     copyIntoScratch(*this, *scratch, true);
     const std::array<PassInput, 2> inputs{{{&NORMALS_DEPTH, depth}, {&NORMALS_NORMAL, scratch}}};
     beginPass(ShaderManager::instance().ShaderNormals, this, inputs.data(), inputs.size());
-    stencilOnObjects(OpenGLManager::instance());
+    OpenGLManager& state = OpenGLManager::instance();
+    stencilOnObjects(state);
     Shader::setUniformMatrix4(NORMALS_SCREEN_TO_VIEW, screenToView.data());
-    drawFullScreenQuad();
+    drawQuadOverLayerDepth(state);
     endPass();
 }
 

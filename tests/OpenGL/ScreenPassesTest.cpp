@@ -272,6 +272,46 @@ TEST_F(ScreenPassesTest, NormalsFromTheDepthOfATiltedPlane)
     EXPECT_EQ(gNextTextureUnit, 0);
 }
 
+// The passes run on a layer whose depth they read: with the depth test on, their quad at depth 0.5
+// must not overwrite the farther depths.
+TEST_F(ScreenPassesTest, PassesLeaveTheLayerDepthAloneAndTheDepthTestAsItWas)
+{
+    const int width = 4, height = 4;
+    useOrthographicView(width, height);
+    Shared<Texture2D> depth = floatValues(width, height, depthImage(width, height, plane(0.5, -0.25)));
+    Shared<Texture2D> normal = floatImage(width, height, std::vector<float>(width * height * 4, 0.0f));
+    const Matrix4f screenToView = spiralScreenToViewMatrix(orthographic(width, height).inverse(), 1.0f);
+    const std::vector<std::pair<const char*, std::function<void(PassTarget&)>>> passes = {
+        {"normals", [&](PassTarget& t) { t.colour(0)->normalsPass(t.colour(1), depth.object, screenToView); }},
+        {"normalize", [&](PassTarget& t) { t.colour(0)->normalizePass(t.colour(1)); }},
+        {"ssao",
+         [&](PassTarget& t) { t.colour(0)->ssaoPass(depth.object, normal.object, t.colour(1), 1, 0, 0.1f, 16); }},
+        {"ssss",
+         [&](PassTarget& t) { t.colour(0)->ssssPass(depth.object, normal.object, t.colour(1), 1, 0, 0.1f, 16); }},
+    };
+    OpenGLManager& state = OpenGLManager::instance();
+    for (const auto& [name, pass] : passes) {
+        SCOPED_TRACE(name);
+        PassTarget target(width, height, 2, FBO::dsDepthStencil);
+        target.fbo.enable();
+        glDepthMask(GL_TRUE);
+        glClearDepth(0.75);
+        glClearStencil(1);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        state.enable(GL_DEPTH_TEST);
+        pass(target);
+        EXPECT_TRUE(state.isEnabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        std::vector<float> depths(size_t(width * height));
+        glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+        for (float d : depths)
+            ASSERT_FLOAT_EQ(d, 0.75f);
+        state.disable(GL_DEPTH_TEST);
+    }
+    glClearDepth(1.0);
+    glClearStencil(0);
+}
+
 TEST_F(ScreenPassesTest, NormalizeRenormalisesWhereTheStencilIsSetAndPutsTheSwitchBack)
 {
     OpenGLManager& state = OpenGLManager::instance();
