@@ -173,9 +173,7 @@ bool Environment::compile()
         B->setSize(B->width() / 2);
     }
 
-    Shader::CURRENT = nullptr;
-    Shader::CURRENT_ID = 0;
-    glUseProgram(0);
+    useProgram(0);
     FBO::unbind(0);
     delete S;
     delete temporary;

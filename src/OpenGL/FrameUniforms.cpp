@@ -16,8 +16,8 @@ std::array<float, 9> scaledRotation(const dmat3& rotation, float sign)
 
 void FrameUniforms::setCameraMatrices(const ViewMatrices& matrices)
 {
-    const Matrix4 toScreen = widenToMatrix4(diagonalTransform(0.5, dvec3(0.5)));    // [-1, 1] to [0, 1]
-    const Matrix4 fromScreen = widenToMatrix4(diagonalTransform(2.0, dvec3(-1.0))); // and back
+    const Matrix4 toScreen = deviceToScreen();
+    const Matrix4 fromScreen = screenToDevice();
     iViewToScreen = toFloatMatrix4(matrices.projection * toScreen);
     iScreenToView = toFloatMatrix4(fromScreen * matrices.inverseProjection);
     iWorldToScreen = toFloatMatrix4(matrices.viewProjection * toScreen);

@@ -104,11 +104,7 @@ void copyAlbedoToImage(GLComposit& composite)
 }
 
 // The frame's screen-to-camera matrix: screen [0, 1] to device [-1, 1], then the inverse projection.
-Matrix4f frameScreenToView()
-{
-    const Matrix4 toDevice = widenToMatrix4(diagonalTransform(2.0, dvec3(-1.0, -1.0, -1.0)));
-    return toFloatMatrix4(toDevice * viewMatrices.inverseProjection);
-}
+Matrix4f frameScreenToView() { return toFloatMatrix4(screenToDevice() * viewMatrices.inverseProjection); }
 
 bool transparentHasContent(const GLVisual& visual)
 {

@@ -126,11 +126,10 @@ void GLLayer::copyFrom(GLLayer* source, bool withIds)
         for (LayerTarget target : {&GLLayer::ObjectItemsElement, &GLLayer::ComponentPatchFaces})
             copyTarget(target);
     copyTarget(&GLLayer::Normal);
-    const int32_t style = Rendering::instance().RenderStyle;
-    if (style == Rendering::COLOR || style == Rendering::PBR)
+    if (Rendering::instance().RenderStylePBRorCOLOR())
         for (LayerTarget target : {&GLLayer::ColorAlpha, &GLLayer::LightThick})
             copyTarget(target);
-    if (style == Rendering::PBR)
+    if (Rendering::instance().RenderStyle == Rendering::PBR)
         copyTarget(&GLLayer::RoughMetal);
     unbind(1);
 }

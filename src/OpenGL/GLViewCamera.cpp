@@ -95,9 +95,9 @@ void GLView::setupOrthographicProjection(const dvec2& offset, bool depthOfField)
         projection = shear * projection;
     }
     matrices.projection = projection;
-    matrices.depthOffset = float(ORTHOGRAPHIC_DEPTH_OFFSET_SCALE / -far);
-    matrices.offsetProjection = projection;
-    matrices.offsetProjection[14] += ORTHOGRAPHIC_DEPTH_OFFSET_SCALE / -far;
+    const double depthShift = ORTHOGRAPHIC_DEPTH_OFFSET_SCALE / -far;
+    matrices.depthOffset = float(depthShift);
+    matrices.offsetDepthBy(depthShift);
     matrices.worldToCamera = scaledTransform(matrices.baseWorldToCamera, matrices.minViewportSide);
 }
 
@@ -128,8 +128,7 @@ void GLView::setupPerspectiveProjection(const dvec2& offset, bool depthOfField)
     }
     matrices.projection = projection;
     matrices.depthOffset = -fieldOfView / FIELD_OF_VIEW_PER_DEPTH_OFFSET;
-    matrices.offsetProjection = projection;
-    matrices.offsetProjection[14] += double(matrices.depthOffset);
+    matrices.offsetDepthBy(double(matrices.depthOffset));
     const mat34 toImagePlane = toMat34(dmat3(), dvec3(cameraShift.x, cameraShift.y, double(focalLength)));
     matrices.worldToCamera =
         composeTransforms(scaledTransform(matrices.baseWorldToCamera, matrices.minViewportSide), toImagePlane);

@@ -1,5 +1,6 @@
 #include "OpenGL/GLVisual.h"
 
+#include "Math/ProjectionMatrices.h"
 #include "OpenGL/ViewMatrices.h"
 
 #include <algorithm>
@@ -23,8 +24,7 @@ void GLVisual::setCamera(const ViewCamera& camera, const Matrix4& projection, co
     v.cameraRotation = camera.orientation;
     v.baseWorldToCamera = composeTransforms(extra, scaledFrameToMatrix(camera));
     v.worldToCamera = v.baseWorldToCamera;
-    v.offsetProjection = projection;
-    v.offsetProjection[14] -= CAMERA_DEPTH_OFFSET;
+    v.offsetDepthBy(-CAMERA_DEPTH_OFFSET);
     v.deriveFromProjection();
 }
 
@@ -32,13 +32,7 @@ void GLVisual::setOrthographicCamera(const ViewCamera& camera, float far)
 {
     farDistance = far;
     ViewMatrices& v = viewMatrices;
-    Matrix4 projection;
-    std::fill(std::begin(projection.m), std::end(projection.m), 0.0);
-    projection[0] = 1.0 / double(float(Width) * 0.5f);
-    projection[5] = 1.0 / double(float(Height) * 0.5f);
-    projection[10] = 1.0 / -double(far);
-    projection[15] = 1.0;
-    v.projection = projection;
+    orthographicMatrix(v.projection, -Width / 2.0, Width / 2.0, -Height / 2.0, Height / 2.0, double(far), -double(far));
     v.cameraRotation = camera.orientation;
     v.baseWorldToCamera = scaledFrameToMatrix(camera);
 
@@ -46,8 +40,7 @@ void GLVisual::setOrthographicCamera(const ViewCamera& camera, float far)
     v.worldToCamera = v.baseWorldToCamera;
     for (int i = 0; i < 9; ++i)
         v.worldToCamera[i] *= pixels;
-    v.offsetProjection = projection;
-    v.offsetProjection[14] += ORTHOGRAPHIC_DEPTH_OFFSET_SCALE / -double(far);
+    v.offsetDepthBy(ORTHOGRAPHIC_DEPTH_OFFSET_SCALE / -double(far));
     v.deriveFromProjection();
 }
 

@@ -248,9 +248,7 @@ void GLWidget::composeGui()
     state.blendEquation(GL_FUNC_ADD);
     state.bindVertexArray(sharedVertexArray);
     tav::copyPass(uiFramebuffer->firstTexture().object, nullptr);
-    tav::Shader::CURRENT = nullptr;
-    tav::Shader::CURRENT_ID = 0;
-    glUseProgram(0);
+    tav::useProgram(0);
     state.disable(GL_BLEND);
 }
 

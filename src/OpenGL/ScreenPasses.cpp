@@ -52,8 +52,7 @@ void drawQuadOverLayerDepth(OpenGLManager& state)
     const bool depthWasOn = state.isEnabled(GL_DEPTH_TEST);
     state.disable(GL_DEPTH_TEST);
     drawFullScreenQuad();
-    if (depthWasOn)
-        state.enable(GL_DEPTH_TEST);
+    state.setEnabled(GL_DEPTH_TEST, depthWasOn);
 }
 
 void spiralPass(Texture2D& result, Shader* program, Texture* depth, Texture* normal, Texture2D* scratch,
@@ -75,11 +74,10 @@ void spiralPass(Texture2D& result, Shader* program, Texture* depth, Texture* nor
 
 Matrix4f spiralScreenToViewMatrix(const Matrix4& inverseProjection, float minSide)
 {
-    const Matrix4 toDeviceCoordinates = widenToMatrix4(diagonalTransform(2.0, dvec3(-1.0, -1.0, -1.0)));
     const double inverseSide = 1.0 / double(minSide);
     Matrix4 toPixelUnits;
     toPixelUnits[0] = toPixelUnits[5] = toPixelUnits[10] = inverseSide;
-    return toFloatMatrix4(toDeviceCoordinates * inverseProjection * toPixelUnits);
+    return toFloatMatrix4(screenToDevice() * inverseProjection * toPixelUnits);
 }
 
 vec3 spiralParameters(float radius, int samples, float strength, bool perSample)
@@ -98,10 +96,7 @@ void Texture2D::normalizePass(Texture2D* scratch)
     stencilOnObjects(state);
     drawQuadOverLayerDepth(state);
     endPass();
-    if (stencilWasOn)
-        state.enable(GL_STENCIL_TEST);
-    else
-        state.disable(GL_STENCIL_TEST);
+    state.setEnabled(GL_STENCIL_TEST, stencilWasOn);
 }
 
 void Texture2D::normalsPass(Texture2D* scratch, Texture* depth, const Matrix4f& screenToView)

@@ -13,7 +13,7 @@ namespace tav {
 
 // A GLSL program built from one text holding both stages (format: ShaderStages.h), compiled and
 // linked on first use. `CURRENT`/`CURRENT_ID` cache the program in use so that enabling it again
-// costs no GL call; code that unbinds programs itself must reset both and call glUseProgram(0).
+// costs no GL call; code that unbinds programs calls useProgram(0), which resets both.
 //
 // Uniform convention: drawing code always sets uniforms on `CURRENT` through `setUniform`, which
 // takes the location from the program's cache: while `queryLocations` is set, and for a name the

@@ -2,6 +2,12 @@
 
 namespace tav {
 
+void ViewMatrices::offsetDepthBy(double shift)
+{
+    offsetProjection = projection;
+    offsetProjection[14] += shift;
+}
+
 void ViewMatrices::deriveFromProjection()
 {
     inverseProjection = projection.inverse();

@@ -39,12 +39,18 @@ struct ViewMatrices {
     float handedness = -1.0f;
     float depthOffset = 0.0f; // what offsetProjection adds to element 14 of projection
 
+    // offsetProjection = projection with `shift` added to its element 14.
+    void offsetDepthBy(double shift);
     // From projection, offsetProjection, worldToCamera and cameraRotation: their inverses, the two
     // view-projections, the inverse view-projection and the handedness, in that order.
     void deriveFromProjection();
 };
 
 inline ViewMatrices viewMatrices;
+
+// Screen coordinates [0, 1] to device coordinates [-1, 1] (a point times the matrix), and back.
+inline Matrix4 screenToDevice() { return widenToMatrix4(diagonalTransform(2.0, dvec3(-1.0))); }
+inline Matrix4 deviceToScreen() { return widenToMatrix4(diagonalTransform(0.5, dvec3(0.5))); }
 
 // A view-space direction in world space, normalised: v times inverseCameraRotation.
 inline dvec3 rotateByViewMatrix(const dvec3& v)

@@ -262,7 +262,8 @@ Mesh* makeHeightfieldMesh(float* depth, int width, int height, float depthScale,
     addReliefFaces(*mesh, vertexOfPixel, width, height);
     mesh->changed(0);
 
-    if (!solidFits(mesh->verts.size(), mesh->edges.size(), mesh->faces.size(), borderHalfEdgeCount(*mesh))) {
+    if (range.mask
+        && !solidFits(mesh->verts.size(), mesh->edges.size(), mesh->faces.size(), borderHalfEdgeCount(*mesh))) {
         reportTooLarge();
         return nullptr;
     }
