@@ -29,7 +29,7 @@ void Element::drawElementColored(const mat34& transform, const ColourBytes& colo
     const TRenderState state(rtSIMPLE, false, false, false);
     if (!rebuildIfNeeded() || !beginRender(state, false))
         return;
-    Shader::setUniform("iColor", vec4(colour[0], colour[1], colour[2], colour[3]) * (1.0f / 255.0f));
+    Shader::setUniform("iColor", colourFromBytes(colour));
     render(state, transform, ids, plainColouredMaterial(colour), shapeTag, 0.0f);
     endRender(state, false);
 }

@@ -20,8 +20,7 @@ namespace {
 // "iWorldToScreen".
 Matrix4 worldToScreen()
 {
-    const Matrix4 bias{{0.5, 0.0, 0.0, 0.0, 0.0, 0.5, 0.0, 0.0, 0.0, 0.0, 0.5, 0.0, 0.5, 0.5, 0.5, 1.0}};
-    return viewMatrices.viewProjection * bias;
+    return viewMatrices.viewProjection * deviceToScreen();
 }
 
 } // namespace
