@@ -28,6 +28,8 @@ ScenePhysics::~ScenePhysics() { destroyWorld(); }
 
 void ScenePhysics::createWorld()
 {
+    // The old world refers to the old dispatcher and configuration: it must go before them.
+    destroyWorld();
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();

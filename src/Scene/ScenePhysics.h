@@ -38,12 +38,13 @@ public:
     ScenePhysics& operator=(const ScenePhysics&) = delete;
 
     // The collision configuration, dispatcher, broadphase, solver (30 iterations) and world, with
-    // the gravity option.
+    // the gravity option; a world made before is destroyed first (the view's start-up).
     virtual void createWorld();
     // One simulation step of dt seconds: the speed is clamped to its range (and stored so), every
     // body is woken when that was requested, and the world advances by speed × dt in at most
     // maxSubSteps(speed) sub-steps of SUB_STEP seconds.
     virtual void step(double dt);
+    // Removes the ground and frees the world (the view's shutdown); nothing without one.
     virtual void destroyWorld();
 
     // The engine world, or null.

@@ -75,6 +75,21 @@ TEST_F(ScenePhysicsTest, TheSpeedIsClampedAndSetsTheSubStepBudget)
     EXPECT_EQ(ticks, 2);
 }
 
+// The view starts the world whether or not one is left from before: the old world, with its
+// ground, goes before the parts it refers to.
+TEST_F(ScenePhysicsTest, StartingAWorldOverAnotherReplacesIt)
+{
+    physics.updateGroundPlane();
+    const btDiscreteDynamicsWorld* old = physics.dynamicsWorld();
+    ASSERT_EQ(old->getNumCollisionObjects(), 1);
+    physics.createWorld();
+    ASSERT_NE(physics.dynamicsWorld(), nullptr);
+    EXPECT_EQ(physics.dynamicsWorld()->getNumCollisionObjects(), 0);
+    physics.updateGroundPlane();
+    EXPECT_EQ(physics.dynamicsWorld()->getNumCollisionObjects(), 1) << "the ground is made again in the new world";
+    physics.step(1.0 / 60.0);
+}
+
 TEST_F(ScenePhysicsTest, WithoutAWorldNothingSteps)
 {
     physics.destroyWorld();
