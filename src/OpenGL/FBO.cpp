@@ -46,18 +46,21 @@ FBO::FBO(const FBO& other, bool shareDepth)
 
 FBO::~FBO() { deleteFramebuffer(); }
 
-// Deleting a bound framebuffer binds 0 in its place; the cache follows, so that a later framebuffer
-// given the same name is bound for real.
+void FBO::deleteFramebuffer(GLuint& name)
+{
+    if (name == 0)
+        return;
+    glDeleteFramebuffers(1, &name);
+    if (gDrawFramebuffer == name)
+        gDrawFramebuffer = 0;
+    if (gReadFramebuffer == name)
+        gReadFramebuffer = 0;
+    name = 0;
+}
+
 void FBO::deleteFramebuffer()
 {
-    if (ID != 0) {
-        glDeleteFramebuffers(1, &ID);
-        if (gDrawFramebuffer == ID)
-            gDrawFramebuffer = 0;
-        if (gReadFramebuffer == ID)
-            gReadFramebuffer = 0;
-    }
-    ID = 0;
+    deleteFramebuffer(ID);
     Compiled = false;
 }
 

@@ -41,6 +41,10 @@ public:
     virtual bool bind(int mode);
     // Binds framebuffer 0 for mode 0 draw, 1 read, other both, always with a GL call.
     static void unbind(int mode);
+    // Deletes a framebuffer made outside FBO (nothing for 0) and zeroes the name. GL binds 0 in
+    // place of a deleted bound framebuffer; the bind cache follows, so that a later framebuffer
+    // given the same name is bound for real.
+    static void deleteFramebuffer(GLuint& name);
     // False when the size is unchanged. Otherwise releases the textures and the framebuffer and
     // resizes every texture (shared ones included); the next bind makes them at the new size.
     virtual bool resize(int width, int height);

@@ -15,6 +15,11 @@ public:
     static constexpr int COLUMNS = 32;
     static constexpr int ROWS = 3;
     static constexpr int FIRST_CHARACTER = 32;
+    static constexpr const char* ATLAS = ":/Fonts/fonts.png";
+
+    // Deletes the GL texture, with the context current (the view's teardown), and reads the image
+    // again, so that the next bind, in whatever context, uploads the atlas whole.
+    void releaseTexture();
 
     float cellWidth = 0.0f;  // atlas width / 32; 0 without an atlas
     float cellHeight = 0.0f; // atlas height / 3

@@ -59,6 +59,18 @@ Rendering::Rendering()
 {
     // Made first, so that it outlives the layers the groups may still hold at exit.
     ShaderCode::registry();
+    takeBuiltInTextures();
+    OpaqueIO = readText(":/shaders/ShaderIO/OpaqueIO.glsl");
+    CustomOpaqueIO = readText(":/shaders/ShaderIO/CustomOpaqueIO.glsl");
+    FinalShaderIO = readText(":/shaders/ShaderIO/FinalShaderIO.glsl");
+    CustomFinalIO = readText(":/shaders/ShaderIO/CustomFinalIO.glsl");
+    gShaderLayerGroups = {&PreScene, &PostScene, &PostComposit, &Final};
+}
+
+Rendering::~Rendering() { gShaderLayerGroups.clear(); }
+
+void Rendering::takeBuiltInTextures()
+{
     environmentMap = static_cast<Environment*>(cached(DEFAULT_ENVIRONMENT));
     MatCap = cached(MATCAP_IMAGE);
     LightHues = cached(LIGHT_HUES);
@@ -70,14 +82,24 @@ Rendering::Rendering()
         const Shared<Texture> made(new Texture2D(icon.path, false, GL_CLAMP_TO_EDGE, GL_LINEAR));
         this->*icon.held = Shared<Texture2D>(TextureManager::instance().addNamed(icon.name, made));
     }
-    OpaqueIO = readText(":/shaders/ShaderIO/OpaqueIO.glsl");
-    CustomOpaqueIO = readText(":/shaders/ShaderIO/CustomOpaqueIO.glsl");
-    FinalShaderIO = readText(":/shaders/ShaderIO/FinalShaderIO.glsl");
-    CustomFinalIO = readText(":/shaders/ShaderIO/CustomFinalIO.glsl");
-    gShaderLayerGroups = {&PreScene, &PostScene, &PostComposit, &Final};
+    builtInTexturesHeld = true;
 }
 
-Rendering::~Rendering() { gShaderLayerGroups.clear(); }
+void Rendering::dropBuiltInTextures()
+{
+    environmentMap = nullptr;
+    MatCap = LightHues = BRDF = nullptr;
+    BlueNoise = Shared<Texture2D>();
+    for (const NamedIcon& icon : ICONS)
+        this->*icon.held = Shared<Texture2D>();
+    builtInTexturesHeld = false;
+}
+
+void Rendering::restoreBuiltInTextures()
+{
+    if (!builtInTexturesHeld)
+        takeBuiltInTextures();
+}
 
 int Rendering::realSDFIterations() const
 {

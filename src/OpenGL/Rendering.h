@@ -102,6 +102,11 @@ public:
     bool compileEnvironmentResources();
     // Makes the environment of an HDR file current; it is prefiltered at its next compile.
     void setEnvironment(const std::string& path);
+    // The view's teardown empties the texture cache: the built-in textures and icons go with it (the
+    // pointers are null), and the next view takes them again, read afresh, through
+    // restoreBuiltInTextures (nothing while they are held).
+    void dropBuiltInTextures();
+    void restoreBuiltInTextures();
 
     // ---- shader-layer groups record (Scene/RenderingGroupsRecord.cpp) ---------------------------
     // The payload of the render-settings chunk: the group count, the shader switches, then one
@@ -227,7 +232,8 @@ public:
     dmat3 EnvironmentRotation;
     bool RotateEnvironment = false;
 
-    // The built-in textures, owned by the texture cache; null when their image cannot be read.
+    // The built-in textures, owned by the texture cache; null when their image cannot be read, and
+    // between a view's teardown and the next view.
     Environment* environmentMap = nullptr;
     Texture* MatCap = nullptr;
     Texture* LightHues = nullptr; // colour table of the IDS style
@@ -236,6 +242,10 @@ public:
 
 private:
     Rendering();
+    // Fetches the built-in textures into the cache and takes the ones the settings hold.
+    void takeBuiltInTextures();
+
+    bool builtInTexturesHeld = false;
 };
 
 } // namespace tav

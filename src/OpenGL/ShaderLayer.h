@@ -80,4 +80,12 @@ private:
 // all groups are read, and empties the table.
 extern std::map<std::pair<ShaderLayer*, int>, std::pair<int, int>> pendingLayerChannelRefs;
 
+// The main view's render size in pixels, which own outputs of relative size are sized against;
+// the view sets it when it is built and when it is resized.
+struct ShaderLayerViewport {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+inline ShaderLayerViewport shaderLayerViewport;
+
 } // namespace tav

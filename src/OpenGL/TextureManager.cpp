@@ -74,12 +74,10 @@ size_t TextureManager::size() const
     return textures.size();
 }
 
-void TextureManager::release()
+void TextureManager::clear()
 {
     std::lock_guard<std::mutex> lock(guard);
-    for (auto& entry : textures)
-        if (entry.second)
-            entry.second->release();
+    textures.clear();
 }
 
 std::string TextureManager::textureKey(const std::string& name, bool named) { return named ? "?" + name : name; }

@@ -13,7 +13,8 @@ namespace tav {
 
 // The program-wide cache of textures by key: file paths exactly as requested (no normalising), or
 // "?" + name for textures made in memory and registered by name. Each file is read once; entries
-// stay until the program ends. The keys are also how scene records name textures.
+// stay until the view's teardown clears the cache. The keys are also how scene records name
+// textures.
 //
 // Used from the GUI thread and from the scene-loading task, so every operation takes the cache's
 // lock. Making a texture reads its file but makes no GL call. The handles handed out share plain
@@ -36,9 +37,9 @@ public:
     // The key of the first entry holding this very texture; empty when none does.
     std::string keyOf(const Texture* texture) const;
     size_t size() const;
-    // Releases the GL objects of every cached texture, with the context current (the view's
-    // teardown); the entries stay.
-    void release();
+    // Drops every entry, with the context current (the view's teardown): a texture no one else
+    // holds goes with its GL object, and the next request for its file reads it afresh.
+    void clear();
 
     static std::string textureKey(const std::string& name, bool named);
     // From the last '.' to the end, upper-cased; empty without a '.'.

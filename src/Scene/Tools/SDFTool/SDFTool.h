@@ -8,6 +8,8 @@
 //   - construction, copies and the scene-stream record   (SDFTool.cpp)
 //   - priorities of the group                             (SDFPriority.cpp)
 
+#include "Memory/Shared.h"
+#include "OpenGL/UBO.h"
 #include "Scene/Tool.h"
 #include "Scene/Tools/SDFTool/SDFPrimitive.h"
 
@@ -54,6 +56,10 @@ public:
     std::deque<int16_t> updatePriorityGroup();
 
     SDFPrimitive primitive;
+
+    // The data block that SDF groups too large for plain uniform arrays draw from, one for every
+    // group; the view's teardown lets it go with the context current.
+    inline static Shared<UBO> sharedData;
 };
 
 } // namespace tav
