@@ -2,6 +2,7 @@
 
 #include "OpenGL/GLWidget.h"
 #include "OpenGL/OpenGLManager.h"
+#include "OpenGL/Rendering.h"
 #include "OpenGL/ShaderManager.h"
 
 #include <QGuiApplication>
@@ -65,8 +66,10 @@ bool GLContext::makeCurrent()
     if (sharedVertexArray == 0)
         glGenVertexArrays(1, &sharedVertexArray);
     OpenGLManager::instance().setVertexArray(sharedVertexArray);
-    // A closed main window releases every program with its view.
+    // A view torn down while a context is current (a closed main window, a widget that never drew
+    // while the test context was current) releases every program and the built-in textures.
     ShaderManager::instance().restoreCatalogue();
+    Rendering::instance().restoreBuiltInTextures();
     return true;
 }
 
