@@ -2,6 +2,11 @@
 
 // tav::GLLayer: one G-buffer, the seven colour targets the scene's objects are rasterised into,
 // sharing a depth-stencil texture with the composite or view that owns the layer.
+//
+// Sources:
+//   GLLayer.cpp        the targets, draw buffers, clearing, copying, renormalising the normals
+//   GLLayerPasses.cpp  the instance lists drawn into the layer, the decals over them, and the
+//                      multiplied and added lists drawn into a composite image
 
 #include "OpenGL/FBO.h"
 #include "Scene/TRenderState.h"
@@ -9,6 +14,8 @@
 #include <cstdint>
 
 namespace tav {
+
+class InstanceLists;
 
 class GLLayer : public FBO {
 public:
@@ -33,6 +40,22 @@ public:
     // Renormalises Normal where the stencil is set, once after geometry was drawn: nothing while
     // normalsNormalized is set.
     void normalizeNormals();
+
+    // The layer passes; `kind` goes to every draw of the lists. Each leaves culling, depth test,
+    // stencil test and blending off, depth writes and all channels of Normal on. Lists without any
+    // instance change nothing.
+    //
+    // The opaque or transparent instances (by kind) into the layer, after `clear`(kind, source)
+    // when clearFirst. Every pixel drawn gets stencil 1; the depth test follows DepthTest; with
+    // Wireframe the faces are drawn as lines.
+    void renderLists(const TRenderState& kind, bool clearFirst, InstanceLists& lists, GLLayer* source);
+    // The decals over what the layer holds, only where its stencil is set: blended into the
+    // material targets, without depth writes, changing only the render flags of Normal.
+    void renderDecals(const TRenderState& kind, InstanceLists& lists);
+    // Into draw buffer 0 of whatever framebuffer is bound, depth-tested without writing: the
+    // multiplied instances scale the colour there, the added ones add theirs weighted by alpha.
+    void renderMultiplyList(const TRenderState& kind, InstanceLists& lists);
+    void renderAdditiveList(const TRenderState& kind, InstanceLists& lists);
 
     int32_t cameraMode = 0;
     float nearDistance = 10.0f;

@@ -9,6 +9,7 @@
 //   GLVisual.cpp        construction, resizing, clearing the layers
 //   GLVisualCamera.cpp  setCamera, setOrthographicCamera: the program-wide view matrices
 //   GLCompositStyles.cpp  the frame's composite by render style, the glow and the kind overlay
+//   GLVisualPasses.cpp  the layer passes of a frame's instance lists
 
 #include "Math/Matrix3.h"
 #include "Math/Matrix4.h"
@@ -26,6 +27,7 @@
 namespace tav {
 
 class FBOTexture;
+class InstanceLists;
 
 // The object kinds of the render flags' type field, and the overlay colour of each: none, curves
 // (opaque green), bones (cyan), static and dynamic rigid bodies (blue, green); the last three at
@@ -55,6 +57,19 @@ public:
     void renderGlow();
     // Blends the kind colours (objectTypeColors) over the current image.
     void renderObjectTypes();
+
+    // Draws a set of instance lists into the layers, after clearLayers; the frame's first call
+    // passes the scene's lists with clearTransparent set. In COLOR and PBR: the opaque instances
+    // into Layers, the decals over them (with the depth-normal image they project onto, which the
+    // lists then point at), and the transparent ones into Transparent's layers, which start from
+    // Layers' depth; without transparent instances and without clearTransparent Transparent is left
+    // as it is. The first two calls of a frame record whether each list had content. In the other
+    // styles every instance goes into Layers and opaquePasses counts the non-empty lists.
+    // `passFlag` goes to the draws as their flipped flag.
+    void combineDepthNormal(InstanceLists& lists, bool clearTransparent, uint8_t passFlag);
+    // After the composite, in COLOR and PBR: the multiplied and the added instances straight into
+    // the current image.
+    void renderContextElements(InstanceLists& lists, uint8_t passFlag);
 
     // Fills viewMatrices for a camera with the caller's projection (a headset eye, a shadow cube
     // face); `extra` is applied before the camera's frame. Switches to the perspective mode.
@@ -86,6 +101,9 @@ public:
 
 private:
     void deleteMinMaxChain();
+    // NormalCopy of Layers := (depth, view normal) per pixel, the normal zeroed on curves: the
+    // surfaces the decal programs project onto.
+    void buildDepthNormal();
 };
 
 } // namespace tav

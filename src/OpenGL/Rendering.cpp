@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 namespace tav {
@@ -186,6 +187,16 @@ vec4 Rendering::backgroundColor() const
         return vec4(0.5f, 0.5f, 1.0f, alpha);
     const vec4 c = styleColor(BackgroundColor);
     return vec4(c.x, c.y, c.z, alpha);
+}
+
+std::array<vec4, 3> Rendering::mouseVectors() const
+{
+    const float s = MouseDown ? -1.0f : 1.0f;
+    float modifierBits = 0.0f;
+    std::memcpy(&modifierBits, &MouseModifiers, sizeof modifierBits);
+    return {vec4(MousePosition.x, MousePosition.y, MouseDepth, s * BrushRadiusPixels),
+            vec4(MouseWorld.x, MouseWorld.y, MouseWorld.z, s * BrushRadiusWorld),
+            vec4(ShaderLayerPointer.x, ShaderLayerPointer.y, 0.0f, modifierBits)};
 }
 
 bool Rendering::isSceneEmpty() const

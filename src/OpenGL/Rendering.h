@@ -18,6 +18,7 @@
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
 #include "Memory/Singleton.h"
+#include "OpenGL/FrameUniforms.h"
 #include "OpenGL/ShaderLayer.h"
 
 #include <QString>
@@ -189,6 +190,9 @@ public:
     vec4 BackgroundColor = vec4(34, 34, 34, 170) / 255.0f;
     vec4 ObjectsColor = vec4(170, 170, 170, 255) / 255.0f;
 
+    // The camera values of the frame being rendered.
+    FrameUniforms frameUniforms;
+
     // The pointer, written each frame by the view.
     vec2 MousePosition;      // pixels, origin at the bottom left
     float MouseDepth = 0.0f; // depth under the pointer
@@ -198,6 +202,10 @@ public:
     vec2 ShaderLayerPointer;    // the pointer the shader layers see
     int32_t MouseModifiers = 0; // two bits of the input state
     bool MouseDown = false;
+    // The pointer as the programs receive it ("iMouse"): (pixel x, pixel y, depth, s × radius in
+    // pixels), (world x, y, z, s × radius in world units), then ShaderLayerPointer, a zero word and
+    // the bits of MouseModifiers as they are; s is -1 while MouseDown, else 1.
+    std::array<vec4, 3> mouseVectors() const;
 
     // Declaration headers of the shader layers: the opaque ones serve groups 0 and 1, the final
     // ones groups 2 and 3.

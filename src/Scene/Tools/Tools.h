@@ -11,10 +11,17 @@
 // are positions in the sequences, valid until the owner empties them; appendTool also writes each
 // scene tool's index into its `streamIndex`.
 //
-// The lists own their sequences and maps; tools, elements and programs are borrowed.
+// The lists own their sequences and maps; tools, elements, programs and the depth-normal texture
+// are borrowed.
+//
+// Sources:
+//   Tools.cpp                 appending, sorting into the maps, the preview rows
+//   InstanceListsRender.cpp   drawing the maps through the tools' render hooks, the box outlines
 
 #include "Math/Matrix3.h"
+#include "OpenGL/GLObjectList.h"
 #include "Scene/ElementInstance.h"
+#include "Scene/TRenderState.h"
 #include "Scene/Tools/InstanceMap.h"
 
 #include <cstdint>
@@ -23,6 +30,7 @@
 namespace tav {
 
 class Shader;
+class Texture;
 class Tool;
 
 // One row of the instance sequences.
@@ -81,11 +89,33 @@ public:
     // lists.
     int32_t parentInstance(int32_t index) const;
 
+    // ---- drawing (InstanceListsRender.cpp) ---------------------------------------------------
+    // The draws of the layer passes. `pass` goes unchanged to every tool's render; `groups` is the
+    // group selection option: with it, the copies a tool item or bi-tool made (and the members of
+    // plain groups) carry their parent's id, so that picking selects the whole. `drawNumber` is the
+    // render settings' running draw number, advanced by one per map entry, drawn or not.
+    // Afterwards all four channels of draw buffer 2 are written again and no program is bound.
+
+    // Every entry of the map through its tool's render hooks, with the program of its key (each
+    // program enabled once per run of its entries, the frame uniforms sent when it becomes current,
+    // the decal programs given depthNormal as "DepthNormal"). The curve programs write only the
+    // alpha (render flags) of draw buffer 2.
+    void renderMap(const Map& map, const TRenderState& pass, bool groups, int32_t* drawNumber);
+    void renderMap2(const TRenderState& pass, bool groups, int32_t* drawNumber);
+    void renderMap3(const TRenderState& pass, bool groups, int32_t* drawNumber);
+    void renderMap4(const TRenderState& pass, bool groups, int32_t* drawNumber);
+    // The outlines of the bounding boxes (grown by 1 % of their largest extent) of every entry of
+    // the `count` maps from `first` on, with the box program; marks the stencil like the geometry.
+    void renderOBBs(const Map* first, int count, const TRenderState& pass, bool groups, int32_t* drawNumber);
+
     Map maps[ClassCount];
     std::vector<ToolInstance> tools;
     std::vector<mat34> parentMatrices;
     std::vector<int32_t> parentIndices;
     std::vector<int32_t> values;
+    // The frame's combined depth and view normal, which the decal programs read; set by the layer
+    // pass that builds it before the decals are drawn.
+    Texture* depthNormal = nullptr;
 
 private:
     friend void collectToolInstances(InstanceLists&, Tool*, const mat34&, const std::vector<mat34>&,
@@ -108,9 +138,23 @@ private:
     void appendBatch(const mat34* placement, int32_t firstParent);
     void addEntries(int32_t index, bool colorOrPbr, bool showCurves, bool showTransparent, bool showPhysics);
 
+    // The id, matrix and trailing values of one entry's draw (see renderMap).
+    struct EntryDraw {
+        int32_t id;
+        mat34 matrix;
+        int32_t value, elementId;
+    };
+    EntryDraw entryDraw(const InstanceEntry& entry, const mat34& display, bool groups) const;
+    void bindProgramInputs(Shader* program);
+
     Batch batch;
     std::vector<ElementInstance> pieces; // the render list of the element being sorted
+    GLObjectList programTextures;        // bound for the program renderMap is drawing with
 };
+
+// Draws the lists for one layer pass: map 1 for the transparent kind, else map 0 and, with the
+// ShowOBB option, the box outlines of all five maps.
+void renderInstanceLists(InstanceLists& lists, const TRenderState& pass, bool groups, int32_t* drawNumber);
 
 // Appends to lists, for every transform T, a copy of the rows of tool's subtree placed by
 // placement·T·P, with P the display matrix of the picked instance (pickedIndex in mainLists) or the

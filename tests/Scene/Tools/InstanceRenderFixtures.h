@@ -1,0 +1,194 @@
+#pragma once
+
+// Fixtures of the tests that draw instance lists on the real context: a scene of mesh tools under
+// a root, its instance lists, a visual of SIZE x SIZE pixels under an orthographic camera looking
+// down -z (x and y scaled by 0.8, so a point x lands on pixel (0.8 x + 1) * SIZE / 2), and
+// read-back of every layer target, depth and stencil.
+
+#include "OpenGL/GLVisual.h"
+#include "OpenGL/GLWidget.h"
+#include "OpenGL/OpenGLManager.h"
+#include "OpenGL/Rendering.h"
+#include "OpenGL/Shader.h"
+#include "OpenGL/ViewMatrices.h"
+#include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/Elements/Mesh/SharedMeshes.h"
+#include "Scene/Root.h"
+#include "Scene/Tool.h"
+#include "Scene/Tools/Tools.h"
+#include "Support/ElementDoubles.h"
+#include "Support/GLTest.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tav::test {
+
+class InstanceRenderTest : public ElementCountFixture<GLTest> {
+protected:
+    static constexpr int SIZE = 64;
+
+    void SetUp() override
+    {
+        SimpleCube::instance(); // the decals' shared cube lives to the end of the program
+        ElementCountFixture::SetUp();
+        toolsAtStart = Tool::COUNT;
+        savedRendering = std::make_unique<Rendering>(Rendering::instance());
+        savedMatrices = viewMatrices;
+        Matrix4 projection;
+        projection[0] = 0.8;
+        projection[5] = 0.8;
+        projection[10] = -0.5;
+        viewMatrices.viewProjection = projection;
+        viewMatrices.offsetViewProjection = projection;
+        viewMatrices.cameraRotation = dmat3();
+        viewMatrices.handedness = projection.determinant() > 0.0 ? -1.0f : 1.0f;
+        OpenGLManager::instance().resetState();
+        glViewport(0, 0, SIZE, SIZE);
+        useProgram(0);
+        root = std::make_unique<Root>();
+        visual = std::make_unique<GLVisual>(SIZE, SIZE, false);
+    }
+    void TearDown() override
+    {
+        lists.clear();
+        visual.reset();
+        root.reset();
+        Rendering::instance() = *savedRendering;
+        viewMatrices = savedMatrices;
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        OpenGLManager::instance().setVertexArray(sharedVertexArray);
+        FBO::unbind(2);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(Tool::COUNT, toolsAtStart);
+        ElementCountFixture::TearDown();
+    }
+
+    // A tool under the root carrying a unit cube with flat faces, placed by `placement`.
+    Tool* addCube(const mat34& placement, const Material& material = Material())
+    {
+        auto cube = sharpCube();
+        cube->changed(0);
+        return root->addChild(new Tool(Shared<Element>(cube.release()), placement, mat34(), material));
+    }
+    // The same with the unit square of the xy-plane.
+    Tool* addSquare(const mat34& placement, const Material& material = Material())
+    {
+        return root->addChild(new Tool(Shared<Element>(buildMesh(grid(1)).release()), placement, mat34(), material));
+    }
+
+    // The scene's rows and maps for the current render style.
+    void rebuild()
+    {
+        lists.clear();
+        lists.appendTool(root.get());
+        lists.rebuild(true, true, true, nullptr);
+    }
+
+    // ---- read-back --------------------------------------------------------------------------
+    static std::array<int32_t, 4> ids(FBO& fbo, Texture2D* target, int x, int y)
+    {
+        std::array<int32_t, 4> v{};
+        EXPECT_TRUE(fbo.enableRead());
+        glReadBuffer(GLenum(target->attachment));
+        glReadPixels(x, y, 1, 1, GL_RGBA_INTEGER, GL_INT, v.data());
+        return v;
+    }
+    static std::array<float, 4> texel(FBO& fbo, Texture2D* target, int x, int y)
+    {
+        std::array<float, 4> v{};
+        EXPECT_TRUE(fbo.enableRead());
+        glReadBuffer(GLenum(target->attachment));
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_FLOAT, v.data());
+        return v;
+    }
+    // The stencil of the whole layer, bottom row first.
+    static std::vector<uint8_t> stencil(FBO& fbo)
+    {
+        std::vector<uint8_t> values(size_t(SIZE * SIZE));
+        EXPECT_TRUE(fbo.enableRead());
+        glReadPixels(0, 0, SIZE, SIZE, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, values.data());
+        return values;
+    }
+    // Whether an object id was written, per pixel, bottom row first.
+    static std::vector<bool> idsWritten(GLLayer& layer)
+    {
+        std::vector<int32_t> values(size_t(SIZE * SIZE * 4));
+        EXPECT_TRUE(layer.enableRead());
+        glReadBuffer(GLenum(layer.ObjectItemsElement->attachment));
+        glReadPixels(0, 0, SIZE, SIZE, GL_RGBA_INTEGER, GL_INT, values.data());
+        std::vector<bool> written;
+        for (size_t i = 0; i < values.size(); i += 4)
+            written.push_back(values[i] != 0);
+        return written;
+    }
+    static float depth(FBO& fbo, int x, int y)
+    {
+        float d = -1.0f;
+        EXPECT_TRUE(fbo.enableRead());
+        glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &d);
+        return d;
+    }
+
+    // Fills a colour target with one value.
+    static void fill(FBO& fbo, Texture2D* target, const std::array<float, 4>& value)
+    {
+        ASSERT_TRUE(fbo.enableDraw());
+        glDrawBuffer(GLenum(target->attachment));
+        glClearBufferfv(GL_COLOR, 0, value.data());
+    }
+
+    // A colour target as an image under /tmp, top row first, for looking at.
+    static void save(FBO& fbo, Texture2D* target, const std::string& name)
+    {
+        QImage image(SIZE, SIZE, QImage::Format_RGB32);
+        for (int y = 0; y < SIZE; ++y)
+            for (int x = 0; x < SIZE; ++x) {
+                const std::array<float, 4> c = texel(fbo, target, x, y);
+                auto channel = [](float v) { return int(255.0f * std::fmin(std::fmax(v, 0.0f), 1.0f)); };
+                image.setPixel(x, SIZE - 1 - y, qRgb(channel(c[0]), channel(c[1]), channel(c[2])));
+            }
+        image.save(QString::fromStdString("/tmp/instance-render-" + name + ".png"));
+    }
+
+    static bool normalBufferFullyWritable()
+    {
+        GLboolean mask[4] = {};
+        glGetBooleani_v(GL_COLOR_WRITEMASK, 2, mask);
+        return mask[0] && mask[1] && mask[2] && mask[3];
+    }
+    static GLint boundProgram()
+    {
+        GLint program = -1;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        return program;
+    }
+
+    std::unique_ptr<Root> root;
+    std::unique_ptr<GLVisual> visual;
+    InstanceLists lists;
+    std::unique_ptr<Rendering> savedRendering;
+    ViewMatrices savedMatrices;
+    int toolsAtStart = 0;
+};
+
+// A cube placed over [x0, x1] x [y0, y1], depth 0.5 about z = 0.
+inline mat34 cubeOver(double x0, double y0, double x1, double y1)
+{
+    mat34 m = diagonalTransform(1.0, dvec3(x0, y0, -0.25));
+    m[0] = x1 - x0;
+    m[4] = y1 - y0;
+    m[8] = 0.5;
+    return m;
+}
+
+} // namespace tav::test
