@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "OpenGL/OpenGLManager.h"
+#include "OpenGL/RenderOutputs.h"
 #include "OpenGL/Rendering.h"
 
 #include <array>
@@ -29,19 +30,10 @@ const LayerTargetFormat layerTargetFormats[] = {
     {&GLLayer::NormalCopy, GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_LINEAR},
 };
 
-// Output locations of the scene programs; rtSIMPLE passes write the first three only.
+// The targets at the output locations of the scene programs.
 const std::array<LayerTarget, 6> drawBufferTargets = {
     &GLLayer::ObjectItemsElement, &GLLayer::ComponentPatchFaces, &GLLayer::Normal,
     &GLLayer::RoughMetal,         &GLLayer::ColorAlpha,          &GLLayer::LightThick};
-constexpr int SIMPLE_DRAW_BUFFERS = 3;
-
-// Draw-buffer indexes under the order above.
-constexpr GLint OBJECT_IDS_BUFFER = 0;
-constexpr GLint COMPONENT_IDS_BUFFER = 1;
-constexpr GLint NORMAL_BUFFER = 2;
-constexpr GLint ROUGH_METAL_BUFFER = 3;
-constexpr GLint COLOR_ALPHA_BUFFER = 4;
-constexpr GLint LIGHT_THICK_BUFFER = 5;
 
 constexpr GLint CLEARED_STENCIL = 0;
 constexpr GLuint ALL_STENCIL_BITS = 255;
@@ -72,7 +64,7 @@ void GLLayer::setDrawBuffers(const TRenderState& kind)
     std::array<GLenum, drawBufferTargets.size()> buffers;
     for (size_t i = 0; i < buffers.size(); ++i)
         buffers[i] = GLenum((this->*drawBufferTargets[i])->attachment);
-    const GLsizei count = kind.kind == rtSIMPLE ? SIMPLE_DRAW_BUFFERS : GLsizei(buffers.size());
+    const GLsizei count = kind.kind == rtSIMPLE ? SIMPLE_OUTPUTS : GLsizei(buffers.size());
     glDrawBuffers(count, buffers.data());
 }
 
@@ -87,17 +79,17 @@ void GLLayer::clear(const TRenderState& kind, GLLayer* source)
     const GLint noIds[4] = {0, 0, 0, 0};
     const GLfloat zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, CLEARED_STENCIL);
-    glClearBufferiv(GL_COLOR, OBJECT_IDS_BUFFER, noIds);
-    glClearBufferiv(GL_COLOR, COMPONENT_IDS_BUFFER, noIds);
-    glClearBufferfv(GL_COLOR, NORMAL_BUFFER, zero);
+    glClearBufferiv(GL_COLOR, OutputObjectItemsElement, noIds);
+    glClearBufferiv(GL_COLOR, OutputComponentPatchFaces, noIds);
+    glClearBufferfv(GL_COLOR, OutputNormal, zero);
     if (kind.kind != rtSIMPLE) {
-        glClearBufferfv(GL_COLOR, ROUGH_METAL_BUFFER, zero);
+        glClearBufferfv(GL_COLOR, OutputRoughMetal, zero);
         if (!keepColor) {
             const vec4 background = rendering.backgroundColor();
             const GLfloat colour[4] = {background.x, background.y, background.z, background.w};
-            glClearBufferfv(GL_COLOR, COLOR_ALPHA_BUFFER, colour);
+            glClearBufferfv(GL_COLOR, OutputColorAlpha, colour);
         }
-        glClearBufferfv(GL_COLOR, LIGHT_THICK_BUFFER, zero);
+        glClearBufferfv(GL_COLOR, OutputLightThick, zero);
     }
 
     if (source) {

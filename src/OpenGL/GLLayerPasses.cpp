@@ -6,6 +6,7 @@
 #include "OpenGL/GLLayer.h"
 
 #include "OpenGL/OpenGLManager.h"
+#include "OpenGL/RenderOutputs.h"
 #include "OpenGL/Rendering.h"
 #include "Scene/Tools/Tools.h"
 
@@ -13,11 +14,6 @@ namespace tav {
 
 namespace {
 
-// Draw-buffer indexes of the layer's outputs (see setDrawBuffers).
-constexpr GLuint PASS_NORMAL_BUFFER = 2;
-constexpr GLuint PASS_ROUGH_METAL_BUFFER = 3;
-constexpr GLuint PASS_COLOR_ALPHA_BUFFER = 4;
-constexpr GLuint PASS_LIGHT_THICK_BUFFER = 5;
 // The composite image a multiplied or added list draws into.
 constexpr GLuint PASS_IMAGE_BUFFER = 0;
 
@@ -26,7 +22,7 @@ constexpr GLint DRAWN_STENCIL = 1;
 
 using MapRenderer = void (InstanceLists::*)(const TRenderState&, bool, int32_t*);
 
-void openNormalBuffer() { glColorMaski(PASS_NORMAL_BUFFER, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); }
+void openNormalBuffer() { glColorMaski(OutputNormal, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); }
 
 void setDepthTestByOption(OpenGLManager& state)
 {
@@ -114,20 +110,20 @@ void GLLayer::renderDecals(const TRenderState& kind, InstanceLists& lists)
     setDepthTestByOption(state);
     state.setDepthMask(false);
     // Decals keep the surface's normal and change its render flags only.
-    glColorMaski(PASS_NORMAL_BUFFER, GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glColorMaski(OutputNormal, GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     state.enable(GL_STENCIL_TEST);
     state.stencilFunc(GL_NOTEQUAL, 0, PASS_STENCIL_BITS);
     state.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 
     state.enable(GL_BLEND);
     struct BufferBlend {
-        GLuint buffer;
+        RenderOutput buffer;
         GLenum source, destination;
     };
-    const BufferBlend blends[] = {{PASS_ROUGH_METAL_BUFFER, GL_ONE, GL_ONE},
-                                  {PASS_COLOR_ALPHA_BUFFER, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
-                                  {PASS_LIGHT_THICK_BUFFER, GL_ONE, GL_ONE},
-                                  {PASS_NORMAL_BUFFER, GL_ONE, GL_ZERO}};
+    const BufferBlend blends[] = {{OutputRoughMetal, GL_ONE, GL_ONE},
+                                  {OutputColorAlpha, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+                                  {OutputLightThick, GL_ONE, GL_ONE},
+                                  {OutputNormal, GL_ONE, GL_ZERO}};
     for (const BufferBlend& b : blends) {
         glBlendEquationi(b.buffer, GL_FUNC_ADD);
         glBlendFunci(b.buffer, b.source, b.destination);

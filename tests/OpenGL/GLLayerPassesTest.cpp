@@ -1,7 +1,7 @@
 // The layer passes of a visual on real instance lists and the real context: the pass counters and
 // content flags by style, the stencil of the drawn pixels, wireframe, the transparent pass and its
 // depth, decals over the opaque surfaces, and the multiplied and added lists after the composite.
-// Frames go to /tmp/instance-render-*.png.
+// Frames go to instance-render-*.png beside the executable.
 
 #include "OpenGL/GLVisual.h"
 
@@ -154,7 +154,7 @@ TEST_F(LayerPassesTest, WireframeDrawsLinesThatStillMarkTheStencil)
     rebuild();
     startFrame();
     visual->combineDepthNormal(lists, true, 0);
-    save(layers(), layers().Normal, "wireframe");
+    saveTarget(layers(), layers().Normal, "wireframe");
     const std::vector<uint8_t> marks = stencil(layers());
     const std::vector<bool> drawn = idsWritten(layers());
     int lines = 0;
@@ -182,7 +182,7 @@ TEST_F(LayerPassesTest, TheTransparentPassDrawsIntoTransparentFromTheOpaqueDepth
     const std::array<float, 4> marker = {0.1f, 0.2f, 0.3f, 1.0f};
     fill(transparentLayers(), transparentLayers().ColorAlpha, marker);
     visual->combineDepthNormal(lists, true, 0);
-    save(transparentLayers(), transparentLayers().ColorAlpha, "transparent");
+    saveTarget(transparentLayers(), transparentLayers().ColorAlpha, "transparent");
     EXPECT_EQ(visual->transparentContent[0], true);
     EXPECT_EQ(ids(layers(), layers().ObjectItemsElement, 45, 45)[0], 0) << "not in the opaque layers";
     EXPECT_EQ(ids(transparentLayers(), transparentLayers().ObjectItemsElement, 45, 45)[0], 2) << "row 1";
@@ -214,7 +214,7 @@ TEST_F(LayerPassesTest, DecalsColourTheSurfacesDrawnAndKeepTheirNormals)
     ASSERT_EQ(lists.maps[InstanceLists::Decals].size(), 1u);
     startFrame();
     visual->combineDepthNormal(lists, true, 0);
-    save(layers(), layers().ColorAlpha, "decal");
+    saveTarget(layers(), layers().ColorAlpha, "decal");
 
     EXPECT_EQ(lists.depthNormal, layers().NormalCopy);
     const std::array<float, 4> combined = texel(layers(), layers().NormalCopy, 10, 10);
@@ -268,7 +268,7 @@ TEST_F(LayerPassesTest, MultipliedAndAddedInstancesBlendIntoTheImageInColourStyl
             EXPECT_EQ(Rendering::instance().ObjectIndex, before) << "nothing drawn";
             continue;
         }
-        save(*visual, image, "context-elements");
+        saveTarget(*visual, image, "context-elements");
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(multiplied[size_t(i)], 0.5f * tint[i], 1e-3f) << i;
             EXPECT_NEAR(added[size_t(i)], 0.5f + glow[i], 1e-3f) << i;

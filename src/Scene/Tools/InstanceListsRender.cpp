@@ -8,6 +8,7 @@
 #include "OpenGL/GL.h"
 #include "OpenGL/ObjectIdFlags.h"
 #include "OpenGL/OpenGLManager.h"
+#include "OpenGL/RenderOutputs.h"
 #include "OpenGL/Rendering.h"
 #include "OpenGL/Shader.h"
 #include "OpenGL/ShaderManager.h"
@@ -25,9 +26,6 @@ namespace tav {
 
 namespace {
 
-// Draw buffer 2 is Normal, whose w holds the render flags.
-constexpr GLuint LIST_NORMAL_BUFFER = 2;
-
 // The uniforms every program gets when it becomes current, named once: drawing allocates nothing.
 const std::string LIST_U_TIME = "iGlobalTime", LIST_U_MOUSE = "iMouse", LIST_U_RESOLUTION = "iResolution",
                   LIST_U_VIEW_TO_SCREEN = "iViewToScreen", LIST_U_SCREEN_TO_VIEW = "iScreenToView",
@@ -38,7 +36,7 @@ const std::string LIST_U_TIME = "iGlobalTime", LIST_U_MOUSE = "iMouse", LIST_U_R
 // The outline boxes grow by this share of their largest extent, so flat boxes still show.
 constexpr double OUTLINE_MARGIN = 0.01;
 
-void writeNormalBuffer(bool rgb) { glColorMaski(LIST_NORMAL_BUFFER, rgb, rgb, rgb, GL_TRUE); }
+void writeNormalBuffer(bool rgb) { glColorMaski(OutputNormal, rgb, rgb, rgb, GL_TRUE); }
 
 bool isCurveProgram(const Shader* program)
 {

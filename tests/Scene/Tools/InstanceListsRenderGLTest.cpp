@@ -181,7 +181,7 @@ TEST_F(InstanceListsRenderTest, CurveProgramsWriteOnlyTheRenderFlagsOfTheNormals
     GLLayer& layer = *visual->Layers;
     Rendering::instance().ObjectIndex = 1;
     renderInstanceLists(lists, TRenderState(rtSIMPLE), true, &Rendering::instance().ObjectIndex);
-    save(layer, layer.Normal, "curve");
+    saveTarget(layer, layer.Normal, "curve");
     int curvePixels = 0;
     for (int y = 0; y < SIZE; ++y) {
         if (ids(layer, layer.ObjectItemsElement, 10, y)[0] != 1)
@@ -222,7 +222,7 @@ TEST_F(InstanceListsRenderTest, BoxOutlinesOfEveryEntryWithShowOBB)
                 ++onEdge;
         EXPECT_EQ(onEdge > 0, shown);
         if (shown) {
-            save(layer, layer.Normal, "outlines");
+            saveTarget(layer, layer.Normal, "outlines");
             const std::array<float, 4> n = texel(layer, layer.Normal, 34, 32);
             EXPECT_EQ(n[2], 0.0f) << "no normal written";
             EXPECT_NE(n[3], 0.0f) << "the render flags";

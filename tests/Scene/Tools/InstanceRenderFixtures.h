@@ -1,24 +1,19 @@
 #pragma once
 
 // Fixtures of the tests that draw instance lists on the real context: a scene of mesh tools under
-// a root, its instance lists, a visual of SIZE x SIZE pixels under an orthographic camera looking
-// down -z (x and y scaled by 0.8, so a point x lands on pixel (0.8 x + 1) * SIZE / 2), and
-// read-back of every layer target, depth and stencil.
+// a root, its instance lists, a visual of SIZE x SIZE pixels under the draw tests' orthographic
+// camera (ElementDrawFixtures.h: a point x lands on pixel (0.8 x + 1) * SIZE / 2), and read-back
+// of every layer target, depth and stencil.
 
 #include "OpenGL/GLVisual.h"
-#include "OpenGL/GLWidget.h"
 #include "OpenGL/OpenGLManager.h"
 #include "OpenGL/Rendering.h"
 #include "OpenGL/Shader.h"
-#include "OpenGL/ViewMatrices.h"
-#include "Scene/Elements/Mesh/Mesh.h"
-#include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/Elements/ElementDrawFixtures.h"
 #include "Scene/Elements/Mesh/SharedMeshes.h"
 #include "Scene/Root.h"
 #include "Scene/Tool.h"
 #include "Scene/Tools/Tools.h"
-#include "Support/ElementDoubles.h"
-#include "Support/GLTest.h"
 
 #include <QImage>
 
@@ -33,25 +28,18 @@
 
 namespace tav::test {
 
-class InstanceRenderTest : public ElementCountFixture<GLTest> {
+class InstanceRenderTest : public ElementDrawTest {
 protected:
     static constexpr int SIZE = 64;
+
+    InstanceRenderTest() : ElementDrawTest("instance-render-") {}
 
     void SetUp() override
     {
         SimpleCube::instance(); // the decals' shared cube lives to the end of the program
-        ElementCountFixture::SetUp();
+        ElementDrawTest::SetUp();
         toolsAtStart = Tool::COUNT;
         savedRendering = std::make_unique<Rendering>(Rendering::instance());
-        savedMatrices = viewMatrices;
-        Matrix4 projection;
-        projection[0] = 0.8;
-        projection[5] = 0.8;
-        projection[10] = -0.5;
-        viewMatrices.viewProjection = projection;
-        viewMatrices.offsetViewProjection = projection;
-        viewMatrices.cameraRotation = dmat3();
-        viewMatrices.handedness = projection.determinant() > 0.0 ? -1.0f : 1.0f;
         OpenGLManager::instance().resetState();
         glViewport(0, 0, SIZE, SIZE);
         useProgram(0);
@@ -64,13 +52,10 @@ protected:
         visual.reset();
         root.reset();
         Rendering::instance() = *savedRendering;
-        viewMatrices = savedMatrices;
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        OpenGLManager::instance().setVertexArray(sharedVertexArray);
         FBO::unbind(2);
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         EXPECT_EQ(Tool::COUNT, toolsAtStart);
-        ElementCountFixture::TearDown();
+        ElementDrawTest::TearDown();
     }
 
     // A tool under the root carrying a unit cube with flat faces, placed by `placement`.
@@ -147,8 +132,8 @@ protected:
         glClearBufferfv(GL_COLOR, 0, value.data());
     }
 
-    // A colour target as an image under /tmp, top row first, for looking at.
-    static void save(FBO& fbo, Texture2D* target, const std::string& name)
+    // A colour target as instance-render-<name>.png beside the executable, for looking at.
+    void saveTarget(FBO& fbo, Texture2D* target, const char* name) const
     {
         QImage image(SIZE, SIZE, QImage::Format_RGB32);
         for (int y = 0; y < SIZE; ++y)
@@ -157,7 +142,7 @@ protected:
                 auto channel = [](float v) { return int(255.0f * std::fmin(std::fmax(v, 0.0f), 1.0f)); };
                 image.setPixel(x, SIZE - 1 - y, qRgb(channel(c[0]), channel(c[1]), channel(c[2])));
             }
-        image.save(QString::fromStdString("/tmp/instance-render-" + name + ".png"));
+        save(image, name);
     }
 
     static bool normalBufferFullyWritable()
@@ -177,7 +162,6 @@ protected:
     std::unique_ptr<GLVisual> visual;
     InstanceLists lists;
     std::unique_ptr<Rendering> savedRendering;
-    ViewMatrices savedMatrices;
     int toolsAtStart = 0;
 };
 
