@@ -80,21 +80,23 @@ protected:
     }
 
     // ---- read-back --------------------------------------------------------------------------
-    static std::array<int32_t, 4> ids(FBO& fbo, Texture2D* target, int x, int y)
+    // One pixel of a colour target: integers for the id targets, floats for the others.
+    template <class T>
+    static std::array<T, 4> pixel(FBO& fbo, Texture2D* target, int x, int y, GLenum format, GLenum type)
     {
-        std::array<int32_t, 4> v{};
+        std::array<T, 4> v{};
         EXPECT_TRUE(fbo.enableRead());
         glReadBuffer(GLenum(target->attachment));
-        glReadPixels(x, y, 1, 1, GL_RGBA_INTEGER, GL_INT, v.data());
+        glReadPixels(x, y, 1, 1, format, type, v.data());
         return v;
+    }
+    static std::array<int32_t, 4> ids(FBO& fbo, Texture2D* target, int x, int y)
+    {
+        return pixel<int32_t>(fbo, target, x, y, GL_RGBA_INTEGER, GL_INT);
     }
     static std::array<float, 4> texel(FBO& fbo, Texture2D* target, int x, int y)
     {
-        std::array<float, 4> v{};
-        EXPECT_TRUE(fbo.enableRead());
-        glReadBuffer(GLenum(target->attachment));
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_FLOAT, v.data());
-        return v;
+        return pixel<float>(fbo, target, x, y, GL_RGBA, GL_FLOAT);
     }
     // The stencil of the whole layer, bottom row first.
     static std::vector<uint8_t> stencil(FBO& fbo)
