@@ -24,7 +24,8 @@ const char* const framedProgramText =
     "#define VERTEX_SHADER\nvoid main() { gl_Position = vec4(0.0); }\n"
     "#define FRAGMENT_SHADER\nout vec4 colour;\nuniform float iGlobalTime;\nuniform vec4 iMouse[3];\n"
     "uniform vec2 iResolution;\nuniform mat4 iWorldToScreen;\nuniform mat3 iScreenToWorldRotation;\n"
-    "void main() { colour = vec4(iGlobalTime) + iMouse[2] + vec4(iResolution, 0.0, 0.0) + iWorldToScreen[3]"
+    "void main() { colour = vec4(iGlobalTime) + iMouse[0] + iMouse[2] + vec4(iResolution, 0.0, 0.0)"
+    " + iWorldToScreen[3]"
     " + vec4(iScreenToWorldRotation[1], 0.0); }\n";
 
 class InstanceListsRenderTest : public InstanceRenderTest {
@@ -127,6 +128,9 @@ TEST_F(InstanceListsRenderTest, AProgramGetsTheFrameUniformsWhenItBecomesCurrent
     rendering.frameUniforms.iScreenToWorldRotation[4] = -1.0f;
     rendering.MouseModifiers = 3;
     rendering.ShaderLayerPointer = vec2(0.5f, 0.75f);
+    rendering.MousePosition = vec2(12.0f, 34.0f);
+    rendering.BrushRadiusPixels = 10.0f;
+    rendering.MouseDown = true;
     const double savedTime = animationTime;
     animationTime = 2.5;
     bindLayers();
@@ -143,6 +147,10 @@ TEST_F(InstanceListsRenderTest, AProgramGetsTheFrameUniformsWhenItBecomesCurrent
     EXPECT_EQ(floats("iResolution")[1], 480.0f);
     EXPECT_EQ(floats("iWorldToScreen")[12], 0.25f);
     EXPECT_EQ(floats("iScreenToWorldRotation")[4], -1.0f);
+    const std::array<float, 16> mouse = floats("iMouse[0]");
+    EXPECT_EQ(mouse[0], 12.0f);
+    EXPECT_EQ(mouse[1], 34.0f);
+    EXPECT_EQ(mouse[3], -10.0f) << "the radius negated while the brush is down";
     const std::array<float, 16> pointer = floats("iMouse[2]");
     EXPECT_EQ(pointer[0], 0.5f);
     EXPECT_EQ(pointer[1], 0.75f);
