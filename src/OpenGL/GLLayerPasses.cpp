@@ -1,7 +1,8 @@
 // The layer passes of tav::GLLayer: the instance lists rasterised into the layer with the stencil
 // marking every drawn pixel, the decals blended over them where the stencil is set, and the
 // multiplied and added lists drawn into a composite image. State goes through the GL state cache;
-// the per-draw-buffer masks and blend factors are set directly.
+// the per-draw-buffer masks and blend factors are set directly, and the cache is told to forget
+// the blending it no longer knows.
 
 #include "OpenGL/GLLayer.h"
 
@@ -66,6 +67,7 @@ void drawBlendedList(InstanceLists& lists, MapRenderer renderer, const TRenderSt
     glBlendEquationi(PASS_IMAGE_BUFFER, GL_FUNC_ADD);
     glBlendFunci(PASS_IMAGE_BUFFER, source, destination);
     drawMap(lists, renderer, kind);
+    state.forgetBlending();
     state.disable(GL_BLEND);
     state.disable(GL_STENCIL_TEST);
     state.disable(GL_CULL_FACE);
@@ -130,6 +132,7 @@ void GLLayer::renderDecals(const TRenderState& kind, InstanceLists& lists)
     }
     drawMap(lists, &InstanceLists::renderMap2, kind);
 
+    state.forgetBlending();
     state.disable(GL_BLEND);
     state.disable(GL_STENCIL_TEST);
     state.disable(GL_CULL_FACE);

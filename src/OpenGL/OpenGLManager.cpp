@@ -52,6 +52,8 @@ void OpenGLManager::blendEquation(GLenum mode)
     cachedBlendEquation = mode;
 }
 
+void OpenGLManager::forgetBlending() { cachedBlendSource = cachedBlendDestination = cachedBlendEquation = UNSET; }
+
 void OpenGLManager::cullFace(GLenum face)
 {
     if (face == cachedCullFace)

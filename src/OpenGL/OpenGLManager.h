@@ -30,6 +30,9 @@ public:
     void blendFunc(GLenum source, GLenum destination);
     // glBlendEquation only when the mode differs from the cache.
     void blendEquation(GLenum mode);
+    // After blend functions or equations were set per draw buffer (glBlendFunci, glBlendEquationi):
+    // the cache no longer knows them, so the next request of each reaches OpenGL.
+    void forgetBlending();
 
     // glCullFace only when the face differs from the cache.
     void cullFace(GLenum face);

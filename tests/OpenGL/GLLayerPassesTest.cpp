@@ -48,6 +48,28 @@ protected:
         visual->clearLayers();
     }
 
+    // The blending a later pass asks for, already in the cache before this pass.
+    static void requestLaterBlending()
+    {
+        OpenGLManager& state = OpenGLManager::instance();
+        state.blendFunc(GL_ONE, GL_ONE);
+        state.blendEquation(GL_FUNC_SUBTRACT);
+    }
+    // The same request after the pass reaches every draw buffer, though the pass set some per buffer.
+    static void expectLaterBlendingReachesEveryBuffer()
+    {
+        requestLaterBlending();
+        for (GLuint buffer = 0; buffer < 6; ++buffer) {
+            GLint source = 0, destination = 0, equation = 0;
+            glGetIntegeri_v(GL_BLEND_SRC_RGB, buffer, &source);
+            glGetIntegeri_v(GL_BLEND_DST_RGB, buffer, &destination);
+            glGetIntegeri_v(GL_BLEND_EQUATION_RGB, buffer, &equation);
+            EXPECT_EQ(source, GL_ONE) << "draw buffer " << buffer;
+            EXPECT_EQ(destination, GL_ONE) << "draw buffer " << buffer;
+            EXPECT_EQ(equation, GL_FUNC_SUBTRACT) << "draw buffer " << buffer;
+        }
+    }
+
     // Everything a pass must leave as it found it.
     void expectStateRestored()
     {
@@ -213,6 +235,7 @@ TEST_F(LayerPassesTest, DecalsColourTheSurfacesDrawnAndKeepTheirNormals)
     rebuild();
     ASSERT_EQ(lists.maps[InstanceLists::Decals].size(), 1u);
     startFrame();
+    requestLaterBlending();
     visual->combineDepthNormal(lists, true, 0);
     saveTarget(layers(), layers().ColorAlpha, "decal");
 
@@ -240,6 +263,7 @@ TEST_F(LayerPassesTest, DecalsColourTheSurfacesDrawnAndKeepTheirNormals)
     GLboolean depthWrites = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     EXPECT_TRUE(depthWrites);
+    expectLaterBlendingReachesEveryBuffer();
 }
 
 TEST_F(LayerPassesTest, MultipliedAndAddedInstancesBlendIntoTheImageInColourStylesOnly)
@@ -260,6 +284,7 @@ TEST_F(LayerPassesTest, MultipliedAndAddedInstancesBlendIntoTheImageInColourStyl
         Texture2D* image = visual->pingPong[size_t(visual->current)];
         fill(*visual, image, grey);
         const int32_t before = Rendering::instance().ObjectIndex;
+        requestLaterBlending();
         visual->renderContextElements(lists, 0);
         const std::array<float, 4> multiplied = texel(*visual, image, 20, 20), added = texel(*visual, image, 45, 45);
         if (style == Rendering::MATCAP) {
@@ -278,6 +303,7 @@ TEST_F(LayerPassesTest, MultipliedAndAddedInstancesBlendIntoTheImageInColourStyl
         GLboolean depthWrites = GL_FALSE;
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
         EXPECT_TRUE(depthWrites);
+        expectLaterBlendingReachesEveryBuffer();
     }
 }
 
