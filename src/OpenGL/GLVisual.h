@@ -61,11 +61,12 @@ public:
     // Draws a set of instance lists into the layers, after clearLayers; the frame's first call
     // passes the scene's lists with clearTransparent set. In COLOR and PBR: the opaque instances
     // into Layers, the decals over them (with the depth-normal image they project onto, which the
-    // lists then point at), and the transparent ones into Transparent's layers, which start from
-    // Layers' depth; without transparent instances and without clearTransparent Transparent is left
-    // as it is. The first two calls of a frame record whether each list had content. In the other
-    // styles every instance goes into Layers and opaquePasses counts the non-empty lists.
-    // `passFlag` goes to the draws as their flipped flag.
+    // lists then point at), and the transparent ones into Transparent's layers, cleared to Layers'
+    // depth first with clearTransparent (later calls add to them); without transparent instances
+    // and without clearTransparent Transparent is left as it is. The first two calls of a frame
+    // record whether each list had content. In the other styles every instance goes into Layers
+    // and opaquePasses counts the non-empty lists. `passFlag` goes to the draws as their flipped
+    // flag.
     void combineDepthNormal(InstanceLists& lists, bool clearTransparent, uint8_t passFlag);
     // After the composite, in COLOR and PBR: the multiplied and the added instances straight into
     // the current image.
