@@ -241,5 +241,22 @@ TEST_F(InstanceListsRenderTest, BoxOutlinesOfEveryEntryWithShowOBB)
     }
 }
 
+// A square has no thickness, yet its outline is drawn: the margin makes its box non-empty. The
+// square ends at pixel 51.2, its outline (1.5 % further out) runs through column 51.
+TEST_F(InstanceListsRenderTest, AFlatBoxIsStillOutlined)
+{
+    addSquare(cubeOver(-0.75, -0.75, 0.75, 0.75));
+    rebuild();
+    Rendering::instance().ShowOBB = true;
+    bindLayers();
+    GLLayer& layer = *visual->Layers;
+    renderInstanceLists(lists, TRenderState(rtSIMPLE), true, &Rendering::instance().ObjectIndex);
+    EXPECT_EQ(ids(layer, layer.ObjectItemsElement, 50, 32)[0], 1) << "the square";
+    int outline = 0;
+    for (int y = 13; y <= 50; ++y)
+        outline += ids(layer, layer.ObjectItemsElement, 51, y)[0] == 1;
+    EXPECT_GT(outline, 30) << "its right edge";
+}
+
 } // namespace
 } // namespace tav::test
