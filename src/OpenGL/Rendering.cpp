@@ -68,7 +68,12 @@ Rendering::Rendering()
     gShaderLayerGroups = {&PreScene, &PostScene, &PostComposit, &Final};
 }
 
-Rendering::~Rendering() { gShaderLayerGroups.clear(); }
+// A copy (a saved snapshot of the settings) leaves the program's settings listed.
+Rendering::~Rendering()
+{
+    if (!gShaderLayerGroups.empty() && gShaderLayerGroups.front() == &PreScene)
+        gShaderLayerGroups.clear();
+}
 
 void Rendering::takeBuiltInTextures()
 {
