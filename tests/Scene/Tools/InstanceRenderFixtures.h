@@ -39,7 +39,7 @@ protected:
         SimpleCube::instance(); // the decals' shared cube lives to the end of the program
         ElementDrawTest::SetUp();
         toolsAtStart = Tool::COUNT;
-        savedRendering = std::make_unique<Rendering>(Rendering::instance());
+        savedSettings = RenderSettings::of(Rendering::instance());
         OpenGLManager::instance().resetState();
         glViewport(0, 0, SIZE, SIZE);
         useProgram(0);
@@ -51,7 +51,7 @@ protected:
         lists.clear();
         visual.reset();
         root.reset();
-        Rendering::instance() = *savedRendering;
+        savedSettings.restore(Rendering::instance());
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         FBO::unbind(2);
         EXPECT_EQ(Tool::COUNT, toolsAtStart);
@@ -163,7 +163,36 @@ protected:
     std::unique_ptr<Root> root;
     std::unique_ptr<GLVisual> visual;
     InstanceLists lists;
-    std::unique_ptr<Rendering> savedRendering;
+    // The render settings the tests change. (A copy of the whole settings must not be made: its
+    // destruction would take the program's shader-layer group list with it.)
+    struct RenderSettings {
+        int32_t style, drawNumber;
+        bool wireframe, showOBB, mouseDown;
+        FrameUniforms frame;
+        vec2 mousePosition, pointer;
+        int32_t modifiers;
+        float brushRadius;
+
+        static RenderSettings of(const Rendering& r)
+        {
+            return {r.RenderStyle,   r.ObjectIndex,   r.Wireframe,          r.ShowOBB,        r.MouseDown,
+                    r.frameUniforms, r.MousePosition, r.ShaderLayerPointer, r.MouseModifiers, r.BrushRadiusPixels};
+        }
+        void restore(Rendering& r) const
+        {
+            r.RenderStyle = style;
+            r.ObjectIndex = drawNumber;
+            r.Wireframe = wireframe;
+            r.ShowOBB = showOBB;
+            r.MouseDown = mouseDown;
+            r.frameUniforms = frame;
+            r.MousePosition = mousePosition;
+            r.ShaderLayerPointer = pointer;
+            r.MouseModifiers = modifiers;
+            r.BrushRadiusPixels = brushRadius;
+        }
+    };
+    RenderSettings savedSettings{};
     int toolsAtStart = 0;
 };
 
