@@ -139,6 +139,12 @@ void InstanceLists::rebuild(bool showCurves, bool showTransparent, bool showPhys
         map.group();
 }
 
+void InstanceLists::runCallbacks()
+{
+    for (const ToolInstance& row : tools)
+        row.tool->buildElement(row.element);
+}
+
 void InstanceLists::addEntries(int32_t index, bool colorOrPbr, bool showCurves, bool showTransparent, bool showPhysics)
 {
     Tool* tool = tools[size_t(index)].tool;

@@ -77,6 +77,10 @@ public:
     // whether a shown row is a curve object.
     void rebuild(bool showCurves, bool showTransparent, bool showPhysics, bool* hasCurves);
 
+    // Every row's tool builds the element the row holds (Tool::buildElement), in row order, so
+    // that the geometry is up to date before the passes draw it.
+    void runCallbacks();
+
     // The top instance of the row: the link resolved, then parent rows followed until a row is its
     // own parent. A chain that leaves the lists (preview rows name a row of the main lists) or that
     // does not end stops at the last row reached.

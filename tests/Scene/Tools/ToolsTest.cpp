@@ -292,6 +292,31 @@ TEST_F(InstanceListsTest, RebuildKeepsIndicesOfHiddenRowsAndReportsShownCurves)
     EXPECT_FALSE(hasCurves) << "not while curves are off";
 }
 
+// Counts the builds it is asked for.
+class BuildCountingElement : public KindElement {
+public:
+    BuildCountingElement() : KindElement(ElementKindMesh) {}
+    bool rebuildIfNeeded() override
+    {
+        ++builds;
+        return true;
+    }
+    int builds = 0;
+};
+
+TEST_F(InstanceListsTest, RunCallbacksBuildsTheElementOfEveryRowOnce)
+{
+    auto* shared = new BuildCountingElement();
+    const Shared<Element> element(shared);
+    Tool* group = addToRoot();
+    group->addChild(newTool(element));
+    addToRoot(element);
+    lists.appendTool(root.get());
+    ASSERT_EQ(lists.size(), 3);
+    lists.runCallbacks();
+    EXPECT_EQ(shared->builds, 2) << "once for each row that holds it; the group builds nothing";
+}
+
 TEST_F(InstanceListsTest, EntriesOfOneProgramAreAdjacent)
 {
     Rendering::instance().RenderStyle = Rendering::COLOR;
