@@ -136,4 +136,16 @@ void OpenGLManager::resetState()
     stencilFunc(GL_ALWAYS, 1, 1);
 }
 
+void OpenGLManager::forgetState()
+{
+    capabilities.clear();
+    cachedBlendSource = cachedBlendDestination = cachedBlendEquation = cachedCullFace = UNSET;
+    cachedVertexArray = 0;
+    stencilWriteMaskKnown = false;
+    cachedDepthFunc = UNSET;
+    cachedDepthMask = true;
+    cachedStencilFunc = UNSET;
+    cachedStencilOp[0] = cachedStencilOp[1] = cachedStencilOp[2] = UNSET;
+}
+
 } // namespace tav

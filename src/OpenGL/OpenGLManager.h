@@ -63,6 +63,9 @@ public:
     // whatever the cache held); depth function GL_LESS and stencil function (GL_ALWAYS, 1, 1), sent
     // only when the cache holds others.
     void resetState();
+    // A new context: nothing is known of its state, so the next request of every value reaches
+    // OpenGL.
+    void forgetState();
 
     bool depthMask() const { return cachedDepthMask; }
     GLenum blendSource() const { return cachedBlendSource; }
