@@ -8,7 +8,9 @@ void KeyboardState::clear()
 {
     keys.assign(size_t(keyCount), KeyPair());
     rawState.assign(size_t(keyCount), 0);
-    strokeUndoPressed = enterPressed = escapePressed = tabPressed = false;
+    clearEvents();
 }
+
+void KeyboardState::clearEvents() { strokeUndoPressed = enterPressed = escapePressed = tabPressed = false; }
 
 } // namespace tav

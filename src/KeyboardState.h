@@ -37,6 +37,8 @@ struct KeyboardState {
     bool held(int32_t key) const { return keys[size_t(key)].current != 0; }
     // Every key up at both polls and the four event flags cleared; guiTextInput keeps its value.
     void clear();
+    // The four event flags cleared, at the end of every frame.
+    void clearEvents();
 };
 
 extern KeyboardState keyboardState;

@@ -10,7 +10,6 @@
 #include "OpenGL/GLVisual.h"
 
 #include "Assert.h"
-#include "Math/Matrix4.h"
 #include "OpenGL/DepthRange.h"
 #include "OpenGL/Environment.h"
 #include "OpenGL/FullScreenQuad.h"
@@ -19,7 +18,6 @@
 #include "OpenGL/Rendering.h"
 #include "OpenGL/Shader.h"
 #include "OpenGL/ShaderManager.h"
-#include "OpenGL/ViewMatrices.h"
 
 #include <algorithm>
 #include <array>
@@ -102,9 +100,6 @@ void copyAlbedoToImage(GLComposit& composite)
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     FBO::unbind(1);
 }
-
-// The frame's screen-to-camera matrix: screen [0, 1] to device [-1, 1], then the inverse projection.
-Matrix4f frameScreenToView() { return toFloatMatrix4(screenToDevice() * viewMatrices.inverseProjection); }
 
 bool transparentHasContent(const GLVisual& visual)
 {
@@ -210,7 +205,7 @@ void GLComposit::compositePBR(bool copyColor)
         Shader::setUniformMatrix3(U_PBR_ROTATION, rotation.m);
         Shader::setUniform(U_PBR_RESOLUTION, vec2(float(Width), float(Height)));
         Shader::setUniform(U_PBR_TIME, float(rendering.Time));
-        Shader::setUniformMatrix4(U_PBR_SCREEN_TO_VIEW, frameScreenToView().data());
+        Shader::setUniformMatrix4(U_PBR_SCREEN_TO_VIEW, rendering.frameUniforms.iScreenToView.data());
     });
 }
 

@@ -119,8 +119,6 @@ bool GLView::resize(int width, int height)
     return true;
 }
 
-bool GLView::update(double, double) { return false; }
-
 ViewPick& GLView::clearPick()
 {
     secondPick.reset();

@@ -4,11 +4,14 @@
 // (the pick window and layer, the hint targets, the accumulation sum, the shadow cube and the
 // effects target), its camera, its light, the projection settings that the scene file keeps in its
 // view and render options, and the pointer, pick and interaction state that the frame render, the
-// input step and the view actions share. The frame render and the input step come with the view's
-// own passes; until then `update` starts no frame.
+// input step and the view actions share.
 //
 // Contents:
 //  - construction with the render targets, teardown, resize and the per-frame state (GLView.cpp);
+//  - the per-frame update and end of frame, the camera turns (GLViewUpdate.cpp);
+//  - the frame render: its set-up, the composite and the end of the frame (GLViewFrame.cpp, declared
+//    in GLViewFrame.h), the frame uniforms and the pointer values of the render settings
+//    (GLViewFrameUniforms.cpp);
 //  - the camera set-up with its jitter and depth of field, the projection helpers and the brush
 //    vectors (GLViewCamera.cpp);
 //  - the small state queries and render operations asked many times per frame (GLViewQueries.cpp).
@@ -27,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace tav {
@@ -78,8 +82,18 @@ public:
     // at fxScale), sets the shader layers' viewport, and asks for a redraw and for the pointer to
     // start afresh.
     bool resize(int width, int height) override;
-    // Advances the view for a frame; true when a frame is to be rendered. No frame is rendered yet.
+    // ---- per-frame entry (GLViewUpdate.cpp) ---------------------------------------------------
+    // Advances the view for a frame: the time values, the physics step, the pointer's pixel and
+    // whether input changed, the turntable, the scene animation and whether frames accumulate.
+    // False, changing nothing, while the previous frame has not been ended (endFrame): that frame
+    // is rendered and ended before the next one starts.
     bool update(double totalTime, double dt);
+    // Ends the frame update started: the change stamp and frame counter advance, the one-frame key
+    // flags and the wheel are cleared, and the next update may run.
+    void endFrame();
+    // Turns the camera by the angles a, b, c (radians) about x, y and z: the yaw-pitch camera adds b
+    // to its yaw and a to its pitch; the free camera's orientation is followed by the three turns.
+    void rotateCamera(double a, double b, double c);
     // The view's pointer lies inside it, and neither focus nor pointer is elsewhere.
     bool isMouseInside() const;
     // Resets the pick kept for the running action; answers it.
@@ -308,6 +322,28 @@ public:
     int32_t mouseY = 0;
     // The in-view GUI holds the wheel.
     uint8_t wheelCaptured = 0;
+
+    // ---- frame and save state (the frame render, GLViewFrame.cpp) ------------------------------
+    // Hints were drawn into the hint layer this frame; the frame's image mixes them in.
+    uint8_t hintsActive = 0;
+    // A render to file waits renderFileFrames accumulated frames before it saves to savePath.
+    int32_t renderFileFrames = 100;
+    int32_t saveCountdown = 0; // frames still to render before the save
+    uint8_t renderToFilePending = 0;
+    std::string savePath;
+    // Total time of the last frame that changed something; half a second later frames accumulate.
+    double lastChangeTime = 0.0;
+    // Frames summed so far while accumulating; 0 once a frame is rendered without accumulation.
+    int32_t accumulatedFrames = 0;
+    // The frame render ends the running interaction and renders the frame again.
+    uint8_t resetRequested = 0;
+    // The instance chain of the hovered tool while the action is Base (106): the tools and world
+    // transforms of up to chainLevels instances, from the highest ancestor down.
+    int32_t chainLevels = 4;
+    std::deque<Tool*> chainTools;
+    std::deque<mat34> chainTransforms;
+    // The pick of the object being transformed.
+    ViewPick transformPick;
 
 private:
     // The projection and worldToCamera of each camera mode, moved by a pixel offset and, with

@@ -7,6 +7,7 @@
 #include "OpenGL/FBO.h"
 #include "OpenGL/FrameCap.h"
 #include "OpenGL/GLView.h"
+#include "OpenGL/GLViewFrame.h"
 #include "OpenGL/GLWidget.h"
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UI.h"
@@ -19,6 +20,7 @@
 #include "OpenGL/Rendering.h"
 #include "OpenGL/Shader.h"
 #include "OpenGL/ShaderManager.h"
+#include "OpenGL/Texture2D.h"
 #include "OpenGL/UBO.h"
 #include "OpenGL/VRStruct.h"
 #include "Scene/Action.h"
@@ -80,6 +82,8 @@ Qt::CursorShape toolActionCursor(int32_t action, bool interacting)
 void GLWidget::initializeGL()
 {
     loadOpenGLFunctions();
+    // The cache may hold the state of an earlier widget's context.
+    tav::OpenGLManager::instance().forgetState();
 
     glGenVertexArrays(1, &sharedVertexArray);
     tav::OpenGLManager::instance().setVertexArray(sharedVertexArray);
@@ -198,13 +202,19 @@ void GLWidget::takePointer()
 
 void GLWidget::renderView(double dt)
 {
-    // The view renders no frame yet (its update answers false): the frame is the background colour.
-    view->update(totalTime, dt);
+    tav::Texture2D* frame = nullptr;
+    if (view->update(totalTime, dt)) {
+        frame = tav::renderAnimatedFrame(view, dt);
+        view->endFrame();
+    }
     bindWindowFramebuffer();
     tav::OpenGLManager::instance().bindVertexArray(sharedVertexArray);
-    const vec4 background = tav::Rendering::instance().BackgroundColor;
-    glClearColor(background.x, background.y, background.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!frame)
+        return;
+    if (frame->width() != framebufferWidth || frame->height() != framebufferHeight)
+        glViewport(0, 0, framebufferWidth, framebufferHeight);
+    tav::copyPass(frame, nullptr);
+    tav::useProgram(0);
 }
 
 void GLWidget::bindWindowFramebuffer()

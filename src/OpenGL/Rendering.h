@@ -40,9 +40,14 @@ class Texture2D;
 using ShaderLayerGroup = std::deque<Shared<ShaderLayer>>;
 
 // The shader switches the groups record carries besides the groups.
-extern bool ObjectShadersActive;     // object shaders are applied
-extern bool ShaderLayersActive;      // the shader-layer groups run
-extern int32_t ShaderLayerMouseMode; // 0 "Manual", 1 "Continuous", 2 "Smooth"
+extern bool ObjectShadersActive; // object shaders are applied
+extern bool ShaderLayersActive;  // the shader-layer groups run
+enum ShaderLayerMouseModes : int32_t {
+    ShaderLayerMouseManual = 0,     // "Manual"
+    ShaderLayerMouseContinuous = 1, // "Continuous": the layers follow the pointer every frame
+    ShaderLayerMouseSmooth = 2,     // "Smooth"
+};
+extern int32_t ShaderLayerMouseMode; // ShaderLayerMouseModes
 extern vec2 ShaderLayerMouse;        // the manual pointer position handed to shader layers
 // The four group lists of the render settings, in group order, for the shader-layer editor.
 extern std::vector<ShaderLayerGroup*> gShaderLayerGroups;
@@ -190,18 +195,26 @@ public:
     vec4 BackgroundColor = vec4(34, 34, 34, 170) / 255.0f;
     vec4 ObjectsColor = vec4(170, 170, 170, 255) / 255.0f;
 
-    // The camera values of the frame being rendered.
+    // The camera values of the frame being rendered, and the block of the frame before it (copied
+    // at the start of every frame render, also when the camera did not move).
     FrameUniforms frameUniforms;
+    FrameUniforms previousFrameUniforms;
 
-    // The pointer, written each frame by the view.
+    // The pointer, written each frame by the view. The leading word is 1 once a frame has filled
+    // the values after it.
+    int32_t MouseBlockFilled = 0;
     vec2 MousePosition;      // pixels, origin at the bottom left
     float MouseDepth = 0.0f; // depth under the pointer
     vec3 MouseWorld;         // the pointer in world space
     float BrushRadiusPixels = 0.0f;
     float BrushRadiusWorld = 0.0f;
-    vec2 ShaderLayerPointer;    // the pointer the shader layers see
-    int32_t MouseModifiers = 0; // two bits of the input state
-    bool MouseDown = false;
+    vec2 ShaderLayerPointer;    // the pointer the shader layers see, over the view's size (0..1)
+    int32_t MouseModifiers = 0; // MODIFIER_SHIFT and MODIFIER_CTRL of the keys held
+    bool MouseDown = false;     // the first button held in the previous and in this frame
+
+    // The bits of MouseModifiers.
+    static constexpr int32_t MODIFIER_CTRL = 1;
+    static constexpr int32_t MODIFIER_SHIFT = 2;
     // The pointer as the programs receive it ("iMouse"): (pixel x, pixel y, depth, s × radius in
     // pixels), (world x, y, z, s × radius in world units), then ShaderLayerPointer, a zero word and
     // the bits of MouseModifiers as they are; s is -1 while MouseDown, else 1.

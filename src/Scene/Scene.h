@@ -70,8 +70,10 @@ public:
 
     // ---- instance lists (SceneInstances.cpp) -------------------------------------------------
     // Refills the scene instance lists from the root and sorts them by the render settings' show
-    // options; clearToolbox also empties the toolbox instance lists.
-    void rebuildInstances(bool clearToolbox);
+    // options; clearToolbox also empties the toolbox instance lists. `released` tells that a mouse
+    // button went up in this frame; it is kept in rebuiltOnRelease for the collection of the
+    // toolbox instances.
+    void rebuildInstances(bool clearToolbox, bool released = false);
     // Empties the toolbox instance lists.
     void clearInstanceLists();
     // Appends to the toolbox instance lists the rows of tool placed by placement and each transform
@@ -158,6 +160,8 @@ public:
 
     // Set by the instance rebuild when a listed tool is a curve object.
     bool curveObjects = false;
+    // The last instance rebuild ran in a frame in which a mouse button went up.
+    bool rebuiltOnRelease = false;
     // The scene's bounding sphere; the view normalises world positions as (p - centre) / radius.
     dvec3 centre;
     double radius = 1.0;

@@ -10,10 +10,11 @@
 
 namespace tav {
 
-void Scene::rebuildInstances(bool clearToolbox)
+void Scene::rebuildInstances(bool clearToolbox, bool released)
 {
     if (clearToolbox)
         toolboxInstances.clear();
+    rebuiltOnRelease = released;
     curveObjects = false;
     sceneInstances.clear();
     sceneInstances.appendTool(root.get());

@@ -1,6 +1,7 @@
-// The viewport's frame loop in the shown main window: the GUI frame built and blended before the
-// deferred actions, a pending save run by the frame, the OBJ export that leaves scene and history
-// as they were, the start-scene request and the GUI framebuffer's size.
+// The viewport's frame loop in the shown main window: the view's frame drawn to the window, the GUI
+// frame built and blended before the deferred actions, a pending save run by the frame, the OBJ
+// export that leaves scene and history as they were, the start-scene request and the GUI
+// framebuffer's size.
 
 #include "Communicate.h"
 #include "OpenGL/GLView.h"
@@ -98,6 +99,21 @@ TEST_F(FrameLoopTest, TheGuiIsDrawnAtTheFramebufferSizeBeforeTheDeferredActionsR
     EXPECT_NEAR(centre.blueF(), background.z, 1.0 / 255);
 }
 
+TEST_F(FrameLoopTest, TheWindowShowsTheViewsFrame)
+{
+    Rendering& rendering = Rendering::instance();
+    const int32_t style = rendering.RenderStyle;
+    rendering.RenderStyle = Rendering::NORMALS; // a background unlike the background colour
+    waitForFrames(viewport(), 3);
+    const QImage frame = viewport()->grabFramebuffer();
+    rendering.RenderStyle = style;
+    frame.save(QCoreApplication::applicationDirPath() + "/frame-loop-normals.png");
+    const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    EXPECT_NEAR(centre.redF(), 0.5, 1.0 / 255);
+    EXPECT_NEAR(centre.greenF(), 0.5, 1.0 / 255);
+    EXPECT_NEAR(centre.blueF(), 1.0, 1.0 / 255);
+}
+
 TEST_F(FrameLoopTest, APendingSaveBlocksWritesAndUnblocksInOrder)
 {
     QTemporaryDir folder;
@@ -181,9 +197,11 @@ TEST_F(FrameLoopTest, TheCursorHidesWhileFramesAccumulateUnlessTheGuiHasThePoint
         int32_t pickKind;
         Qt::CursorShape shape;
     };
+    // A pending render to file makes the view accumulate; its save is never reached here.
+    view->saveCountdown = 1 << 30;
     for (const Case& c : {Case{true, false, 0, Qt::BitmapCursor}, Case{true, true, 0, Qt::ArrowCursor},
                           Case{false, false, 10, Qt::ForbiddenCursor}, Case{false, false, 0, Qt::ArrowCursor}}) {
-        view->accumulate = c.accumulating;
+        view->renderToFilePending = c.accumulating;
         viewport()->guiPointerFlags[2] = c.overGui;
         view->currentPick.kind = c.pickKind;
         waitForFrames(viewport(), 2);
@@ -191,6 +209,7 @@ TEST_F(FrameLoopTest, TheCursorHidesWhileFramesAccumulateUnlessTheGuiHasThePoint
     }
     viewport()->guiPointerFlags[2] = 0;
     view->currentPick.kind = 0;
+    view->saveCountdown = 0;
     const QPixmap blank(":/Mouse/Mouse/cursor_none.png");
     ASSERT_FALSE(blank.isNull());
     EXPECT_EQ(blank.toImage().pixelColor(blank.width() / 2, blank.height() / 2).alpha(), 0);

@@ -149,7 +149,7 @@ protected:
                           rendering.GlowValue,
                           rendering.RotateEnvironment,
                           rendering.EnvironmentRotation};
-        savedView = viewMatrices;
+        savedUniforms = rendering.frameUniforms;
         glViewport(0, 0, BLOCKS * BLOCK, BLOCK);
     }
     void TearDown() override
@@ -165,7 +165,7 @@ protected:
         rendering.GlowValue = savedRendering.glowValue;
         rendering.RotateEnvironment = savedRendering.rotateEnvironment;
         rendering.EnvironmentRotation = savedRendering.environmentRotation;
-        viewMatrices = savedView;
+        rendering.frameUniforms = savedUniforms;
         OpenGLManager::instance().disable(GL_SCISSOR_TEST);
         FBO::unbind(2);
     }
@@ -252,7 +252,7 @@ protected:
         bool rotateEnvironment;
         dmat3 environmentRotation;
     } savedRendering;
-    ViewMatrices savedView;
+    FrameUniforms savedUniforms;
 };
 
 TEST(ObjectTypeColorsTest, KindsAreTintedTwiceAsStronglyFromMatCapOn)
@@ -471,9 +471,10 @@ TEST_F(GLCompositStylesTest, PbrLightsLitPixelsByTheTurnedEnvironmentAndKeepsUnl
     Environment* environment = rendering.environment();
     ASSERT_TRUE(environment && environment->compile());
     glViewport(0, 0, BLOCKS * BLOCK, BLOCK); // the prefilter leaves the viewport at its last size
-    // An orthographic camera looking down -z: screen depth d is view z 1 - 2d.
-    viewMatrices.inverseProjection = Matrix4();
-    viewMatrices.inverseProjection[10] = -1.0;
+    // The frame's orthographic camera looking down -z: screen depth d is view z 1 - 2d.
+    ViewMatrices camera;
+    camera.inverseProjection[10] = -1.0;
+    rendering.frameUniforms.setCameraMatrices(camera);
     GLVisual visual(BLOCKS * BLOCK, BLOCK, false);
     rendering.ShowHighlight = false;
     const int top = environment->levels - 1;
