@@ -121,8 +121,11 @@ Texture2D* swapImages(GLView& view)
 
 Texture2D* currentImage(GLView& view) { return view.pingPong[size_t(view.current)]; }
 
+// The colour target of the hint layer, after its depth-stencil texture.
+Texture2D* hintColour(GLView& view) { return view.HintsLayer->texture[1].object; }
+
 // The G-buffer composited by render style into the current image, tone mapped in COLOR and PBR,
-// then clamped to 0..1; answers the frame's image.
+// then clamped to 0..1, with the hints drawn this frame mixed over it; answers the frame's image.
 Texture2D* composeFrame(GLView& view)
 {
     OpenGLManager& state = OpenGLManager::instance();
@@ -140,8 +143,14 @@ Texture2D* composeFrame(GLView& view)
     TAV_ASSERT(view.enableDraw());
     Texture2D* unclamped = swapImages(view);
     clampPass(unclamped, currentImage(view));
-    if (!view.accumulate)
+    if (!view.accumulate) {
         view.accumulatedFrames = 0;
+        if (view.hintsActive) {
+            state.disable(GL_DEPTH_TEST);
+            Texture2D* unmarked = swapImages(view);
+            mixAlphaPass(unmarked, hintColour(view), currentImage(view));
+        }
+    }
     return currentImage(view);
 }
 

@@ -53,7 +53,9 @@ bool GLView::update(double totalTime, double dt)
     } else {
         // The widget's pointer has its origin at the top left, the view's pixels at the bottom left.
         const vec2 raw = rawPointerState.current;
-        rendering.MousePosition = vec2(float(int(raw.x)), float(int(float(Height - 1) - raw.y)));
+        mouseX = int32_t(raw.x);
+        mouseY = int32_t(float(Height - 1) - raw.y);
+        rendering.MousePosition = vec2(float(mouseX), float(mouseY));
         if (rawPointerChanged()) {
             rendering.IdleTime = 0.0;
             redraw = 1;

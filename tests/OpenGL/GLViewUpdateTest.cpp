@@ -109,8 +109,9 @@ TEST_F(GLViewUpdateTest, FramesAccumulateHalfASecondAfterTheLastChange)
     view.redraw = 0;
     rendering.IdleTime = 5.0;
     ASSERT_TRUE(frame(10.0, 0.1));
-    EXPECT_EQ(rendering.MousePosition.x, 30.0f);
-    EXPECT_EQ(rendering.MousePosition.y, 88.0f);
+    EXPECT_EQ(view.mouseX, 30);
+    EXPECT_EQ(view.mouseY, 88);
+    EXPECT_EQ(rendering.MousePosition, vec2(30, 88));
     EXPECT_EQ(rendering.IdleTime, 0.0);
     EXPECT_TRUE(view.redraw);
     EXPECT_EQ(view.lastChangeTime, 10.0);
