@@ -5,6 +5,7 @@
 // key handler sets and the end of the frame clears, and the flag by which the in-view GUI claims
 // the keys for one of its text fields. One program-wide instance, `keyboardState`. GUI thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

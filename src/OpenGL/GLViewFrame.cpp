@@ -86,8 +86,8 @@ void markActionTools(GLView& view, FrameToolMarks& marks)
     }
 }
 
-// Everything before the scene's passes: the uniforms of the last frame kept, the camera, the
-// frame's instances, tools and uniforms, and the cleared G-buffer.
+// Everything before the frame's later stages: the uniforms of the last frame kept, the camera, the
+// frame's instances, tools and uniforms, and the scene's instances drawn into the cleared G-buffer.
 void setUpFrame(GLView& view, FrameToolMarks& marks)
 {
     drainGLErrors();
@@ -108,6 +108,7 @@ void setUpFrame(GLView& view, FrameToolMarks& marks)
     view.opaqueContent.assign(view.opaqueContent.size(), false);
     view.transparentContent.assign(view.transparentContent.size(), false);
     view.clearLayers();
+    view.combineDepthNormal(scene.sceneInstances, true, 0);
     view.hintsActive = 0;
 }
 

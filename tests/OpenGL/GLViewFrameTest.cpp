@@ -1,6 +1,7 @@
-// The frame render of a real view on the real context: the background of an empty scene in every
-// render style (tone mapped in COLOR and PBR), the previous frame's uniforms, the instance rebuild
-// on a button release, the Base action's chain, the reset request and the render to file.
+// The frame render of a real view on the real context: the background of an empty scene and a
+// mesh in every render style (tone mapped in COLOR and PBR), the previous frame's uniforms, the
+// instance rebuild on a button release, the Base action's chain, the reset request and the render
+// to file.
 //
 // One view serves the whole suite, which runs in a process of its own: the view's teardown
 // releases the program-wide GPU programs and the scene that later tests of a shared process use.
@@ -8,6 +9,7 @@
 #include "OpenGL/GLViewFrame.h"
 
 #include "Communicate.h"
+#include "Math/Rotation.h"
 #include "OpenGL/GLView.h"
 #include "OpenGL/OpenGLManager.h"
 #include "OpenGL/PointerState.h"
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -71,14 +74,6 @@ protected:
         Scene::instance().clearScene(false);
     }
 
-    // The frame's image at the view's centre.
-    static vec4 centreOf(Texture2D* image)
-    {
-        const std::vector<float> texels = readTexels(*image);
-        const size_t at = 4 * size_t((image->height() / 2) * image->width() + image->width() / 2);
-        return vec4(texels[at], texels[at + 1], texels[at + 2], texels[at + 3]);
-    }
-
     static GLView* view;
     Rendering& rendering = Rendering::instance();
 
@@ -99,9 +94,26 @@ void expectColour(const vec4& got, const vec4& expected, float tolerance, const 
     EXPECT_NEAR(got.w, expected.w, tolerance) << what;
 }
 
-// COLOR and PBR store the background as the tone mapping's inverse, so without the filmic curve
-// the frame shows the background colour itself; a frame without tone mapping would show it raised
-// to the gamma.
+vec4 pixelOf(Texture* texture, int x, int y)
+{
+    auto* image = static_cast<Texture2D*>(texture);
+    const std::vector<float> texels = readTexels(*image);
+    const size_t at = 4 * size_t(y * image->width() + x);
+    return vec4(texels[at], texels[at + 1], texels[at + 2], texels[at + 3]);
+}
+
+// The background a frame shows with the tone mapping's filmic curve off: the style's background,
+// which COLOR and PBR store as the tone mapping's inverse of the background colour.
+vec4 backgroundShown()
+{
+    const Rendering& rendering = Rendering::instance();
+    if (!rendering.RenderStylePBRorCOLOR())
+        return rendering.backgroundColor();
+    return vec4(rendering.BackgroundColor.x, rendering.BackgroundColor.y, rendering.BackgroundColor.z, 1);
+}
+
+// Without the filmic curve a frame of COLOR or PBR shows the background colour itself; a frame
+// without tone mapping would show it raised to the gamma.
 TEST_F(GLViewFrameTest, AnEmptySceneShowsTheBackgroundInEveryStyle)
 {
     rendering.Tonemap = 0;
@@ -111,11 +123,82 @@ TEST_F(GLViewFrameTest, AnEmptySceneShowsTheBackgroundInEveryStyle)
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width(), VIEW_WIDTH);
         EXPECT_EQ(image->height(), VIEW_HEIGHT);
-        vec4 expected = rendering.backgroundColor();
-        if (rendering.RenderStylePBRorCOLOR())
-            expected = vec4(rendering.BackgroundColor.x, rendering.BackgroundColor.y, rendering.BackgroundColor.z, 1);
-        expectColour(centreOf(image), expected, 2e-3f, "style " + std::to_string(style));
+        expectColour(pixelOf(image, VIEW_WIDTH / 2, VIEW_HEIGHT / 2), backgroundShown(), 2e-3f,
+                     "style " + std::to_string(style));
     }
+}
+
+// One unlit white cube, turned so that a corner points at the camera, framed as the view's
+// fit does (bounds recentred, camera reset), in every style: the background where the cube is not,
+// and at the centre what the style makes of the layers the frame drew (the composites' formulas
+// are tested over known layers elsewhere).
+TEST_F(GLViewFrameTest, OneMeshIsDrawnAndCompositedInEveryStyle)
+{
+    const int tools = Tool::COUNT, elements = Element::COUNT;
+    {
+        Material unlit;
+        unlit.setLit(false);
+        const dmat3 turn = dmat3Multiply(rotationFromAxisSinCos(dvec3(0, 1, 0), std::sin(0.6), std::cos(0.6)),
+                                         rotationFromAxisSinCos(dvec3(1, 0, 0), std::sin(0.4), std::cos(0.4)));
+        Tool* cube = new Tool(Shared<Element>(buildMesh(test::cube()).release()), toMat34(turn), mat34(), unlit);
+        Scene::instance().root->addChild(cube);
+        renderFrame(*view); // the instances the bounds are taken from
+        Box box;
+        computeSceneBounds(Scene::instance(), box, 2.0, true);
+        view->camera = ViewCamera();
+        rendering.Tonemap = 0;
+        auto* palette = static_cast<Texture2D*>(rendering.LightHues);
+        const std::vector<float> hues = readTexels(*palette);
+        for (int32_t style = Rendering::FLAT; style < Rendering::COUNT; ++style) {
+            SCOPED_TRACE("style " + std::to_string(style));
+            rendering.RenderStyle = style;
+            Texture2D* image = renderFrame(*view);
+            const vec4 corner = pixelOf(image, 0, 0), centre = pixelOf(image, VIEW_WIDTH / 2, VIEW_HEIGHT / 2);
+            expectColour(corner, backgroundShown(), 2e-3f, "background");
+            switch (style) {
+            case Rendering::FLAT: expectColour(centre, rendering.ObjectsColor, 2e-3f, "the objects colour"); break;
+            case Rendering::DEPTH: {
+                const std::vector<float> texels = readTexels(*image);
+                EXPECT_NEAR(*std::max_element(texels.begin(), texels.end()), 1.0f, 2e-3f) << "the nearest depth";
+                EXPECT_GT(centre.x, 0.1f);
+                EXPECT_LT(centre.x, 0.99f) << "the centre lies behind the nearest corner";
+                break;
+            }
+            case Rendering::IDS: {
+                const int32_t id = Scene::instance().toolIndex(cube);
+                const size_t texel = 4 * size_t(id % palette->width());
+                expectColour(centre, vec4(hues[texel], hues[texel + 1], hues[texel + 2], 1), 2e-3f, "palette");
+                break;
+            }
+            case Rendering::NORMALS: {
+                const vec4 n = pixelOf(view->Layers->Normal, VIEW_WIDTH / 2, VIEW_HEIGHT / 2);
+                const vec3 unit = normalizedVec3f(vec3(n.x, n.y, n.z));
+                EXPECT_GT(std::fabs(unit.x) + std::fabs(unit.y), 0.05f) << "unlike the background";
+                expectColour(centre, vec4(unit.x * 0.5f + 0.5f, unit.y * 0.5f + 0.5f, unit.z * 0.5f + 0.5f, 1), 2e-3f,
+                             "the normal");
+                break;
+            }
+            case Rendering::SHADED:
+            case Rendering::MATCAP:
+                EXPECT_GT(std::fabs(centre.x - corner.x) + std::fabs(centre.z - corner.z), 0.1f) << "shaded";
+                break;
+            default: expectColour(centre, vec4(1, 1, 1, 1), 2e-3f, "the unlit albedo"); break;
+            }
+        }
+
+        // The filmic curve darkens the white albedo alike in both material styles.
+        rendering.Tonemap = 3;
+        std::vector<vec4> filmic;
+        for (int32_t style : {Rendering::COLOR, Rendering::PBR}) {
+            rendering.RenderStyle = style;
+            filmic.push_back(pixelOf(renderFrame(*view), VIEW_WIDTH / 2, VIEW_HEIGHT / 2));
+        }
+        EXPECT_LT(filmic[0].x, 0.99f);
+        expectColour(filmic[1], filmic[0], 2e-3f, "COLOR and PBR tone map alike");
+        Scene::instance().clearScene(false);
+    }
+    EXPECT_EQ(Tool::COUNT, tools);
+    EXPECT_EQ(Element::COUNT, elements);
 }
 
 TEST_F(GLViewFrameTest, ThePreviousUniformsAreTheLastFramesEvenWhenTheCameraStaysPut)
