@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -112,6 +113,36 @@ TEST_F(FrameLoopTest, TheWindowShowsTheViewsFrame)
     EXPECT_NEAR(centre.redF(), 0.5, 1.0 / 255);
     EXPECT_NEAR(centre.greenF(), 0.5, 1.0 / 255);
     EXPECT_NEAR(centre.blueF(), 1.0, 1.0 / 255);
+}
+
+// A cube framed as the view's fit frames it fills the middle of the window and leaves its sides to
+// the background, in MATCAP and in PBR.
+TEST_F(FrameLoopTest, AFramedCubeIsSeenInTheWindow)
+{
+    addCube();
+    waitForFrames(viewport(), 2); // the instances the bounds are taken from
+    Box box;
+    computeSceneBounds(Scene::instance(), box, 2.0, true);
+    GLView* view = viewport()->mainViewOfWidget();
+    view->camera = ViewCamera();
+    Rendering& rendering = Rendering::instance();
+    const int32_t style = rendering.RenderStyle;
+    const int32_t tonemap = rendering.Tonemap;
+    rendering.Tonemap = 0;
+    const vec4 background = rendering.BackgroundColor;
+    for (int32_t s : {Rendering::MATCAP, Rendering::PBR}) {
+        rendering.RenderStyle = s;
+        waitForFrames(viewport(), 3);
+        const QImage frame = viewport()->grabFramebuffer();
+        frame.save(QCoreApplication::applicationDirPath() + QString("/frame-loop-cube-%1.png").arg(s));
+        const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+        const QColor edge = frame.pixelColor(frame.width() * 3 / 4, frame.height() / 2);
+        EXPECT_NEAR(edge.redF(), background.x, 1.0 / 255) << s;
+        EXPECT_NEAR(edge.blueF(), background.z, 1.0 / 255) << s;
+        EXPECT_GT(std::fabs(centre.redF() - background.x) + std::fabs(centre.blueF() - background.z), 0.2) << s;
+    }
+    rendering.RenderStyle = style;
+    rendering.Tonemap = tonemap;
 }
 
 TEST_F(FrameLoopTest, APendingSaveBlocksWritesAndUnblocksInOrder)
