@@ -100,6 +100,7 @@ void setUpFrame(GLView& view, FrameToolMarks& marks)
     scene.rebuildInstances(!keepToolboxLists, anyButtonReleased());
     hoveredTool = menuOpen ? gObjectMenuTarget : view.currentPick.tool;
     markActionTools(view, marks);
+    scene.sceneInstances.runCallbacks();
     glViewport(0, 0, view.Width, view.Height);
     fillFrameUniforms(view);
     fillMouseBlock(view);
