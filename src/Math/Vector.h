@@ -230,6 +230,12 @@ inline vec4 colourFromBytes(const ColourBytes& c)
     return vec4(float(c[0]), float(c[1]), float(c[2]), float(c[3])) * BYTE_TO_UNIT;
 }
 
+// A packed colour 0xAABBGGRR (red in the low byte) as colourFromBytes sends its bytes.
+inline vec4 unpackColor(uint32_t color)
+{
+    return colourFromBytes({uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16), uint8_t(color >> 24)});
+}
+
 struct bvec4 {
     bool x = false, y = false, z = false, w = false;
 

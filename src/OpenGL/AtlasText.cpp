@@ -15,12 +15,6 @@ const std::string ATLAS_IMAGE = "Image", COLOR = "color", TEXSCALE = "texscale",
 
 constexpr int SPACE = ' ';
 
-vec4 colourOfBytes(uint32_t color)
-{
-    return vec4(float(color & 0xFFu), float((color >> 8) & 0xFFu), float((color >> 16) & 0xFFu), float(color >> 24))
-        / 255.0f;
-}
-
 } // namespace
 
 void drawText(Fonts& font, const std::string& text, const vec2& position, const vec2& viewport, uint32_t color,
@@ -35,7 +29,7 @@ void drawText(Fonts& font, const std::string& text, const vec2& position, const 
     static const vec2 s(1.0f * 0.03125f, 1.0f / 3.0f);
 
     Shader::setUniform(ATLAS_IMAGE, font.unit());
-    Shader::setUniform(COLOR, colourOfBytes(color));
+    Shader::setUniform(COLOR, unpackColor(color));
     Shader::setUniform(TEXSCALE, s);
     Shader::setUniform(SCALE, vec2(c.x / h.x * f, c.y / h.y * f));
     for (const char ch : text) {

@@ -365,7 +365,5 @@ inline GLView* mainView = nullptr;
 
 // A mouse button went up this frame: one of pointerState's (previous, current) pairs is (down, up).
 bool anyButtonReleased();
-// A packed colour 0xAABBGGRR as four floats 0..1 (red first).
-vec4 unpackColor(uint32_t color);
 
 } // namespace tav

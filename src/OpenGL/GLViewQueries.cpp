@@ -83,11 +83,4 @@ bool anyButtonReleased()
     return false;
 }
 
-vec4 unpackColor(uint32_t color)
-{
-    constexpr float scale = 1.0f / 255.0f;
-    return vec4(float(color & 0xff) * scale, float((color >> 8) & 0xff) * scale, float((color >> 16) & 0xff) * scale,
-                float(color >> 24) * scale);
-}
-
 } // namespace tav
