@@ -75,12 +75,6 @@ void GLView::highlightIdMasks(int32_t tag, const std::array<int32_t, 4>& ids, co
     }
 }
 
-bool anyButtonReleased()
-{
-    for (size_t b = 0; b < pointerState.buttons.size(); b += 2)
-        if (pointerState.buttons[b] && !pointerState.buttons[b + 1])
-            return true;
-    return false;
-}
+bool anyButtonReleased() { return buttonChanges(pointerState).wentUp; }
 
 } // namespace tav

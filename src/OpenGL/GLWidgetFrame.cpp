@@ -41,25 +41,6 @@ constexpr double CURSOR_IDLE_SECONDS = 1.0;
 // The pick kind of a blocked pick: the forbidden cursor shows.
 constexpr int32_t BLOCKED_PICK_KIND = 10;
 
-// Whether a button went down, went up, or none is down, over the three (previous, current) pairs.
-struct ButtonChanges {
-    bool wentDown = false;
-    bool wentUp = false;
-    bool noneDown = true;
-};
-
-ButtonChanges buttonChanges(const tav::PointerState& pointer)
-{
-    ButtonChanges changes;
-    for (size_t b = 0; b < 3; ++b) {
-        const bool before = pointer.buttons[2 * b] != 0, now = pointer.buttons[2 * b + 1] != 0;
-        changes.wentDown = changes.wentDown || (!before && now);
-        changes.wentUp = changes.wentUp || (before && !now);
-        changes.noneDown = changes.noneDown && !before && !now;
-    }
-    return changes;
-}
-
 // The cursor of a tool action over the hovered tool.
 Qt::CursorShape toolActionCursor(int32_t action, bool interacting)
 {
@@ -189,7 +170,7 @@ void GLWidget::takePointer()
     const bool guiHasPointer = guiOwnsPointer();
     const bool freeInView = !guiHasPointer && !guiPointerFlags[0] && !tav::guiWantsMouse() && p.x >= 0
         && p.x < float(view->Width) && p.y >= 0 && p.y < float(view->Height);
-    const ButtonChanges changes = buttonChanges(tav::rawPointerState);
+    const tav::ButtonChanges changes = tav::buttonChanges(tav::rawPointerState);
     if (changes.wentDown && freeInView)
         view->frameLoopMark = 1;
     else if (changes.wentUp && view->frameLoopMark)

@@ -6,6 +6,7 @@
 #include "Math/Vector.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace tav {
@@ -36,6 +37,25 @@ struct PointerState {
         return changed;
     }
 };
+
+// Whether a button went down, went up, or none is down, over the three (previous, current) pairs.
+struct ButtonChanges {
+    bool wentDown = false;
+    bool wentUp = false;
+    bool noneDown = true;
+};
+
+inline ButtonChanges buttonChanges(const PointerState& pointer)
+{
+    ButtonChanges changes;
+    for (size_t b = 0; b < 3; ++b) {
+        const bool before = pointer.buttons[2 * b] != 0, now = pointer.buttons[2 * b + 1] != 0;
+        changes.wentDown = changes.wentDown || (!before && now);
+        changes.wentUp = changes.wentUp || (before && !now);
+        changes.noneDown = changes.noneDown && !before && !now;
+    }
+    return changes;
+}
 
 // The pointer as the viewport widget reads it each frame, and the view's per-frame copy of it.
 extern PointerState rawPointerState;
