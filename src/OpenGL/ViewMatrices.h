@@ -37,7 +37,9 @@ struct ViewMatrices {
     // -1 when the determinant of viewProjection is positive, else +1: the sign that keeps view-space
     // normals facing the camera.
     float handedness = -1.0f;
-    float depthOffset = 0.0f; // what offsetProjection adds to element 14 of projection
+    // What the main view's setupCamera added to element 14 of projection for offsetProjection; the
+    // visual's camera operations leave it (and minViewportSide) as the view set it.
+    float depthOffset = 0.0f;
 
     // offsetProjection = projection with `shift` added to its element 14.
     void offsetDepthBy(double shift);
