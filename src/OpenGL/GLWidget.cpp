@@ -106,8 +106,7 @@ GLWidget::~GLWidget()
         UI::shutdownImGui();
     tav::VR_STRUCT::instance().shutdown();
     if (sharedVertexArray != 0 && hasContext) {
-        glDeleteVertexArrays(1, &sharedVertexArray);
-        tav::OpenGLManager::instance().vertexArrayDeleted(sharedVertexArray);
+        tav::OpenGLManager::instance().deleteVertexArray(sharedVertexArray);
         sharedVertexArray = 0;
     }
     uiFramebuffer = Shared<tav::FBOTexture>();

@@ -83,8 +83,9 @@ void OpenGLManager::setVertexArray(GLuint name)
     cachedVertexArray = name;
 }
 
-void OpenGLManager::vertexArrayDeleted(GLuint name)
+void OpenGLManager::deleteVertexArray(GLuint name)
 {
+    glDeleteVertexArrays(1, &name);
     if (name == cachedVertexArray)
         cachedVertexArray = 0;
 }

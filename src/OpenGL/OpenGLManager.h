@@ -45,8 +45,8 @@ public:
     void bindVertexArray(GLuint name);
     // Stores the name and always calls glBindVertexArray.
     void setVertexArray(GLuint name);
-    // GL unbinds a deleted vertex array that is bound; the cache follows.
-    void vertexArrayDeleted(GLuint name);
+    // glDeleteVertexArrays of the one name; GL unbinds it when it is bound, and the cache follows.
+    void deleteVertexArray(GLuint name);
     GLuint boundVertexArray() const { return cachedVertexArray; }
 
     // glDepthFunc only when the function differs from the cache.

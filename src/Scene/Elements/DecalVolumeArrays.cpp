@@ -7,16 +7,18 @@ namespace tav {
 
 namespace {
 
-// The cube's buffers of positions (3 floats) and packed normals (GL_INT_2_10_10_10_REV).
+// The cube's buffers of positions and packed normals, at attributes 0 and 1.
 constexpr size_t CUBE_POSITIONS = 0, CUBE_NORMALS = 1;
-constexpr GLuint POSITION_ATTRIBUTE = 0, NORMAL_ATTRIBUTE = 1;
+constexpr ElementVBO::AttributeLayout DECAL_LAYOUTS[2] = {
+    {ElementVBO::Position, ElementVBO::NoAttribute, ElementVBO::NoAttribute, ElementVBO::NoAttribute},
+    {ElementVBO::Position, ElementVBO::Normal, ElementVBO::NoAttribute, ElementVBO::NoAttribute},
+};
 
 void deleteArray(GLuint& name)
 {
     if (name == 0)
         return;
-    glDeleteVertexArrays(1, &name);
-    OpenGLManager::instance().vertexArrayDeleted(name);
+    OpenGLManager::instance().deleteVertexArray(name);
     name = 0;
 }
 
@@ -45,16 +47,8 @@ void DecalVolumeArrays::remake(Layout& layout, const Mesh& cube, bool withNormal
     glGenVertexArrays(1, &layout.name);
     OpenGLManager::instance().bindVertexArray(layout.name);
     layout.positions = cube.buffers[CUBE_POSITIONS];
-    glBindBuffer(GL_ARRAY_BUFFER, layout.positions->id);
-    glEnableVertexAttribArray(POSITION_ATTRIBUTE);
-    glVertexAttribPointer(POSITION_ATTRIBUTE, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     layout.normals = withNormals ? cube.buffers[CUBE_NORMALS] : Shared<VertexBuffer>();
-    if (withNormals) {
-        glBindBuffer(GL_ARRAY_BUFFER, layout.normals->id);
-        glEnableVertexAttribArray(NORMAL_ATTRIBUTE);
-        glVertexAttribPointer(NORMAL_ATTRIBUTE, 4, GL_INT_2_10_10_10_REV, GL_TRUE, 0, nullptr);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    bindAttributeLayout(cube.buffers, DECAL_LAYOUTS[withNormals ? 1 : 0]);
 }
 
 } // namespace tav

@@ -92,10 +92,8 @@ void ElementVBO::setDataType(int type) { dataType = type; }
 // the cache is reached only when there is something to delete.
 void ElementVBO::deleteVertexArrays()
 {
-    for (const auto& [key, name] : vertexArrays) {
-        glDeleteVertexArrays(1, &name);
-        OpenGLManager::instance().vertexArrayDeleted(name);
-    }
+    for (const auto& [key, name] : vertexArrays)
+        OpenGLManager::instance().deleteVertexArray(name);
     vertexArrays.clear();
     arraysDataType = dataType;
 }
@@ -166,6 +164,22 @@ constexpr AttributeFormat ATTRIBUTE_FORMATS[] = {
 
 } // namespace
 
+void bindAttributeLayout(const std::deque<Shared<VertexBuffer>>& buffers, const ElementVBO::AttributeLayout& layout)
+{
+    for (GLuint location = 0; location < layout.size(); ++location) {
+        if (layout[location] == ElementVBO::NoAttribute)
+            continue;
+        const AttributeFormat& f = ATTRIBUTE_FORMATS[layout[location]];
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[size_t(f.buffer)]->id);
+        glEnableVertexAttribArray(location);
+        if (f.integer)
+            glVertexAttribIPointer(location, f.components, f.type, 0, nullptr);
+        else
+            glVertexAttribPointer(location, f.components, f.type, f.normalized ? GL_TRUE : GL_FALSE, 0, nullptr);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 bool ElementVBO::prepareVertexArray(const TRenderState& state, bool objectShader, const AttributeLayout& layout)
 {
     if (!buildGeometry())
@@ -173,20 +187,8 @@ bool ElementVBO::prepareVertexArray(const TRenderState& state, bool objectShader
     if (arraysReady)
         return true;
     const int rc = bindVertexArray(state, objectShader);
-    if (rc == 0) {
-        for (GLuint location = 0; location < layout.size(); ++location) {
-            if (layout[location] == NoAttribute)
-                continue;
-            const AttributeFormat& f = ATTRIBUTE_FORMATS[layout[location]];
-            glBindBuffer(GL_ARRAY_BUFFER, buffers[size_t(f.buffer)]->id);
-            glEnableVertexAttribArray(location);
-            if (f.integer)
-                glVertexAttribIPointer(location, f.components, f.type, 0, nullptr);
-            else
-                glVertexAttribPointer(location, f.components, f.type, f.normalized ? GL_TRUE : GL_FALSE, 0, nullptr);
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    }
+    if (rc == 0)
+        bindAttributeLayout(buffers, layout);
     arraysReady = rc >= 0;
     return arraysReady;
 }

@@ -138,6 +138,11 @@ private:
     int32_t drawVertices = 0;
 };
 
+// Points the locations of `layout` at their buffers of the list in the bound vertex array: positions
+// (buffer 0, three floats), packed normals (buffer 1), ids (buffer 2, three ints), material words
+// (buffer 3, four unsigned ints). Leaves no array buffer bound.
+void bindAttributeLayout(const std::deque<Shared<VertexBuffer>>& buffers, const ElementVBO::AttributeLayout& layout);
+
 // Mesh-like elements: buffers 0 positions, 1 packed normals, 2 ids, 3 packed materials, 4 and 5.
 class MeshVBO : public ElementVBO {
 public:
