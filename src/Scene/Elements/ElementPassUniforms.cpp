@@ -55,13 +55,18 @@ void sendIds(const char* uniform, InstanceIds ids, int32_t elementId)
 void sendRenderFlags(const char* uniform, const TRenderState& state, const Material& material, int shapeTag,
                      double sign)
 {
-    uint32_t words[2];
     if (state.kind == rtSIMPLE && state.twoSided && state.markBackFaces) {
-        words[0] = material.renderFlags((sign < 0.0) != state.flipped, shapeTag);
-        words[1] = words[0] ^ (1u << 4);
+        const uint32_t front = material.renderFlags((sign < 0.0) != state.flipped, shapeTag);
+        sendRenderFlagWords(uniform, front, front ^ (1u << 4));
     } else {
-        words[0] = words[1] = material.renderFlags(false, shapeTag);
+        const uint32_t both = material.renderFlags(false, shapeTag);
+        sendRenderFlagWords(uniform, both, both);
     }
+}
+
+void sendRenderFlagWords(const char* uniform, uint32_t front, uint32_t back)
+{
+    const uint32_t words[2] = {front, back};
     float patterns[2];
     std::memcpy(patterns, words, sizeof patterns);
     Shader::setUniformVec2(uniform, patterns);

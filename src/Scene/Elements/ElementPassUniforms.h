@@ -35,6 +35,8 @@ void sendIds(const char* uniform, InstanceIds ids, int32_t elementId);
 // pass marks back faces of two-sided objects.
 void sendRenderFlags(const char* uniform, const TRenderState& state, const Material& material, int shapeTag,
                      double sign);
+// The two flag words as the bit patterns of a vec2's floats, as the programs read them.
+void sendRenderFlagWords(const char* uniform, uint32_t front, uint32_t back);
 
 void sendMaterial(const char* colour, const char* light, const char* roughMetal, const Material& material,
                   bool relative);

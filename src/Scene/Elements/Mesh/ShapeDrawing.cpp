@@ -11,7 +11,6 @@
 #include "Scene/Elements/Mesh/ShapeProfiles.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace tav {
@@ -172,10 +171,7 @@ void drawBoxOverlay(const TRenderState& state, const mat34& T, const vec3& centr
         Shader::setUniformIVec4("iObjectItemsElement", ids.data());
     } else if (state.kind != rtCOLOR && state.kind != rtSHADOW) {
         Shader::setUniformIVec4("ObjectItemsElement", ids.data());
-        float flags[2];
-        const uint32_t words[2] = {OUTLINE_FLAGS, OUTLINE_FLAGS};
-        std::memcpy(flags, words, sizeof flags);
-        Shader::setUniformVec2("RenderFlags", flags);
+        sendRenderFlagWords("RenderFlags", OUTLINE_FLAGS, OUTLINE_FLAGS);
     }
     bindAttributelessVertexArray();
     glDrawArraysInstanced(GL_LINES, 0, BOX_FACE_VERTICES, BOX_FACES);
