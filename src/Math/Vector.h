@@ -274,11 +274,11 @@ inline vec3 vec3Divided(vec3& v, float s)
 inline vec4 splatFloat4(float s) { return vec4(s, s, s, s); }
 
 // v times 1/|v|, with the squared length summed in S and compared with 1e-20 in double; v unchanged
-// when it is not above.
-template <class S>
-Vector3<S> normalizedVector(const Vector3<S>& v)
+// when it is not above. For vectors of two and of three components.
+template <template <class> class Vector, class S>
+Vector<S> normalizedVector(const Vector<S>& v)
 {
-    const S squared = v.x * v.x + v.y * v.y + v.z * v.z;
+    const S squared = dot(v, v);
     if (!(double(squared) > 1e-20))
         return v;
     return v * (S(1) / std::sqrt(squared));

@@ -13,7 +13,6 @@
 #include "Scene/TextureRecord.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace tav {
 
@@ -95,11 +94,7 @@ void Sprite::bindTextures(const TRenderState&) { glObjects.add(shownTexture()); 
 vec2 Sprite::aspect() const
 {
     const Texture* image = shownTexture();
-    vec2 a = image ? vec2(float(image->width()), float(image->height())) : vec2(1.0f, 1.0f);
-    const float lengthSquared = a.x * a.x + a.y * a.y;
-    if (lengthSquared > 1e-20f)
-        a = a * (1.0f / std::sqrt(lengthSquared));
-    return a;
+    return normalizedVector(image ? vec2(float(image->width()), float(image->height())) : vec2(1.0f, 1.0f));
 }
 
 void Sprite::orderClipRanges()

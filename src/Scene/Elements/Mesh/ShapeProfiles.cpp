@@ -13,13 +13,6 @@ constexpr float PROFILE_PI = float(PI);
 // A quarter circle, or any arc of the rounded profiles, is laid out in eight steps.
 constexpr int QUARTER_STEPS = 8;
 
-// Normalised when its squared length exceeds 1e-20, else unchanged.
-vec2 normalizedIfLong(const vec2& v)
-{
-    const float squared = v.x * v.x + v.y * v.y;
-    return squared > 1e-20f ? v / std::sqrt(squared) : v;
-}
-
 // steps + 1 points of the circle of radius `radius` about `centre`, at the angles
 // t = from + k (to - from) / steps from +z, with their outward normals (sin t, cos t).
 void addArc(ShapeProfile& profile, const vec2& centre, float radius, float from, float to, int steps = QUARTER_STEPS)
@@ -54,7 +47,7 @@ bool twoSphereProfile(float a, float b, float h, ShapeProfile& profile)
     if (std::max(a, b) >= std::min(a, b) + 2.0f * h)
         return false;
     // The angle from +z at which the common tangent touches both circles; |b - a| < 2h here.
-    const vec2 v = normalizedIfLong(vec2(2.0f * h, b - a));
+    const vec2 v = normalizedVector(vec2(2.0f * h, b - a));
     const float phi = std::acos(v.y / v.x);
     addArc(profile, vec2(0, h), a, 0.0f, phi);
     addArc(profile, vec2(0, -h), b, phi, PROFILE_PI);
@@ -63,7 +56,7 @@ bool twoSphereProfile(float a, float b, float h, ShapeProfile& profile)
 
 ShapeProfile coneProfile(float r, float h)
 {
-    const vec2 side = normalizedIfLong(vec2(2.0f * h, r));
+    const vec2 side = normalizedVector(vec2(2.0f * h, r));
     ShapeProfile profile;
     profile.addPoint(vec2(0, h));
     profile.addPoint(vec2(r, -h));
@@ -75,7 +68,7 @@ ShapeProfile coneProfile(float r, float h)
 
 ShapeProfile roundedConeProfile(float r, float h, float c)
 {
-    const vec2 side = normalizedIfLong(vec2(2.0f * h, r));
+    const vec2 side = normalizedVector(vec2(2.0f * h, r));
     const float phi = std::atan2(side.x, side.y);
     ShapeProfile profile;
     addArc(profile, vec2(0, h), c, 0.0f, phi);
