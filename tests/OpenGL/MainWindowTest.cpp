@@ -111,7 +111,7 @@ TEST(MainWindowTest, ClosingAsksBeforeObjectsAreLostAndLeavesNothingBehind)
         toolViewOfKind(ToolViewItem)->activeTool = newTool();
         // So do the shared primitive meshes and the rounded box's program, made on first use.
         window.viewport()->makeCurrent();
-        ASSERT_NE(BoxRounded::instance().enableShader(TRenderState(rtOPAQUE)), nullptr);
+        ASSERT_NE(BoxRounded::instance().enableShader(), nullptr);
         {
             QuestionAnswerer no(QMessageBox::No);
             EXPECT_FALSE(window.close());

@@ -81,7 +81,7 @@ ObjectShader* newRoundedBoxShader()
 
 } // namespace
 
-Shader* BoxRounded::enableShader(const TRenderState&)
+Shader* BoxRounded::enableShader()
 {
     if (!gCustomShaderBoxRoundedMesh)
         gCustomShaderBoxRoundedMesh = Shared<ObjectShader>(newRoundedBoxShader());

@@ -101,7 +101,6 @@ bool drawMultiSphere(const TRenderState& state, const mat34& T, float a, float b
 bool drawBone(const TRenderState& state, const mat34& A, const mat34& B, const InstanceIds& ids,
               const Material& material, int shapeTag)
 {
-    const bool equal = mat34Equal(A, B);
     double r1 = 0.5 * matrixUniformScale(A.linear());
     double r2 = 0.5 * matrixUniformScale(B.linear());
     dvec3 p1 = A.translation();
@@ -111,7 +110,8 @@ bool drawBone(const TRenderState& state, const mat34& A, const mat34& B, const I
         std::swap(r1, r2);
         std::swap(p1, p2);
     }
-    if (equal || r1 >= d + r2) {
+    // Equal ends are covered too: their distance is 0 and their radii are equal.
+    if (r1 >= d + r2) {
         const mat34 frame = diagonalTransform(shapeTag == BONE_TAG ? BONE_SPHERE_GROWTH : 1.0, p1);
         drawSphere(state, frame, float(r1), ids, material, shapeTag);
         return false;

@@ -54,9 +54,8 @@ public:
     BoxRounded();
     // The rounded-box program for the current render style (the material outputs in the COLOR and
     // PBR styles), its object shader made on first use; the caller enables it and draws with
-    // drawRoundedBox (ShapeDrawing.h). The pass is not read: the variant follows the render style.
-    // Stops on an assertion when the program does not compile.
-    Shader* enableShader(const TRenderState& state);
+    // drawRoundedBox (ShapeDrawing.h). Stops on an assertion when the program does not compile.
+    Shader* enableShader();
 
     Shared<Mesh> mesh;
 };

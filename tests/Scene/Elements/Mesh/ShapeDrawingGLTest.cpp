@@ -261,7 +261,7 @@ TEST_F(ShapeDrawingTest, RoundedBoxCompilesForBothPassKindsAndCoversHalfExtentsP
         Rendering::instance().RenderStyle = c.style;
         ObjectShadersActive = c.objectShadersOn;
         GBuffer target;
-        Shader* program = BoxRounded::instance().enableShader(TRenderState(c.kind));
+        Shader* program = BoxRounded::instance().enableShader();
         ASSERT_TRUE(program && program->compiled);
         ASSERT_TRUE(program->enable());
         EXPECT_EQ(glGetFragDataLocation(program->ID, "oColorAlpha"), c.kind == rtOPAQUE ? 4 : -1);
@@ -297,7 +297,7 @@ TEST_F(ShapeDrawingTest, TurnedBoxesKeepTheirOutlines)
         EXPECT_EQ(coverageFaults(target, turnedBox(R, half, 0.0), ids[0]), "");
     }
     GBuffer target;
-    Shader* program = BoxRounded::instance().enableShader(culled);
+    Shader* program = BoxRounded::instance().enableShader();
     ASSERT_TRUE(enabled(program));
     drawRoundedBox(culled, toMat34(R), half, 0.1f, ids, material, 0);
     save(target.normals(), "rounded-box-oblique");
