@@ -29,9 +29,10 @@ bool ObjectShader::use(const ShaderCodeKey& key)
         lastDataType = key.dataType;
         requestRecompile();
     }
-    if (autoCompile && !isEmpty() && !build(key))
-        return false;
+    // Asked before building: a shader that does not apply compiles nothing.
     if ((!ObjectShadersActive && !alwaysOn) || !enabled)
+        return false;
+    if (autoCompile && !isEmpty() && !build(key))
         return false;
     const auto program = programs.find(key.renderStyle);
     return program != programs.end() && program->second.object && program->second.object->compiled;

@@ -37,8 +37,9 @@ public:
     // Whether the object shader applies to a draw with the key: it is enabled, object shaders are on
     // (or this one is on regardless), and the program built for the key's render style in `programs`
     // compiled. A data type other than the last one asks for a rebuild. With `autoCompile`, an object
-    // shader with code first builds the key's variant (build); a failed build answers false. One
-    // without code builds nothing and applies only with a program given to it.
+    // shader that applies and has code first builds the key's variant (build); a failed build
+    // answers false. One that does not apply builds nothing; one without code builds nothing and
+    // applies only with a program given to it.
     bool use(const ShaderCodeKey& key);
     // Builds the variant for the key's render style unless it was tried since the last recompile
     // request: the generated text of both stages, compiled through the shader manager's registry

@@ -65,6 +65,38 @@ TEST_F(ObjectShaderUseTest, AFailedBuildWaitsForARecompileAndANewDataTypeBuildsA
     EXPECT_EQ(shader.lastDataType, 1);
 }
 
+// A shader that does not apply compiles no variant for any render style; switched on again, it
+// builds the one asked for.
+TEST_F(ObjectShaderUseTest, AShaderThatDoesNotApplyBuildsNothing)
+{
+    struct Case {
+        const char* name;
+        bool enabled, objectShadersOn;
+    };
+    const Case cases[] = {
+        {"not enabled", false, true},
+        {"object shaders off", true, false},
+    };
+    const bool savedActive = ObjectShadersActive;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectShader shader;
+        giveDefaultCode(shader);
+        shader.enabled = c.enabled;
+        ObjectShadersActive = c.objectShadersOn;
+        for (int style = 0; style < Rendering::COUNT; ++style)
+            EXPECT_FALSE(shader.use(meshKey(style)));
+        EXPECT_TRUE(shader.programs.empty());
+        EXPECT_TRUE(shader.attemptedKeys.empty());
+
+        shader.enabled = true;
+        ObjectShadersActive = true;
+        EXPECT_TRUE(shader.use(meshKey(Rendering::MATCAP)));
+        EXPECT_EQ(shader.programs.size(), 1u);
+    }
+    ObjectShadersActive = savedActive;
+}
+
 TEST_F(ObjectShaderUseTest, WithoutCodeNothingIsBuilt)
 {
     ObjectShader shader;
