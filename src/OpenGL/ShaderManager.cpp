@@ -118,8 +118,24 @@ Shared<Shader> ShaderManager::programFromFile(const std::string& filename, const
                                               const std::string& fragDefs)
 {
     TAV_ASSERT(!filename.empty());
+    return programFromFileText(readFile(filename), filename, vertDefs, fragDefs);
+}
+
+Shared<Shader> ShaderManager::programFromFileReplacing(const std::string& filename, const std::string& token,
+                                                       const std::string& value)
+{
+    TAV_ASSERT(!filename.empty() && !token.empty());
+    std::string text = readFile(filename);
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+        text.replace(at, token.size(), value);
+    return programFromFileText(text, filename, "", "");
+}
+
+Shared<Shader> ShaderManager::programFromFileText(const std::string& text, const std::string& filename,
+                                                  const std::string& vertDefs, const std::string& fragDefs)
+{
     SourceText source;
-    source.append(readFile(filename), shortName(filename));
+    source.append(text, shortName(filename));
     return buildProgram(source.text, vertDefs, fragDefs, source.origins,
                         programName(shortName(filename), vertDefs, fragDefs));
 }

@@ -44,6 +44,10 @@ public:
     // The vertex file, then the fragment marker line, then the fragment text.
     Shared<Shader> programFromFileAndText(const std::string& vertFile, const std::string& fragText,
                                           const std::string& vertDefs, const std::string& fragDefs);
+    // programFromFile without define lists, every `token` (not empty) of the file's text replaced
+    // by `value` first: the program is found and registered under the text it compiles.
+    Shared<Shader> programFromFileReplacing(const std::string& filename, const std::string& token,
+                                            const std::string& value);
 
     // The built-in members in catalogue order.
     std::vector<Shader*> catalogueMembers() const;
@@ -276,6 +280,9 @@ private:
     // A program from a file-made text: `origins` names the file and line of each line of `text`.
     Shared<Shader> buildProgram(const std::string& text, const std::string& vertDefs, const std::string& fragDefs,
                                 const std::vector<std::string>& origins, const std::string& name);
+    // The program of one file's text, named after the file.
+    Shared<Shader> programFromFileText(const std::string& text, const std::string& filename,
+                                       const std::string& vertDefs, const std::string& fragDefs);
 };
 
 } // namespace tav

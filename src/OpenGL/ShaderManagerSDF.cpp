@@ -67,12 +67,6 @@ const SDFProgramRow sdfPrograms[] = {
 };
 // clang-format on
 
-void replaceEvery(std::string& text, const std::string& token, const std::string& value)
-{
-    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
-        text.replace(at, token.size(), value);
-}
-
 } // namespace
 
 bool ShaderManager::compileSDFShaders()
@@ -99,12 +93,14 @@ void ShaderManager::loadSDFPrograms(const std::string& folder)
         if (this->*row.member)
             continue;
         const std::string path = folder + row.file;
-        Shared<Shader> program = programFromFile(path, "", "");
+        // Replaced before the program is looked up, so that texts equal but for their capacity
+        // stay programs of their own.
+        Shared<Shader> program =
+            programFromFileReplacing(path, CAPACITY_TOKEN, std::to_string(capacityValue(row.capacity)));
         // The texts are built-in resources: one that does not read is a broken build.
         if (!program)
             assertionFailed(("programFromFile(\"" + path + "\")").c_str(), __FILE__, __LINE__);
         this->*row.member = program.object;
-        replaceEvery(program->text, CAPACITY_TOKEN, std::to_string(capacityValue(row.capacity)));
         if (row.compileCheck && !program->compile())
             assertionFailed(row.compileCheck, __FILE__, __LINE__);
     }

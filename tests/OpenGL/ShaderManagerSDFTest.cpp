@@ -166,6 +166,30 @@ TEST_F(ShaderManagerSDFTest, TheCapacityTokenBecomesTheSizeOfItsRow)
     }
 }
 
+// Texts equal but for the token: the capacity is put in before the program is looked up, so each
+// capacity gets a program of its own instead of the first row's.
+TEST_F(ShaderManagerSDFTest, EqualTextsOfOtherCapacitiesAreProgramsOfTheirOwn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : sdfFiles) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#define VERTEX_SHADER\nconst int capacity = MAX_SDFS;\n"
+                   "void main() { gl_Position = vec4(capacity); }\n");
+    }
+    gMaxSDFs = 48;
+    manager.loadSDFPrograms(folder.path().toStdString() + "/");
+    for (size_t row = 0; row < 18; ++row) {
+        SCOPED_TRACE(sdfFiles[row]);
+        const std::string size = row < 2 ? "0" : isBlockVariant(row) ? "48" : "32";
+        ASSERT_NE(member(row), nullptr);
+        EXPECT_NE(member(row)->text.find("const int capacity = " + size + ";"), std::string::npos);
+    }
+    EXPECT_NE(member(0), member(2));
+    EXPECT_NE(member(2), member(6));
+}
+
 // 200 records are 51,200 bytes, over the 16,384 that OpenGL 4.0 guarantees a uniform block: the
 // block holds as many records as the GPU allows, each of the 256 bytes the SDF objects upload.
 TEST_F(ShaderManagerSDFTest, BlockVariantsLinkWithTheBlockSizedForTheGPU)
