@@ -9,12 +9,6 @@ namespace {
 constexpr float DIRECTION_EPSILON = 1e-10f;
 constexpr float PARALLEL_COSINE = 0.95f;
 
-bool isZeroDirection(const vec3& v)
-{
-    return std::fabs(v.x) < DIRECTION_EPSILON && std::fabs(v.y) < DIRECTION_EPSILON
-        && std::fabs(v.z) < DIRECTION_EPSILON;
-}
-
 vec3 unitOf(const vec3& v) { return v / length(v); }
 
 mat3 frameOfRows(const vec3& x, const vec3& y, const vec3& z, bool transpose)
@@ -27,6 +21,12 @@ mat3 frameOfRows(const vec3& x, const vec3& y, const vec3& z, bool transpose)
 }
 
 } // namespace
+
+bool isZeroDirection(const vec3& v)
+{
+    return std::fabs(v.x) < DIRECTION_EPSILON && std::fabs(v.y) < DIRECTION_EPSILON
+        && std::fabs(v.z) < DIRECTION_EPSILON;
+}
 
 mat3 basisFromDirectionX(vec3& direction, bool transpose)
 {

@@ -8,6 +8,9 @@
 
 #include "Math/Matrix3.h"
 
+// Every component below 1e-10 in magnitude.
+bool isZeroDirection(const vec3& v);
+
 // Rows d, p, d x p: d the direction normalised (written back), p the normalised perpendicular of d.
 // The identity for a zero direction.
 mat3 basisFromDirectionX(vec3& direction, bool transpose);

@@ -186,9 +186,11 @@ To convertMatrix(const From& a)
 inline mat3 toMat3(const dmat3& a) { return convertMatrix<mat3>(a); }
 inline mat34f toMat34f(const mat34& a) { return convertMatrix<mat34f>(a); }
 
-inline mat34 toMat34(const dmat3& r, const dvec3& t = dvec3())
+// The 3x3 map r, then the translation t; in double (mat34) or float (mat34f).
+template <class S>
+Matrix3x4<S> toMat34(const Matrix3x3<S>& r, const Vector3<S>& t = Vector3<S>())
 {
-    mat34 a;
+    Matrix3x4<S> a;
     a.setLinear(r);
     a.setTranslation(t);
     return a;

@@ -19,25 +19,11 @@ const std::string OVERLAY_MATRIX = "ProjectionModelViewMatrix", OVERLAY_COLOUR =
 const std::string CIRCLE_DELTA_ANGLE = "delta_angle", POINT_POSITION = "Position", POINT_SIZE = "size";
 
 constexpr double TWO_PI = 6.283185307179586;
-constexpr float ZERO_COMPONENT = 1e-10f;
 
 void sendMatrixAndColour(const Matrix4f& matrix, const ColourBytes& colour)
 {
     Shader::setUniformMatrix4(OVERLAY_MATRIX, matrix.data());
     Shader::setUniform(OVERLAY_COLOUR, colourFromBytes(colour));
-}
-
-bool isZero(const vec3& v)
-{
-    return std::fabs(v.x) < ZERO_COMPONENT && std::fabs(v.y) < ZERO_COMPONENT && std::fabs(v.z) < ZERO_COMPONENT;
-}
-
-mat34f translated(const mat3& linear, const vec3& translation)
-{
-    mat34f a;
-    a.setLinear(linear);
-    a.setTranslation(translation);
-    return a;
 }
 
 } // namespace
@@ -55,7 +41,7 @@ Matrix4f circleMatrix(float radius, const vec3& axis, const vec3& centre, const 
     dmat3 basis = basisFromAxis(dvec3(axis));
     for (double& e : basis.m)
         e *= double(radius);
-    return multiplyAffineMat4(translated(toMat3(basis), centre), projectionView);
+    return multiplyAffineMat4(toMat34(toMat3(basis), centre), projectionView);
 }
 
 void drawCircle(float radius, const vec3& axis, const vec3& centre, const Matrix4f& projectionView,
@@ -66,7 +52,7 @@ void drawCircle(float radius, const vec3& axis, const vec3& centre, const Matrix
 
 void drawPoint(const Matrix4f& projectionView, const vec3& position, const ColourBytes& colour, float size)
 {
-    drawPointMatrix(multiplyAffineMat4(translated(mat3(), position), projectionView), colour, size);
+    drawPointMatrix(multiplyAffineMat4(toMat34(mat3(), position), projectionView), colour, size);
 }
 
 void drawPointMatrix(const Matrix4f& matrix, const ColourBytes& colour, float size)
@@ -85,8 +71,11 @@ void drawPointMatrix(const Matrix4f& matrix, const ColourBytes& colour, float si
 
 void drawSegment(const vec3& start, const vec3& end, const Matrix4f& projectionView, const ColourBytes& colour)
 {
-    const mat3 onto = vectorOntoMatrix(vec3(1.0f, 0.0f, 0.0f), end - start);
-    drawSegmentMatrix(multiplyAffineMat4(translated(onto, start), projectionView), colour);
+    // The program puts vertex i at (i, 0, 0): of the 3x3 part only the image of x, end - start,
+    // matters.
+    mat3 toEnd;
+    toEnd.setAxis(0, end - start);
+    drawSegmentMatrix(multiplyAffineMat4(toMat34(toEnd, start), projectionView), colour);
 }
 
 void drawSegmentMatrix(const Matrix4f& matrix, const ColourBytes& colour)
@@ -99,7 +88,7 @@ void drawSegmentMatrix(const Matrix4f& matrix, const ColourBytes& colour)
 mat3 vectorOntoMatrix(const vec3& from, const vec3& to)
 {
     mat3 stretch;
-    if (!isZero(from)) {
+    if (!isZeroDirection(from)) {
         const float s = std::sqrt(dot(to, to) / dot(from, from));
         const vec3 f = normalizedVec3f(from);
         for (int k = 0; k < 3; ++k)
