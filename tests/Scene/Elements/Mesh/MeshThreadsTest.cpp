@@ -1,5 +1,7 @@
 // The passes that build, repair and rebuild large meshes on the worker threads: the same polygons
 // give the same records, field for field, on one thread and on eight, clean or damaged.
+//
+// Each case is a test of its own, so that the shards of the test run share the large meshes out.
 
 #include "Memory/WorkerThreads.h"
 #include "Scene/ElementFactory.h"
@@ -7,6 +9,7 @@
 #include "Scene/RecordFixtures.h"
 
 #include <functional>
+#include <string>
 
 namespace tav::test {
 namespace {
@@ -14,15 +17,17 @@ namespace {
 // Large enough that the passes are shared out and every pass splits into many pieces.
 constexpr int GRID = 512;
 
-struct BuildCase {
-    const char* name;
-    std::function<std::unique_ptr<Mesh>()> build;
-};
+// The grid's polygons, made once: every case starts from them.
+const PolygonSoup& largeGrid()
+{
+    static const PolygonSoup soup = grid(GRID);
+    return soup;
+}
 
 // Triangles of a grid; every polygon whose number `sharpEvery` divides gets a sharp first side.
 std::unique_ptr<Mesh> triangleGrid(int sharpEvery)
 {
-    const PolygonSoup quads = grid(GRID);
+    const PolygonSoup quads = largeGrid();
     auto mesh = std::make_unique<Mesh>(0);
     for (const vec3& point : quads.points)
         mesh->addVertex(point);
@@ -45,7 +50,7 @@ std::unique_ptr<Mesh> triangleGrid(int sharpEvery)
 // triangles, third faces on some edges, sharp sides, and two cones touching at their apex.
 std::unique_ptr<Mesh> damagedGrid()
 {
-    const PolygonSoup quads = grid(GRID);
+    const PolygonSoup quads = largeGrid();
     auto mesh = std::make_unique<Mesh>(0);
     for (int i = 0; i < 5; ++i)
         mesh->addVertex(vec3(-1, -1, -1));
@@ -80,7 +85,7 @@ std::unique_ptr<Mesh> damagedGrid()
 // The grid's quads as the scene reader leaves them: only v1, e0 and the flags stored.
 std::unique_ptr<Mesh> rebuiltGrid()
 {
-    auto mesh = buildMesh(grid(GRID));
+    auto mesh = buildMesh(largeGrid());
     mesh->faces.clear();
     for (MeshEdge& edge : mesh->edges) {
         edge.f = -1;
@@ -93,7 +98,7 @@ std::unique_ptr<Mesh> rebuiltGrid()
 // The grid's quads with a per-corner value of the data type (1: attributes, 2: words), saved.
 std::string savedGrid(int dataType)
 {
-    auto mesh = buildMesh(grid(GRID));
+    auto mesh = buildMesh(largeGrid());
     mesh->setDataType(dataType);
     for (size_t i = 0; i < mesh->edges.size(); ++i) {
         const uint32_t value = uint32_t(i * 2654435761u);
@@ -103,6 +108,22 @@ std::string savedGrid(int dataType)
             mesh->edgeWords[i] = value;
     }
     return savedRecord(*mesh);
+}
+
+// savedGrid on one thread, made once per data type: the loading cases read the same bytes on one
+// thread and on eight, and EightThreadsWriteTheBytesOfOne compares eight threads' bytes with them.
+const std::string& savedGridOnce(int dataType)
+{
+    static std::string records[3];
+    std::string& record = records[dataType];
+    if (record.empty()) {
+        WorkerThreads& pool = WorkerThreads::instance();
+        const int threads = pool.threadCount();
+        pool.setThreadCount(1);
+        record = savedGrid(dataType);
+        pool.setThreadCount(threads);
+    }
+    return record;
 }
 
 std::unique_ptr<Mesh> loaded(const std::string& record)
@@ -155,44 +176,54 @@ protected:
     }
 };
 
-TEST_F(MeshThreadsTest, EightThreadsBuildTheRecordsOfOne)
+struct BuildCase {
+    const char* name; // the test's name
+    std::function<std::unique_ptr<Mesh>()> build;
+};
+
+const BuildCase BUILD_CASES[] = {
+    {"Quads", [] { return buildMesh(largeGrid(), 1); }},
+    {"Triangles", [] { return triangleGrid(0); }},
+    {"TrianglesWithSharpSides", [] { return triangleGrid(5); }},
+    {"DamagedTriangles", damagedGrid},
+    {"RebuiltFromStoredLinks", rebuiltGrid},
+    {"LoadedWithAttributes", [] { return loaded(savedGridOnce(1)); }},
+    {"LoadedWithWords", [] { return loaded(savedGridOnce(2)); }},
+};
+
+class MeshThreadsBuildTest : public MeshThreadsTest, public ::testing::WithParamInterface<BuildCase> {};
+
+TEST_P(MeshThreadsBuildTest, EightThreadsBuildTheRecordsOfOne)
 {
-    const BuildCase cases[] = {
-        {"quads", [] { return buildMesh(grid(GRID), 1); }},
-        {"triangles", [] { return triangleGrid(0); }},
-        {"triangles with sharp sides", [] { return triangleGrid(5); }},
-        {"damaged triangles", damagedGrid},
-        {"rebuilt from stored links", rebuiltGrid},
-        {"loaded with attributes", [] { return loaded(savedGrid(1)); }},
-        {"loaded with words", [] { return loaded(savedGrid(2)); }},
-    };
-    for (const BuildCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        WorkerThreads::instance().setThreadCount(1);
-        const auto sequential = c.build();
-        WorkerThreads::instance().setThreadCount(8);
-        const auto parallel = c.build();
-        EXPECT_EQ(parallel->check(), "");
-        expectSameRecords(*sequential, *parallel);
-        const Mesh copy(*parallel);
-        expectSameRecords(copy, *parallel);
-    }
+    WorkerThreads::instance().setThreadCount(1);
+    const auto sequential = GetParam().build();
+    WorkerThreads::instance().setThreadCount(8);
+    const auto parallel = GetParam().build();
+    EXPECT_EQ(parallel->check(), "");
+    expectSameRecords(*sequential, *parallel);
+    const Mesh copy(*parallel);
+    expectSameRecords(copy, *parallel);
 }
 
-TEST_F(MeshThreadsTest, EightThreadsWriteTheBytesOfOne)
+INSTANTIATE_TEST_SUITE_P(Cases, MeshThreadsBuildTest, ::testing::ValuesIn(BUILD_CASES),
+                         [](const ::testing::TestParamInfo<BuildCase>& info) { return info.param.name; });
+
+class MeshThreadsSaveTest : public MeshThreadsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MeshThreadsSaveTest, EightThreadsWriteTheBytesOfOne)
 {
-    for (int dataType : {0, 1, 2}) {
-        SCOPED_TRACE(dataType);
-        WorkerThreads::instance().setThreadCount(1);
-        const std::string sequential = savedGrid(dataType);
-        WorkerThreads::instance().setThreadCount(8);
-        EXPECT_TRUE(savedGrid(dataType) == sequential);
-        const auto mesh = loaded(sequential);
-        ASSERT_TRUE(mesh);
-        EXPECT_FALSE(mesh->invalid);
-        EXPECT_TRUE(savedRecord(*mesh) == sequential) << "a loaded mesh saves the bytes it was read from";
-    }
+    const int dataType = GetParam();
+    const std::string& sequential = savedGridOnce(dataType);
+    WorkerThreads::instance().setThreadCount(8);
+    EXPECT_TRUE(savedGrid(dataType) == sequential);
+    const auto mesh = loaded(sequential);
+    ASSERT_TRUE(mesh);
+    EXPECT_FALSE(mesh->invalid);
+    EXPECT_TRUE(savedRecord(*mesh) == sequential) << "a loaded mesh saves the bytes it was read from";
 }
+
+INSTANTIATE_TEST_SUITE_P(DataTypes, MeshThreadsSaveTest, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 } // namespace
 } // namespace tav::test
