@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,20 @@ const char* const sdfFiles[] = {"sdf_primitive.glsl",
                                 "sdfs_voxel_pbr_ubo_ops.glsl"};
 
 bool isBlockVariant(size_t row) { return row >= 2 && (row - 2) % 8 >= 4; }
+
+// The eighteen generated files in `folder`, the text of row k textOfRow(k).
+void writeGeneratedFiles(const QTemporaryDir& folder, const std::function<std::string(size_t)>& textOfRow)
+{
+    ASSERT_TRUE(folder.isValid());
+    for (size_t row = 0; row < 18; ++row) {
+        QFile file(folder.filePath(sdfFiles[row]));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(textOfRow(row).c_str());
+    }
+}
+
+// What the token of a row becomes with gMaxSDFs 48.
+std::string capacityAt48(size_t row) { return row < 2 ? "0" : isBlockVariant(row) ? "48" : "32"; }
 
 // Every test starts with no SDF program and the GPU's size, and leaves it so.
 class ShaderManagerSDFTest : public test::GLTest {
@@ -144,20 +159,16 @@ TEST_F(ShaderManagerSDFTest, AMemberAlreadySetIsNeitherReloadedNorRecompiled)
 TEST_F(ShaderManagerSDFTest, TheCapacityTokenBecomesTheSizeOfItsRow)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    for (size_t row = 0; row < 18; ++row) {
-        QFile file(folder.filePath(sdfFiles[row]));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(("#define VERTEX_SHADER\nconst int capacity = MAX_SDFS;\nconst int row = " + std::to_string(row)
-                    + ";\nvoid main() { gl_Position = vec4(capacity + row); }\n#define FRAGMENT_SHADER\n"
-                      "out vec4 colour;\nvoid main() { colour = vec4(MAX_SDFS); }\n")
-                       .c_str());
-    }
+    writeGeneratedFiles(folder, [](size_t row) {
+        return "#define VERTEX_SHADER\nconst int capacity = MAX_SDFS;\nconst int row = " + std::to_string(row)
+            + ";\nvoid main() { gl_Position = vec4(capacity + row); }\n#define FRAGMENT_SHADER\n"
+              "out vec4 colour;\nvoid main() { colour = vec4(MAX_SDFS); }\n";
+    });
     gMaxSDFs = 48;
     manager.loadSDFPrograms(folder.path().toStdString() + "/");
     for (size_t row = 0; row < 18; ++row) {
         SCOPED_TRACE(sdfFiles[row]);
-        const std::string size = row < 2 ? "0" : isBlockVariant(row) ? "48" : "32";
+        const std::string size = capacityAt48(row);
         ASSERT_NE(member(row), nullptr);
         EXPECT_NE(member(row)->text.find("const int capacity = " + size + ";"), std::string::npos);
         EXPECT_NE(member(row)->text.find("colour = vec4(" + size + ");"), std::string::npos);
@@ -171,20 +182,16 @@ TEST_F(ShaderManagerSDFTest, TheCapacityTokenBecomesTheSizeOfItsRow)
 TEST_F(ShaderManagerSDFTest, EqualTextsOfOtherCapacitiesAreProgramsOfTheirOwn)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    for (const char* name : sdfFiles) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#define VERTEX_SHADER\nconst int capacity = MAX_SDFS;\n"
-                   "void main() { gl_Position = vec4(capacity); }\n");
-    }
+    writeGeneratedFiles(folder, [](size_t) {
+        return std::string("#define VERTEX_SHADER\nconst int capacity = MAX_SDFS;\n"
+                           "void main() { gl_Position = vec4(capacity); }\n");
+    });
     gMaxSDFs = 48;
     manager.loadSDFPrograms(folder.path().toStdString() + "/");
     for (size_t row = 0; row < 18; ++row) {
         SCOPED_TRACE(sdfFiles[row]);
-        const std::string size = row < 2 ? "0" : isBlockVariant(row) ? "48" : "32";
         ASSERT_NE(member(row), nullptr);
-        EXPECT_NE(member(row)->text.find("const int capacity = " + size + ";"), std::string::npos);
+        EXPECT_NE(member(row)->text.find("const int capacity = " + capacityAt48(row) + ";"), std::string::npos);
     }
     EXPECT_NE(member(0), member(2));
     EXPECT_NE(member(2), member(6));
@@ -238,13 +245,11 @@ TEST_F(ShaderManagerSDFTest, UnreadableOrBrokenGeneratedProgramsStopTheProgram)
                  "OpenGL/ShaderManagerSDF.cpp");
 
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    for (const char* name : sdfFiles) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(std::string(name) == "sdfs_ubo.glsl" ? "#define VERTEX_SHADER\nvoid main() { undeclared; }\n"
-                                                        : "#define VERTEX_SHADER\nvoid main() {}\n");
-    }
+    writeGeneratedFiles(folder, [](size_t row) {
+        return std::string(std::string(sdfFiles[row]) == "sdfs_ubo.glsl"
+                               ? "#define VERTEX_SHADER\nvoid main() { undeclared; }\n"
+                               : "#define VERTEX_SHADER\nvoid main() {}\n");
+    });
     EXPECT_DEATH(manager.loadSDFPrograms(folder.path().toStdString() + "/"),
                  "Assertion failed: ShaderSDF_UBO->compile\\(\\), file OpenGL/ShaderManagerSDF.cpp");
 }
