@@ -26,8 +26,7 @@ public:
     void release()
     {
         if (vertexArray != 0) {
-            glDeleteVertexArrays(1, &vertexArray);
-            OpenGLManager::instance().vertexArrayDeleted(vertexArray);
+            OpenGLManager::instance().deleteVertexArray(vertexArray);
             vertexArray = 0;
         }
         if (buffer != 0) {
