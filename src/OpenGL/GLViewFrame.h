@@ -32,7 +32,7 @@ Texture2D* renderAnimatedFrame(GLView* view, double dt);
 // size.
 void fillFrameUniforms(const GLView& view);
 // The pointer values of the render settings for this frame (all but the depth under the pointer,
-// which the focus smoothing writes later in the frame); sets MouseBlockFilled.
+// which the focus smoothing writes later in the frame); restarts the draw number at 1.
 void fillMouseBlock(const GLView& view);
 
 } // namespace tav

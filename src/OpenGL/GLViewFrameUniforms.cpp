@@ -48,7 +48,7 @@ void fillMouseBlock(const GLView& view)
         | (keyboardState.held(KeyControl) ? Rendering::MODIFIER_CTRL : 0);
     rendering.BrushRadiusWorld = length(view.brushScaleVector(true)) * rendering.BrushRadiusPixels;
     rendering.MouseDown = pointerState.buttons[0] != 0 && pointerState.buttons[1] != 0;
-    rendering.MouseBlockFilled = 1;
+    rendering.ObjectIndex = 1; // the frame's draws number their instances from 1
 }
 
 } // namespace tav

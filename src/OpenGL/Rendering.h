@@ -125,7 +125,9 @@ public:
     // anything was skipped.
     bool readShaderLayerGroups(FileInput& in, bool append);
 
-    int32_t ObjectIndex = 1; // object number of the next drawn instance
+    // Object number of the next drawn instance; every frame starts again at 1 and each instance-map
+    // entry drawn advances it.
+    int32_t ObjectIndex = 1;
     bool DepthTest = true;
     bool Animate = true;     // scene time advances every frame
     bool RenderFast = false; // normals only, no material layers (during strokes and shadow renders)
@@ -200,9 +202,7 @@ public:
     FrameUniforms frameUniforms;
     FrameUniforms previousFrameUniforms;
 
-    // The pointer, written each frame by the view. The leading word is 1 once a frame has filled
-    // the values after it.
-    int32_t MouseBlockFilled = 0;
+    // The pointer, written each frame by the view.
     vec2 MousePosition;      // pixels, origin at the bottom left
     float MouseDepth = 0.0f; // depth under the pointer
     vec3 MouseWorld;         // the pointer in world space

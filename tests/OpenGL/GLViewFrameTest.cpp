@@ -195,6 +195,10 @@ TEST_F(GLViewFrameTest, OneMeshIsDrawnAndCompositedInEveryStyle)
         }
         EXPECT_LT(filmic[0].x, 0.99f);
         expectColour(filmic[1], filmic[0], 2e-3f, "COLOR and PBR tone map alike");
+        const int32_t drawnUpTo = rendering.ObjectIndex;
+        EXPECT_GT(drawnUpTo, 1) << "the cube's draw advanced the draw number";
+        renderFrame(*view);
+        EXPECT_EQ(rendering.ObjectIndex, drawnUpTo) << "every frame numbers its draws from 1";
         Scene::instance().clearScene(false);
     }
     EXPECT_EQ(Tool::COUNT, tools);
@@ -214,7 +218,6 @@ TEST_F(GLViewFrameTest, ThePreviousUniformsAreTheLastFramesEvenWhenTheCameraStay
     renderFrame(*view);
     EXPECT_EQ(rendering.previousFrameUniforms.iWorldToScreen, second.iWorldToScreen);
     EXPECT_EQ(rendering.previousFrameUniforms.viewport, (std::array<int32_t, 2>{VIEW_WIDTH, VIEW_HEIGHT}));
-    EXPECT_EQ(rendering.MouseBlockFilled, 1);
     view->camera = ViewCamera();
 }
 

@@ -49,12 +49,12 @@ TEST_F(GLViewFrameUniformsTest, ModifierBitsAndBrushDownFollowTheInput)
         keyboardState.keys[KeyControl].current = c.ctrl;
         pointerState.buttons[0] = c.before;
         pointerState.buttons[1] = c.now;
-        rendering.MouseBlockFilled = 0;
+        rendering.ObjectIndex = 40;
         fillMouseBlock(view);
         const std::string what = std::to_string(c.shift) + std::to_string(c.ctrl);
         EXPECT_EQ(rendering.MouseModifiers, c.bits) << what;
         EXPECT_EQ(rendering.MouseDown, c.down) << what;
-        EXPECT_EQ(rendering.MouseBlockFilled, 1) << what;
+        EXPECT_EQ(rendering.ObjectIndex, 1) << what;
     }
 }
 
