@@ -53,6 +53,7 @@ GLView::GLView(int width, int height) : GLVisual(width, height, true), ownsScene
     // What a previous view's teardown let go.
     ShaderManager::instance().restoreCatalogue();
     Rendering::instance().restoreBuiltInTextures();
+    restorePrimitiveMeshes();
     createTargets();
     // Set here as well as by resize: the widget may never change the size it was built with.
     shaderLayerViewport = {Width, Height};

@@ -13,6 +13,7 @@
 #include "OpenGL/ShaderManager.h"
 #include "OpenGL/TextureManager.h"
 #include "Scene/Element.h"
+#include "Scene/Elements/Mesh/SharedMeshes.h"
 #include "Scene/Scene.h"
 #include "Scene/ScenePhysics.h"
 #include "Scene/Tool.h"
@@ -104,6 +105,7 @@ protected:
     }
     void TearDown() override
     {
+        restorePrimitiveMeshes(); // the shared meshes the set-up had, which a view's teardown releases
         EXPECT_EQ(Tool::COUNT, tools);
         EXPECT_EQ(Element::COUNT, elements);
     }
@@ -268,9 +270,13 @@ TEST_F(GLViewTest, TeardownReleasesTheProgramWideGpuObjectsAndAViewAfterItStarts
     EXPECT_EQ(ShaderManager::instance().catalogueMembers().front(), nullptr);
     EXPECT_EQ(ScenePhysics::instance().dynamicsWorld(), nullptr) << "the physics world is shut down";
     EXPECT_FALSE(Scene::instance().root);
+    EXPECT_FALSE(SimpleCube::instance().mesh) << "the shared meshes are released";
 
-    // The next view finds the catalogue, the built-in textures and the atlas as a first view does.
+    // The next view finds the catalogue, the built-in textures, the shared meshes and the atlas as a
+    // first view does.
     GLView next(32, 32);
+    EXPECT_TRUE(SimpleCube::instance().mesh) << "decals and SDF tools draw the shared cube again";
+    EXPECT_NE(SimpleSphere::instance().mesh, nullptr);
     EXPECT_EQ(Shader::COUNT, shaders);
     ASSERT_NE(ShaderManager::instance().ShaderFillVec4, nullptr);
     EXPECT_TRUE(ShaderManager::instance().ShaderFillVec4->enable());

@@ -4,6 +4,7 @@
 #include "OpenGL/OpenGLManager.h"
 #include "OpenGL/Rendering.h"
 #include "OpenGL/ShaderManager.h"
+#include "Scene/Elements/Mesh/SharedMeshes.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -67,9 +68,11 @@ bool GLContext::makeCurrent()
         glGenVertexArrays(1, &sharedVertexArray);
     OpenGLManager::instance().setVertexArray(sharedVertexArray);
     // A view torn down while a context is current (a closed main window, a widget that never drew
-    // while the test context was current) releases every program and the built-in textures.
+    // while the test context was current) releases every program, the built-in textures and the
+    // shared meshes.
     ShaderManager::instance().restoreCatalogue();
     Rendering::instance().restoreBuiltInTextures();
+    restorePrimitiveMeshes();
     return true;
 }
 

@@ -10,7 +10,6 @@
 #include "OpenGL/Rendering.h"
 #include "OpenGL/Shader.h"
 #include "Scene/Elements/ElementDrawFixtures.h"
-#include "Scene/Elements/Mesh/MeshPrimitives.h"
 #include "Scene/Elements/Mesh/SharedMeshes.h"
 #include "Scene/Root.h"
 #include "Scene/Tool.h"
@@ -37,9 +36,7 @@ protected:
 
     void SetUp() override
     {
-        // The decals' shared cube, made again when a view torn down by an earlier test released it.
-        if (!SimpleCube::instance().mesh)
-            SimpleCube::instance().mesh = Shared<Mesh>(makeCubeMesh(true));
+        SimpleCube::instance(); // the decals' shared cube lives to the end of the program
         ElementDrawTest::SetUp();
         toolsAtStart = Tool::COUNT;
         savedSettings = RenderSettings::of(Rendering::instance());

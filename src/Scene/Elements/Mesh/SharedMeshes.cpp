@@ -3,6 +3,8 @@
 #include "OpenGL/Shader.h"
 #include "Scene/Elements/Mesh/MeshPrimitives.h"
 
+#include <utility>
+
 namespace tav {
 
 Shared<ObjectShader> gCustomShaderBoxRoundedMesh;
@@ -18,6 +20,17 @@ void deleteMesh(Mesh*& mesh)
 {
     delete mesh;
     mesh = nullptr;
+}
+
+// Gives the object of type T a freshly built mesh when the release took its mesh.
+template <class T>
+void restoreMesh()
+{
+    T& shared = T::instance();
+    if (shared.mesh)
+        return;
+    T fresh;
+    std::swap(shared.mesh, fresh.mesh);
 }
 
 } // namespace
@@ -56,6 +69,18 @@ void releasePrimitiveMeshes()
     BoxRounded& box = BoxRounded::instance();
     gCustomShaderBoxRoundedMesh.reset();
     box.mesh.reset();
+}
+
+void restorePrimitiveMeshes()
+{
+    restoreMesh<SimpleCube>();
+    restoreMesh<XYZCube>();
+    restoreMesh<XYZSphere>();
+    restoreMesh<SimpleSphere>();
+    restoreMesh<MeshArrow>();
+    restoreMesh<MeshQuad>();
+    restoreMesh<MeshArc>();
+    restoreMesh<BoxRounded>();
 }
 
 } // namespace tav

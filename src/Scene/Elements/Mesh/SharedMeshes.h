@@ -6,7 +6,7 @@
 // bodies. Each object builds its mesh when it is first asked for (instance()).
 //
 // `releasePrimitiveMeshes` frees every one of these meshes, with the GL context current, when the
-// 3D view goes; nothing builds them again, so they are not drawn after it. Two kinds of holder:
+// 3D view goes; a view made after that builds them again (`restorePrimitiveMeshes`). Two kinds of holder:
 // a Shared handle (the mesh lives while any copy of the handle does) or a plain pointer that only
 // the release deletes.
 
@@ -94,5 +94,7 @@ extern Shared<ObjectShader> gCustomShaderBoxRoundedMesh;
 // Frees the meshes of all eight objects (building those that do not exist yet) and the rounded-box
 // program. A second call frees nothing; a copy of a handle keeps its mesh alive.
 void releasePrimitiveMeshes();
+// Builds again the meshes that a release freed; the others stay as they are.
+void restorePrimitiveMeshes();
 
 } // namespace tav
