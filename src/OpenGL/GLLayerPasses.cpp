@@ -52,6 +52,18 @@ void drawMap(InstanceLists& lists, MapRenderer renderer, const TRenderState& kin
     drawWithPolygonMode([&] { (lists.*renderer)(kind, rendering.Groups, &rendering.ObjectIndex); });
 }
 
+// After a blended pass (decals, the multiplied and added lists): blending, stencil, culling and
+// the depth test off, depth writes on; the cache forgets the per-buffer blending set behind it.
+void endBlendedPass(OpenGLManager& state)
+{
+    state.forgetBlending();
+    state.disable(GL_BLEND);
+    state.disable(GL_STENCIL_TEST);
+    state.disable(GL_CULL_FACE);
+    state.setDepthMask(true);
+    state.disable(GL_DEPTH_TEST);
+}
+
 // The multiplied and added lists: blended into draw buffer 0 with the given factors.
 void drawBlendedList(InstanceLists& lists, MapRenderer renderer, const TRenderState& kind, GLenum source,
                      GLenum destination)
@@ -67,12 +79,7 @@ void drawBlendedList(InstanceLists& lists, MapRenderer renderer, const TRenderSt
     glBlendEquationi(PASS_IMAGE_BUFFER, GL_FUNC_ADD);
     glBlendFunci(PASS_IMAGE_BUFFER, source, destination);
     drawMap(lists, renderer, kind);
-    state.forgetBlending();
-    state.disable(GL_BLEND);
-    state.disable(GL_STENCIL_TEST);
-    state.disable(GL_CULL_FACE);
-    state.setDepthMask(true);
-    state.disable(GL_DEPTH_TEST);
+    endBlendedPass(state);
 }
 
 } // namespace
@@ -131,13 +138,7 @@ void GLLayer::renderDecals(const TRenderState& kind, InstanceLists& lists)
         glBlendFunci(b.buffer, b.source, b.destination);
     }
     drawMap(lists, &InstanceLists::renderMap2, kind);
-
-    state.forgetBlending();
-    state.disable(GL_BLEND);
-    state.disable(GL_STENCIL_TEST);
-    state.disable(GL_CULL_FACE);
-    state.setDepthMask(true);
-    state.disable(GL_DEPTH_TEST);
+    endBlendedPass(state);
     openNormalBuffer();
 }
 
