@@ -94,6 +94,9 @@ public:
     // Turns the camera by the angles a, b, c (radians) about x, y and z: the yaw-pitch camera adds b
     // to its yaw and a to its pitch; the free camera's orientation is followed by the three turns.
     void rotateCamera(double a, double b, double c);
+    // Back to position (0, 0, 0) and scale 1, the orientation kept: with the scene's bounds
+    // refreshed, the whole scene in view.
+    void resetCameraPosition();
     // The view's pointer lies inside it, and neither focus nor pointer is elsewhere.
     bool isMouseInside() const;
     // Resets the pick kept for the running action; answers it.

@@ -1,6 +1,6 @@
 // The view's per-frame entry: the update that starts a frame (time, physics, pointer, turntable,
-// scene animation, whether frames accumulate), the end of the frame, and the camera turns the
-// turntable uses.
+// scene animation, whether frames accumulate), the end of the frame, and the camera operations:
+// the turns the turntable uses and the reset of the position.
 
 #include "OpenGL/GLView.h"
 
@@ -109,6 +109,12 @@ void GLView::rotateCamera(double a, double b, double c)
     const dmat3 aboutY{{cb, 0, -sb, 0, 1, 0, sb, 0, cb}};
     const dmat3 aboutZ{{cc, sc, 0, -sc, cc, 0, 0, 0, 1}};
     camera.orientation = dmat3Multiply(camera.orientation, dmat3Multiply(dmat3Multiply(aboutX, aboutY), aboutZ));
+}
+
+void GLView::resetCameraPosition()
+{
+    camera.position = dvec3();
+    camera.scale = 1.0;
 }
 
 } // namespace tav

@@ -10,6 +10,7 @@
 #include "OpenGL/GuiState.h"
 #include "OpenGL/Rendering.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/File/SceneReader.h"
 #include "Scene/Root.h"
 #include "Scene/Scene.h"
 #include "Scene/SceneHistory.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -115,31 +117,73 @@ TEST_F(FrameLoopTest, TheWindowShowsTheViewsFrame)
     EXPECT_NEAR(centre.blueF(), 1.0, 1.0 / 255);
 }
 
-// A cube framed as the view's fit frames it fills the middle of the window and leaves its sides to
-// the background, in MATCAP and in PBR.
-TEST_F(FrameLoopTest, AFramedCubeIsSeenInTheWindow)
+// How far a grabbed pixel lies from the background colour (red and blue, which the cube's shading
+// moves in both styles).
+double awayFromBackground(const QColor& pixel)
 {
+    const vec4 background = Rendering::instance().BackgroundColor;
+    return std::fabs(pixel.redF() - background.x) + std::fabs(pixel.blueF() - background.z);
+}
+
+// A cube saved, loaded into the running program and framed as the fit-view action frames a scene
+// (its bounds at the view's aspect, the camera back at the origin) fills exactly the rectangle its
+// projected corners span, in MATCAP and in PBR.
+TEST_F(FrameLoopTest, ALoadedAndFramedCubeIsSeenWhereTheCameraPutsIt)
+{
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("cube.tvs").toStdString();
     addCube();
+    ASSERT_TRUE(Scene::instance().saveScene(path));
+    Scene::instance().clearScene(false);
+    History::instance().recording = false;
+    ASSERT_EQ(loadScene(Scene::instance(), path), LoadResult::Loaded);
+    History::instance().recording = true;
+    ASSERT_EQ(Scene::instance().root->children.size(), 1u);
     waitForFrames(viewport(), 2); // the instances the bounds are taken from
-    Box box;
-    computeSceneBounds(Scene::instance(), box, 2.0, true);
+
     GLView* view = viewport()->mainViewOfWidget();
-    view->camera = ViewCamera();
+    const double aspect =
+        double(std::max(view->Width, view->Height)) / double(std::max(1, std::min(view->Width, view->Height)));
+    Box bounds;
+    computeSceneBounds(Scene::instance(), bounds, aspect, false);
+    view->resetCameraPosition();
+
     Rendering& rendering = Rendering::instance();
     const int32_t style = rendering.RenderStyle;
     const int32_t tonemap = rendering.Tonemap;
     rendering.Tonemap = 0;
-    const vec4 background = rendering.BackgroundColor;
     for (int32_t s : {Rendering::MATCAP, Rendering::PBR}) {
+        SCOPED_TRACE(s);
         rendering.RenderStyle = s;
         waitForFrames(viewport(), 3);
         const QImage frame = viewport()->grabFramebuffer();
         frame.save(QCoreApplication::applicationDirPath() + QString("/frame-loop-cube-%1.png").arg(s));
-        const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
-        const QColor edge = frame.pixelColor(frame.width() * 3 / 4, frame.height() / 2);
-        EXPECT_NEAR(edge.redF(), background.x, 1.0 / 255) << s;
-        EXPECT_NEAR(edge.blueF(), background.z, 1.0 / 255) << s;
-        EXPECT_GT(std::fabs(centre.redF() - background.x) + std::fabs(centre.blueF() - background.z), 0.2) << s;
+        ASSERT_EQ(frame.width(), view->Width);
+        ASSERT_EQ(frame.height(), view->Height);
+
+        // The camera looks straight at a face, so the silhouette is the rectangle of the corners.
+        view->setupCamera(true);
+        double left = 1e30, right = -1e30, bottom = 1e30, top = -1e30;
+        for (int corner = 0; corner < 8; ++corner) {
+            const dvec3 world((corner & 1) ? bounds.max.x : bounds.min.x, (corner & 2) ? bounds.max.y : bounds.min.y,
+                              (corner & 4) ? bounds.max.z : bounds.min.z);
+            const dvec3 pixel = view->project(world);
+            left = std::min(left, pixel.x), right = std::max(right, pixel.x);
+            bottom = std::min(bottom, pixel.y), top = std::max(top, pixel.y);
+        }
+        ASSERT_GT(right - left, 40.0) << "the cube spans the middle of the window";
+        ASSERT_GT(left, 10.0);
+        ASSERT_LT(right, view->Width - 10.0);
+        ASSERT_GT(bottom, 10.0);
+        ASSERT_LT(top, view->Height - 10.0);
+        // Pixels counted from the bottom row, as the view counts them.
+        const auto at = [&](double x, double y) { return frame.pixelColor(int(x), frame.height() - 1 - int(y)); };
+        const double midX = (left + right) / 2, midY = (bottom + top) / 2, m = 3.0;
+        for (const QColor& inside : {at(midX, midY), at(left + m, bottom + m), at(right - m, top - m),
+                                     at(left + m, top - m), at(right - m, bottom + m)})
+            EXPECT_GT(awayFromBackground(inside), 0.2);
+        for (const QColor& outside : {at(left - m, midY), at(right + m, midY), at(midX, bottom - m), at(midX, top + m)})
+            EXPECT_LT(awayFromBackground(outside), 2.0 / 255);
     }
     rendering.RenderStyle = style;
     rendering.Tonemap = tonemap;
