@@ -23,8 +23,6 @@ constexpr GLint DRAWN_STENCIL = 1;
 
 using MapRenderer = void (InstanceLists::*)(const TRenderState&, bool, int32_t*);
 
-void openNormalBuffer() { glColorMaski(OutputNormal, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); }
-
 void setDepthTestByOption(OpenGLManager& state)
 {
     if (Rendering::instance().DepthTest)
@@ -96,7 +94,7 @@ void GLLayer::renderLists(const TRenderState& kind, bool clearFirst, InstanceLis
     OpenGLManager& state = OpenGLManager::instance();
     state.disable(GL_CULL_FACE);
     setDepthTestByOption(state);
-    openNormalBuffer();
+    writeNormalBuffer(true);
     state.enable(GL_STENCIL_TEST);
     state.stencilMask(PASS_STENCIL_BITS);
     state.stencilFunc(GL_ALWAYS, DRAWN_STENCIL, 1);
@@ -106,7 +104,7 @@ void GLLayer::renderLists(const TRenderState& kind, bool clearFirst, InstanceLis
     state.disable(GL_STENCIL_TEST);
     state.disable(GL_CULL_FACE);
     state.disable(GL_DEPTH_TEST);
-    openNormalBuffer();
+    writeNormalBuffer(true);
 }
 
 void GLLayer::renderDecals(const TRenderState& kind, InstanceLists& lists)
@@ -139,7 +137,7 @@ void GLLayer::renderDecals(const TRenderState& kind, InstanceLists& lists)
     }
     drawMap(lists, &InstanceLists::renderMap2, kind);
     endBlendedPass(state);
-    openNormalBuffer();
+    writeNormalBuffer(true);
 }
 
 void GLLayer::renderMultiplyList(const TRenderState& kind, InstanceLists& lists)

@@ -5,27 +5,12 @@
 #include "OpenGL/GLViewFrame.h"
 
 #include "KeyboardState.h"
-#include "Math/Matrix4.h"
 #include "OpenGL/GLView.h"
 #include "OpenGL/PointerState.h"
 #include "OpenGL/Rendering.h"
 #include "OpenGL/ViewMatrices.h"
 
 namespace tav {
-
-namespace {
-
-// A screen point (0..1 on every axis) through a float matrix, divided by w.
-vec3 screenPointThrough(const Matrix4f& m, const vec3& p)
-{
-    Matrix4 wide;
-    for (int i = 0; i < 16; ++i)
-        wide[i] = double(m[size_t(i)]);
-    const dvec4 r = rowVectorTimesMatrix4(dvec4(double(p.x), double(p.y), double(p.z), 1.0), wide);
-    return vec3(float(r.x / r.w), float(r.y / r.w), float(r.z / r.w));
-}
-
-} // namespace
 
 void fillFrameUniforms(const GLView& view)
 {
@@ -41,7 +26,7 @@ void fillMouseBlock(const GLView& view)
     rendering.BrushRadiusPixels = brushSize * 0.5f;
     const vec2 overView(rendering.MousePosition.x / float(view.Width), rendering.MousePosition.y / float(view.Height));
     rendering.MouseWorld =
-        screenPointThrough(rendering.frameUniforms.iScreenToWorld, vec3(overView.x, overView.y, rendering.MouseDepth));
+        toVec3(view.unproject(rendering.MousePosition.x, rendering.MousePosition.y, rendering.MouseDepth));
     if (ShaderLayerMouseMode == ShaderLayerMouseContinuous)
         rendering.ShaderLayerPointer = overView;
     rendering.MouseModifiers = (keyboardState.held(KeyShift) ? Rendering::MODIFIER_SHIFT : 0)

@@ -103,11 +103,9 @@ void GLView::rotateCamera(double a, double b, double c)
     }
     if (camera.mode != 0)
         return;
-    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b), cc = std::cos(c),
-                 sc = std::sin(c);
-    const dmat3 aboutX{{1, 0, 0, 0, ca, sa, 0, -sa, ca}};
-    const dmat3 aboutY{{cb, 0, -sb, 0, 1, 0, sb, 0, cb}};
-    const dmat3 aboutZ{{cc, sc, 0, -sc, cc, 0, 0, 0, 1}};
+    const dmat3 aboutX = rotationFromAxisSinCos(dvec3(1, 0, 0), std::sin(a), std::cos(a));
+    const dmat3 aboutY = rotationFromAxisSinCos(dvec3(0, 1, 0), std::sin(b), std::cos(b));
+    const dmat3 aboutZ = rotationFromAxisSinCos(dvec3(0, 0, 1), std::sin(c), std::cos(c));
     camera.orientation = dmat3Multiply(camera.orientation, dmat3Multiply(dmat3Multiply(aboutX, aboutY), aboutZ));
 }
 

@@ -36,8 +36,6 @@ const std::string LIST_U_TIME = "iGlobalTime", LIST_U_MOUSE = "iMouse", LIST_U_R
 // The outline boxes grow by this share of their largest extent, so flat boxes still show.
 constexpr double OUTLINE_MARGIN = 0.01;
 
-void writeNormalBuffer(bool rgb) { glColorMaski(OutputNormal, rgb, rgb, rgb, GL_TRUE); }
-
 bool isCurveProgram(const Shader* program)
 {
     const ShaderManager& programs = ShaderManager::instance();
@@ -134,10 +132,8 @@ void InstanceLists::renderMap(const Map& map, const TRenderState& pass, bool gro
         if (switched)
             bindProgramInputs(shader);
         const bool curve = isCurveProgram(shader);
-        if (curve && (first || !previousCurve))
-            writeNormalBuffer(false);
-        else if (!curve && previousCurve)
-            writeNormalBuffer(true);
+        if (curve != previousCurve)
+            writeNormalBuffer(!curve);
         first = false;
         previousCurve = curve;
 

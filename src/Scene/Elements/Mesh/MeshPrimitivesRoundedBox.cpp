@@ -41,7 +41,7 @@ dvec3 cornerPatchPoint(const dvec3& p)
     quaternionSlerp(quaternionSlerp(Y, arc, Z, weightOrZero(v, v + w, v)), S2, X, u);
     quaternionSlerp(quaternionSlerp(Z, arc, X, weightOrZero(w, w + u, w)), S3, Y, v);
     const dvec3 sum(S1.x + S2.z + S3.y, S1.y + S2.x + S3.z, S1.z + S2.y + S3.x);
-    return dot(sum, sum) > 1e-20 ? sum / std::sqrt(dot(sum, sum)) : sum;
+    return normalizedVector(sum);
 }
 
 std::unique_ptr<Mesh> cornerPatch()
