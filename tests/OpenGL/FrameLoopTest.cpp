@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
@@ -187,6 +188,32 @@ TEST_F(FrameLoopTest, ALoadedAndFramedCubeIsSeenWhereTheCameraPutsIt)
     }
     rendering.RenderStyle = style;
     rendering.Tonemap = tonemap;
+}
+
+// A render to file, asked as the main window asks it, waits out the sample frames in the running
+// window and saves on the frame after them.
+TEST_F(FrameLoopTest, ARenderToFileOfAHundredSamplesSavesOnTheHundredAndFirstFrame)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("render.jpg");
+    GLView* view = viewport()->mainViewOfWidget();
+    ASSERT_EQ(view->renderFileFrames, 100);
+    view->savePath = path.toStdString();
+    view->saveCountdown = view->renderFileFrames;
+    view->renderToFilePending = 1;
+    const int requested = viewport()->paintedFrames();
+    QElapsedTimer clock;
+    clock.start();
+    while (view->renderToFilePending && clock.elapsed() < 120000) {
+        EXPECT_FALSE(QFileInfo::exists(path)) << "saved before its frame";
+        waitForFrames(viewport(), 1);
+    }
+    EXPECT_FALSE(view->renderToFilePending);
+    EXPECT_EQ(viewport()->paintedFrames() - requested, 101);
+    const QImage saved(path);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.width(), view->Width);
+    EXPECT_EQ(saved.height(), view->Height);
 }
 
 TEST_F(FrameLoopTest, APendingSaveBlocksWritesAndUnblocksInOrder)
