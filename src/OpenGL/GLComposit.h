@@ -49,6 +49,16 @@ public:
     // The two colour images, attachments 0 and 1; the texture list owns them.
     std::vector<Texture2D*> pingPong;
     int32_t current = 0; // index into pingPong of the image holding the latest result
+
+    Texture2D* currentImage() const { return pingPong[size_t(current)]; }
+    // The other image becomes the current one; answers the one it replaces, which the next pass
+    // reads.
+    Texture2D* swapImages()
+    {
+        Texture2D* previous = currentImage();
+        current = 1 - current;
+        return previous;
+    }
 };
 
 } // namespace tav

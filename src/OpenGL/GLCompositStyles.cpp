@@ -66,7 +66,7 @@ void runComposite(GLComposit& composite, Shader* program, const std::array<PassI
                   Uniforms setUniforms)
 {
     TAV_ASSERT(composite.enableDraw());
-    Texture2D* image = composite.pingPong[size_t(composite.current)];
+    Texture2D* image = composite.currentImage();
     selectDrawBuffer(image);
     if (clearing == Clearing::Background) {
         const vec4 background = Rendering::instance().backgroundColor();
@@ -93,7 +93,7 @@ void copyAlbedoToImage(GLComposit& composite)
 {
     GLLayer* layers = composite.Layers.object;
     TAV_ASSERT(composite.enableDraw());
-    selectDrawBuffer(composite.pingPong[size_t(composite.current)]);
+    selectDrawBuffer(composite.currentImage());
     TAV_ASSERT(layers->enableRead());
     glReadBuffer(GLenum(layers->ColorAlpha->attachment));
     glBlitFramebuffer(0, 0, composite.Width, composite.Height, 0, 0, composite.Width, composite.Height,

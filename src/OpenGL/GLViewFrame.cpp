@@ -113,16 +113,6 @@ void setUpFrame(GLView& view, FrameToolMarks& marks)
     view.hintsActive = 0;
 }
 
-// The other image of the ping-pong pair becomes the current one; answers the one it replaces.
-Texture2D* swapImages(GLView& view)
-{
-    Texture2D* previous = view.pingPong[size_t(view.current)];
-    view.current = 1 - view.current;
-    return previous;
-}
-
-Texture2D* currentImage(GLView& view) { return view.pingPong[size_t(view.current)]; }
-
 // The colour target of the hint layer, after its depth-stencil texture.
 Texture2D* hintColour(GLView& view) { return view.HintsLayer->texture[1].object; }
 
@@ -139,21 +129,21 @@ Texture2D* composeFrame(GLView& view)
     state.disable(GL_DEPTH_TEST);
     if (rendering.RenderStylePBRorCOLOR()) {
         state.disable(GL_STENCIL_TEST);
-        Texture2D* linear = swapImages(view);
-        tonemapPass(linear, currentImage(view), rendering.ExposureValue, rendering.Gamma, rendering.Tonemap);
+        Texture2D* linear = view.swapImages();
+        tonemapPass(linear, view.currentImage(), rendering.ExposureValue, rendering.Gamma, rendering.Tonemap);
     }
     TAV_ASSERT(view.enableDraw());
-    Texture2D* unclamped = swapImages(view);
-    clampPass(unclamped, currentImage(view));
+    Texture2D* unclamped = view.swapImages();
+    clampPass(unclamped, view.currentImage());
     if (!view.accumulate) {
         view.accumulatedFrames = 0;
         if (view.hintsActive) {
             state.disable(GL_DEPTH_TEST);
-            Texture2D* unmarked = swapImages(view);
-            mixAlphaPass(unmarked, hintColour(view), currentImage(view));
+            Texture2D* unmarked = view.swapImages();
+            mixAlphaPass(unmarked, hintColour(view), view.currentImage());
         }
     }
-    return currentImage(view);
+    return view.currentImage();
 }
 
 // Once renderFileFrames more frames are rendered, the frame's image goes to savePath.

@@ -90,7 +90,7 @@ void GLVisual::renderContextElements(InstanceLists& lists, uint8_t passFlag)
     if (!hasEntries(lists, InstanceLists::Added) && !hasEntries(lists, InstanceLists::Emissive))
         return;
     TAV_ASSERT(enableDraw());
-    selectDrawBuffer(pingPong[size_t(current)]);
+    selectDrawBuffer(currentImage());
     const TRenderState kind = passKind(rtOVERLAY, passFlag);
     Layers->renderMultiplyList(kind, lists);
     Layers->renderAdditiveList(kind, lists);

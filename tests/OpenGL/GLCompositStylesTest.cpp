@@ -201,7 +201,7 @@ protected:
     // The centre texel of each block of the current image.
     static std::array<vec4, BLOCKS> blocksOf(GLComposit& composite)
     {
-        const std::vector<float> texels = test::readTexels(*composite.pingPong[size_t(composite.current)]);
+        const std::vector<float> texels = test::readTexels(*composite.currentImage());
         std::array<vec4, BLOCKS> r;
         for (int b = 0; b < BLOCKS; ++b) {
             const float* t = &texels[size_t(((BLOCK / 2) * BLOCKS * BLOCK + b * BLOCK + BLOCK / 2) * 4)];
@@ -214,7 +214,7 @@ protected:
     // edge would colour its border.
     static bool blocksAreUniform(GLComposit& composite)
     {
-        const std::vector<float> texels = test::readTexels(*composite.pingPong[size_t(composite.current)]);
+        const std::vector<float> texels = test::readTexels(*composite.currentImage());
         const std::array<vec4, BLOCKS> centres = blocksOf(composite);
         for (int j = 0; j < BLOCK; ++j)
             for (int i = 0; i < BLOCKS * BLOCK; ++i) {
@@ -399,7 +399,7 @@ TEST_F(GLCompositStylesTest, ColorShowsTheAlbedoAndCompositesTransparentOnlyWith
     const vec4 marker(0.25f, 0.5f, 0.75f, 1.0f);
     const auto markTransparent = [&] {
         ASSERT_TRUE(visual.Transparent->enableDraw());
-        selectDrawBuffer(visual.Transparent->pingPong[size_t(visual.Transparent->current)]);
+        selectDrawBuffer(visual.Transparent->currentImage());
         const float colour[4] = {marker.x, marker.y, marker.z, marker.w};
         glClearBufferfv(GL_COLOR, 0, colour);
     };

@@ -281,7 +281,7 @@ TEST_F(LayerPassesTest, MultipliedAndAddedInstancesBlendIntoTheImageInColourStyl
         ASSERT_EQ(lists.maps[InstanceLists::Emissive].size(), 1u);
         Rendering::instance().RenderStyle = style;
         startFrame();
-        Texture2D* image = visual->pingPong[size_t(visual->current)];
+        Texture2D* image = visual->currentImage();
         fill(*visual, image, grey);
         const int32_t before = Rendering::instance().ObjectIndex;
         requestLaterBlending();

@@ -282,7 +282,7 @@ TEST_F(GLViewFrameTest, AResetRequestRendersTheFrameTwiceAndEndsItOnce)
     view->resetRequested = 1;
     view->redraw = 1;
     Texture2D* image = renderFrame(*view);
-    EXPECT_EQ(image, view->pingPong[size_t(view->current)]);
+    EXPECT_EQ(image, view->currentImage());
     ASSERT_NE(rendering.frameUniforms.iWorldToScreen, before.iWorldToScreen);
     EXPECT_EQ(rendering.previousFrameUniforms.iWorldToScreen, rendering.frameUniforms.iWorldToScreen);
     EXPECT_FALSE(view->resetRequested);
