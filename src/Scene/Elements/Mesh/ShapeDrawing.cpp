@@ -35,7 +35,7 @@ void drawRevolved(const ShapeProfile& profile, const TRenderState& state, const 
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, REVOLUTION_SEGMENT_VERTICES, profile.segmentCount());
 }
 
-bool handleOrItem(const InstanceIds& ids) { return (ids[0] & HANDLE_OR_ITEM_ID_BITS) != 0; }
+bool isOverlayDraw(const InstanceIds& ids) { return (ids[0] & OVERLAY_ID_BITS) != 0; }
 
 mat34 translatedAlongZ(double z, const mat34& T)
 {
@@ -60,7 +60,7 @@ void drawRevolvedProfile(const ShapeProfile& profile, const TRenderState& state,
 void bindShapeUniforms(const TRenderState& state, const mat34& T, const InstanceIds& ids, const Material& material,
                        int shapeTag)
 {
-    if (handleOrItem(ids)) {
+    if (isOverlayDraw(ids)) {
         sendProjection("ProjectionModelViewMatrix", T, viewMatrices.viewProjection);
         Shader::setUniformIVec4("iObjectItemsElement", ids.data());
         setCulling(state, determinantSign(T, state));
@@ -167,7 +167,7 @@ void drawBoxOverlay(const TRenderState& state, const mat34& T, const vec3& centr
     Shader::setUniform("center", centre);
     Shader::setUniform("half_extents", halfExtents);
     sendProjection("ProjectionModelViewMatrix", T, viewMatrices.viewProjection);
-    if (handleOrItem(ids)) {
+    if (isOverlayDraw(ids)) {
         Shader::setUniformIVec4("iObjectItemsElement", ids.data());
     } else if (state.kind != rtCOLOR && state.kind != rtSHADOW) {
         Shader::setUniformIVec4("ObjectItemsElement", ids.data());

@@ -13,8 +13,8 @@
 // variants. The camera comes from viewMatrices, the fast option from the render settings.
 //
 // Common parameters, in order: the pass, the shape-to-world transform T, the shape's own sizes,
-// the four ids (object, two items, element; an id0 with a bit of HANDLE_OR_ITEM_ID_BITS marks a
-// tool handle or item), the material and the shape tag written into the render flags (0 plain,
+// the four ids (object, two items, element; an id0 with a bit of OVERLAY_ID_BITS marks a
+// handle or pivot), the material and the shape tag written into the render flags (0 plain,
 // 1 curve, 2 bone, 3 static and 4 dynamic rigid body; handles pass 0). The shape's own z axis is its
 // axis of revolution. Culling is left as the draw set it.
 //
@@ -23,6 +23,7 @@
 
 #include "Math/Matrix3.h"
 #include "Math/Vector.h"
+#include "OpenGL/ObjectIdFlags.h"
 #include "Scene/Element.h"
 #include "Scene/Material.h"
 #include "Scene/TRenderState.h"
@@ -33,11 +34,9 @@ namespace tav {
 
 class ShapeProfile;
 
-// Bits of id0 that mark a tool-handle (0x10000000) or item (0x20000000) id: such a draw sends its ids
-// as "iObjectItemsElement" and no render flags, normal matrix or material.
-constexpr int32_t HANDLE_ID_BIT = 0x10000000;
-constexpr int32_t ITEM_ID_BIT = 0x20000000;
-constexpr int32_t HANDLE_OR_ITEM_ID_BITS = HANDLE_ID_BIT | ITEM_ID_BIT;
+// An id0 with the handle or pivot bit (ObjectIdFlags.h) marks an overlay draw: it sends its ids as
+// "iObjectItemsElement" and no render flags, normal matrix or material.
+constexpr int32_t OVERLAY_ID_BITS = HANDLE_ID | PIVOT_ID;
 
 // Angular step of the revolution programs (pi / 16) and the vertices of one profile segment: 34
 // steps, so that each ring closes with one step of overlap.

@@ -357,8 +357,8 @@ uint32_t bitsOf(float f)
 
 TEST_F(ShapeDrawingTest, PerObjectUniformsReadBackByPassKindIdsAndFastOption)
 {
-    const InstanceIds handle = {HANDLE_ID_BIT | 3, 4, 5, 6};
-    const InstanceIds item = {ITEM_ID_BIT | 3, 4, 5, 6};
+    const InstanceIds handle = {HANDLE_ID | 3, 4, 5, 6};
+    const InstanceIds pivot = {PIVOT_ID | 3, 4, 5, 6};
     const struct {
         const char* name;
         int kind;
@@ -372,7 +372,7 @@ TEST_F(ShapeDrawingTest, PerObjectUniformsReadBackByPassKindIdsAndFastOption)
         {"shadow pass: the matrix alone", rtSHADOW, ids, false, false, false, false, false, false},
         {"fast: no normal matrix", rtOPAQUE, ids, true, true, true, false, true, false},
         {"tool handle id", rtOPAQUE, handle, false, false, false, false, false, true},
-        {"item id", rtOPAQUE, item, false, false, false, false, false, true},
+        {"pivot id", rtOPAQUE, pivot, false, false, false, false, false, true},
     };
     Shader* program = probeProgram(":/shaders/Mesh/vRevolution.glsl");
     ASSERT_TRUE(program && program->enable());
@@ -442,7 +442,7 @@ TEST_F(ShapeDrawingTest, SimplePassMarksBackFacesOfMirroredTwoSidedShapes)
 
 TEST_F(ShapeDrawingTest, CullingFollowsTheMirroringAndTheFlippedFlag)
 {
-    const InstanceIds handle = {HANDLE_ID_BIT, 0, 0, 0};
+    const InstanceIds handle = {HANDLE_ID, 0, 0, 0};
     const struct {
         const char* name;
         TRenderState state;
