@@ -43,8 +43,6 @@ const std::string U_KIND_COLORS = "colors";
 // The narrowest depth range the automatic range of the DEPTH style divides by.
 constexpr float MIN_DEPTH_RANGE = 1e-10f;
 
-constexpr GLuint COMPOSITE_STENCIL_BITS = 255;
-
 // An IDS selector: target (0 object ids, 1 component ids) in the high bits, component in the low two.
 constexpr int SELECTOR_TARGET_SHIFT = 2;
 constexpr int SELECTOR_COMPONENT = 3;
@@ -56,8 +54,7 @@ void testCompositedPixels(OpenGLManager& state)
 {
     state.disable(GL_DEPTH_TEST);
     state.enable(GL_STENCIL_TEST);
-    state.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    state.stencilFunc(GL_NOTEQUAL, 0, COMPOSITE_STENCIL_BITS);
+    state.stencilOnDrawnPixels();
 }
 
 // The style frame around `setUniforms`, which runs with the program current and the inputs bound.
@@ -68,11 +65,8 @@ void runComposite(GLComposit& composite, Shader* program, const std::array<PassI
     TAV_ASSERT(composite.enableDraw());
     Texture2D* image = composite.currentImage();
     selectDrawBuffer(image);
-    if (clearing == Clearing::Background) {
-        const vec4 background = Rendering::instance().backgroundColor();
-        const GLfloat colour[4] = {background.x, background.y, background.z, background.w};
-        glClearBufferfv(GL_COLOR, 0, colour);
-    }
+    if (clearing == Clearing::Background)
+        clearToBackground(0);
     OpenGLManager& state = OpenGLManager::instance();
     testCompositedPixels(state);
     beginPass(program, image, inputs.data(), inputs.size());

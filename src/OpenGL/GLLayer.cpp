@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "OpenGL/OpenGLManager.h"
+#include "OpenGL/PassFrame.h"
 #include "OpenGL/RenderOutputs.h"
 #include "OpenGL/Rendering.h"
 
@@ -84,11 +85,8 @@ void GLLayer::clear(const TRenderState& kind, GLLayer* source)
     glClearBufferfv(GL_COLOR, OutputNormal, zero);
     if (kind.kind != rtSIMPLE) {
         glClearBufferfv(GL_COLOR, OutputRoughMetal, zero);
-        if (!keepColor) {
-            const vec4 background = rendering.backgroundColor();
-            const GLfloat colour[4] = {background.x, background.y, background.z, background.w};
-            glClearBufferfv(GL_COLOR, OutputColorAlpha, colour);
-        }
+        if (!keepColor)
+            clearToBackground(OutputColorAlpha);
         glClearBufferfv(GL_COLOR, OutputLightThick, zero);
     }
 

@@ -119,8 +119,7 @@ void GLLayer::renderDecals(const TRenderState& kind, InstanceLists& lists)
     // Decals keep the surface's normal and change its render flags only.
     glColorMaski(OutputNormal, GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     state.enable(GL_STENCIL_TEST);
-    state.stencilFunc(GL_NOTEQUAL, 0, PASS_STENCIL_BITS);
-    state.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    state.stencilOnDrawnPixels();
 
     state.enable(GL_BLEND);
     struct BufferBlend {

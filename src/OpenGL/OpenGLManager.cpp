@@ -124,6 +124,12 @@ void OpenGLManager::stencilOp(GLenum stencilFail, GLenum depthFail, GLenum depth
     cachedStencilOp[2] = depthPass;
 }
 
+void OpenGLManager::stencilOnDrawnPixels()
+{
+    stencilFunc(GL_NOTEQUAL, 0, 0xFF);
+    stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
 void OpenGLManager::resetState()
 {
     setEnabled(GL_DEPTH_TEST, true);

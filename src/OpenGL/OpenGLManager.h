@@ -57,6 +57,9 @@ public:
     void stencilFunc(GLenum function, GLint reference, GLuint mask);
     // glStencilOp only when one of the three differs from the cache.
     void stencilOp(GLenum stencilFail, GLenum depthFail, GLenum depthPass);
+    // The stencil test of the passes over a layer: it passes where geometry wrote a non-zero
+    // stencil and writes nothing. The caller switches the test on.
+    void stencilOnDrawnPixels();
 
     // The state every frame starts from: depth test on; face culling, stencil test, blending and
     // multisampling off; seamless cube-map filtering on; depth writes on (all sent to OpenGL

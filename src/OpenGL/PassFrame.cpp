@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "OpenGL/GL.h"
 #include "OpenGL/GLObjectList.h"
+#include "OpenGL/Rendering.h"
 #include "OpenGL/Shader.h"
 #include "OpenGL/Texture2D.h"
 
@@ -38,5 +39,12 @@ void beginPass(Shader* program, Texture2D* target, const PassInput* inputs, size
 }
 
 void endPass() { passList().clear(); }
+
+void clearToBackground(int drawBuffer)
+{
+    const vec4 background = Rendering::instance().backgroundColor();
+    const GLfloat colour[4] = {background.x, background.y, background.z, background.w};
+    glClearBufferfv(GL_COLOR, drawBuffer, colour);
+}
 
 } // namespace tav

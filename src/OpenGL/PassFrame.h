@@ -28,4 +28,7 @@ void beginPass(Shader* program, Texture2D* target, const PassInput* inputs, size
 // Disables the inputs last to first, giving their texture units back; the program stays in use.
 void endPass();
 
+// Clears colour draw buffer drawBuffer of the bound framebuffer to the background colour.
+void clearToBackground(int drawBuffer);
+
 } // namespace tav

@@ -37,13 +37,6 @@ void copyIntoScratch(const Texture2D& result, const Texture2D& scratch, bool kee
     glBlitFramebuffer(0, 0, result.width(), result.height(), 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-// Limits drawing to the pixels an object wrote to the stencil, once the test is on.
-void stencilOnObjects(OpenGLManager& state)
-{
-    state.stencilFunc(GL_NOTEQUAL, 0, 0xFF);
-    state.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-}
-
 // Draws the full-screen quad with the depth test off, then puts the test back as it was: the quad
 // lies at depth 0.5, and with the test on it would overwrite every farther depth of the layer
 // (the depth the normals and spiral passes read, too).
@@ -93,7 +86,7 @@ void Texture2D::normalizePass(Texture2D* scratch)
     OpenGLManager& state = OpenGLManager::instance();
     const bool stencilWasOn = state.isEnabled(GL_STENCIL_TEST);
     state.enable(GL_STENCIL_TEST);
-    stencilOnObjects(state);
+    state.stencilOnDrawnPixels();
     drawQuadOverLayerDepth(state);
     endPass();
     state.setEnabled(GL_STENCIL_TEST, stencilWasOn);
@@ -105,7 +98,7 @@ void Texture2D::normalsPass(Texture2D* scratch, Texture* depth, const Matrix4f& 
     const std::array<PassInput, 2> inputs{{{&NORMALS_DEPTH, depth}, {&NORMALS_NORMAL, scratch}}};
     beginPass(ShaderManager::instance().ShaderNormals, this, inputs.data(), inputs.size());
     OpenGLManager& state = OpenGLManager::instance();
-    stencilOnObjects(state);
+    state.stencilOnDrawnPixels();
     Shader::setUniformMatrix4(NORMALS_SCREEN_TO_VIEW, screenToView.data());
     drawQuadOverLayerDepth(state);
     endPass();
