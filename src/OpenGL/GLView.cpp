@@ -50,15 +50,19 @@ Shared<Target> newViewTarget(int depthStencil, int width, int height, std::initi
 // The resolution scale starts at 1: the widget's size is the targets' size.
 GLView::GLView(int width, int height) : GLVisual(width, height, true), ownsScene(true)
 {
-    // What a previous view's teardown let go.
-    ShaderManager::instance().restoreCatalogue();
-    Rendering::instance().restoreBuiltInTextures();
-    restorePrimitiveMeshes();
+    restoreProgramResources();
     createTargets();
     // Set here as well as by resize: the widget may never change the size it was built with.
     shaderLayerViewport = {Width, Height};
     ScenePhysics::instance().createWorld();
     Scene::instance().clearScene(false);
+}
+
+void GLView::restoreProgramResources()
+{
+    ShaderManager::instance().restoreCatalogue();
+    Rendering::instance().restoreBuiltInTextures();
+    restorePrimitiveMeshes();
 }
 
 void GLView::createTargets()

@@ -74,6 +74,9 @@ public:
     // down. A later view starts afresh from all of them.
     GLView(int width, int height);
     ~GLView();
+    // What an earlier view's teardown let go and a new view or drawing context needs: the shader
+    // catalogue, the built-in textures and the shared meshes.
+    static void restoreProgramResources();
     GLView(const GLView&) = delete;
     GLView& operator=(const GLView&) = delete;
 

@@ -1,10 +1,8 @@
 #include "Support/GLContext.h"
 
+#include "OpenGL/GLView.h"
 #include "OpenGL/GLWidget.h"
 #include "OpenGL/OpenGLManager.h"
-#include "OpenGL/Rendering.h"
-#include "OpenGL/ShaderManager.h"
-#include "Scene/Elements/Mesh/SharedMeshes.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -70,9 +68,7 @@ bool GLContext::makeCurrent()
     // A view torn down while a context is current (a closed main window, a widget that never drew
     // while the test context was current) releases every program, the built-in textures and the
     // shared meshes.
-    ShaderManager::instance().restoreCatalogue();
-    Rendering::instance().restoreBuiltInTextures();
-    restorePrimitiveMeshes();
+    GLView::restoreProgramResources();
     return true;
 }
 
