@@ -7,8 +7,18 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace tav {
+
+namespace {
+
+// Named once: a uniform name made from a literal at every draw would allocate.
+const std::string U_PROJECTION_MODEL_VIEW = "ProjectionModelViewMatrix", U_OBJECT_ITEMS_ELEMENT = "ObjectItemsElement",
+                  U_RENDER_FLAGS = "RenderFlags", U_NORMAL_MATRIX = "NormalMatrix", U_ITEM_MATRIX = "ItemMatrix",
+                  U_ITEM_NORMAL_MATRIX = "ItemNormalMatrix";
+
+} // namespace
 
 double determinantSign(const mat34& T, const TRenderState& state)
 {
@@ -40,19 +50,19 @@ mat3 viewNormalMatrix(const mat34& T, double sign)
     return toMat3(scaledMatrix(n, sign * double(viewMatrices.handedness)));
 }
 
-void sendProjection(const char* uniform, const mat34& T, const Matrix4& viewProjection)
+void sendProjection(const std::string& uniform, const mat34& T, const Matrix4& viewProjection)
 {
     Shader::setUniformMatrix4(uniform, toFloatMatrix4(transformTimesMatrix4(T, viewProjection)).data());
 }
 
-void sendIds(const char* uniform, InstanceIds ids, int32_t elementId)
+void sendIds(const std::string& uniform, InstanceIds ids, int32_t elementId)
 {
     if (ids[3] < 0)
         ids[3] = elementId;
     Shader::setUniformIVec4(uniform, ids.data());
 }
 
-void sendRenderFlags(const char* uniform, const TRenderState& state, const Material& material, int shapeTag,
+void sendRenderFlags(const std::string& uniform, const TRenderState& state, const Material& material, int shapeTag,
                      double sign)
 {
     if (state.kind == rtSIMPLE && state.twoSided && state.markBackFaces) {
@@ -64,7 +74,7 @@ void sendRenderFlags(const char* uniform, const TRenderState& state, const Mater
     }
 }
 
-void sendRenderFlagWords(const char* uniform, uint32_t front, uint32_t back)
+void sendRenderFlagWords(const std::string& uniform, uint32_t front, uint32_t back)
 {
     const uint32_t words[2] = {front, back};
     float patterns[2];
@@ -72,8 +82,8 @@ void sendRenderFlagWords(const char* uniform, uint32_t front, uint32_t back)
     Shader::setUniformVec2(uniform, patterns);
 }
 
-void sendMaterial(const char* colour, const char* light, const char* roughMetal, const Material& material,
-                  bool relative)
+void sendMaterial(const std::string& colour, const std::string& light, const std::string& roughMetal,
+                  const Material& material, bool relative)
 {
     Shader::setUniform(colour, material.colorAlpha());
     Shader::setUniform(light, material.lightThick());
@@ -84,12 +94,12 @@ double sendPlacement(const TRenderState& state, const mat34& placed, const Insta
                      const Material& material, int shapeTag)
 {
     const double s = determinantSign(placed, state);
-    sendProjection("ProjectionModelViewMatrix", placed, viewMatrices.viewProjection);
+    sendProjection(U_PROJECTION_MODEL_VIEW, placed, viewMatrices.viewProjection);
     if (state.kind != rtCOLOR && state.kind != rtSHADOW) {
-        sendIds("ObjectItemsElement", ids, elementId);
-        sendRenderFlags("RenderFlags", state, material, shapeTag, s);
+        sendIds(U_OBJECT_ITEMS_ELEMENT, ids, elementId);
+        sendRenderFlags(U_RENDER_FLAGS, state, material, shapeTag, s);
         if (!ElementVBO::renderingFast())
-            Shader::setUniformMatrix3("NormalMatrix", viewNormalMatrix(placed, s).m);
+            Shader::setUniformMatrix3(U_NORMAL_MATRIX, viewNormalMatrix(placed, s).m);
     }
     return s;
 }
@@ -106,17 +116,17 @@ double sendItemPlacement(const TRenderState& state, const mat34& transform, cons
     mat34 placed = A;
     placed *= transform;
     const double s = determinantSign(placed, state);
-    sendProjection("ProjectionModelViewMatrix", transform, viewMatrices.viewProjection);
+    sendProjection(U_PROJECTION_MODEL_VIEW, transform, viewMatrices.viewProjection);
     const mat34f items[2] = {toMat34f(A), toMat34f(B)};
-    Shader::setUniformMatrix4x3("ItemMatrix", items[0].m, 2);
-    sendIds("ObjectItemsElement", ids, elementId);
-    sendRenderFlags("RenderFlags", state, material, shapeTag, s);
+    Shader::setUniformMatrix4x3(U_ITEM_MATRIX, items[0].m, 2);
+    sendIds(U_OBJECT_ITEMS_ELEMENT, ids, elementId);
+    sendRenderFlags(U_RENDER_FLAGS, state, material, shapeTag, s);
     if (!ElementVBO::renderingFast()) {
-        Shader::setUniformMatrix3("NormalMatrix", viewNormalMatrix(transform, s).m);
+        Shader::setUniformMatrix3(U_NORMAL_MATRIX, viewNormalMatrix(transform, s).m);
         const double secondSign = twoItems ? determinantSign(itemB, state) : 1.0;
         const mat3 itemNormals[2] = {toMat3(unitNormalMatrix(A.linear())),
                                      toMat3(scaledMatrix(unitNormalMatrix(B.linear()), secondSign))};
-        Shader::setUniformMatrix3("ItemNormalMatrix", itemNormals[0].m, 2);
+        Shader::setUniformMatrix3(U_ITEM_NORMAL_MATRIX, itemNormals[0].m, 2);
     }
     return s;
 }

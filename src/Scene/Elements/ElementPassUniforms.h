@@ -11,6 +11,8 @@
 #include "Math/Matrix4.h"
 #include "Scene/Element.h"
 
+#include <string>
+
 namespace tav {
 
 // -1 for a mirroring transform, else +1; +1 whenever fast two-sided drawing shows both sides alike.
@@ -26,20 +28,20 @@ dmat3 scaledMatrix(dmat3 m, double k);
 mat3 viewNormalMatrix(const mat34& transform, double sign);
 
 // The transform followed by the view-projection, as floats.
-void sendProjection(const char* uniform, const mat34& transform, const Matrix4& viewProjection);
+void sendProjection(const std::string& uniform, const mat34& transform, const Matrix4& viewProjection);
 
 // The four ids; a fourth below 0 stands for the element's own id.
-void sendIds(const char* uniform, InstanceIds ids, int32_t elementId);
+void sendIds(const std::string& uniform, InstanceIds ids, int32_t elementId);
 
 // The front and back render-flag words; they differ (in the flipped bit) only where the simple
 // pass marks back faces of two-sided objects.
-void sendRenderFlags(const char* uniform, const TRenderState& state, const Material& material, int shapeTag,
+void sendRenderFlags(const std::string& uniform, const TRenderState& state, const Material& material, int shapeTag,
                      double sign);
 // The two flag words as the bit patterns of a vec2's floats, as the programs read them.
-void sendRenderFlagWords(const char* uniform, uint32_t front, uint32_t back);
+void sendRenderFlagWords(const std::string& uniform, uint32_t front, uint32_t back);
 
-void sendMaterial(const char* colour, const char* light, const char* roughMetal, const Material& material,
-                  bool relative);
+void sendMaterial(const std::string& colour, const std::string& light, const std::string& roughMetal,
+                  const Material& material, bool relative);
 
 // The uniforms that place one plain draw, `placed` being the element's normalisation followed by
 // the tool's transform: "ProjectionModelViewMatrix"; except in the colour and shadow passes also
