@@ -1,8 +1,8 @@
 // Writes the seed corpus of the scene reader fuzzer: scene files our own writer produces, from the
 // named scenes of the tests. Usage: scene_fuzz_seeds <folder>.
 
-#include "OpenGL/Rendering.h"
-#include "OpenGL/ShaderLayer.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Passes/ShaderLayer.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneSamples.h"
 #include "Scene/File/SceneWriter.h"

@@ -2,7 +2,7 @@
 // scene file, must give a sound tree or nothing, never crash, hang or leak, and leave no tool or
 // element behind.
 
-#include "OpenGL/Rendering.h"
+#include "OpenGL/Passes/Rendering.h"
 #include "Scene/Element.h"
 #include "Scene/File/OptionChunks.h"
 #include "Scene/File/PendingPayloads.h"

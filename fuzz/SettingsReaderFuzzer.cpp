@@ -2,7 +2,7 @@
 // the settings or leave them, never crash, hang or leak.
 
 #include "DataFolder.h"
-#include "OpenGL/GLView.h"
+#include "OpenGL/View/GLView.h"
 #include "Scene/Settings.h"
 #include "SettingsFile.h"
 

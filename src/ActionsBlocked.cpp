@@ -1,6 +1,6 @@
 #include "ActionsBlocked.h"
 
-#include "OpenGL/PointerState.h"
+#include "OpenGL/Input/PointerState.h"
 
 bool actionsBlocked = false;
 std::string blockTitle;

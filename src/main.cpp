@@ -1,6 +1,6 @@
 #include "DataFolder.h"
 #include "GamepadMonitor.h"
-#include "OpenGL/GLWidget.h"
+#include "OpenGL/Widget/GLWidget.h"
 #include "mainwindow.h"
 
 #include <QApplication>

@@ -32,7 +32,7 @@ const std::vector<Layer> LAYERS = {
     {"GPU resources", {"OpenGL/"}},
     // The element base class, materials, the history, the action state and the stream records.
     // With them the pointer records that carry a material: paint settings, path points, gestures.
-    {"scene base", {"Scene/", "Animation/AnimationTime", "OpenGL/PaintSettings", "OpenGL/PathPoint", "OpenGL/Gesture"}},
+    {"scene base", {"Scene/", "Animation/AnimationTime", "OpenGL/Input/PaintSettings", "OpenGL/Input/PathPoint", "OpenGL/Input/Gesture"}},
     // Meshes, curves, swept shapes, sprites and the factory that reads them back.
     {"element kinds",
      {"Scene/Elements/", "Scene/ElementFactory", "Scene/ElementConversions", "Scene/ElementMeshCache"}},
@@ -48,11 +48,11 @@ const std::vector<Layer> LAYERS = {
     // With them the render targets every view draws through: layers, composites and visuals, which
     // clear by pass kind and place their camera.
     {"views",
-     {"OpenGL/GLView", "OpenGL/ToolView", "OpenGL/ViewCamera", "OpenGL/ViewPick", "Animation/", "OpenGL/GLLayer",
-      "OpenGL/GLComposit", "OpenGL/GLVisual"}},
+     {"OpenGL/View/GLView", "OpenGL/View/ToolView", "OpenGL/View/ViewCamera", "OpenGL/View/ViewPick", "Animation/", "OpenGL/View/GLLayer",
+      "OpenGL/View/GLComposit", "OpenGL/View/GLVisual"}},
     {"shell",
-     {"main", "MainWindowUi", "SettingsFile", "ActionsBlocked", "GamepadMonitor", "OpenGL/GLWidget",
-      "OpenGL/GuiHelpers", "OpenGL/Gui/"}},
+     {"main", "MainWindowUi", "SettingsFile", "ActionsBlocked", "GamepadMonitor", "OpenGL/Widget/GLWidget",
+      "OpenGL/Widget/GuiHelpers", "OpenGL/Gui/"}},
 };
 
 struct Include {
@@ -70,16 +70,16 @@ const std::vector<Allowance> ALLOWED = {
     {{"Scene/ToolStream.cpp", "Scene/ToolFactory.h"},
      "a record is written under the tag the reader's kind table gives its type: one table for both ways"},
     {{"Scene/Scene.cpp", "Scene/File/SceneWriter.h"}, "the scene saves itself through the writer of its file type"},
-    {{"Scene/SceneBounds.cpp", "OpenGL/GLView.h"}, "re-centring the scene moves the main view's light along"},
+    {{"Scene/SceneBounds.cpp", "OpenGL/View/GLView.h"}, "re-centring the scene moves the main view's light along"},
     {{"Scene/ToolTransform.cpp", "Scene/ScenePhysics.h"},
      "while the physics runs, the elements of a tool follow its display matrix frame by frame"},
-    {{"OpenGL/Rendering.cpp", "Scene/Scene.h"},
+    {{"OpenGL/Passes/Rendering.cpp", "Scene/Scene.h"},
      "the render settings' isSceneEmpty asks whether the scene root holds a tool"},
-    {{"OpenGL/Rendering.cpp", "Scene/Root.h"}, "the same question reads the root's children"},
-    {{"OpenGL/FullScreenQuad.cpp", "OpenGL/GLWidget.h"},
+    {{"OpenGL/Passes/Rendering.cpp", "Scene/Root.h"}, "the same question reads the root's children"},
+    {{"OpenGL/Passes/FullScreenQuad.cpp", "OpenGL/Widget/GLWidget.h"},
      "full-screen passes, overlay hints and sprites draw with the one attribute-less vertex array the viewport widget makes"},
-    {{"Scene/Action.cpp", "OpenGL/ToolView.h"}, "whether drawing needs a picked object depends on the creation kind"},
-    {{"Scene/File/OptionChunks.cpp", "OpenGL/GLView.h"}, "the scene file stores the main view's options"},
+    {{"Scene/Action.cpp", "OpenGL/View/ToolView.h"}, "whether drawing needs a picked object depends on the creation kind"},
+    {{"Scene/File/OptionChunks.cpp", "OpenGL/View/GLView.h"}, "the scene file stores the main view's options"},
     {{"Scene/File/OptionChunks.cpp", "OpenGL/Gui/UI.h"},
      "the interface options are stored in the scene file through UI::writeOptions"},
     {{"Scene/ToolBake.cpp", "Scene/GroupedEdits.h"},
@@ -87,9 +87,9 @@ const std::vector<Allowance> ALLOWED = {
     {{"Scene/Tools/Physics/RigidBody.cpp", "Scene/ScenePhysics.h"},
      "a rigid body stops and queues itself in the scene's one physics world"},
     {{"Scene/Scene.cpp", "Scene/File/ObjExport.h"}, "the scene exports itself through the OBJ writer"},
-    {{"OpenGL/ObjectShaderSource.cpp", "Scene/ElementKind.h"},
+    {{"OpenGL/Shaders/ObjectShaderSource.cpp", "Scene/ElementKind.h"},
      "an object-shader variant declares the attributes of its element kind's geometry"},
-    {{"OpenGL/ObjectShaderSource.cpp", "Scene/TRenderState.h"},
+    {{"OpenGL/Shaders/ObjectShaderSource.cpp", "Scene/TRenderState.h"},
      "an object-shader variant writes the material outputs only in the passes that have them"},
 };
 
@@ -202,14 +202,14 @@ TEST(IncludeLayersTest, AnIncludeAgainstTheOrderIsReported)
     };
     const Case cases[] = {
         {{"Math/Vector.h", "Scene/Tool.h"}, "Math/Vector.h (base) includes Scene/Tool.h (tool base)"},
-        {{"OpenGL/Shader.cpp", "Scene/FileInput.h"},
-         "OpenGL/Shader.cpp (GPU resources) includes Scene/FileInput.h (scene base)"},
+        {{"OpenGL/Shaders/Shader.cpp", "Scene/FileInput.h"},
+         "OpenGL/Shaders/Shader.cpp (GPU resources) includes Scene/FileInput.h (scene base)"},
         {{"Scene/Element.h", "Scene/Tools/Array/ToolItem.h"},
          "Scene/Element.h (scene base) includes Scene/Tools/Array/ToolItem.h (tool kinds)"},
         {{"Scene/Elements/Mesh/Mesh.h", "Scene/Tool.h"},
          "Scene/Elements/Mesh/Mesh.h (element kinds) includes Scene/Tool.h (tool base)"},
-        {{"Scene/File/SceneWriter.cpp", "OpenGL/GLWidget.h"},
-         "Scene/File/SceneWriter.cpp (scene file) includes OpenGL/GLWidget.h (shell)"},
+        {{"Scene/File/SceneWriter.cpp", "OpenGL/Widget/GLWidget.h"},
+         "Scene/File/SceneWriter.cpp (scene file) includes OpenGL/Widget/GLWidget.h (shell)"},
         {{"Scene/Tool.h", "Scene/Element.h"}, ""},
         {{"Scene/Elements/AxisSection.cpp", "Scene/ElementFactory.h"}, ""},
         {{"Scene/File/SceneReader.cpp", "Scene/Scene.h"}, ""},

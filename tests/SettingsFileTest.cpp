@@ -4,9 +4,9 @@
 #include "SettingsFile.h"
 
 #include "DataFolder.h"
-#include "OpenGL/GLView.h"
-#include "OpenGL/GLWidget.h"
-#include "OpenGL/Rendering.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/Widget/GLWidget.h"
 #include "Scene/RecordFixtures.h"
 #include "Scene/Settings.h"
 

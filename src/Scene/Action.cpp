@@ -2,7 +2,7 @@
 
 #include "Assert.h"
 #include "Communicate.h"
-#include "OpenGL/ToolView.h"
+#include "OpenGL/View/ToolView.h"
 
 #include <algorithm>
 #include <iterator>

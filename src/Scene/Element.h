@@ -19,7 +19,7 @@
 #include "Math/Matrix3.h"
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
-#include "OpenGL/GLObjectList.h"
+#include "OpenGL/Device/GLObjectList.h"
 #include "Scene/ElementInstance.h"
 #include "Scene/ElementKind.h"
 #include "Scene/Material.h"

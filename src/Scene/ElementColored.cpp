@@ -1,6 +1,6 @@
 // Element::drawElementColored: any element in one flat colour (highlighted elements of the view).
 
-#include "OpenGL/Shader.h"
+#include "OpenGL/Shaders/Shader.h"
 #include "Scene/Element.h"
 
 namespace tav {

@@ -6,7 +6,7 @@
 // only known through the texture cache, which resolves and loads paths. The entries are still
 // consumed, so the tool record stays in step.
 
-#include "OpenGL/ObjectShader.h"
+#include "OpenGL/Passes/ObjectShader.h"
 
 #include "Scene/FileInput.h"
 #include "Scene/SceneFileVersion.h"

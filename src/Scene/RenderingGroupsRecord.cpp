@@ -6,7 +6,7 @@
 // The payload is outside input: every count and size is checked against the bytes left, a record
 // of another group count is skipped whole, and a damaged group keeps the layers read before it.
 
-#include "OpenGL/Rendering.h"
+#include "OpenGL/Passes/Rendering.h"
 
 #include "Communicate.h"
 #include "Scene/File/SceneChunkTag.h"

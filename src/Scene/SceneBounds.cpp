@@ -2,7 +2,7 @@
 
 #include "Scene/Scene.h"
 
-#include "OpenGL/GLView.h"
+#include "OpenGL/View/GLView.h"
 #include "Scene/Element.h"
 #include "Scene/Root.h"
 #include "Scene/Tool.h"

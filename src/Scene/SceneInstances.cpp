@@ -3,7 +3,7 @@
 #include "Scene/Scene.h"
 
 #include "Assert.h"
-#include "OpenGL/Rendering.h"
+#include "OpenGL/Passes/Rendering.h"
 #include "Scene/Root.h"
 #include "Scene/Tool.h"
 #include "Scene/Tools/Array/ToolItem.h"

@@ -3,10 +3,10 @@
 // introduced it. Paths are written relative to the current scene file and resolved against the
 // scene file being read, never outside its folder.
 
-#include "OpenGL/ShaderLayer.h"
+#include "OpenGL/Passes/ShaderLayer.h"
 
-#include "OpenGL/Rendering.h"
-#include "OpenGL/TextureManager.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Passes/TextureManager.h"
 #include "Scene/FileInput.h"
 #include "Scene/SceneFilePaths.h"
 #include "Scene/SceneFileVersion.h"

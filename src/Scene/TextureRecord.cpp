@@ -1,7 +1,7 @@
 #include "Scene/TextureRecord.h"
 
 #include "Communicate.h"
-#include "OpenGL/TextureManager.h"
+#include "OpenGL/Passes/TextureManager.h"
 #include "Scene/FileInput.h"
 #include "Scene/SceneFilePaths.h"
 #include "Scene/SceneStream.h"

@@ -6,7 +6,7 @@
 // one.
 
 #include "Memory/Shared.h"
-#include "OpenGL/Texture.h"
+#include "OpenGL/Device/Texture.h"
 
 #include <cstdint>
 #include <string>

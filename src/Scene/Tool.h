@@ -33,7 +33,7 @@
 #include "Math/Matrix3.h"
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
-#include "OpenGL/ObjectShader.h"
+#include "OpenGL/Passes/ObjectShader.h"
 #include "Scene/Element.h"
 #include "Scene/Material.h"
 #include "Scene/TRenderState.h"

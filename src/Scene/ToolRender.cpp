@@ -4,11 +4,11 @@
 #include "Scene/Tool.h"
 
 #include "Assert.h"
-#include "OpenGL/GL.h"
-#include "OpenGL/Rendering.h"
-#include "OpenGL/Shader.h"
-#include "OpenGL/ShaderManager.h"
-#include "OpenGL/Texture.h"
+#include "OpenGL/Device/GL.h"
+#include "OpenGL/Device/Texture.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/Shader.h"
+#include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/Element.h"
 
 #include <array>

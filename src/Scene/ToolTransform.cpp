@@ -5,7 +5,7 @@
 #include "Scene/Tool.h"
 
 #include "Math/Rotation.h"
-#include "OpenGL/ViewMatrices.h"
+#include "OpenGL/Passes/ViewMatrices.h"
 #include "Scene/Element.h"
 #include "Scene/ScenePhysics.h"
 

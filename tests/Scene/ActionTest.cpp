@@ -1,7 +1,7 @@
 #include "Scene/Action.h"
 
 #include "Communicate.h"
-#include "OpenGL/ToolView.h"
+#include "OpenGL/View/ToolView.h"
 
 #include <QSignalSpy>
 

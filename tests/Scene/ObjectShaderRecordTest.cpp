@@ -1,7 +1,7 @@
 // The object shader's record in the tool stream: its exact size, the round trip, and the older
 // forms of its channels, includes and interface variables.
 
-#include "OpenGL/ObjectShader.h"
+#include "OpenGL/Passes/ObjectShader.h"
 
 #include "Scene/RecordFixtures.h"
 #include "Scene/SceneStream.h"

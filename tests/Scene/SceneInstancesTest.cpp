@@ -3,7 +3,7 @@
 #include "Scene/Scene.h"
 
 #include "Math/TransformFixtures.h"
-#include "OpenGL/GLView.h"
+#include "OpenGL/View/GLView.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/SceneFixtures.h"
 

@@ -3,7 +3,7 @@
 // Fixtures of the tool-record tests: the base body built field by field from the record table,
 // and a loaded file's tools read, resolved and destroyed again like the scene reader does it.
 
-#include "OpenGL/ObjectShader.h"
+#include "OpenGL/Passes/ObjectShader.h"
 #include "Scene/RecordFixtures.h"
 #include "Scene/SceneFixtures.h"
 #include "Scene/SceneStream.h"

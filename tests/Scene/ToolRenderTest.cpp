@@ -1,8 +1,8 @@
 // The program a tool draws its element with, the pass and material its element receives, and the
 // element operations the tool hands over.
 
-#include "OpenGL/Rendering.h"
-#include "OpenGL/Shader.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/Shader.h"
 #include "Scene/SceneFixtures.h"
 #include "Support/ElementDoubles.h"
 

@@ -2,7 +2,7 @@
 
 #include "Math/Rotation.h"
 #include "Math/TransformFixtures.h"
-#include "OpenGL/ViewMatrices.h"
+#include "OpenGL/Passes/ViewMatrices.h"
 #include "Scene/SceneFixtures.h"
 #include "Scene/ScenePhysics.h"
 

@@ -3,7 +3,7 @@
 // Test doubles for the element layers: concrete elements, a composite of sub-elements, GL atoms
 // that count their calls, and a fixture that checks no element outlives its test.
 
-#include "OpenGL/GLAtom.h"
+#include "OpenGL/Device/GLAtom.h"
 #include "Scene/Element.h"
 #include "Scene/ElementChunkTag.h"
 #include "Scene/Elements/ElementVBO.h"

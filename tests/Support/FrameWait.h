@@ -4,7 +4,7 @@
 // has passed: bounded by time rather than by rounds, since an idle round returns at once and a
 // loaded machine under the sanitizers paints slowly.
 
-#include "OpenGL/GLWidget.h"
+#include "OpenGL/Widget/GLWidget.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

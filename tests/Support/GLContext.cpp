@@ -1,8 +1,8 @@
 #include "Support/GLContext.h"
 
-#include "OpenGL/GLView.h"
-#include "OpenGL/GLWidget.h"
-#include "OpenGL/OpenGLManager.h"
+#include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/Widget/GLWidget.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>

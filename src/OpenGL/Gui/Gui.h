@@ -5,7 +5,7 @@
 // column of widgets. The widgets draw in place in the current GUI window. GUI thread only.
 
 #include "Memory/Shared.h"
-#include "OpenGL/Texture2D.h"
+#include "OpenGL/Device/Texture2D.h"
 
 #include <imgui.h>
 

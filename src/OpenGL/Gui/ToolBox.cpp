@@ -1,6 +1,6 @@
 #include "OpenGL/Gui/ToolBox.h"
 
-#include "OpenGL/ToolView.h"
+#include "OpenGL/View/ToolView.h"
 
 namespace {
 

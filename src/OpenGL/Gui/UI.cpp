@@ -7,7 +7,7 @@
 #include "Communicate.h"
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UIActionQueue.h"
-#include "OpenGL/ToolView.h"
+#include "OpenGL/View/ToolView.h"
 #include "Scene/Settings.h"
 
 #include <array>

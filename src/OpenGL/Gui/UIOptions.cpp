@@ -3,9 +3,9 @@
 
 #include "OpenGL/Gui/UI.h"
 
-#include "OpenGL/GLView.h"
-#include "OpenGL/GLWidget.h"
-#include "OpenGL/Rendering.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/Widget/GLWidget.h"
 #include "Scene/LittleEndian.h"
 #include "Scene/SceneFileVersion.h"
 #include "Scene/SceneStream.h"

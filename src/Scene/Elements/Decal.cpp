@@ -2,8 +2,8 @@
 
 #include "Scene/Elements/Decal.h"
 
-#include "OpenGL/Rendering.h"
-#include "OpenGL/ShaderManager.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/ElementChunkTag.h"
 #include "Scene/Elements/Mesh/SharedMeshes.h"
 #include "Scene/SceneFileVersion.h"

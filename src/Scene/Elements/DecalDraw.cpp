@@ -3,10 +3,10 @@
 // "InvTransform", the inverse of box-to-screen; the simple pass draws the box's own surface.
 
 #include "Math/Matrix4.h"
-#include "OpenGL/OpenGLManager.h"
-#include "OpenGL/Rendering.h"
-#include "OpenGL/Shader.h"
-#include "OpenGL/ViewMatrices.h"
+#include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/Shader.h"
+#include "OpenGL/Passes/ViewMatrices.h"
 #include "Scene/Elements/Decal.h"
 #include "Scene/Elements/ElementPassUniforms.h"
 #include "Scene/Elements/Mesh/SharedMeshes.h"

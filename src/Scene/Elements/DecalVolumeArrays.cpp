@@ -1,6 +1,6 @@
 #include "Scene/Elements/DecalVolumeArrays.h"
 
-#include "OpenGL/OpenGLManager.h"
+#include "OpenGL/Device/OpenGLManager.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 
 namespace tav {

@@ -10,8 +10,8 @@
 // and an assignment keeps the target's own.
 
 #include "Memory/Shared.h"
-#include "OpenGL/GL.h"
-#include "OpenGL/VertexBuffer.h"
+#include "OpenGL/Device/GL.h"
+#include "OpenGL/Device/VertexBuffer.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "Scene/Elements/ElementPassUniforms.h"
 
-#include "OpenGL/OpenGLManager.h"
-#include "OpenGL/Shader.h"
-#include "OpenGL/ViewMatrices.h"
+#include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/Passes/ViewMatrices.h"
+#include "OpenGL/Shaders/Shader.h"
 #include "Scene/Elements/ElementVBO.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Scene/Elements/ElementVBO.h"
 
-#include "OpenGL/OpenGLManager.h"
+#include "OpenGL/Device/OpenGLManager.h"
 
 namespace tav {
 

@@ -18,8 +18,8 @@
 // render settings.
 
 #include "Memory/Shared.h"
-#include "OpenGL/GL.h"
-#include "OpenGL/VertexBuffer.h"
+#include "OpenGL/Device/GL.h"
+#include "OpenGL/Device/VertexBuffer.h"
 #include "Scene/Element.h"
 
 #include <array>

@@ -5,8 +5,8 @@
 // sent untransposed as floats; `s` is the determinant sign of ElementPassUniforms.h.
 
 #include "Math/Matrix4.h"
-#include "OpenGL/Shader.h"
-#include "OpenGL/ViewMatrices.h"
+#include "OpenGL/Passes/ViewMatrices.h"
+#include "OpenGL/Shaders/Shader.h"
 #include "Scene/Elements/ElementPassUniforms.h"
 #include "Scene/Elements/ElementVBO.h"
 

@@ -6,8 +6,8 @@
 // that pass.
 
 #include "Assert.h"
-#include "OpenGL/Rendering.h"
-#include "OpenGL/ShaderManager.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/Elements/ElementVBO.h"
 
 namespace tav {

@@ -3,9 +3,9 @@
 #include "Scene/Elements/Sprite.h"
 
 #include "Math/ClipRange.h"
-#include "OpenGL/Rendering.h"
-#include "OpenGL/ShaderManager.h"
-#include "OpenGL/TextureManager.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Passes/TextureManager.h"
+#include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/ElementChunkTag.h"
 #include "Scene/SceneFilePaths.h"
 #include "Scene/SceneFileVersion.h"

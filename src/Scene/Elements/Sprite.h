@@ -18,7 +18,7 @@
 
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
-#include "OpenGL/Texture.h"
+#include "OpenGL/Device/Texture.h"
 #include "Scene/Element.h"
 
 #include <string>

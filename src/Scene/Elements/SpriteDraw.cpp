@@ -1,11 +1,11 @@
 // tav::Sprite: the plain and item passes and the animation frame (see Sprite.h). The rectangle is
 // the attribute-less 4-vertex strip; its programs make the corners from the vertex index.
 
-#include "OpenGL/FullScreenQuad.h"
-#include "OpenGL/ImageInput.h"
-#include "OpenGL/OpenGLManager.h"
-#include "OpenGL/Shader.h"
-#include "OpenGL/Texture3D.h"
+#include "OpenGL/Device/ImageInput.h"
+#include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/Device/Texture3D.h"
+#include "OpenGL/Passes/FullScreenQuad.h"
+#include "OpenGL/Shaders/Shader.h"
 #include "Scene/Elements/ElementPassUniforms.h"
 #include "Scene/Elements/Sprite.h"
 

@@ -1,9 +1,9 @@
 #include "Scene/File/OptionChunks.h"
 
-#include "OpenGL/GLView.h"
 #include "OpenGL/Gui/UI.h"
-#include "OpenGL/Rendering.h"
-#include "OpenGL/ShaderIncludeManager.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/ShaderIncludeManager.h"
+#include "OpenGL/View/GLView.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/FileInput.h"

@@ -1,6 +1,6 @@
 #include "Scene/Tools/Tools.h"
 
-#include "OpenGL/Rendering.h"
+#include "OpenGL/Passes/Rendering.h"
 #include "Scene/Element.h"
 #include "Scene/Tool.h"
 

@@ -19,7 +19,7 @@
 //   InstanceListsRender.cpp   drawing the maps through the tools' render hooks, the box outlines
 
 #include "Math/Matrix3.h"
-#include "OpenGL/GLObjectList.h"
+#include "OpenGL/Device/GLObjectList.h"
 #include "Scene/ElementInstance.h"
 #include "Scene/TRenderState.h"
 #include "Scene/Tools/InstanceMap.h"

@@ -1,9 +1,9 @@
 // The view and render options record: where each setting lands, from tav::Rendering and from the
 // main view.
 
-#include "OpenGL/GLView.h"
 #include "OpenGL/Gui/UI.h"
-#include "OpenGL/Rendering.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/View/GLView.h"
 #include "Scene/SceneFileVersion.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // two copies and a curve's lines. The frames go to element-passes.png beside the executable.
 
 #include "Math/Matrix4.h"
-#include "OpenGL/Rendering.h"
-#include "OpenGL/ShaderManager.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/Elements/ElementDrawFixtures.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Support/ElementDoubles.h"

@@ -1,11 +1,11 @@
 // Layout keys, attribute layouts and program choice of the mesh and curve layers, read back from
 // the real context.
 
-#include "OpenGL/FullScreenQuad.h"
-#include "OpenGL/GLWidget.h"
-#include "OpenGL/OpenGLManager.h"
-#include "OpenGL/Rendering.h"
-#include "OpenGL/ShaderManager.h"
+#include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/Passes/FullScreenQuad.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/ShaderManager.h"
+#include "OpenGL/Widget/GLWidget.h"
 #include "Scene/Elements/ElementVBO.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Support/ElementDoubles.h"

@@ -1,7 +1,7 @@
 #include "Scene/Elements/ElementVBO.h"
 
-#include "OpenGL/GL.h"
-#include "OpenGL/OpenGLManager.h"
+#include "OpenGL/Device/GL.h"
+#include "OpenGL/Device/OpenGLManager.h"
 #include "Scene/FrameNumber.h"
 #include "Support/ElementDoubles.h"
 #include "Support/GLTest.h"

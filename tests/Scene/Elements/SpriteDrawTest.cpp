@@ -4,12 +4,12 @@
 // sprite-*.png beside the executable.
 
 #include "Math/Matrix4.h"
-#include "OpenGL/ImageFixtures.h"
-#include "OpenGL/Rendering.h"
-#include "OpenGL/Shader.h"
-#include "OpenGL/ShaderManager.h"
-#include "OpenGL/Texture2D.h"
-#include "OpenGL/Texture3D.h"
+#include "OpenGL/Device/ImageFixtures.h"
+#include "OpenGL/Device/Texture2D.h"
+#include "OpenGL/Device/Texture3D.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/Shader.h"
+#include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/Elements/Decal.h"
 #include "Scene/Elements/ElementDrawFixtures.h"
 #include "Scene/Elements/Mesh/SharedMeshes.h"

@@ -1,11 +1,11 @@
 // Sprite and decal records read from hand-made bytes of the three layouts, written back, refused
 // when the texture path does not fit; the sizes, programs and animation frames they answer.
 
-#include "OpenGL/ImageFixtures.h"
-#include "OpenGL/Rendering.h"
-#include "OpenGL/ShaderManager.h"
-#include "OpenGL/Texture3D.h"
-#include "OpenGL/TextureManager.h"
+#include "OpenGL/Device/ImageFixtures.h"
+#include "OpenGL/Device/Texture3D.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Passes/TextureManager.h"
+#include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/ElementChunkTag.h"
 #include "Scene/ElementFactory.h"
 #include "Scene/Elements/Decal.h"

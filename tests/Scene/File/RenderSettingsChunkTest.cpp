@@ -1,7 +1,7 @@
 // The render-settings chunk through a whole scene file: the loaded file's groups record, applied by
 // the finishing step of the load, rebuilds the same groups and switches.
 
-#include "OpenGL/Rendering.h"
+#include "OpenGL/Passes/Rendering.h"
 #include "Scene/File/OptionChunks.h"
 #include "Scene/File/PendingPayloads.h"
 #include "SceneFileFixtures.h"

@@ -2,8 +2,8 @@
 // gates, option payloads, groups and the records inside them.
 
 #include "Communicate.h"
-#include "OpenGL/GLView.h"
-#include "OpenGL/ObjectShader.h"
+#include "OpenGL/Passes/ObjectShader.h"
+#include "OpenGL/View/GLView.h"
 #include "Scene/ElementChunkTag.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/SceneChunkTag.h"

@@ -1,7 +1,7 @@
 // Scenes holding a textured sprite and decal: saved and loaded back with their images, clip ranges
 // and limits, saved again unchanged, and a sprite whose stored path length lies dropped on loading.
 
-#include "OpenGL/TextureManager.h"
+#include "OpenGL/Passes/TextureManager.h"
 #include "Scene/ElementChunkTag.h"
 #include "Scene/Elements/Decal.h"
 #include "Scene/Elements/Sprite.h"

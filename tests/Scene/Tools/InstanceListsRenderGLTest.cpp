@@ -7,7 +7,7 @@
 
 #include "Animation/AnimationTime.h"
 #include "Math/TransformFixtures.h"
-#include "OpenGL/ObjectIdFlags.h"
+#include "OpenGL/Device/ObjectIdFlags.h"
 #include "Scene/SceneFixtures.h"
 #include "Scene/Tools/InstanceRenderFixtures.h"
 

@@ -1,6 +1,6 @@
 #include "Scene/Tools/InstanceMap.h"
 
-#include "OpenGL/Shader.h"
+#include "OpenGL/Shaders/Shader.h"
 
 #include <gtest/gtest.h>
 

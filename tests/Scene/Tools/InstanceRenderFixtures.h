@@ -5,10 +5,10 @@
 // camera (ElementDrawFixtures.h: a point x lands on pixel (0.8 x + 1) * SIZE / 2), and read-back
 // of every layer target, depth and stencil.
 
-#include "OpenGL/GLVisual.h"
-#include "OpenGL/OpenGLManager.h"
-#include "OpenGL/Rendering.h"
-#include "OpenGL/Shader.h"
+#include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/Shader.h"
+#include "OpenGL/View/GLVisual.h"
 #include "Scene/Elements/ElementDrawFixtures.h"
 #include "Scene/Elements/Mesh/SharedMeshes.h"
 #include "Scene/Root.h"

@@ -4,8 +4,8 @@
 #include "Scene/Tools/Tools.h"
 
 #include "Math/TransformFixtures.h"
-#include "OpenGL/Rendering.h"
-#include "OpenGL/Shader.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/Shader.h"
 #include "Scene/SceneFixtures.h"
 
 #include <functional>

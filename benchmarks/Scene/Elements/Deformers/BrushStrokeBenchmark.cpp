@@ -4,7 +4,7 @@
 
 #include "../Mesh/BenchmarkMeshes.h"
 
-#include "OpenGL/Gesture.h"
+#include "OpenGL/Input/Gesture.h"
 #include "Scene/Action.h"
 #include "Scene/SceneHistory.h"
 

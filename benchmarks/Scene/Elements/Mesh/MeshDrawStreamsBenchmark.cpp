@@ -6,7 +6,7 @@
 #include "BenchmarkMeshes.h"
 
 #include "Memory/ScratchpadMemory.h"
-#include "OpenGL/GLWidget.h"
+#include "OpenGL/Widget/GLWidget.h"
 #include "Scene/Elements/Mesh/MeshDrawBuffers.h"
 
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 #include "BenchmarkMeshes.h"
 
 #include "Memory/ScratchpadMemory.h"
-#include "OpenGL/Gesture.h"
+#include "OpenGL/Input/Gesture.h"
 #include "Scene/SceneHistory.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 #include "Scene/Elements/Deformers/Deformers.h"
 
 #include "Math/DirectionFrames.h"
-#include "OpenGL/Texture.h"
+#include "OpenGL/Device/Texture.h"
 #include "Scene/Elements/Deformers/SculptAxis.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // rigid body never rebuilds geometry.
 
 #include "Assert.h"
-#include "OpenGL/Rendering.h"
+#include "OpenGL/Passes/Rendering.h"
 #include "Scene/Elements/Mesh/ShapeDrawing.h"
 #include "Scene/Elements/Mesh/SharedMeshes.h"
 

@@ -15,8 +15,8 @@
 
 #include "Communicate.h"
 #include "Memory/ScratchArray.h"
-#include "OpenGL/Gesture.h"
-#include "OpenGL/PaintSettings.h"
+#include "OpenGL/Input/Gesture.h"
+#include "OpenGL/Input/PaintSettings.h"
 #include "Scene/Action.h"
 #include "Scene/Elements/Mesh/CommandMeshDataType.h"
 #include "Scene/Elements/Mesh/Mesh.h"

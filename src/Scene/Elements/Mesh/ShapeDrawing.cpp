@@ -3,10 +3,10 @@
 
 #include "Scene/Elements/Mesh/ShapeDrawing.h"
 
-#include "OpenGL/FullScreenQuad.h"
-#include "OpenGL/GL.h"
-#include "OpenGL/Shader.h"
-#include "OpenGL/ViewMatrices.h"
+#include "OpenGL/Device/GL.h"
+#include "OpenGL/Passes/FullScreenQuad.h"
+#include "OpenGL/Passes/ViewMatrices.h"
+#include "OpenGL/Shaders/Shader.h"
 #include "Scene/Elements/ElementPassUniforms.h"
 #include "Scene/Elements/Mesh/ShapeProfiles.h"
 

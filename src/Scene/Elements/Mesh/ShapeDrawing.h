@@ -23,7 +23,7 @@
 
 #include "Math/Matrix3.h"
 #include "Math/Vector.h"
-#include "OpenGL/ObjectIdFlags.h"
+#include "OpenGL/Device/ObjectIdFlags.h"
 #include "Scene/Element.h"
 #include "Scene/Material.h"
 #include "Scene/TRenderState.h"

@@ -1,6 +1,6 @@
 #include "Scene/Elements/Mesh/SharedMeshes.h"
 
-#include "OpenGL/Shader.h"
+#include "OpenGL/Shaders/Shader.h"
 #include "Scene/Elements/Mesh/MeshPrimitives.h"
 
 #include <utility>

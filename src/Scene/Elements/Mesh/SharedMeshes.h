@@ -12,7 +12,7 @@
 
 #include "Memory/Shared.h"
 #include "Memory/Singleton.h"
-#include "OpenGL/ObjectShader.h"
+#include "OpenGL/Passes/ObjectShader.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/TRenderState.h"
 

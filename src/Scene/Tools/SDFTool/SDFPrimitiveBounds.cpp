@@ -5,7 +5,7 @@
 #include "Scene/Tools/SDFTool/SDFPrimitive.h"
 
 #include "Math/BezierBounds.h"
-#include "OpenGL/Rendering.h"
+#include "OpenGL/Passes/Rendering.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 //   - priorities of the group                             (SDFPriority.cpp)
 
 #include "Memory/Shared.h"
-#include "OpenGL/UBO.h"
+#include "OpenGL/Device/UBO.h"
 #include "Scene/Tool.h"
 #include "Scene/Tools/SDFTool/SDFPrimitive.h"
 

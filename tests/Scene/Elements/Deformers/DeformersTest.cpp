@@ -1,6 +1,6 @@
 #include "Scene/Elements/Deformers/Deformers.h"
 
-#include "OpenGL/Texture2D.h"
+#include "OpenGL/Device/Texture2D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OpenGL/PaintSettings.h"
+#include "OpenGL/Input/PaintSettings.h"
 #include "Scene/Elements/Mesh/CommandMeshDataType.h"
 #include "Scene/Elements/Mesh/MeshCommands.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"

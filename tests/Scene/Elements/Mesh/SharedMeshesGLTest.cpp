@@ -2,8 +2,8 @@
 
 #include "Scene/Elements/Mesh/SharedMeshes.h"
 
-#include "OpenGL/Shader.h"
-#include "OpenGL/ShaderManager.h"
+#include "OpenGL/Shaders/Shader.h"
+#include "OpenGL/Shaders/ShaderManager.h"
 #include "Support/GLTest.h"
 
 namespace tav::test {

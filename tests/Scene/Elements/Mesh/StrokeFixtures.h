@@ -3,7 +3,7 @@
 // A mesh with a test brush, and a driver that runs the steps of a stroke on it.
 
 #include "Memory/ScratchpadMemory.h"
-#include "OpenGL/Gesture.h"
+#include "OpenGL/Input/Gesture.h"
 #include "Scene/Action.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 

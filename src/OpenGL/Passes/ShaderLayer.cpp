@@ -1,0 +1,105 @@
+#include "OpenGL/Passes/ShaderLayer.h"
+
+#include "Assert.h"
+#include "OpenGL/Passes/Rendering.h"
+
+#include <iterator>
+
+namespace tav {
+
+namespace {
+
+struct OutputFormat {
+    GLenum internalFormat, format, type, filter;
+};
+
+// By output type; every output repeats at the borders and starts at 0 x 0 (it is sized per run).
+const OutputFormat outputFormats[] = {
+    {GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_LINEAR},
+    {GL_RGBA32I, GL_RGBA_INTEGER, GL_INT, GL_NEAREST},
+    {GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT, GL_NEAREST},
+};
+
+} // namespace
+
+ShaderLayer::ShaderLayer(const QString& shaderIO) : shaderIO(shaderIO) { setOutputType(0); }
+
+Shared<Texture2D> ShaderLayer::frontTexture() const
+{
+    if (!output || output->texture.empty())
+        return Shared<Texture2D>();
+    return output->texture.front();
+}
+
+bool ShaderLayer::channelsSample(const Texture* texture) const
+{
+    for (const Shared<Texture>& channel : channels)
+        if (channel.object == texture)
+            return true;
+    return false;
+}
+
+void ShaderLayer::setChannel(int i, const Shared<Texture>& texture)
+{
+    ShaderCode::setChannel(i, texture);
+    const Shared<Texture2D> front = frontTexture();
+    if (!ownOutput || !front)
+        return;
+    if (texture.object == front.object)
+        output->setDoubleBuffered(true);
+    else if (!channelsSample(front.object))
+        output->setDoubleBuffered(false);
+}
+
+int ShaderLayer::dataType() const
+{
+    const Shared<Texture2D> front = frontTexture();
+    return front ? front->dataType() : -1;
+}
+
+void ShaderLayer::detachOutputTexture(std::map<ShaderCode*, int>* readers)
+{
+    const Shared<Texture2D> front = frontTexture();
+    if (!ownOutput || !front)
+        return;
+    for (ShaderCode* code : dependents())
+        for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
+            if (code->channels[size_t(channel)].object == front.object) {
+                code->setChannel(channel, Shared<Texture>());
+                if (readers)
+                    (*readers)[code] = channel;
+            }
+}
+
+Shared<Shader> ShaderLayer::program() const
+{
+    const auto shaders = programs.find(Rendering::instance().RenderStyle);
+    TAV_ASSERT(shaders != programs.end() && shaders->second && "shaders[RenderStyle]");
+    return shaders->second;
+}
+
+void ShaderLayer::setGroup(int group, bool ownOutput)
+{
+    detachOutputTexture();
+    this->group = uint8_t(group);
+    this->ownOutput = ownOutput;
+}
+
+void ShaderLayer::setOutputType(int type)
+{
+    if (type == dataType())
+        return;
+    std::map<ShaderCode*, int> readers;
+    detachOutputTexture(&readers);
+    if (type >= 0 && type < int(std::size(outputFormats))) {
+        const OutputFormat& f = outputFormats[type];
+        output = Shared<FBODoubleBuffer>(new FBODoubleBuffer(
+            Shared<Texture2D>(new Texture2D(0, 0, f.internalFormat, f.format, f.type, GL_REPEAT, f.filter))));
+    }
+    clearPending = true;
+    const Shared<Texture> front(frontTexture());
+    for (const auto& [code, channel] : readers)
+        code->setChannel(channel, front);
+}
+
+} // namespace tav

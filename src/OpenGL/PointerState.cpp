@@ -1,8 +1,0 @@
-#include "OpenGL/PointerState.h"
-
-namespace tav {
-
-PointerState rawPointerState;
-PointerState pointerState;
-
-} // namespace tav

@@ -1,0 +1,88 @@
+#include "OpenGL/Shaders/ShaderIncludeManager.h"
+
+#include "OpenGL/Shaders/ShaderCode.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace tav {
+
+namespace {
+
+void removeKey(std::deque<std::string>& keys, const std::string& key)
+{
+    keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+}
+
+void renameKey(std::deque<std::string>& keys, const std::string& from, const std::string& to)
+{
+    std::replace(keys.begin(), keys.end(), from, to);
+}
+
+} // namespace
+
+std::string ShaderIncludeManager::getText(const std::string& name)
+{
+    if (name.empty())
+        return std::string();
+    if (name[0] == '?') {
+        const int32_t index = indexOf(name);
+        if (index < 0 || size_t(index) >= includes.size())
+            return std::string();
+        return includes[size_t(index)].text;
+    }
+    const std::string key = includeKey(name, false);
+    const auto cached = texts.find(key);
+    if (cached != texts.end())
+        return cached->second;
+    QFile file(QString::fromStdString(name));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::string();
+    return texts[key] = file.readAll().toStdString();
+}
+
+int32_t ShaderIncludeManager::indexOf(const std::string& name)
+{
+    const QString last = QString::fromStdString(name).split(' ').last();
+    if (last.isEmpty())
+        return -1;
+    return last.toInt();
+}
+
+std::string ShaderIncludeManager::includeKey(const std::string& name, bool user) { return user ? "?" + name : name; }
+
+std::string ShaderIncludeManager::includeNameFromKey(const std::string& key)
+{
+    return !key.empty() && key[0] == '?' ? key.substr(1) : key;
+}
+
+std::string ShaderIncludeManager::userIncludeKey(int32_t index)
+{
+    return includeKey("Common " + std::to_string(index), true);
+}
+
+void ShaderIncludeManager::remove(int32_t index)
+{
+    if (index < 0 || size_t(index) >= includes.size())
+        return;
+    const std::string removedKey = userIncludeKey(index);
+    for (ShaderCode* user : includes[size_t(index)].users) {
+        removeKey(user->vertexIncludes, removedKey);
+        removeKey(user->includes, removedKey);
+        user->requestRecompile();
+    }
+    for (size_t later = size_t(index) + 1; later < includes.size(); ++later) {
+        const std::string from = userIncludeKey(int32_t(later)), to = userIncludeKey(int32_t(later) - 1);
+        for (ShaderCode* user : includes[later].users) {
+            renameKey(user->vertexIncludes, from, to);
+            renameKey(user->includes, from, to);
+            user->requestRecompile();
+        }
+    }
+    includes.erase(includes.begin() + index);
+}
+
+} // namespace tav

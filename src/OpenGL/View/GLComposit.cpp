@@ -1,0 +1,26 @@
+#include "OpenGL/View/GLComposit.h"
+
+#include "Assert.h"
+
+namespace tav {
+
+GLComposit::GLComposit(int width, int height, bool mipmaps) : FBO(dsDepthStencil, width, height)
+{
+    for (int i = 0; i < 2; ++i) {
+        auto* image = new Texture2D(width, height, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, GL_CLAMP_TO_EDGE, GL_LINEAR);
+        image->mipmaps = mipmaps;
+        addTexture(Shared<Texture2D>(image));
+        pingPong.push_back(image);
+    }
+    Layers = Shared<GLLayer>(new GLLayer(*this));
+}
+
+bool GLComposit::resize(int width, int height)
+{
+    if (!FBO::resize(width, height))
+        return false;
+    TAV_ASSERT(Layers->resize(width, height));
+    return true;
+}
+
+} // namespace tav

@@ -1,0 +1,64 @@
+#pragma once
+
+// tav::GLComposit: a depth-stencil texture, a ping-pong pair of colour images and the G-buffer
+// `Layers` drawing into the same depth-stencil texture. The image at `current` always holds the
+// latest colour result: a pass that reads the previous result either flips `current` and reads
+// the other image, or copies the current image into the other one and reads the copy.
+//
+// Sources:
+//   GLComposit.cpp        construction and resizing
+//   GLCompositStyles.cpp  the composites by render style and the glow, each writing the current
+//                         image from Layers where the stencil is set
+
+#include "Memory/Shared.h"
+#include "OpenGL/Device/FBO.h"
+#include "OpenGL/View/GLLayer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tav {
+
+class GLComposit : public FBO {
+public:
+    // `mipmaps` applies to the ping-pong images.
+    GLComposit(int width, int height, bool mipmaps);
+
+    // Resizes the images and Layers; false when the size is unchanged.
+    bool resize(int width, int height) override;
+
+    // The composites by render style. Each writes the current image where Layers' stencil is set;
+    // all but COLOR and PBR first clear it to the style's background colour. The viewport must
+    // cover the composite. FLAT, SHADED and MATCAP show back faces as the ShowBackface option asks.
+    void compositeFlat();
+    // Grey by depth through the depth offset and scale of the render settings.
+    void compositeDepth();
+    void compositeIds();
+    void compositeNormals();
+    void compositeShaded();
+    void compositeMatCap();
+    // With `copyColor` the albedo is first copied over the whole image, so pixels without
+    // geometry keep ColorAlpha's cleared background.
+    void compositeColor(bool copyColor);
+    // Needs the compiled environment of the render settings.
+    void compositePBR(bool copyColor);
+    // Adds the emitted light, scaled by the glow value, onto the current image.
+    void compositeGlow();
+
+    Shared<GLLayer> Layers;
+    // The two colour images, attachments 0 and 1; the texture list owns them.
+    std::vector<Texture2D*> pingPong;
+    int32_t current = 0; // index into pingPong of the image holding the latest result
+
+    Texture2D* currentImage() const { return pingPong[size_t(current)]; }
+    // The other image becomes the current one; answers the one it replaces, which the next pass
+    // reads.
+    Texture2D* swapImages()
+    {
+        Texture2D* previous = currentImage();
+        current = 1 - current;
+        return previous;
+    }
+};
+
+} // namespace tav

@@ -1,0 +1,375 @@
+#pragma once
+
+// tav::GLView: the program's one main 3D view, reached through `mainView`: its own render targets
+// (the pick window and layer, the hint targets, the accumulation sum, the shadow cube and the
+// effects target), its camera, its light, the projection settings that the scene file keeps in its
+// view and render options, and the pointer, pick and interaction state that the frame render, the
+// input step and the view actions share.
+//
+// Contents:
+//  - construction with the render targets, teardown, resize and the per-frame state (GLView.cpp);
+//  - the per-frame update and end of frame, the camera turns (GLViewUpdate.cpp);
+//  - the frame render: its set-up, the composite and the end of the frame (GLViewFrame.cpp, declared
+//    in GLViewFrame.h), the frame uniforms and the pointer values of the render settings
+//    (GLViewFrameUniforms.cpp);
+//  - the camera set-up with its jitter and depth of field, the projection helpers and the brush
+//    vectors (GLViewCamera.cpp);
+//  - the small state queries and render operations asked many times per frame (GLViewQueries.cpp).
+
+#include "Math/Matrix3.h"
+#include "Math/Vector.h"
+#include "Memory/Shared.h"
+#include "OpenGL/Device/FBO.h"
+#include "OpenGL/Device/TextureCube.h"
+#include "OpenGL/View/GLLayer.h"
+#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/View/ViewPick.h"
+#include "Scene/Material.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace tav {
+
+class Sculptor;
+class Tool;
+
+// The brush size in screen pixels, one value for all actions, within 1e-4 .. 1e4.
+extern float brushSize;
+// The brush keeps its world size while the camera zooms.
+extern bool brushSizeLocked;
+
+// Where new objects go (GLView::insertionLevel).
+enum InsertionLevel : int32_t { InsertIntoWorld = 0, InsertIntoScene = 1, InsertIntoParent = 2, InsertIntoChild = 3 };
+// The frame of transforms and pivot axes (GLView::transformFrame).
+enum TransformFrame : int32_t { ElementFrame = 0, ObjectFrame = 1, WorldFrame = 2, ScreenFrame = 3 };
+
+// The four id vectors of a highlight pass: it marks the texels whose object ids masked by
+// objectMask equal objectReference and whose component ids masked by componentMask equal
+// componentReference.
+struct IdMasks {
+    std::array<int32_t, 4> objectMask = {};
+    std::array<int32_t, 4> objectReference = {};
+    std::array<int32_t, 4> componentMask = {};
+    std::array<int32_t, 4> componentReference = {};
+};
+
+class GLView : public GLVisual {
+public:
+    // A view that only holds settings (the options record's stand-in without a viewport): it has
+    // none of the view's own targets, its visual's are empty, it makes no GL object and is never
+    // resized.
+    GLView() : GLVisual(0, 0, false) {}
+    // The main view, of the widget's size in pixels: it describes its render targets (made on the
+    // GPU at their first bind), brings back the shader catalogue and the built-in textures a
+    // previous view's teardown let go, starts the physics world and gives the scene an empty root.
+    // Its destruction tears the scene down and, with the OpenGL context current, frees the
+    // program-wide GPU objects: the shadow framebuffer, the unit cube, the shared primitive meshes,
+    // the letter atlas's texture, the shader includes and layers, the shader catalogue, the texture
+    // cache and the built-in textures, and the SDF uniform buffer; then it shuts the physics world
+    // down. A later view starts afresh from all of them.
+    GLView(int width, int height);
+    ~GLView();
+    // What an earlier view's teardown let go and a new view or drawing context needs: the shader
+    // catalogue, the built-in textures and the shared meshes.
+    static void restoreProgramResources();
+    GLView(const GLView&) = delete;
+    GLView& operator=(const GLView&) = delete;
+
+    // Sizes the view to (width, height) × resolutionScale, truncated; false, touching nothing, when
+    // that is its size already. A new size reaches the visual's targets and the view's own (FXfbo
+    // at fxScale), sets the shader layers' viewport, and asks for a redraw and for the pointer to
+    // start afresh.
+    bool resize(int width, int height) override;
+    // ---- per-frame entry (GLViewUpdate.cpp) ---------------------------------------------------
+    // Advances the view for a frame: the time values, the physics step, the pointer's pixel and
+    // whether input changed, the turntable, the scene animation and whether frames accumulate.
+    // False, changing nothing, while the previous frame has not been ended (endFrame): that frame
+    // is rendered and ended before the next one starts.
+    bool update(double totalTime, double dt);
+    // Ends the frame update started: the change stamp and frame counter advance, the one-frame key
+    // flags and the wheel are cleared, and the next update may run.
+    void endFrame();
+    // Turns the camera by the angles a, b, c (radians) about x, y and z: the yaw-pitch camera adds b
+    // to its yaw and a to its pitch; the free camera's orientation is followed by the three turns.
+    void rotateCamera(double a, double b, double c);
+    // Back to position (0, 0, 0) and scale 1, the orientation kept: with the scene's bounds
+    // refreshed, the whole scene in view.
+    void resetCameraPosition();
+    // The view's pointer lies inside it, and neither focus nor pointer is elsewhere.
+    bool isMouseInside() const;
+    // Resets the pick kept for the running action; answers it.
+    ViewPick& clearPick();
+    // Ends a running interaction when the main window closes.
+    void finishPendingAction();
+    // Locks the brush size to its world size at the current zoom.
+    void lockBrushSize();
+    // 0 orthographic, 1 the projection uses the field of view; a change asks for a redraw.
+    void setViewMode(int32_t mode);
+
+    // ---- camera (GLViewCamera.cpp) -----------------------------------------------------------
+    // Turns the camera into viewMatrices and places the light for this frame. While accumulating,
+    // unless noJitter asks for the plain matrices (picking, overlays), the projection is moved by a
+    // random sub-pixel offset (jitterMode 1) or a depth-of-field lens sample (jitterMode 2), and the
+    // light goes to a random point of its sphere. Allocates nothing but the random generator.
+    void setupCamera(bool noJitter);
+    // The world point at a pixel (origin at the bottom left) and a depth-buffer value 0..1.
+    dvec3 unproject(double x, double y, double depth) const;
+    // The same with a view-space depth between depthRangeStart and depthRangeEnd.
+    dvec3 unprojectViewDepth(double x, double y, double z) const;
+    // The inverse of unprojectViewDepth: the pixel and the view-space depth of a world point.
+    dvec3 project(const dvec3& world) const;
+    // Window depth 0..1 of the camera-space point (0, 0, focalLength) in perspective, of the
+    // camera-space origin otherwise: the depth at which brush sizes are measured.
+    float referenceDepth() const;
+    // The view-space depths that window depths 0 and 1 map to: the far distance in orthographic
+    // views, the near distance negated in perspective ones (0 for other modes); the far distance
+    // negated.
+    float depthRangeStart() const;
+    float depthRangeEnd() const;
+    // The smaller side of the view in pixels.
+    float minViewportSide() const;
+    // The world vector of one pixel to the right at the reference depth, or at a window depth;
+    // with lockedAllowed, while the brush size is locked, the vector stored when it was locked.
+    vec3 brushScaleVector(bool lockedAllowed) const;
+    vec3 pixelWorldVector(float depth, bool lockedAllowed) const;
+
+    // ---- queries (GLViewQueries.cpp) ---------------------------------------------------------
+    // No interaction runs.
+    bool isIdle() const { return interacting == 0; }
+    // What a pick selects: the parent level when forced, otherwise the insertion level with world
+    // read as scene.
+    int32_t selectionLevel(bool force) const;
+    // The frame picks are made in: the transform frame, or world when inserting into the world.
+    int32_t pickLevel() const;
+    // Whether the current action works on the linked duplicates of the picked object: Alt held (no
+    // menu open, no block), flipped for a rotation of a tool marked 0x8000. Frozen while an
+    // interaction runs; the answer is cached in linkedOption.
+    bool computeToolOptionFlag();
+    // The id masks of the hover (HIGHLIGHTED_ID) or selection (SELECTED_ID) pass for a pick's object and
+    // component ids, by the current action group: assemble actions mark the whole object (or its
+    // item, without group selection), sculpt actions the element and, by the selection level, its
+    // patch or component. Other groups leave masks untouched.
+    static void highlightIdMasks(int32_t tag, const std::array<int32_t, 4>& ids,
+                                 const std::array<int32_t, 3>& component, IdMasks& masks);
+
+    // ---- render targets ----------------------------------------------------------------------
+    static constexpr int32_t PICK_HALF_WINDOW = 8;
+    static constexpr int SHADOW_CUBE_SIZE = 1024;
+    // Picking reads the ids of a pickWindowSize square about the pointer into it (RG32I).
+    Shared<FBOTexture> SelectionWindow;
+    int32_t pickHalfWindow = PICK_HALF_WINDOW;
+    int32_t pickWindowSize = 2 * PICK_HALF_WINDOW + 1;
+    // A G-buffer of the view's size with its own depth-stencil; picking copies the frame's into it.
+    Shared<GLLayer> PickLayer;
+    // The frame's interaction hints: depth-stencil, colour (RGBA8) and ids (RGBA32I).
+    Shared<FBO> HintsLayer;
+    // The same layout for handles, pivots and control points with their ids, which picking reads.
+    Shared<FBO> HintsOverlayLayer;
+    // The running sum of accumulated frames (RGBA32F).
+    Shared<FBO> Accumulation;
+    // GL framebuffer of the shadow pass, made by that pass; 0 until then.
+    GLuint shadowFramebuffer = 0;
+    // SHADOW_CUBE_SIZE depth faces, sampled with comparison.
+    Shared<TextureCube> shadowCubeMap;
+    // The screen-space reflection target: two RGBA32F images at fxScale of the view's size.
+    Shared<FBO> FXfbo;
+    float fxScale = 0.5f;
+
+    // ---- camera, light and image settings ----------------------------------------------------
+    ViewCamera camera;
+    // Depth 0..1 read under the mouse by the last pick, <= 0 for none; the smoothed focus depth
+    // moves toward it at focusRate per second.
+    float focusTarget = -1.0f;
+    float focusDepth = 0.5f;
+    float focusRate = 2.0f;
+    // The touch gesture waiting for the next input step: a pinch zoom factor (1 none), the centre
+    // and pan in pixels, and a rotation in radians.
+    float pinchScale = 1.0f;
+    vec2 touchCentre;
+    vec2 touchPan;
+    float touchRotation = 0.0f;
+    float shadowStrength = 0.5f;
+    // The light position set by the user, in world space; it moves with the scene when the scene
+    // is re-centred.
+    dvec3 lightBasePosition;
+    // Where the light is this frame: the base position, or while accumulating a random point of the
+    // sphere of lightRadius about it.
+    dvec3 lightPosition;
+    float lightRadius = 0.03f;
+    bool showLightSource = true;
+    bool rotateLight = false;
+    float lightRotateSpeed = 0.1f; // radians per second while rotateLight is set
+    // What varies between accumulated frames: 0 nothing, 1 a sub-pixel offset of the projection,
+    // 2 depth-of-field lens samples of size dofSize.
+    int32_t jitterMode = 1;
+    float dofSize = 0.5f;
+    float fieldOfView = 75.0f; // degrees, used in camera mode 1
+    // Distance of the image plane in pixels, from the field of view at each camera set-up; negative
+    // while the far distance is positive (the camera looks down -z).
+    float focalLength = 1.0f;
+    // Frames ended so far; drives the noise and the lens samples.
+    double frameCounter = 1.0;
+    // Render-target pixels per widget pixel.
+    float resolutionScale = 1.0f;
+
+    // ---- frame state -------------------------------------------------------------------------
+    // 0, 1 or 2: where the pivot snaps while it is dragged.
+    uint8_t pivotSnapState = 0;
+    // The last frame was rendered and ended.
+    uint8_t frameConsumed = 1;
+    // Something changed this frame.
+    uint8_t redraw = 1;
+    // Frames are being accumulated.
+    uint8_t accumulate = 0;
+    uint8_t turntable = 0;
+    // The next input step takes the current pointer position as the previous one.
+    uint8_t resetPointer = 0;
+    // The view was resized.
+    uint8_t resized = 0;
+
+    // ---- pointer, focus and interaction state ------------------------------------------------
+    // Focus left the widget; the pointer does not count as inside the view.
+    uint8_t focusLost = 0;
+    // The pointer is not free in the view (over the GUI): no gestures start.
+    uint8_t pointerElsewhere = 0;
+    // A button press began in the view.
+    uint8_t frameLoopMark = 0;
+    // 0 no interaction, 1 started, 2 running; during a stroke its committed points plus one.
+    uint8_t interacting = 0;
+    uint8_t componentDrag = 0;  // a component drag runs
+    uint8_t componentHover = 0; // cleared by the hover step before a component pick
+    // How the insertion actions pick while interacting: 1 relative to the current pick, other
+    // values an object pick.
+    int32_t insertionDragMode = 1;
+    // Where drawn points go: 1 the same depth, 2 the object, 3 the normal plane, 4 the tangent
+    // plane, 5 the normal; also the hover pick's kind for actions without a pick of their own.
+    int32_t drawProjection = 1;
+    // Copy the G-buffer into PickLayer at the next fresh pick.
+    uint8_t copyPickLayer = 1;
+    // The hover pick of this frame and the pick kept for the running action.
+    ViewPick currentPick;
+    ViewPick secondPick;
+    // The tool the running interaction works on.
+    Tool* currentObject = nullptr;
+    // Keeps computeToolOptionFlag from acting on linked duplicates.
+    uint8_t linkedOptionBlock = 0;
+    uint8_t linkedOption = 0;
+    uint8_t interactionEnded = 0;
+    // The axis of the running drag; zero while unset, cleared by every hover update.
+    dvec3 dragAxis;
+    // The strokes handed to a tool's stroke operation.
+    std::deque<Sculptor*> strokeState;
+    // The stroke setting each new Sculptor starts with.
+    int32_t defaultStrokeSetting = 13;
+    // Stroke options: a draw stroke is being recorded, is closed, is smoothed.
+    uint8_t drawing = 0;
+    uint8_t closedContour = 0;
+    uint8_t smoothDraw = 1;
+    // The tools the current action places or transforms.
+    std::vector<Tool*> actionObjects;
+    // The brush size at the previous size change, the base for rescaling placed objects.
+    float lastBrushSize = brushSize;
+    // A brush-strength change waits to be applied to the picked tool's stroke again.
+    uint8_t brushStrokePending = 0;
+    // The path points of the current draw stroke.
+    std::vector<vec3> pathPoints;
+    // One pick per symmetry transform, made by the component pick.
+    std::vector<ViewPick> componentPicks;
+    int32_t insertionLevel = InsertIntoChild; // InsertionLevel
+    // 3 the component frame follows the object, other values the element.
+    int32_t frameMode = 3;
+    int32_t transformFrame = ObjectFrame; // TransformFrame
+    // The toolbar's snapping toggles; the grid step is in pixels.
+    uint8_t snapToCurves = 1;
+    uint8_t snapToAxes = 0;
+    uint8_t snapToSymmetry = 0;
+    uint8_t snapToGrid = 0;
+    float gridStep = 16.0f;
+    // Mirror and rotational symmetry about x, y and z, and the copies of the rotational one.
+    std::array<uint8_t, 3> mirrorSymmetry = {};
+    std::array<uint8_t, 3> rotationSymmetry = {};
+    int32_t rotationSymmetryCount = 6;
+    // The camera rotation and its inverse, refreshed by the hover update.
+    dmat3 cameraRotationCopy;
+    dmat3 cameraRotationCopyInverse;
+    // The hover and placement frames; primaryTransform is also the reference of a drawn stroke,
+    // manipulationFrame is written by picking, strokeFrame by the stroke commit.
+    mat34 placementTransform;
+    mat34 placementBaseTransform;
+    mat34 primaryTransform;
+    mat34 manipulationFrame;
+    mat34 strokeFrame;
+    mat34 gizmoFrame;
+    mat34 componentFrame;
+    mat34 pivotFrame;
+    // The symmetry copies relative to the pivot frame, and as built.
+    std::vector<mat34> symmetryTransforms;
+    std::vector<mat34> rawSymmetryTransforms;
+    // The material of drawn geometry.
+    Material brushMaterial;
+    // Pen state: 0 away, 1 near or lifted, 2 touching; while set picking takes the plain brush size.
+    uint8_t radiusFixed = 0;
+    // Pen pressure, the pick radius factor.
+    float radiusFactor = 1.0f;
+    // The world vector of one pixel, stored when the brush size was locked.
+    vec3 lockedBrushVector;
+    // The rubber-band selection: its first pixel and extent, drawn while both sides are non-zero.
+    int32_t rectangleStartX = 0;
+    int32_t rectangleStartY = 0;
+    int32_t rectangleWidth = 0;
+    int32_t rectangleHeight = 0;
+    // The mouse pixel of this frame, y counted from the bottom row.
+    int32_t mouseX = 0;
+    int32_t mouseY = 0;
+    // The in-view GUI holds the wheel.
+    uint8_t wheelCaptured = 0;
+
+    // ---- frame and save state (the frame render, GLViewFrame.cpp) ------------------------------
+    // Hints were drawn into the hint layer this frame; the frame's image mixes them in.
+    uint8_t hintsActive = 0;
+    // A render to file waits renderFileFrames accumulated frames before it saves to savePath.
+    int32_t renderFileFrames = 100;
+    int32_t saveCountdown = 0; // frames still to render before the save
+    uint8_t renderToFilePending = 0;
+    std::string savePath;
+    // Total time of the last frame that changed something; half a second later frames accumulate.
+    double lastChangeTime = 0.0;
+    // Frames summed so far while accumulating; 0 once a frame is rendered without accumulation.
+    int32_t accumulatedFrames = 0;
+    // The frame render ends the running interaction and renders the frame again.
+    uint8_t resetRequested = 0;
+    // The instance chain of the hovered tool while the action is Base (106): the tools and world
+    // transforms of up to chainLevels instances, from the highest ancestor down.
+    int32_t chainLevels = 4;
+    std::deque<Tool*> chainTools;
+    std::deque<mat34> chainTransforms;
+    // The pick of the object being transformed.
+    ViewPick transformPick;
+
+private:
+    // The projection and worldToCamera of each camera mode, moved by a pixel offset and, with
+    // depthOfField, by this frame's lens sample.
+    void setupOrthographicProjection(const dvec2& offset, bool depthOfField);
+    void setupPerspectiveProjection(const dvec2& offset, bool depthOfField);
+
+    // Describes the view's own render targets at its size and the shadow cube.
+    void createTargets();
+    int fxSide(int side) const { return int(float(side) * fxScale); }
+    // The GPU half of the teardown; the context must be current.
+    void releaseProgramResources();
+
+    bool ownsScene = false;
+};
+
+// Set by the viewport widget that owns the view; null while there is none.
+inline GLView* mainView = nullptr;
+
+// A mouse button went up this frame: one of pointerState's (previous, current) pairs is (down, up).
+bool anyButtonReleased();
+
+} // namespace tav

@@ -1,0 +1,200 @@
+// The order of one frame of the main view, its set-up and its end.
+//
+// Contents: the frame's tool marks; the set-up (uniforms kept, camera, instance lists, hovered tool
+// and marks, frame uniforms and pointer values, cleared layers); the composite with tone mapping
+// and the final clamp; the end of the frame with the render to file; renderFrame itself.
+
+#include "OpenGL/View/GLViewFrame.h"
+
+#include "Assert.h"
+#include "Communicate.h"
+#include "OpenGL/Device/FBO.h"
+#include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/Device/Texture2D.h"
+#include "OpenGL/Passes/ImageFilters.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/Shader.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/View/GuiState.h"
+#include "Scene/Action.h"
+#include "Scene/Scene.h"
+#include "Scene/Tool.h"
+
+#include <QString>
+
+#include <deque>
+
+namespace tav {
+
+Tool* hoveredTool = nullptr;
+
+namespace {
+
+// The JPEG quality of a render to file.
+constexpr int RENDER_FILE_QUALITY = 90;
+
+// The tools the frame marks as hovered (flag FlagHoverMark) and as selected for the action
+// (FlagActiveMark), for the layer passes of the scene; the marks go when the sets do.
+struct FrameToolMarks {
+    std::deque<Tool*> hovered;
+    std::deque<Tool*> selected;
+
+    FrameToolMarks() = default;
+    FrameToolMarks(const FrameToolMarks&) = delete;
+    FrameToolMarks& operator=(const FrameToolMarks&) = delete;
+    ~FrameToolMarks()
+    {
+        Tool::clearSelectionFlags(hovered);
+        Tool::clearSelectionFlags(selected);
+    }
+};
+
+void drainGLErrors()
+{
+    while (glGetError() != GL_NO_ERROR) {}
+}
+
+bool isObjectAction(int32_t code) { return code >= FIRST_OBJECT_ACTION && code <= LAST_OBJECT_ACTION; }
+
+// The instance id of the frame's pick: none for an open context menu, whose pick names only a tool.
+int32_t hoveredInstanceId(const GLView& view) { return menuOpen ? 0 : view.currentPick.objectItemsElement[0]; }
+
+// Marks the tools of the current action: object actions mark the hovered tool as hovered and the
+// transformed one as selected (Base, 106, instead selects the hovered instance's chain); element
+// actions select the hovered tool.
+void markActionTools(GLView& view, FrameToolMarks& marks)
+{
+    const int32_t action = ActStruct::instance().current;
+    if (action == ActionBase) {
+        if (!hoveredTool) {
+            view.chainTools.clear();
+            view.chainTransforms.clear();
+            return;
+        }
+        Scene::instance().instanceChain(hoveredInstanceId(view), view.chainTools, view.chainTransforms,
+                                        view.chainLevels);
+        for (Tool* tool : view.chainTools)
+            tool->highlightLinked(marks.selected, false, false);
+    } else if (isObjectAction(action)) {
+        const bool linked = view.computeToolOptionFlag();
+        if (hoveredTool)
+            hoveredTool->pickLinked(marks.hovered, linked, false);
+        if (view.transformPick.tool)
+            view.transformPick.tool->highlightLinked(marks.selected, linked, false);
+    } else if (action <= LAST_ELEMENT_ACTION && hoveredTool) {
+        hoveredTool->highlightLinked(marks.selected, false, false);
+    }
+}
+
+// Everything before the frame's later stages: the uniforms of the last frame kept, the camera, the
+// frame's instances, tools and uniforms, and the scene's instances drawn into the cleared G-buffer.
+void setUpFrame(GLView& view, FrameToolMarks& marks)
+{
+    drainGLErrors();
+    Rendering& rendering = Rendering::instance();
+    rendering.previousFrameUniforms = rendering.frameUniforms;
+    view.setupCamera(false);
+    Scene& scene = Scene::instance();
+    scene.recollectTools();
+    const bool keepToolboxLists = view.interacting && ActStruct::instance().current == ActionInsertPaint;
+    scene.rebuildInstances(!keepToolboxLists, anyButtonReleased());
+    hoveredTool = menuOpen ? gObjectMenuTarget : view.currentPick.tool;
+    markActionTools(view, marks);
+    scene.sceneInstances.runCallbacks();
+    glViewport(0, 0, view.Width, view.Height);
+    fillFrameUniforms(view);
+    fillMouseBlock(view);
+    view.opaquePasses = 0;
+    view.transparentPasses = 0;
+    view.opaqueContent.assign(view.opaqueContent.size(), false);
+    view.transparentContent.assign(view.transparentContent.size(), false);
+    view.clearLayers();
+    view.combineDepthNormal(scene.sceneInstances, true, 0);
+    view.hintsActive = 0;
+}
+
+// The colour target of the hint layer, after its depth-stencil texture.
+Texture2D* hintColour(GLView& view) { return view.HintsLayer->texture[1].object; }
+
+// The G-buffer composited by render style into the current image, tone mapped in COLOR and PBR,
+// then clamped to 0..1, with the hints drawn this frame mixed over it; answers the frame's image.
+Texture2D* composeFrame(GLView& view)
+{
+    OpenGLManager& state = OpenGLManager::instance();
+    const Rendering& rendering = Rendering::instance();
+    glViewport(0, 0, view.Width, view.Height);
+    TAV_ASSERT(view.enableDraw());
+    view.renderComposit();
+    TAV_ASSERT(view.enableDraw());
+    state.disable(GL_DEPTH_TEST);
+    if (rendering.RenderStylePBRorCOLOR()) {
+        state.disable(GL_STENCIL_TEST);
+        Texture2D* linear = view.swapImages();
+        tonemapPass(linear, view.currentImage(), rendering.ExposureValue, rendering.Gamma, rendering.Tonemap);
+    }
+    TAV_ASSERT(view.enableDraw());
+    Texture2D* unclamped = view.swapImages();
+    clampPass(unclamped, view.currentImage());
+    if (!view.accumulate) {
+        view.accumulatedFrames = 0;
+        if (view.hintsActive) {
+            state.disable(GL_DEPTH_TEST);
+            Texture2D* unmarked = view.swapImages();
+            mixAlphaPass(unmarked, hintColour(view), view.currentImage());
+        }
+    }
+    return view.currentImage();
+}
+
+// Once renderFileFrames more frames are rendered, the frame's image goes to savePath.
+void saveRequestedImage(GLView& view, Texture2D* image)
+{
+    if (!view.renderToFilePending)
+        return;
+    if (view.saveCountdown > 0) {
+        --view.saveCountdown;
+        return;
+    }
+    view.renderToFilePending = 0;
+    const QString path = QString::fromStdString(view.savePath);
+    if (!image->save(path, RENDER_FILE_QUALITY))
+        Communicate::instance().log("Cannot save the rendered image to " + path, Communicate::Error);
+}
+
+// The state cache and bindings put back for the frame loop; the tool under the pointer forgets its
+// temporary state unless an interaction still uses it; a pending render to file.
+Texture2D* endFrameRender(GLView& view, Texture2D* image)
+{
+    OpenGLManager& state = OpenGLManager::instance();
+    state.disable(GL_DEPTH_TEST);
+    state.disable(GL_STENCIL_TEST);
+    if (!view.interacting && ActStruct::instance().current != ActionDrawPickAxis && view.currentPick.tool)
+        view.currentPick.tool->resetElementTemporary();
+    useProgram(0);
+    FBO::unbind(0);
+    view.redraw = 0;
+    saveRequestedImage(view, image);
+    drainGLErrors();
+    return image;
+}
+
+} // namespace
+
+Texture2D* renderFrame(GLView& view)
+{
+    {
+        // The marks hold for the scene's layer passes; the input step starts without them.
+        FrameToolMarks marks;
+        setUpFrame(view, marks);
+    }
+    if (view.resetRequested) {
+        // The frame's interaction ends with the request; the frame is rendered again in its place.
+        view.resetRequested = 0;
+        return renderFrame(view);
+    }
+    return endFrameRender(view, composeFrame(view));
+}
+
+Texture2D* renderAnimatedFrame(GLView* view, double) { return renderFrame(*view); }
+
+} // namespace tav

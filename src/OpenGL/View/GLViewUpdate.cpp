@@ -1,0 +1,118 @@
+// The view's per-frame entry: the update that starts a frame (time, physics, pointer, turntable,
+// scene animation, whether frames accumulate), the end of the frame, and the camera operations:
+// the turns the turntable uses and the reset of the position.
+
+#include "OpenGL/View/GLView.h"
+
+#include "KeyboardState.h"
+#include "Math/Rotation.h"
+#include "OpenGL/Input/PointerState.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/View/GuiState.h"
+#include "Scene/Action.h"
+#include "Scene/FrameNumber.h"
+#include "Scene/Scene.h"
+
+#include <cmath>
+
+namespace tav {
+
+namespace {
+
+// The turntable turns the camera about the world's y axis at this speed.
+constexpr double TURNTABLE_RADIANS_PER_SECOND = 0.125;
+// After this long without a change, a view with a jitter mode accumulates frames.
+constexpr double ACCUMULATE_AFTER_SECONDS = 0.5;
+
+// The widget's pointer differs from the frame's: it moved, a button changed or the wheel turned.
+bool rawPointerChanged()
+{
+    const PointerState& raw = rawPointerState;
+    bool changed =
+        !(raw.current.x == pointerState.current.x && raw.current.y == pointerState.current.y) || raw.wheel != 0.0f;
+    for (size_t now = 1; now < raw.buttons.size(); now += 2)
+        changed = changed || raw.buttons[now] != pointerState.buttons[now];
+    return changed;
+}
+
+} // namespace
+
+bool GLView::update(double totalTime, double dt)
+{
+    if (!frameConsumed)
+        return false;
+    Rendering& rendering = Rendering::instance();
+    rendering.Time = totalTime;
+    rendering.TimeStep = dt;
+    rendering.IdleTime += dt;
+    rendering.Frame = frameCounter;
+    frameConsumed = 0;
+    Scene::instance().stepPhysics(dt);
+    if (menuOpen) {
+        rendering.IdleTime = 0.0;
+    } else {
+        // The widget's pointer has its origin at the top left, the view's pixels at the bottom left.
+        const vec2 raw = rawPointerState.current;
+        mouseX = int32_t(raw.x);
+        mouseY = int32_t(float(Height - 1) - raw.y);
+        rendering.MousePosition = vec2(float(mouseX), float(mouseY));
+        if (rawPointerChanged()) {
+            rendering.IdleTime = 0.0;
+            redraw = 1;
+        }
+        if (keyboardState.escapePressed)
+            renderToFilePending = 0;
+    }
+    if (turntable) {
+        const double angle = dt * TURNTABLE_RADIANS_PER_SECOND;
+        if (camera.mode == 1)
+            rotateCamera(0.0, angle, 0.0);
+        else if (camera.mode == 0)
+            camera.orientation = dmat3Multiply(rotationFromAxisSinCos(dvec3(0, 1, 0), std::sin(angle), std::cos(angle)),
+                                               camera.orientation);
+        redraw = 1;
+    }
+    if (rendering.Animate) {
+        Scene::instance().advanceTime(totalTime);
+        redraw = 1;
+    }
+    if (redraw)
+        lastChangeTime = totalTime;
+    accumulate = renderToFilePending || (jitterMode != 0 && totalTime - lastChangeTime > ACCUMULATE_AFTER_SECONDS);
+    return true;
+}
+
+void GLView::endFrame()
+{
+    ++gFrameNumber;
+    rawPointerState.wheel = 0.0f;
+    keyboardState.clearEvents();
+    frameCounter += 1.0;
+    frameConsumed = 1;
+    ActStruct& actions = ActStruct::instance();
+    actions.frameAction = actions.selected;
+}
+
+void GLView::rotateCamera(double a, double b, double c)
+{
+    if (camera.mode == 1) {
+        camera.yaw += b;
+        camera.pitch += a;
+        camera.updateFromYawPitch();
+        return;
+    }
+    if (camera.mode != 0)
+        return;
+    const dmat3 aboutX = rotationFromAxisSinCos(dvec3(1, 0, 0), std::sin(a), std::cos(a));
+    const dmat3 aboutY = rotationFromAxisSinCos(dvec3(0, 1, 0), std::sin(b), std::cos(b));
+    const dmat3 aboutZ = rotationFromAxisSinCos(dvec3(0, 0, 1), std::sin(c), std::cos(c));
+    camera.orientation = dmat3Multiply(camera.orientation, dmat3Multiply(dmat3Multiply(aboutX, aboutY), aboutZ));
+}
+
+void GLView::resetCameraPosition()
+{
+    camera.position = dvec3();
+    camera.scale = 1.0;
+}
+
+} // namespace tav

@@ -1,0 +1,67 @@
+#include "OpenGL/View/GLVisual.h"
+
+#include "Assert.h"
+#include "OpenGL/Passes/DepthRange.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "Scene/TRenderState.h"
+
+namespace tav {
+
+namespace {
+
+int scaledSide(int side, float scale) { return int(float(side) * scale); }
+
+FBO* newBlurLevel(int width, int height)
+{
+    auto* level = new FBO(FBO::dsNone, width, height);
+    for (int i = 0; i < 2; ++i)
+        level->addTexture(Shared<Texture2D>(
+            new Texture2D(width, height, GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_LINEAR)));
+    return level;
+}
+
+} // namespace
+
+GLVisual::GLVisual(int width, int height, bool mipmaps)
+    : GLComposit(width, height, mipmaps), Transparent(new GLComposit(width, height, false)),
+      minMaxChain(buildMinMaxChain(width, height))
+{
+    for (float scale : blurScales)
+        blurLevels.push_back(newBlurLevel(scaledSide(width, scale), scaledSide(height, scale)));
+}
+
+GLVisual::~GLVisual()
+{
+    for (FBO* level : blurLevels)
+        delete level;
+    deleteMinMaxChain();
+}
+
+void GLVisual::deleteMinMaxChain()
+{
+    for (FBOTexture* level : minMaxChain)
+        delete level;
+    minMaxChain.clear();
+}
+
+bool GLVisual::resize(int width, int height)
+{
+    if (!GLComposit::resize(width, height))
+        return false;
+    if (ShaderLayersFbo)
+        TAV_ASSERT(ShaderLayersFbo->resize(width, height));
+    TAV_ASSERT(Transparent->resize(width, height));
+    for (size_t i = 0; i < blurLevels.size(); ++i)
+        blurLevels[i]->resize(scaledSide(width, blurScales[i]), scaledSide(height, blurScales[i]));
+    deleteMinMaxChain();
+    minMaxChain = buildMinMaxChain(width, height);
+    return true;
+}
+
+void GLVisual::clearLayers()
+{
+    const int kind = Rendering::instance().RenderStylePBRorCOLOR() ? rtOPAQUE : rtSIMPLE;
+    Layers->clear(TRenderState(kind, true, false, false), nullptr);
+}
+
+} // namespace tav

@@ -1,0 +1,70 @@
+#include "OpenGL/View/ToolView.h"
+
+#include <algorithm>
+
+namespace tav {
+
+int32_t creationMode = 0;
+std::vector<ToolView*> allToolViews;
+std::unordered_map<int32_t, ToolView*> toolViewsByKind;
+ToolView* currentToolView = nullptr;
+
+bool isDrawCreationMode(int32_t mode)
+{
+    switch (mode) {
+    case CreationProfile:
+    case CreationCurve:
+    case CreationRevolutionDraw:
+    case CreationFan: return true;
+    default: return isSurfaceDrawCreationMode(mode);
+    }
+}
+
+bool isSurfaceDrawCreationMode(int32_t mode)
+{
+    switch (mode) {
+    case CreationTubeDraw:
+    case CreationSolidTubeDraw:
+    case CreationSnakeDraw:
+    case CreationSnakeArrayDraw:
+    case CreationSnakeChainDraw:
+    case CreationSnakeZipperDraw:
+    case CreationHull:
+    case CreationSolidDraw:
+    case CreationArrayDraw:
+    case CreationChainDraw:
+    case CreationZipperDraw:
+    case CreationEnderDraw: return true;
+    default: return false;
+    }
+}
+
+ToolView::ToolView(bool inToolBox, int32_t kind) : kind(kind), inToolBox(inToolBox)
+{
+    allToolViews.push_back(this);
+    if (kind != ToolViewCustomTool)
+        toolViewsByKind[kind] = this;
+    const int side = inToolBox ? PREVIEW_SIZE : PREVIEW_SIZE / 2;
+    Shared<Texture2D> texture(
+        new Texture2D(side, side, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_CLAMP_TO_EDGE, GL_LINEAR));
+    preview = Shared<FBOTexture>(new FBOTexture(FBO::dsNone, side, side));
+    preview->addTexture(texture);
+}
+
+ToolView::~ToolView() { allToolViews.erase(std::find(allToolViews.begin(), allToolViews.end(), this)); }
+
+void ToolView::markChanged()
+{
+    ++pendingRenders;
+    changed = true;
+}
+
+bool ToolView::isDrawCreation() const { return kind == ToolViewTool && activeTool && isDrawCreationMode(creationMode); }
+
+ToolView* toolViewOfKind(int32_t kind)
+{
+    const auto found = toolViewsByKind.find(kind);
+    return found == toolViewsByKind.end() ? nullptr : found->second;
+}
+
+} // namespace tav

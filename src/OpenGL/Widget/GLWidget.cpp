@@ -1,0 +1,193 @@
+#include "OpenGL/Widget/GLWidget.h"
+
+#include "Assert.h"
+#include "Communicate.h"
+#include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Input/PointerState.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/View/GuiState.h"
+#include "OpenGL/View/VRStruct.h"
+#include "OpenGL/Widget/FrameCap.h"
+#include "Scene/BrushProperties.h"
+
+#include <QOpenGLContext>
+#include <QReadLocker>
+
+#include <algorithm>
+#include <cstdio>
+
+GLWidget* mainWidget = nullptr;
+QWidget* mainWindowWidget = nullptr;
+bool CAP_FPS = true;
+float FPS_MAX = 200.0f;
+GLuint sharedVertexArray = 0;
+
+namespace {
+
+GLADapiproc resolveGLFunction(const char* name)
+{
+    return reinterpret_cast<GLADapiproc>(QOpenGLContext::currentContext()->getProcAddress(name));
+}
+
+QString logPrefix(int level)
+{
+    switch (level) {
+    case 0: return " i  ";
+    case 1: return "[w] ";
+    case 2: return "[e] ";
+    default: return QString();
+    }
+}
+
+Shared<tav::FBOTexture> makeGuiFramebuffer(int width, int height)
+{
+    Shared<tav::Texture2D> image(
+        new tav::Texture2D(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_CLAMP_TO_EDGE, GL_LINEAR));
+    Shared<tav::FBOTexture> target(new tav::FBOTexture(tav::FBO::dsNone, image->width(), image->height()));
+    target->addTexture(image);
+    return target;
+}
+
+} // namespace
+
+float uiResolutionFactorForWidth(int framebufferWidth)
+{
+    return framebufferWidth <= 2560 ? 1.0f : 2500.0f / float(framebufferWidth);
+}
+
+int sdfsPerTreeForUniformBlockSize(GLint maxUniformBlockSize) { return std::min(maxUniformBlockSize / 256, 200); }
+
+void loadOpenGLFunctions()
+{
+    const bool Error = false; // named so that the stop message reads as the failed condition
+    const int version = QOpenGLContext::currentContext() ? gladLoadGL(resolveGLFunction) : 0;
+    if (version == 0)
+        TAV_ASSERT("Cannot load OpenGL functions!" && Error);
+    if (GLAD_VERSION_MAJOR(version) < 4)
+        TAV_ASSERT("OpenGL 4.0 required!" && Error);
+}
+
+GLWidget::GLWidget(QWidget* parent) : QOpenGLWidget(parent)
+{
+    const float s = effectiveUIScale();
+    uiFramebuffer = makeGuiFramebuffer(int(float(width()) * s), int(float(height()) * s));
+    view = new tav::GLView(width(), height());
+    connect(&Communicate::instance(), &Communicate::LogInfo, this, &GLWidget::LogInfo);
+    mainWindowWidget = parent;
+    mainWidget = this;
+    tav::mainView = view;
+    tav::seedDefaultBrushProperties();
+    setFocusPolicy(Qt::StrongFocus);
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAttribute(Qt::WA_TabletTracking);
+    frameClock.start();
+    frameTimes.fill(1.0);
+    mouseButtons.assign(3, false);
+    readMousePosition();
+    Communicate& bus = Communicate::instance();
+    connect(&bus, &Communicate::openMenu, this, &GLWidget::openMenu);
+    connect(&bus, &Communicate::reset_ui, this, &GLWidget::reset_ui);
+    connect(&bus, &Communicate::clear_selection, this, &GLWidget::clearSelection);
+}
+
+GLWidget::~GLWidget()
+{
+    // Before the first frame the widget has no context and made no GL object of its own.
+    const bool hasContext = context() != nullptr;
+    if (hasContext)
+        makeCurrent();
+    if (tav::mainView == view)
+        tav::mainView = nullptr;
+    delete view;
+    view = nullptr;
+    if (guiStarted)
+        UI::shutdownImGui();
+    tav::VR_STRUCT::instance().shutdown();
+    if (sharedVertexArray != 0 && hasContext) {
+        tav::OpenGLManager::instance().deleteVertexArray(sharedVertexArray);
+        sharedVertexArray = 0;
+    }
+    uiFramebuffer = Shared<tav::FBOTexture>();
+    if (hasContext)
+        doneCurrent();
+    if (mainWidget == this) {
+        mainWidget = nullptr;
+        mainWindowWidget = nullptr;
+    }
+}
+
+float GLWidget::effectiveUIScale() const { return autoScaleUI ? uiScale * uiResolutionFactor : uiScale; }
+
+double GLWidget::addFrameTime(double dt)
+{
+    frameTimes[size_t(frameTimeIndex)] = dt;
+    frameTimeIndex = (frameTimeIndex + 1) % frameTimeCount;
+    double sum = 0.0;
+    for (double t : frameTimes)
+        sum += t;
+    return frameTimeCount / sum;
+}
+
+vec2 GLWidget::readMousePosition()
+{
+    QReadLocker lock(&inputLock);
+    const QPoint local = mapFromGlobal(QCursor::pos());
+    const float scale = view->resolutionScale * scaleFactor;
+    const vec2 p(float(local.x()) * scale, float(local.y()) * scale);
+    tav::rawPointerState.update(p.x, p.y, mouseButtons[0], mouseButtons[2], mouseButtons[1]);
+    return p;
+}
+
+void GLWidget::startRedrawTimer() { redrawTimer.start(redrawIntervalMs(FPS_MAX)); }
+
+void GLWidget::clearSelection() { view->clearPick(); }
+
+void GLWidget::setCAP_FPS(bool v)
+{
+    if (v == CAP_FPS)
+        return;
+    CAP_FPS = v;
+    if (v) {
+        startRedrawTimer();
+        return;
+    }
+    redrawTimer.stop();
+    update();
+}
+
+void GLWidget::setFPS_MAX(float v)
+{
+    const float rate = boundedFrameRate(v, FPS_MAX);
+    if (rate == FPS_MAX)
+        return;
+    if (CAP_FPS) {
+        // The widget is the timer's context, so a restart never outlives the widget.
+        const int elapsed = std::max(0, redrawIntervalMs(FPS_MAX) - redrawTimer.remainingTime());
+        QTimer::singleShot(elapsed, this, [this, rate] { redrawTimer.start(redrawIntervalMs(rate)); });
+    }
+    FPS_MAX = rate;
+}
+
+void GLWidget::openMenu(void* tool, bool asObject)
+{
+    if (!tool)
+        return;
+    tav::gObjectMenuAsObject = asObject;
+    tav::gObjectMenuTarget = static_cast<tav::Tool*>(tool);
+    tav::gObjectEditorOpen = true;
+    menuPending = 1;
+}
+
+void GLWidget::LogInfo(QString s, int info0_warning1_error2)
+{
+    const QString prefix = logPrefix(info0_warning1_error2);
+    lastLogLevel = info0_warning1_error2;
+    lastLogMessage = s;
+    logText = prefix + s + "\n" + logText;
+    // Until the in-view log window exists the log also goes to standard error.
+    std::fprintf(stderr, "%s%s\n", qPrintable(prefix), qPrintable(s));
+}
+
+void GLWidget::reset_ui() { UI::instance().resetOptions(); }

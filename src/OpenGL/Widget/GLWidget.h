@@ -1,0 +1,191 @@
+#pragma once
+
+// GLWidget: the program's only OpenGL surface. It fills the main window, owns the main view,
+// receives the input and runs the frame loop in its paint operation.
+//
+// Contents
+//   - construction, destruction, slots, log, frame cap, pointer read   (GLWidget.cpp)
+//   - OpenGL start-up, resize and the frame loop, GUI frame, cursor     (GLWidgetFrame.cpp)
+//   - the pending scene save and the OBJ export step                    (GLWidgetSave.cpp)
+
+#include "Math/Vector.h"
+#include "Memory/Shared.h"
+#include "OpenGL/Device/FBO.h"
+#include "OpenGL/Device/GL.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QOpenGLWidget>
+#include <QReadWriteLock>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GLWidget;
+namespace tav {
+class GLView;
+}
+
+// The one viewport widget and the window it sits in (the parent of the program's own dialogs); set
+// by the widget's constructor, null while there is none.
+extern GLWidget* mainWidget;
+extern QWidget* mainWindowWidget;
+// While CAP_FPS is set the redraw timer drives the frames, FPS_MAX a second; both are kept in the
+// settings file.
+extern bool CAP_FPS;
+extern float FPS_MAX;
+// The vertex array bound while the frame is drawn to the window.
+extern GLuint sharedVertexArray;
+
+// One uniform block holds the SDF records of a tree at 256 bytes each, and never more than 200.
+int sdfsPerTreeForUniformBlockSize(GLint maxUniformBlockSize);
+
+// The in-view GUI's resolution factor for a framebuffer width: 1 up to 2560 pixels, else 2500 / width.
+float uiResolutionFactorForWidth(int framebufferWidth);
+
+// Loads the OpenGL functions through the current Qt context; stops the program when they cannot
+// be loaded or the context is below OpenGL 4.0.
+void loadOpenGLFunctions();
+
+class GLWidget : public QOpenGLWidget {
+    Q_OBJECT
+
+public:
+    explicit GLWidget(QWidget* parent);
+    // With the widget's OpenGL context current: the view and its scene go first, then the GUI
+    // context, the display session and the shared vertex array.
+    ~GLWidget() override;
+
+    // The log, newest line first, each line prefixed by its level.
+    const QString& log() const { return logText; }
+
+    // Records a frame's time step (seconds) in the ring of the last frameTimeCount steps and
+    // answers the frames-per-second figure over the ring. The ring starts with steps of 1 second.
+    double addFrameTime(double dt);
+
+    // Asks for the next frame while the frame rate is capped.
+    const QTimer& redrawTimerForFrames() const { return redrawTimer; }
+    float uiResolutionFactorInUse() const { return uiResolutionFactor; }
+    // Frames painted so far.
+    int paintedFrames() const { return frameCount; }
+    tav::GLView* mainViewOfWidget() const { return view; }
+    // The target the in-view GUI is drawn into before it is blended over the frame.
+    const tav::FBOTexture& guiFramebuffer() const { return *uiFramebuffer; }
+    // The GUI framebuffer's scale in use: uiScale, times the resolution factor with autoScaleUI.
+    float effectiveUIScale() const;
+
+    // The pointer in render pixels; also the next sample of the raw pointer state.
+    vec2 readMousePosition();
+    // The GUI's frame, drawn into the GUI framebuffer; false when nothing was drawn.
+    bool buildGui();
+
+    // The GUI framebuffer's scale: the GUI is magnified by 1 / uiScale, between 1 and 4. With
+    // autoScaleUI it is also multiplied by the resolution factor. Both are kept in the settings file.
+    float uiScale = 1.0f;
+    bool autoScaleUI = true;
+
+    // A save the main window asked for; the next desktop frame runs it (saveRequestedScene).
+    std::string pendingScenePath;
+    // Guards the input members between the event handlers (writers) and the frame's pointer read.
+    // Not recursive.
+    QReadWriteLock inputLock;
+    // An OBJ export to run in place of this frame's view render.
+    std::string pendingObjPath;
+    uint8_t shaderCompileRequest = 0;
+    // The start window's choice to carry out in the next frame; -1 none.
+    int32_t pendingStartScene = -1;
+    uint8_t startSceneAppend = 0;
+    // Written by the in-view GUI each frame: 0 keeps the pointer from the view, 1 to 3 give it to
+    // the GUI.
+    std::array<uint8_t, 5> guiPointerFlags = {};
+    void* soundPopupValue = nullptr;
+    // Left, right, middle, as the last mouse event reported them.
+    std::vector<bool> mouseButtons;
+    // Wheel steps since the last frame.
+    float wheelAccumulator = 0.0f;
+    // Draw the GUI and the tool-box overlays.
+    uint8_t showUI = 1;
+    // The object menu opens in the GUI's next frame.
+    uint8_t menuPending = 0;
+    QString typedText;
+    uint8_t showKeys = 0;
+    int32_t lastKey = 0;
+    double lastKeyTime = 0.0;
+    double lastWheelTime = 0.0;
+    uint8_t lastWheelUp = 0;
+    uint8_t touchActive = 0;
+    uint8_t twoFingerGesture = 0;
+    uint8_t oneFingerDrag = 0;
+
+public slots:
+    // Resets the view's pick kept for the running action.
+    void clearSelection();
+    // Switches the frame-rate cap; the redraw timer runs at redrawIntervalMs(FPS_MAX) while it is on,
+    // and every frame asks for the next one while it is off. Setting the switch it has does nothing.
+    void setCAP_FPS(bool v);
+    // Changes the cap (held by boundedFrameRate; a NaN is ignored). While capped, the redraw timer
+    // restarts with the new interval after the time that has run since its last shot.
+    void setFPS_MAX(float v);
+    // Opens the object menu for the tool in the GUI's next frame; nothing for a null tool.
+    void openMenu(void* tool, bool asObject);
+    void LogInfo(QString s, int info0_warning1_error2);
+    // Restores the toolbar's render and view options from their start-up snapshot.
+    void reset_ui();
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+
+private:
+    void startRedrawTimer();
+    // The frame steps.
+    void readFramebufferSize();
+    void desktopFrame(double dt);
+    void takePointer();
+    void renderView(double dt);
+    // Binds the window's framebuffer, with the framebuffer cache told so.
+    void bindWindowFramebuffer();
+    // A popup is open or the GUI took the pointer this frame.
+    bool guiOwnsPointer() const;
+    void composeGui();
+    void requestStartScene();
+    // Emits Communicate::ShowWindow once: on the first frame after the second resize, or on the
+    // tenth frame for a platform that never resizes twice.
+    void requestShowWindow();
+    void setCursorForAction();
+    // Runs a save asked for through pendingScenePath; an OBJ one is left to the frame's export step.
+    void saveRequestedScene();
+    // Exports the scene to pendingObjPath inside a history group that is undone again.
+    void exportObj();
+
+    QString logText;
+    QString lastLogMessage = "Log";
+    int lastLogLevel = 0;
+    QTimer redrawTimer;
+    QElapsedTimer frameClock;
+    double totalTime = 0.0;
+    static constexpr int frameTimeCount = 10;
+    int frameTimeIndex = 0;
+    std::array<double, frameTimeCount> frameTimes;
+    bool firstFrame = true;
+    int framebufferWidth = 0;
+    int framebufferHeight = 0;
+    float scaleFactor = 1.0f;
+    float uiResolutionFactor = 1.0f;
+    Shared<tav::FBOTexture> uiFramebuffer;
+    tav::GLView* view = nullptr;
+    // Resizes counted up to 2; 3 once ShowWindow has been emitted.
+    int resizeCount = 0;
+    int frameCount = 0;
+    // Set while a frame runs: a deferred action that opens a modal dialog spins a nested event loop,
+    // whose redraw requests must not start a frame inside the frame.
+    bool painting = false;
+    // The GUI context exists (from the OpenGL start-up on).
+    bool guiStarted = false;
+    QCursor blankCursor;
+};

@@ -1,0 +1,285 @@
+// The viewport's OpenGL start-up, its resize handling and the frame loop: time keeping, the view's
+// update and render (or the OBJ export), the in-view GUI blended over the frame, the deferred
+// actions, the start-scene and show-window requests, the mouse cursor and the next frame's request.
+
+#include "Assert.h"
+#include "Communicate.h"
+#include "OpenGL/Device/FBO.h"
+#include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/Device/Texture2D.h"
+#include "OpenGL/Device/UBO.h"
+#include "OpenGL/Gui/ToolBox.h"
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/Input/PointerState.h"
+#include "OpenGL/Passes/ImageFilters.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/Shader.h"
+#include "OpenGL/Shaders/ShaderManager.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/View/GLViewFrame.h"
+#include "OpenGL/View/GuiState.h"
+#include "OpenGL/View/VRStruct.h"
+#include "OpenGL/Widget/FrameCap.h"
+#include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/GuiHelpers.h"
+#include "Scene/Action.h"
+
+#include <QPixmap>
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The start window's "Open" choice has already clicked the toolbar's Open.
+constexpr int32_t START_OPTION_OPEN = 1;
+// After this much idle time the cursor is hidden over the view.
+constexpr double CURSOR_IDLE_SECONDS = 1.0;
+// The pick kind of a blocked pick: the forbidden cursor shows.
+constexpr int32_t BLOCKED_PICK_KIND = 10;
+
+// The cursor of a tool action over the hovered tool.
+Qt::CursorShape toolActionCursor(int32_t action, bool interacting)
+{
+    switch (action) {
+    case 106:
+    case 108:
+    case 118: return interacting ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
+    case 109:
+    case 119: return Qt::SizeAllCursor;
+    case 112:
+    case 121: return Qt::SizeHorCursor;
+    case 113:
+    case 122: return Qt::SplitHCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
+void GLWidget::initializeGL()
+{
+    loadOpenGLFunctions();
+    // The cache may hold the state of an earlier widget's context.
+    tav::OpenGLManager::instance().forgetState();
+
+    glGenVertexArrays(1, &sharedVertexArray);
+    tav::OpenGLManager::instance().setVertexArray(sharedVertexArray);
+
+    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &tav::gMaxUniformBlockSize);
+    tav::gMaxSDFs = sdfsPerTreeForUniformBlockSize(tav::gMaxUniformBlockSize);
+    Communicate::instance().log(QString::number(tav::gMaxSDFs) + " maximum SDFs per tree on this GPU",
+                                Communicate::Information);
+    TAV_ASSERT(tav::Rendering::instance().compileEnvironmentResources());
+
+    UI::initImGui();
+    guiStarted = true;
+    tooltipBackground = ImGui::GetColorU32(ImGuiCol_PopupBg, 1.0f);
+    tav::VR_STRUCT::instance().createMirrorTargets();
+
+    if (CAP_FPS) {
+        startRedrawTimer();
+    } else {
+        redrawTimer.stop();
+        update();
+    }
+    connect(&redrawTimer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
+}
+
+void GLWidget::resizeGL(int, int)
+{
+    if (tav::openPopupCount() > 0 && tav::startWindowState > tav::StartWindowClosing)
+        tav::closePopupRequest = true;
+    firstFrame = true;
+    setFocus(Qt::OtherFocusReason);
+    if (resizeCount < 2)
+        ++resizeCount;
+}
+
+void GLWidget::paintGL()
+{
+    if (painting)
+        return;
+    painting = true;
+    const double dt = double(frameClock.nsecsElapsed()) * 1e-9;
+    totalTime += dt;
+    frameClock.restart();
+    tav::Rendering::instance().FramesPerSecond = float(addFrameTime(dt));
+    ++frameCount;
+    readFramebufferSize();
+    const float s = effectiveUIScale();
+    uiFramebuffer->resize(int(std::trunc(float(framebufferWidth) * s)), int(std::trunc(float(framebufferHeight) * s)));
+
+    tav::VR_STRUCT& display = tav::VR_STRUCT::instance();
+    display.active = false;
+    display.init(); // a session's frame comes with the display; none opens on this platform
+    if (!display.active)
+        desktopFrame(dt);
+    if ((!display.active && showUI) || (display.active && display.panelShown))
+        for (uiToolBox* box : UI::instance().toolBoxes)
+            box->drawToolViewOverlay();
+    if (!display.active || display.panelShown)
+        composeGui();
+
+    runDeferredActions();
+    makeCurrent(); // a nested event loop of an action may have made another context current
+    bindWindowFramebuffer();
+    requestStartScene();
+    requestShowWindow();
+    if (!display.active)
+        setCursorForAction();
+    if (!CAP_FPS)
+        update();
+    painting = false;
+}
+
+void GLWidget::readFramebufferSize()
+{
+    if (!firstFrame)
+        return;
+    firstFrame = false;
+    GLfloat viewport[4] = {};
+    glGetFloatv(GL_VIEWPORT, viewport);
+    framebufferWidth = static_cast<int>(viewport[2]);
+    framebufferHeight = static_cast<int>(viewport[3]);
+    scaleFactor = float(framebufferWidth / std::max(1, width()));
+    uiResolutionFactor = uiResolutionFactorForWidth(framebufferWidth);
+}
+
+void GLWidget::desktopFrame(double dt)
+{
+    tav::OpenGLManager::instance().resetState();
+    saveRequestedScene();
+    glViewport(0, 0, framebufferWidth, framebufferHeight);
+    takePointer();
+    view->resize(framebufferWidth, framebufferHeight);
+    if (!pendingObjPath.empty())
+        exportObj();
+    else
+        renderView(dt);
+}
+
+// Decides whether the pointer belongs to the view or to the GUI this frame, and hands the view the
+// wheel steps that are its own.
+void GLWidget::takePointer()
+{
+    const vec2 p = readMousePosition();
+    const bool guiHasPointer = guiOwnsPointer();
+    const bool freeInView = !guiHasPointer && !guiPointerFlags[0] && !tav::guiWantsMouse() && p.x >= 0
+        && p.x < float(view->Width) && p.y >= 0 && p.y < float(view->Height);
+    const tav::ButtonChanges changes = tav::buttonChanges(tav::rawPointerState);
+    if (changes.wentDown && freeInView)
+        view->frameLoopMark = 1;
+    else if (changes.wentUp && view->frameLoopMark)
+        view->frameLoopMark = 0;
+    else if (changes.noneDown || guiHasPointer)
+        view->pointerElsewhere = !freeInView;
+    tav::rawPointerState.wheel = freeInView ? wheelAccumulator : 0.0f;
+    wheelAccumulator = 0.0f;
+}
+
+void GLWidget::renderView(double dt)
+{
+    tav::Texture2D* frame = nullptr;
+    if (view->update(totalTime, dt)) {
+        frame = tav::renderAnimatedFrame(view, dt);
+        view->endFrame();
+    }
+    bindWindowFramebuffer();
+    tav::OpenGLManager::instance().bindVertexArray(sharedVertexArray);
+    if (!frame)
+        return;
+    if (frame->width() != framebufferWidth || frame->height() != framebufferHeight)
+        glViewport(0, 0, framebufferWidth, framebufferHeight);
+    tav::copyPass(frame, nullptr);
+    tav::useProgram(0);
+}
+
+void GLWidget::bindWindowFramebuffer()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    tav::gDrawFramebuffer = defaultFramebufferObject();
+    tav::gReadFramebuffer = defaultFramebufferObject();
+}
+
+bool GLWidget::guiOwnsPointer() const
+{
+    return tav::openPopupCount() > 0 || guiPointerFlags[1] || guiPointerFlags[2] || guiPointerFlags[3];
+}
+
+bool GLWidget::buildGui()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = float(std::max(totalTime - double(ImGui::GetTime()), 1e-6));
+    UI& ui = UI::instance();
+    ui.width = int(std::trunc(effectiveUIScale() * float(framebufferWidth)));
+    ui.height = int(std::trunc(effectiveUIScale() * float(framebufferHeight)));
+    TAV_ASSERT(uiFramebuffer->enableDraw());
+    glViewport(0, 0, uiFramebuffer->Width, uiFramebuffer->Height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    io.DisplaySize = ImVec2(float(uiFramebuffer->Width), float(uiFramebuffer->Height));
+    UI::newFrame();
+    UI::endFrame();
+    return true;
+}
+
+void GLWidget::composeGui()
+{
+    if (!buildGui())
+        return;
+    bindWindowFramebuffer();
+    glViewport(0, 0, framebufferWidth, framebufferHeight);
+    tav::OpenGLManager& state = tav::OpenGLManager::instance();
+    state.enable(GL_BLEND);
+    state.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    state.blendEquation(GL_FUNC_ADD);
+    state.bindVertexArray(sharedVertexArray);
+    tav::copyPass(uiFramebuffer->firstTexture().object, nullptr);
+    tav::useProgram(0);
+    state.disable(GL_BLEND);
+}
+
+void GLWidget::requestStartScene()
+{
+    if (pendingStartScene < 0)
+        return;
+    const int32_t choice = pendingStartScene;
+    pendingStartScene = -1;
+    tav::startWindowState = tav::StartWindowClosing;
+    if (choice != START_OPTION_OPEN)
+        emit Communicate::instance().StartScene(choice, startSceneAppend != 0);
+}
+
+void GLWidget::requestShowWindow()
+{
+    if (resizeCount == 3)
+        return;
+    if (resizeCount == 2 || frameCount >= 10) {
+        resizeCount = 3;
+        emit Communicate::instance().ShowWindow();
+    }
+}
+
+void GLWidget::setCursorForAction()
+{
+    if (blankCursor.shape() != Qt::BitmapCursor) {
+        const QPixmap image(":/Mouse/Mouse/cursor_none.png");
+        blankCursor = QCursor(image, image.width() / 2, image.height() / 2);
+    }
+    const int32_t action = tav::ActStruct::instance().current;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (view->isMouseInside() && tav::ActStruct::isToolAction(action) && view->currentPick.tool
+        && view->currentPick.hit)
+        shape = toolActionCursor(action, view->interacting != 0);
+    const bool idle = !view->interacting && tav::Rendering::instance().IdleTime > CURSOR_IDLE_SECONDS;
+    if ((idle || view->accumulate) && !guiOwnsPointer())
+        setCursor(blankCursor);
+    else if (view->currentPick.kind == BLOCKED_PICK_KIND)
+        setCursor(Qt::ForbiddenCursor);
+    else
+        setCursor(shape);
+}

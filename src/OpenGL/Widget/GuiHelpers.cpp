@@ -1,0 +1,75 @@
+#include "OpenGL/Widget/GuiHelpers.h"
+
+#include "OpenGL/Gui/UI.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace tav {
+
+AccordionGroup accordionA;
+AccordionGroup accordionB;
+bool closePopupRequest = false;
+
+namespace {
+
+constexpr ImU32 OPEN_SECTION_HEADER_COLOUR = 0xff444444;
+
+bool accordionHeader(AccordionGroup& group, int& counter, const char* label)
+{
+    ++counter;
+    if (counter == group.closingSection) {
+        ImGui::SetNextItemOpen(false, ImGuiCond_Always);
+        group.closingSection = -1;
+    }
+    const bool isOpenSection = counter == group.openSection;
+    if (isOpenSection)
+        ImGui::PushStyleColor(ImGuiCol_Header, OPEN_SECTION_HEADER_COLOUR);
+    const bool open = ImGui::CollapsingHeader(label);
+    if (isOpenSection) {
+        ImGui::PopStyleColor();
+        if (!open)
+            group.openSection = -1;
+    }
+    return open;
+}
+
+void accordionSectionEnd(AccordionGroup& group, int counter)
+{
+    if (counter != group.openSection) {
+        group.closingSection = group.openSection;
+        group.openSection = counter;
+    }
+    ImGui::Separator();
+}
+
+} // namespace
+
+bool accordionHeaderA(int& counter, const char* label) { return accordionHeader(accordionA, counter, label); }
+bool accordionHeaderB(int& counter, const char* label) { return accordionHeader(accordionB, counter, label); }
+void accordionSectionEndA(int counter) { accordionSectionEnd(accordionA, counter); }
+void accordionSectionEndB(int counter) { accordionSectionEnd(accordionB, counter); }
+
+void centerNextWindow()
+{
+    const UI& ui = UI::instance();
+    ImGui::SetNextWindowPos(ImVec2(float(ui.width / 2), float(ui.height / 2)), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(float(ui.width / 4), 0.0f), ImGuiCond_Always);
+}
+
+bool closePopupOnRequest()
+{
+    if (!closePopupRequest)
+        return false;
+    // The popup being drawn, if any: the request is checked inside one.
+    if (!ImGui::GetCurrentContext()->BeginPopupStack.empty()) {
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+    closePopupRequest = false;
+    return true;
+}
+
+void shiftCursorX(int offset) { ImGui::SetCursorPosX(ImGui::GetCursorPosX() + float(offset)); }
+
+} // namespace tav

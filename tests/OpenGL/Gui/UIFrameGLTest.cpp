@@ -1,0 +1,86 @@
+// The GUI library on the real context: the key map the key handler relies on, and a GUI frame
+// drawn by the OpenGL back end into the framebuffer that is bound.
+
+#include "OpenGL/Device/FBO.h"
+#include "OpenGL/Gui/UI.h"
+#include "Support/GLTest.h"
+
+#include <imgui.h>
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+class UIFrameTest : public tav::test::GLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        UI::initImGui();
+        ImGui::GetIO().IniFilename = nullptr; // no layout file from a test
+    }
+    void TearDown() override { UI::shutdownImGui(); }
+};
+
+TEST_F(UIFrameTest, TheKeyMapHoldsTheVirtualKeyCodes)
+{
+    const std::array<int, 22> expected = {9, 37, 39, 38, 40, 33, 34, 36, 35, 45, 46,
+                                          8, 32, 13, 27, 13, 65, 67, 86, 88, 89, 90};
+    const ImGuiIO& io = ImGui::GetIO();
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(io.KeyMap[i], expected[i]) << i;
+}
+
+TEST_F(UIFrameTest, AFrameIsDrawnIntoTheBoundFramebufferAndKeepsTheCanvasFlag)
+{
+    constexpr int side = 64;
+    tav::FBOTexture target(tav::FBO::dsNone, side, side);
+    target.addTexture(Shared<tav::Texture2D>(
+        new tav::Texture2D(side, side, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_CLAMP_TO_EDGE, GL_NEAREST)));
+    ASSERT_TRUE(target.enableDraw());
+    glViewport(0, 0, side, side);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(side, side);
+    io.DeltaTime = 1.0f / 60.0f;
+    canvasHovered = true;
+    UI::newFrame();
+    EXPECT_FALSE(canvasHovered) << "each frame starts with the canvas not hovered";
+    ImGui::SetNextWindowPos(ImVec2(0, side / 2));
+    ImGui::SetNextWindowSize(ImVec2(side, side / 2));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(255, 0, 0, 255));
+    ImGui::Begin("Window", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::End();
+    ImGui::PopStyleColor();
+    canvasHovered = true;
+    UI::endFrame();
+    EXPECT_TRUE(canvasHoveredLastFrame);
+
+    target.enableRead();
+    std::vector<uint8_t> pixels(size_t(side * side * 4));
+    glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    QImage(pixels.data(), side, side, QImage::Format_RGBA8888)
+        .mirrored()
+        .save(QCoreApplication::applicationDirPath() + "/gui-frame.png");
+    // GL's first row is the bottom: the window covers the lower half.
+    const uint8_t* inside = &pixels[size_t((side / 4 * side + side / 2) * 4)];
+    const uint8_t* outside = &pixels[size_t((3 * side / 4 * side + side / 2) * 4)];
+    EXPECT_EQ(inside[0], 255);
+    EXPECT_EQ(inside[3], 255);
+    EXPECT_EQ(outside[3], 0) << "the GUI's framebuffer stays clear outside its windows";
+
+    UI::newFrame();
+    UI::endFrame();
+    EXPECT_FALSE(canvasHoveredLastFrame);
+    tav::FBO::unbind(2);
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+// The viewport's frame loop in the shown main window: the view's frame drawn to the window, the GUI
+// frame built and blended before the deferred actions, a pending save run by the frame, the OBJ
+// export that leaves scene and history as they were, the start-scene request and the GUI
+// framebuffer's size.
+
+#include "Communicate.h"
+#include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Widget/GLWidget.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/File/SceneReader.h"
+#include "Scene/Root.h"
+#include "Scene/Scene.h"
+#include "Scene/SceneHistory.h"
+#include "Scene/Tool.h"
+#include "mainwindow.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "Support/FrameWait.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace tav::test {
+namespace {
+
+// What a deferred action saw of the GUI frame that came before it.
+int guiFramesBeforeAction = -1;
+bool guiFrameEndedBeforeAction = false;
+void noteGuiFrame()
+{
+    const ImGuiContext& gui = *ImGui::GetCurrentContext();
+    guiFramesBeforeAction = gui.FrameCount;
+    guiFrameEndedBeforeAction = gui.FrameCountEnded == gui.FrameCount;
+}
+
+// A shown main window with its first frames drawn; the scene is emptied afterwards.
+class FrameLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.showMaximized();
+        waitForFrames(window.viewport(), 3);
+        ASSERT_GE(window.viewport()->paintedFrames(), 3);
+    }
+    void TearDown() override
+    {
+        History& history = History::instance();
+        history.clearCommands();
+        Scene::instance().clearScene(false);
+    }
+
+    GLWidget* viewport() { return window.viewport(); }
+
+    // A cube in the scene, added as one history step.
+    Tool* addCube()
+    {
+        Tool* cube = new Tool(Shared<Element>(buildMesh(test::cube()).release()), mat34(), mat34(), Material());
+        Scene::instance().root->addChild(cube);
+        return cube;
+    }
+
+    MainWindow window;
+};
+
+TEST_F(FrameLoopTest, TheGuiIsDrawnAtTheFramebufferSizeBeforeTheDeferredActionsRun)
+{
+    const tav::FBOTexture& gui = viewport()->guiFramebuffer();
+    const int scale = viewport()->devicePixelRatio();
+    EXPECT_EQ(gui.Width, viewport()->width() * scale);
+    EXPECT_EQ(gui.Height, viewport()->height() * scale);
+    const int guiFrames = ImGui::GetFrameCount();
+    uiActionQueue.push_back(noteGuiFrame);
+    waitForFrames(viewport(), 2);
+    EXPECT_GT(guiFramesBeforeAction, guiFrames) << "one GUI frame per painted frame";
+    EXPECT_TRUE(guiFrameEndedBeforeAction) << "the GUI frame was ended and drawn before the action ran";
+
+    // The GUI is transparent where it has no window, so the frame shows the background colour.
+    const QImage frame = viewport()->grabFramebuffer();
+    frame.save(QCoreApplication::applicationDirPath() + "/frame-loop.png");
+    const vec4 background = Rendering::instance().BackgroundColor;
+    const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    EXPECT_NEAR(centre.redF(), background.x, 1.0 / 255);
+    EXPECT_NEAR(centre.greenF(), background.y, 1.0 / 255);
+    EXPECT_NEAR(centre.blueF(), background.z, 1.0 / 255);
+}
+
+TEST_F(FrameLoopTest, TheWindowShowsTheViewsFrame)
+{
+    Rendering& rendering = Rendering::instance();
+    const int32_t style = rendering.RenderStyle;
+    rendering.RenderStyle = Rendering::NORMALS; // a background unlike the background colour
+    waitForFrames(viewport(), 3);
+    const QImage frame = viewport()->grabFramebuffer();
+    rendering.RenderStyle = style;
+    frame.save(QCoreApplication::applicationDirPath() + "/frame-loop-normals.png");
+    const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    EXPECT_NEAR(centre.redF(), 0.5, 1.0 / 255);
+    EXPECT_NEAR(centre.greenF(), 0.5, 1.0 / 255);
+    EXPECT_NEAR(centre.blueF(), 1.0, 1.0 / 255);
+}
+
+// How far a grabbed pixel lies from the background colour (red and blue, which the cube's shading
+// moves in both styles).
+double awayFromBackground(const QColor& pixel)
+{
+    const vec4 background = Rendering::instance().BackgroundColor;
+    return std::fabs(pixel.redF() - background.x) + std::fabs(pixel.blueF() - background.z);
+}
+
+// A cube saved, loaded into the running program and framed as the fit-view action frames a scene
+// (its bounds at the view's aspect, the camera back at the origin) fills exactly the rectangle its
+// projected corners span, in MATCAP and in PBR.
+TEST_F(FrameLoopTest, ALoadedAndFramedCubeIsSeenWhereTheCameraPutsIt)
+{
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("cube.tvs").toStdString();
+    addCube();
+    ASSERT_TRUE(Scene::instance().saveScene(path));
+    Scene::instance().clearScene(false);
+    History::instance().recording = false;
+    ASSERT_EQ(loadScene(Scene::instance(), path), LoadResult::Loaded);
+    History::instance().recording = true;
+    ASSERT_EQ(Scene::instance().root->children.size(), 1u);
+    waitForFrames(viewport(), 2); // the instances the bounds are taken from
+
+    GLView* view = viewport()->mainViewOfWidget();
+    const double aspect =
+        double(std::max(view->Width, view->Height)) / double(std::max(1, std::min(view->Width, view->Height)));
+    Box bounds;
+    computeSceneBounds(Scene::instance(), bounds, aspect, false);
+    view->resetCameraPosition();
+
+    Rendering& rendering = Rendering::instance();
+    const int32_t style = rendering.RenderStyle;
+    const int32_t tonemap = rendering.Tonemap;
+    rendering.Tonemap = 0;
+    for (int32_t s : {Rendering::MATCAP, Rendering::PBR}) {
+        SCOPED_TRACE(s);
+        rendering.RenderStyle = s;
+        waitForFrames(viewport(), 3);
+        const QImage frame = viewport()->grabFramebuffer();
+        frame.save(QCoreApplication::applicationDirPath() + QString("/frame-loop-cube-%1.png").arg(s));
+        ASSERT_EQ(frame.width(), view->Width);
+        ASSERT_EQ(frame.height(), view->Height);
+
+        // The camera looks straight at a face, so the silhouette is the rectangle of the corners.
+        view->setupCamera(true);
+        double left = 1e30, right = -1e30, bottom = 1e30, top = -1e30;
+        for (int corner = 0; corner < 8; ++corner) {
+            const dvec3 world((corner & 1) ? bounds.max.x : bounds.min.x, (corner & 2) ? bounds.max.y : bounds.min.y,
+                              (corner & 4) ? bounds.max.z : bounds.min.z);
+            const dvec3 pixel = view->project(world);
+            left = std::min(left, pixel.x), right = std::max(right, pixel.x);
+            bottom = std::min(bottom, pixel.y), top = std::max(top, pixel.y);
+        }
+        ASSERT_GT(right - left, 40.0) << "the cube spans the middle of the window";
+        ASSERT_GT(left, 10.0);
+        ASSERT_LT(right, view->Width - 10.0);
+        ASSERT_GT(bottom, 10.0);
+        ASSERT_LT(top, view->Height - 10.0);
+        // Pixels counted from the bottom row, as the view counts them.
+        const auto at = [&](double x, double y) { return frame.pixelColor(int(x), frame.height() - 1 - int(y)); };
+        const double midX = (left + right) / 2, midY = (bottom + top) / 2, m = 3.0;
+        for (const QColor& inside : {at(midX, midY), at(left + m, bottom + m), at(right - m, top - m),
+                                     at(left + m, top - m), at(right - m, bottom + m)})
+            EXPECT_GT(awayFromBackground(inside), 0.2);
+        for (const QColor& outside : {at(left - m, midY), at(right + m, midY), at(midX, bottom - m), at(midX, top + m)})
+            EXPECT_LT(awayFromBackground(outside), 2.0 / 255);
+    }
+    rendering.RenderStyle = style;
+    rendering.Tonemap = tonemap;
+}
+
+// A render to file, asked as the main window asks it, waits out the sample frames in the running
+// window and saves on the frame after them.
+TEST_F(FrameLoopTest, ARenderToFileOfAHundredSamplesSavesOnTheHundredAndFirstFrame)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("render.jpg");
+    GLView* view = viewport()->mainViewOfWidget();
+    ASSERT_EQ(view->renderFileFrames, 100);
+    view->savePath = path.toStdString();
+    view->saveCountdown = view->renderFileFrames;
+    view->renderToFilePending = 1;
+    const int requested = viewport()->paintedFrames();
+    QElapsedTimer clock;
+    clock.start();
+    while (view->renderToFilePending && clock.elapsed() < 120000) {
+        EXPECT_FALSE(QFileInfo::exists(path)) << "saved before its frame";
+        waitForFrames(viewport(), 1);
+    }
+    EXPECT_FALSE(view->renderToFilePending);
+    EXPECT_EQ(viewport()->paintedFrames() - requested, 101);
+    const QImage saved(path);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.width(), view->Width);
+    EXPECT_EQ(saved.height(), view->Height);
+}
+
+TEST_F(FrameLoopTest, APendingSaveBlocksWritesAndUnblocksInOrder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("dir.v2"));
+    const QString requested = folder.filePath("dir.v2/scene");
+    const QString written = requested + ".tvs";
+    std::vector<std::tuple<bool, std::string, bool>> blocks;
+    QObject::connect(
+        &Communicate::instance(), &Communicate::BlockAllActions, &window,
+        [&](bool v, const std::string& title) { blocks.emplace_back(v, title, QFileInfo::exists(written)); });
+    viewport()->pendingScenePath = requested.toStdString();
+    waitForFrames(viewport(), 2);
+    EXPECT_TRUE(viewport()->pendingScenePath.empty());
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0], std::make_tuple(true, std::string("Saving"), false));
+    EXPECT_EQ(blocks[1], std::make_tuple(false, std::string(), true));
+    EXPECT_GT(QFileInfo(written).size(), 0);
+}
+
+TEST_F(FrameLoopTest, AnObjExportLeavesSceneAndHistoryAsTheyWere)
+{
+    addCube();
+    History& history = History::instance();
+    const int steps = history.count();
+    const int index = history.index;
+    const size_t objects = Scene::instance().root->children.size();
+    QTemporaryDir folder;
+    QSignalSpy blocks(&Communicate::instance(), &Communicate::BlockAllActions);
+    viewport()->pendingScenePath = folder.filePath("export.OBJ").toStdString();
+    waitForFrames(viewport(), 2);
+    EXPECT_GT(QFileInfo(folder.filePath("export.obj")).size(), 0) << "the extension of any case is an OBJ export";
+    EXPECT_EQ(history.count(), steps);
+    EXPECT_EQ(history.index, index);
+    EXPECT_EQ(Scene::instance().root->children.size(), objects);
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_TRUE(blocks[0].at(0).toBool());
+    EXPECT_FALSE(blocks[1].at(0).toBool()) << "the export step unblocks";
+}
+
+TEST_F(FrameLoopTest, AStartSceneChoiceIsCarriedOutOnceByTheNextFrame)
+{
+    QSignalSpy starts(&Communicate::instance(), &Communicate::StartScene);
+    struct Case {
+        int32_t choice;
+        bool append;
+        int emitted;
+    };
+    for (const Case& c : {Case{5, true, 1}, Case{1, false, 0}}) {
+        starts.clear();
+        startWindowState = StartWindowOpen;
+        viewport()->pendingStartScene = c.choice;
+        viewport()->startSceneAppend = c.append;
+        waitForFrames(viewport(), 2);
+        EXPECT_EQ(viewport()->pendingStartScene, -1);
+        EXPECT_EQ(startWindowState, StartWindowClosing);
+        ASSERT_EQ(starts.size(), c.emitted) << c.choice;
+        if (c.emitted) {
+            EXPECT_EQ(starts.first().at(0).toInt(), c.choice);
+            EXPECT_EQ(starts.first().at(1).toBool(), c.append);
+        }
+    }
+}
+
+TEST_F(FrameLoopTest, ThePointerOverTheGuiKeepsTheViewFromStartingGestures)
+{
+    viewport()->guiPointerFlags[1] = 1;
+    waitForFrames(viewport(), 2);
+    EXPECT_TRUE(viewport()->mainViewOfWidget()->pointerElsewhere);
+    viewport()->guiPointerFlags[1] = 0;
+    QCursor::setPos(viewport()->mapToGlobal(viewport()->rect().center()));
+    waitForFrames(viewport(), 2);
+    EXPECT_FALSE(viewport()->mainViewOfWidget()->pointerElsewhere);
+}
+
+TEST_F(FrameLoopTest, TheCursorHidesWhileFramesAccumulateUnlessTheGuiHasThePointer)
+{
+    GLView* view = viewport()->mainViewOfWidget();
+    struct Case {
+        bool accumulating;
+        bool overGui;
+        int32_t pickKind;
+        Qt::CursorShape shape;
+    };
+    // A pending render to file makes the view accumulate; its save is never reached here.
+    view->saveCountdown = 1 << 30;
+    for (const Case& c : {Case{true, false, 0, Qt::BitmapCursor}, Case{true, true, 0, Qt::ArrowCursor},
+                          Case{false, false, 10, Qt::ForbiddenCursor}, Case{false, false, 0, Qt::ArrowCursor}}) {
+        view->renderToFilePending = c.accumulating;
+        viewport()->guiPointerFlags[2] = c.overGui;
+        view->currentPick.kind = c.pickKind;
+        waitForFrames(viewport(), 2);
+        EXPECT_EQ(viewport()->cursor().shape(), c.shape) << c.accumulating << c.overGui << c.pickKind;
+    }
+    viewport()->guiPointerFlags[2] = 0;
+    view->currentPick.kind = 0;
+    view->saveCountdown = 0;
+    const QPixmap blank(":/Mouse/Mouse/cursor_none.png");
+    ASSERT_FALSE(blank.isNull());
+    EXPECT_EQ(blank.toImage().pixelColor(blank.width() / 2, blank.height() / 2).alpha(), 0);
+}
+
+} // namespace
+} // namespace tav::test
