@@ -210,6 +210,9 @@ inline mat34 diagonalTransform(double scale, const dvec3& translation)
     return m;
 }
 
+// The translation by t alone.
+inline mat34 translationTransform(const dvec3& t) { return diagonalTransform(1.0, t); }
+
 // Axis k of the matrix (elements 3k to 3k + 2).
 inline dvec3 dmat3Axis(const dmat3& m, int k) { return m.axis(k); }
 

@@ -15,13 +15,6 @@ vec3 pivotPoint(const mat34& pivot, const mat34& frame)
     return vec3(mat34TransformPoint(frame, pivot.translation()));
 }
 
-mat34 translation(const dvec3& t)
-{
-    mat34 m;
-    m.setTranslation(t);
-    return m;
-}
-
 // The working arrays of one call.
 struct Polyline {
     std::vector<mat34> pivots;
@@ -66,9 +59,9 @@ void turnTool(const std::vector<Tool*>& chain, std::vector<mat34>& frames, Polyl
 
     const dvec3 origin(p.reference[i]);
     const dmat3 R2 = rotationBetweenVectors(dvec3(p.reference[i + 1]) - origin, dvec3(p.joints[i + 1] - p.joints[i]));
-    mat34 M = translation(-origin);
+    mat34 M = translationTransform(-origin);
     M *= toMat34(R2);
-    M *= translation(origin);
+    M *= translationTransform(origin);
     for (size_t j = i + 1; j <= n; ++j)
         p.reference[j] = vec3(mat34TransformPoint(M, dvec3(p.reference[j])));
 }

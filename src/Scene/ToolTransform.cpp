@@ -15,13 +15,6 @@ namespace tav {
 
 namespace {
 
-mat34 translation(const dvec3& t)
-{
-    mat34 m;
-    m.setTranslation(t);
-    return m;
-}
-
 // a, then b, then c.
 mat34 composeInOrder(mat34 a, const mat34& b, const mat34& c) { return (a *= b) *= c; }
 
@@ -206,7 +199,7 @@ void Tool::translateAlongAxisWith(void (Tool::*applyIt)(const mat34&, bool), con
     const vec3 d(M.translation());
     const bool constrained = !isZero(translationConstraint);
     const float s = dot(d, translationConstraint);
-    (this->*applyIt)(translation(constrained ? dvec3(translationConstraint * s) : dvec3(d)), false);
+    (this->*applyIt)(translationTransform(constrained ? dvec3(translationConstraint * s) : dvec3(d)), false);
     const double k = uniformScale(transform);
     if (!linked || k == 0.0)
         return;
@@ -216,7 +209,7 @@ void Tool::translateAlongAxisWith(void (Tool::*applyIt)(const mat34&, bool), con
         const double km = uniformScale(member->transform);
         const dvec3 step =
             constrained ? dvec3(member->translationConstraint) * (km * (double(s) / k)) : dvec3(d) * (km / k);
-        (member->*applyIt)(translation(step), false);
+        (member->*applyIt)(translationTransform(step), false);
     });
 }
 
