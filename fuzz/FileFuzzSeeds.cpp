@@ -2,8 +2,8 @@
 // and the forms other programs write. Usage: file_fuzz_seeds <OBJ folder> <settings folder>.
 
 #include "DataFolder.h"
+#include "Scene/Base/Settings.h"
 #include "Scene/Elements/Mesh/Mesh.h"
-#include "Scene/Settings.h"
 #include "SettingsFile.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // one mesh, must give finished meshes (or unusable ones the importer drops), never crash, hang or
 // leak, and leave no element behind.
 
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/ObjReader.h"
 

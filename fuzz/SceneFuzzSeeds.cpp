@@ -3,14 +3,14 @@
 
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
+#include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneSamples.h"
 #include "Scene/File/SceneWriter.h"
-#include "Scene/Root.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
-#include "Scene/SceneHistory.h"
-#include "Scene/Tool.h"
-#include "Scene/ToolBoxEntry.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <QDir>
 #include <QString>

@@ -3,17 +3,17 @@
 // element behind.
 
 #include "OpenGL/Passes/Rendering.h"
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
+#include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/File/OptionChunks.h"
 #include "Scene/File/PendingPayloads.h"
+#include "Scene/File/Records/SceneLoadFlags.h"
 #include "Scene/File/SceneReader.h"
-#include "Scene/Root.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
-#include "Scene/SceneHistory.h"
-#include "Scene/SceneLoadFlags.h"
-#include "Scene/Tool.h"
-#include "Scene/ToolBoxEntry.h"
-#include "Scene/ToolTreeCheck.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
+#include "Scene/ToolTree/ToolTreeCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "DataFolder.h"
 #include "OpenGL/View/GLView.h"
-#include "Scene/Settings.h"
+#include "Scene/Base/Settings.h"
 #include "SettingsFile.h"
 
 #include <QCoreApplication>

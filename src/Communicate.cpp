@@ -1,6 +1,6 @@
 #include "Communicate.h"
 
-#include "Scene/TextHelpers.h"
+#include "TextHelpers.h"
 
 Communicate::Communicate() : QObject(nullptr)
 {

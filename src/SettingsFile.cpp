@@ -19,8 +19,8 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/FrameCap.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "Scene/ReplacingFileStream.h"
-#include "Scene/Settings.h"
+#include "Scene/Base/Settings.h"
+#include "Scene/File/Records/ReplacingFileStream.h"
 
 #include <QFile>
 #include <QFileDialog>

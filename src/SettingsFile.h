@@ -4,7 +4,7 @@
 // (files of the program's earlier name have the root "Tarvisel", which is preferred when both are
 // there). It holds the frame-rate cap (GLWidget.h), the camera mode of the main view, the viewport's
 // UI scale, the render settings' SDF iterations, reflection rays and handle switch, and the
-// preferences of Scene/Settings.h. GUI thread only.
+// preferences of Scene/Base/Settings.h. GUI thread only.
 
 #include <string>
 

@@ -13,10 +13,10 @@
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
-#include "Scene/Action.h"
-#include "Scene/Element.h"
-#include "Scene/SceneHistory.h"
-#include "Scene/Tool.h"
+#include "Scene/Base/Action.h"
+#include "Scene/Base/Element.h"
+#include "Scene/History/SceneHistory.h"
+#include "Scene/ToolTree/Tool.h"
 #include "SettingsFile.h"
 
 #include <QCloseEvent>

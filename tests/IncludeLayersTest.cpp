@@ -26,25 +26,25 @@ struct Layer {
 const std::vector<Layer> LAYERS = {
     // Value types, memory, assertions, text helpers, the data folder, the signal bus every layer
     // reports through and the keyboard state every layer may read.
-    {"base", {"Assert", "Math/", "Memory/", "Communicate", "DataFolder", "Scene/TextHelpers", "KeyboardState"}},
+    {"base", {"Assert", "Math/", "Memory/", "Communicate", "DataFolder", "TextHelpers", "KeyboardState"}},
     // Shaders, textures, buffers, framebuffers, the render settings and the view matrices that the
     // draws read.
     {"GPU resources", {"OpenGL/"}},
     // The element base class, materials, the history, the action state and the stream records.
     // With them the pointer records that carry a material: paint settings, path points, gestures.
-    {"scene base", {"Scene/", "Animation/AnimationTime", "OpenGL/Input/PaintSettings", "OpenGL/Input/PathPoint", "OpenGL/Input/Gesture"}},
+    {"scene base", {"Scene/", "Scene/File/Records/", "Animation/AnimationTime", "OpenGL/Input/PaintSettings", "OpenGL/Input/PathPoint", "OpenGL/Input/Gesture"}},
     // Meshes, curves, swept shapes, sprites and the factory that reads them back.
     {"element kinds",
-     {"Scene/Elements/", "Scene/ElementFactory", "Scene/ElementConversions", "Scene/ElementMeshCache"}},
-    {"tool base", {"Scene/Tool", "Scene/Root"}},
+     {"Scene/Elements/", "Scene/Elements/ElementFactory", "Scene/Elements/ElementConversions", "Scene/Elements/ElementMeshCache"}},
+    {"tool base", {"Scene/ToolTree/Tool", "Scene/ToolTree/Root"}},
     // Tool items, bones, bi-tools, physics and SDF tools, the instance lists, and the tool factory.
-    {"tool kinds", {"Scene/Tools/", "Scene/ToolFactory"}},
+    {"tool kinds", {"Scene/Tools/", "Scene/Tools/ToolFactory"}},
     // The scene and the edits that reach across the tree and its tool kinds.
     {"scene",
      {"Scene/Scene.", "Scene/SceneBounds", "Scene/SceneInstances", "Scene/SceneTreeEdits", "Scene/ScenePhysics",
-      "Scene/GroupedEdits", "Scene/ParameterCommands", "Scene/Remesher", "Scene/ChainReach"}},
+      "Scene/GroupedEdits", "Scene/ParameterCommands", "Scene/Remesher", "Scene/ToolTree/ChainReach"}},
     // With it the shader-layer groups record of the render-settings chunk.
-    {"scene file", {"Scene/File/", "Scene/RenderingGroupsRecord"}},
+    {"scene file", {"Scene/File/", "Scene/File/RenderingGroupsRecord"}},
     // With them the render targets every view draws through: layers, composites and visuals, which
     // clear by pass kind and place their camera.
     {"views",
@@ -67,29 +67,29 @@ struct Allowance {
 
 // The upward includes that are deliberate.
 const std::vector<Allowance> ALLOWED = {
-    {{"Scene/ToolStream.cpp", "Scene/ToolFactory.h"},
+    {{"Scene/ToolTree/ToolStream.cpp", "Scene/Tools/ToolFactory.h"},
      "a record is written under the tag the reader's kind table gives its type: one table for both ways"},
     {{"Scene/Scene.cpp", "Scene/File/SceneWriter.h"}, "the scene saves itself through the writer of its file type"},
     {{"Scene/SceneBounds.cpp", "OpenGL/View/GLView.h"}, "re-centring the scene moves the main view's light along"},
-    {{"Scene/ToolTransform.cpp", "Scene/ScenePhysics.h"},
+    {{"Scene/ToolTree/ToolTransform.cpp", "Scene/ScenePhysics.h"},
      "while the physics runs, the elements of a tool follow its display matrix frame by frame"},
     {{"OpenGL/Passes/Rendering.cpp", "Scene/Scene.h"},
      "the render settings' isSceneEmpty asks whether the scene root holds a tool"},
-    {{"OpenGL/Passes/Rendering.cpp", "Scene/Root.h"}, "the same question reads the root's children"},
+    {{"OpenGL/Passes/Rendering.cpp", "Scene/ToolTree/Root.h"}, "the same question reads the root's children"},
     {{"OpenGL/Passes/FullScreenQuad.cpp", "OpenGL/Widget/GLWidget.h"},
      "full-screen passes, overlay hints and sprites draw with the one attribute-less vertex array the viewport widget makes"},
-    {{"Scene/Action.cpp", "OpenGL/View/ToolView.h"}, "whether drawing needs a picked object depends on the creation kind"},
+    {{"Scene/Base/Action.cpp", "OpenGL/View/ToolView.h"}, "whether drawing needs a picked object depends on the creation kind"},
     {{"Scene/File/OptionChunks.cpp", "OpenGL/View/GLView.h"}, "the scene file stores the main view's options"},
     {{"Scene/File/OptionChunks.cpp", "OpenGL/Gui/UI.h"},
      "the interface options are stored in the scene file through UI::writeOptions"},
-    {{"Scene/ToolBake.cpp", "Scene/GroupedEdits.h"},
+    {{"Scene/ToolTree/ToolBake.cpp", "Scene/GroupedEdits.h"},
      "a baked tool leaves the scene through the one delete edit, which keeps SDF groups and priorities whole"},
     {{"Scene/Tools/Physics/RigidBody.cpp", "Scene/ScenePhysics.h"},
      "a rigid body stops and queues itself in the scene's one physics world"},
     {{"Scene/Scene.cpp", "Scene/File/ObjExport.h"}, "the scene exports itself through the OBJ writer"},
-    {{"OpenGL/Shaders/ObjectShaderSource.cpp", "Scene/ElementKind.h"},
+    {{"OpenGL/Shaders/ObjectShaderSource.cpp", "Scene/Base/ElementKind.h"},
      "an object-shader variant declares the attributes of its element kind's geometry"},
-    {{"OpenGL/Shaders/ObjectShaderSource.cpp", "Scene/TRenderState.h"},
+    {{"OpenGL/Shaders/ObjectShaderSource.cpp", "Scene/Base/TRenderState.h"},
      "an object-shader variant writes the material outputs only in the passes that have them"},
 };
 
@@ -201,21 +201,21 @@ TEST(IncludeLayersTest, AnIncludeAgainstTheOrderIsReported)
         std::string violation; // empty: in order
     };
     const Case cases[] = {
-        {{"Math/Vector.h", "Scene/Tool.h"}, "Math/Vector.h (base) includes Scene/Tool.h (tool base)"},
-        {{"OpenGL/Shaders/Shader.cpp", "Scene/FileInput.h"},
-         "OpenGL/Shaders/Shader.cpp (GPU resources) includes Scene/FileInput.h (scene base)"},
-        {{"Scene/Element.h", "Scene/Tools/Array/ToolItem.h"},
-         "Scene/Element.h (scene base) includes Scene/Tools/Array/ToolItem.h (tool kinds)"},
-        {{"Scene/Elements/Mesh/Mesh.h", "Scene/Tool.h"},
-         "Scene/Elements/Mesh/Mesh.h (element kinds) includes Scene/Tool.h (tool base)"},
+        {{"Math/Vector.h", "Scene/ToolTree/Tool.h"}, "Math/Vector.h (base) includes Scene/ToolTree/Tool.h (tool base)"},
+        {{"OpenGL/Shaders/Shader.cpp", "Scene/File/Records/FileInput.h"},
+         "OpenGL/Shaders/Shader.cpp (GPU resources) includes Scene/File/Records/FileInput.h (scene base)"},
+        {{"Scene/Base/Element.h", "Scene/Tools/Array/ToolItem.h"},
+         "Scene/Base/Element.h (scene base) includes Scene/Tools/Array/ToolItem.h (tool kinds)"},
+        {{"Scene/Elements/Mesh/Mesh.h", "Scene/ToolTree/Tool.h"},
+         "Scene/Elements/Mesh/Mesh.h (element kinds) includes Scene/ToolTree/Tool.h (tool base)"},
         {{"Scene/File/SceneWriter.cpp", "OpenGL/Widget/GLWidget.h"},
          "Scene/File/SceneWriter.cpp (scene file) includes OpenGL/Widget/GLWidget.h (shell)"},
-        {{"Scene/Tool.h", "Scene/Element.h"}, ""},
-        {{"Scene/Elements/AxisSection.cpp", "Scene/ElementFactory.h"}, ""},
+        {{"Scene/ToolTree/Tool.h", "Scene/Base/Element.h"}, ""},
+        {{"Scene/Elements/AxisSection.cpp", "Scene/Elements/ElementFactory.h"}, ""},
         {{"Scene/File/SceneReader.cpp", "Scene/Scene.h"}, ""},
         {{"Scene/Scene.cpp", "Scene/File/SceneWriter.h"}, ""}, // allowed
         {{"Animation/Keys.cpp", "Animation/AnimationTime.h"}, ""},
-        {{"Widgets/Panel.cpp", "Scene/Tool.h"}, "Widgets/Panel.cpp belongs to no layer"},
+        {{"Widgets/Panel.cpp", "Scene/ToolTree/Tool.h"}, "Widgets/Panel.cpp belongs to no layer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.include.from + " -> " + c.include.to);

@@ -7,8 +7,8 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "Scene/Base/Settings.h"
 #include "Scene/RecordFixtures.h"
-#include "Scene/Settings.h"
 
 #include <QTemporaryDir>
 

@@ -2,10 +2,10 @@
 
 #include "Scene/GroupedEdits.h"
 
-#include "Scene/HistoryGroup.h"
+#include "Scene/History/HistoryGroup.h"
 #include "Scene/Scene.h"
 #include "Scene/ScenePhysics.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 #include "Scene/Tools/SDFTool/SDFPriority.h"
 #include "Scene/Tools/SDFTool/SDFPriorityGroupSaver.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"

@@ -1,8 +1,8 @@
 #include "Scene/ParameterCommands.h"
 
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
 #include "Scene/Scene.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <algorithm>
 #include <utility>

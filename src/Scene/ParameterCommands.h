@@ -8,8 +8,8 @@
 
 #include "Math/Matrix3.h"
 #include "Memory/Shared.h"
-#include "Scene/Material.h"
-#include "Scene/ValueCommand.h"
+#include "Scene/Base/Material.h"
+#include "Scene/History/ValueCommand.h"
 
 #include <cstdint>
 #include <string>

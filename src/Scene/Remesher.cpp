@@ -2,10 +2,10 @@
 
 #include "Communicate.h"
 #include "DataFolder.h"
-#include "Scene/ElementMeshCache.h"
+#include "Scene/Base/Settings.h"
+#include "Scene/Elements/ElementMeshCache.h"
 #include "Scene/Elements/Mesh/Mesh.h"
-#include "Scene/Settings.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,14 +1,14 @@
 #include "Scene/Scene.h"
 
 #include "Animation/AnimationTime.h"
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
+#include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/File/ObjExport.h"
 #include "Scene/File/SceneWriter.h"
-#include "Scene/Root.h"
-#include "Scene/SceneHistory.h"
-#include "Scene/TextHelpers.h"
-#include "Scene/Tool.h"
-#include "Scene/ToolBoxEntry.h"
+#include "Scene/History/SceneHistory.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
+#include "TextHelpers.h"
 
 #include <QFile>
 #include <QString>

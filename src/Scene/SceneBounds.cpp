@@ -3,9 +3,9 @@
 #include "Scene/Scene.h"
 
 #include "OpenGL/View/GLView.h"
-#include "Scene/Element.h"
-#include "Scene/Root.h"
-#include "Scene/Tool.h"
+#include "Scene/Base/Element.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <unordered_map>
 

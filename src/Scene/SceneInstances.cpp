@@ -4,8 +4,8 @@
 
 #include "Assert.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "Scene/Root.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 #include "Scene/Tools/Array/ToolItem.h"
 
 namespace tav {

@@ -3,11 +3,11 @@
 
 #include "Scene/Scene.h"
 
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
 #include "Scene/Elements/Mesh/SimCloth.h"
-#include "Scene/HistoryGroup.h"
-#include "Scene/Root.h"
+#include "Scene/History/HistoryGroup.h"
 #include "Scene/ScenePhysics.h"
+#include "Scene/ToolTree/Root.h"
 #include "Scene/Tools/Physics/Constraint.h"
 #include "Scene/Tools/Physics/RigidBody.h"
 

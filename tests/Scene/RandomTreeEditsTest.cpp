@@ -7,7 +7,7 @@
 #include "Scene/Tools/SDFTool/SDFToolFixtures.h"
 
 #include "Scene/GroupedEdits.h"
-#include "Scene/RecordingPause.h"
+#include "Scene/History/RecordingPause.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 
 #include "Communicate.h"
 #include "Math/Matrix3.h"
-#include "Scene/Element.h"
-#include "Scene/FileInput.h"
-#include "Scene/SceneFileVersion.h"
-#include "Scene/SceneLoadFlags.h"
+#include "Scene/Base/Element.h"
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/Records/SceneLoadFlags.h"
 #include "Support/ByteWriter.h"
 
 #include <QSignalSpy>

@@ -5,11 +5,11 @@
 #include "Scene/Remesher.h"
 
 #include "DataFolder.h"
+#include "Scene/Base/Settings.h"
 #include "Scene/Elements/Mesh/Clay.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/RecordFixtures.h"
 #include "Scene/SceneFixtures.h"
-#include "Scene/Settings.h"
 
 #include <QDir>
 #include <QFile>

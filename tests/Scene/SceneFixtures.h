@@ -3,11 +3,11 @@
 // Fixtures of the scene tests: element and tool doubles, small named trees, and the base class of
 // every test that makes tools or elements.
 
-#include "Scene/Element.h"
-#include "Scene/Root.h"
-#include "Scene/SceneHistory.h"
-#include "Scene/Tool.h"
-#include "Scene/ToolTreeCheck.h"
+#include "Scene/Base/Element.h"
+#include "Scene/History/SceneHistory.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
+#include "Scene/ToolTree/ToolTreeCheck.h"
 #include "Scene/Tools/Array/ToolItem.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "Scene/Scene.h"
 
+#include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/SceneFixtures.h"
-#include "Scene/ToolBoxEntry.h"
 
 #include <QTemporaryDir>
 

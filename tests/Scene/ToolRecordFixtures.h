@@ -4,11 +4,11 @@
 // and a loaded file's tools read, resolved and destroyed again like the scene reader does it.
 
 #include "OpenGL/Passes/ObjectShader.h"
+#include "Scene/File/Records/SceneStream.h"
 #include "Scene/RecordFixtures.h"
 #include "Scene/SceneFixtures.h"
-#include "Scene/SceneStream.h"
-#include "Scene/ToolFactory.h"
-#include "Scene/ToolRecord.h"
+#include "Scene/ToolTree/ToolRecord.h"
+#include "Scene/Tools/ToolFactory.h"
 
 #include <memory>
 #include <sstream>

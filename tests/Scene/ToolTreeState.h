@@ -3,7 +3,7 @@
 // A snapshot of a tool tree that two states of it compare by; the invariants of a tree are checked
 // by checkToolTree.
 
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"
 
 #include <ostream>

@@ -4,9 +4,9 @@
 // that count their calls, and a fixture that checks no element outlives its test.
 
 #include "OpenGL/Device/GLAtom.h"
-#include "Scene/Element.h"
-#include "Scene/ElementChunkTag.h"
+#include "Scene/Base/Element.h"
 #include "Scene/Elements/ElementVBO.h"
+#include "Scene/File/Records/ElementChunkTag.h"
 
 #include <gtest/gtest.h>
 

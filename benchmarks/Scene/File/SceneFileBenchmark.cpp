@@ -4,10 +4,10 @@
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneReader.h"
 #include "Scene/File/SceneWriter.h"
-#include "Scene/Root.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
-#include "Scene/SceneHistory.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -5,10 +5,10 @@
 
 #include "Math/Matrix3.h"
 #include "Scene/Elements/Mesh/Mesh.h"
-#include "Scene/Root.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
-#include "Scene/SceneHistory.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <benchmark/benchmark.h>
 

@@ -48,7 +48,7 @@ public:
     virtual GLuint id();
     // Loads the texture's file; the base has none and succeeds.
     virtual bool load(const std::string& path);
-    // ---- the texture record of scene files (Scene/TextureRecord.cpp) ----------------------------
+    // ---- the texture record of scene files (Scene/File/Records/TextureRecord.cpp) ----------------------------
     // The bytes write appends now.
     virtual uint32_t streamSize() const;
     // Appends the record naming this texture by its key in the texture cache, relative to the

@@ -1,7 +1,7 @@
 #include "OpenGL/Gui/Gui.h"
 
 #include "Communicate.h"
-#include "Scene/TextHelpers.h"
+#include "TextHelpers.h"
 
 #include <cstdint>
 #include <deque>

@@ -6,9 +6,9 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "Scene/LittleEndian.h"
-#include "Scene/SceneFileVersion.h"
-#include "Scene/SceneStream.h"
+#include "Scene/File/Records/LittleEndian.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/Records/SceneStream.h"
 
 #include <functional>
 

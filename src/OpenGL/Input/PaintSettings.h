@@ -3,7 +3,7 @@
 // The program-wide paint settings that the in-view panels edit and the paint strokes of meshes
 // and Clay apply.
 
-#include "Scene/Material.h"
+#include "Scene/Base/Material.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // was taken on.
 
 #include "Math/Vector.h"
-#include "Scene/Material.h"
+#include "Scene/Base/Material.h"
 
 #include <cstdint>
 

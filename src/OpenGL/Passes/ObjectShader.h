@@ -49,7 +49,7 @@ public:
     // The one-text program of both stages for the key.
     std::string programText(const ShaderCodeKey& key) const;
 
-    // ---- record in the tool stream (Scene/ObjectShaderRecord.cpp) -----------------------------
+    // ---- record in the tool stream (Scene/File/Records/ObjectShaderRecord.cpp) -----------------------------
     // Appends the record in the newest layout; the code sections are written empty unless
     // writeCode.
     void write(std::ostream& out, bool writeCode) const;

@@ -5,8 +5,8 @@
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Passes/Environment.h"
 #include "OpenGL/Passes/TextureManager.h"
-#include "Scene/Root.h"
 #include "Scene/Scene.h"
+#include "Scene/ToolTree/Root.h"
 
 #include <QFile>
 

@@ -9,7 +9,7 @@
 //  - the fields, construction (loading the built-in textures and headers) and the small queries
 //    (Rendering.cpp);
 //  - the shader-layer groups record of the scene file's render-settings chunk
-//    (Scene/RenderingGroupsRecord.cpp).
+//    (Scene/File/RenderingGroupsRecord.cpp).
 //
 // GUI thread only: the scene load keeps the groups record's bytes and its finishing step reads
 // them here.
@@ -114,7 +114,7 @@ public:
     void dropBuiltInTextures();
     void restoreBuiltInTextures();
 
-    // ---- shader-layer groups record (Scene/RenderingGroupsRecord.cpp) ---------------------------
+    // ---- shader-layer groups record (Scene/File/RenderingGroupsRecord.cpp) ---------------------------
     // The payload of the render-settings chunk: the group count, the shader switches, then one
     // record per group with its layers.
     void writeShaderLayerGroups(std::ostream& out) const;

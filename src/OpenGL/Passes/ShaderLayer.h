@@ -43,7 +43,7 @@ public:
     // Detaches the readers of the current output, then takes the group and the output mode.
     void setGroup(int group, bool ownOutput);
 
-    // ---- record in the scene file's render-settings chunk (Scene/ShaderLayerRecord.cpp) ---------
+    // ---- record in the scene file's render-settings chunk (Scene/File/Records/ShaderLayerRecord.cpp) ---------
     // Appends the record in the newest layout; paths relative to the current scene file.
     void write(std::ostream& out) const;
     // Reads a record by the version of the file being read into a fresh layer. A channel naming

@@ -4,7 +4,7 @@
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Device/Texture3D.h"
 #include "OpenGL/Passes/Environment.h"
-#include "Scene/TextHelpers.h"
+#include "TextHelpers.h"
 
 namespace tav {
 

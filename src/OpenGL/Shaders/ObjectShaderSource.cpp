@@ -7,8 +7,8 @@
 
 #include "OpenGL/Shaders/ObjectShaderSource.h"
 
-#include "Scene/ElementKind.h"
-#include "Scene/TRenderState.h"
+#include "Scene/Base/ElementKind.h"
+#include "Scene/Base/TRenderState.h"
 
 #include <QString>
 

@@ -9,7 +9,7 @@
 //                      multiplied and added lists drawn into a composite image
 
 #include "OpenGL/Device/FBO.h"
-#include "Scene/TRenderState.h"
+#include "Scene/Base/TRenderState.h"
 
 #include <cstdint>
 

@@ -25,7 +25,7 @@
 #include "OpenGL/View/GLVisual.h"
 #include "OpenGL/View/ViewCamera.h"
 #include "OpenGL/View/ViewPick.h"
-#include "Scene/Material.h"
+#include "Scene/Base/Material.h"
 
 #include <array>
 #include <cstdint>

@@ -16,9 +16,9 @@
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
-#include "Scene/Action.h"
+#include "Scene/Base/Action.h"
 #include "Scene/Scene.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <QString>
 

@@ -9,8 +9,8 @@
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GuiState.h"
-#include "Scene/Action.h"
-#include "Scene/FrameNumber.h"
+#include "Scene/Base/Action.h"
+#include "Scene/Base/FrameNumber.h"
 #include "Scene/Scene.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "Assert.h"
 #include "OpenGL/Passes/DepthRange.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "Scene/TRenderState.h"
+#include "Scene/Base/TRenderState.h"
 
 namespace tav {
 

@@ -6,7 +6,7 @@
 
 #include "Math/Matrix3.h"
 #include "Math/Vector.h"
-#include "Scene/Material.h"
+#include "Scene/Base/Material.h"
 
 #include <array>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/FrameCap.h"
-#include "Scene/BrushProperties.h"
+#include "Scene/Base/BrushProperties.h"
 
 #include <QOpenGLContext>
 #include <QReadLocker>

@@ -23,7 +23,7 @@
 #include "OpenGL/Widget/FrameCap.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
-#include "Scene/Action.h"
+#include "Scene/Base/Action.h"
 
 #include <QPixmap>
 

@@ -5,10 +5,10 @@
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/View/ViewCamera.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "Scene/Base/ToolBoxEntry.h"
+#include "Scene/File/Records/SceneFilePaths.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
-#include "Scene/SceneFilePaths.h"
-#include "Scene/SceneHistory.h"
-#include "Scene/ToolBoxEntry.h"
 
 void GLWidget::saveRequestedScene()
 {

@@ -1,12 +1,12 @@
 #include "Scene/Elements/AxisSection.h"
 
-#include "Scene/ElementFactory.h"
 #include "Scene/Elements/Curve/CurveShapes.h"
+#include "Scene/Elements/ElementFactory.h"
 #include "Scene/Elements/SubElementReference.h"
-#include "Scene/FileInput.h"
-#include "Scene/SceneFileVersion.h"
-#include "Scene/SceneLoadFlags.h"
-#include "Scene/SceneStream.h"
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/Records/SceneLoadFlags.h"
+#include "Scene/File/Records/SceneStream.h"
 
 #include <memory>
 

@@ -4,10 +4,10 @@
 
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "Scene/ElementChunkTag.h"
 #include "Scene/Elements/Mesh/SharedMeshes.h"
-#include "Scene/SceneFileVersion.h"
-#include "Scene/SceneStream.h"
+#include "Scene/File/Records/ElementChunkTag.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/Records/SceneStream.h"
 
 #include <algorithm>
 #include <cmath>

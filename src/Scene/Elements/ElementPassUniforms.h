@@ -9,7 +9,7 @@
 
 #include "Math/Matrix3.h"
 #include "Math/Matrix4.h"
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
 
 #include <string>
 

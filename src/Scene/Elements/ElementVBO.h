@@ -20,7 +20,7 @@
 #include "Memory/Shared.h"
 #include "OpenGL/Device/GL.h"
 #include "OpenGL/Device/VertexBuffer.h"
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
 
 #include <array>
 #include <cstdint>

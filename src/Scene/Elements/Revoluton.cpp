@@ -1,7 +1,7 @@
 #include "Scene/Elements/Revoluton.h"
 
-#include "Scene/ElementChunkTag.h"
-#include "Scene/SceneFileVersion.h"
+#include "Scene/File/Records/ElementChunkTag.h"
+#include "Scene/File/Records/SceneFileVersion.h"
 
 namespace tav {
 

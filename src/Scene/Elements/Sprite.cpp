@@ -6,11 +6,11 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "Scene/ElementChunkTag.h"
-#include "Scene/SceneFilePaths.h"
-#include "Scene/SceneFileVersion.h"
-#include "Scene/SceneStream.h"
-#include "Scene/TextureRecord.h"
+#include "Scene/File/Records/ElementChunkTag.h"
+#include "Scene/File/Records/SceneFilePaths.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/Records/SceneStream.h"
+#include "Scene/File/Records/TextureRecord.h"
 
 #include <algorithm>
 

@@ -19,7 +19,7 @@
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
 #include "OpenGL/Device/Texture.h"
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 // keeps the element graph free of cycles and shallow enough to walk.
 
 #include "Memory/Shared.h"
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/ObjReader.h"
 #include "Scene/Scene.h"
-#include "Scene/TextHelpers.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
+#include "TextHelpers.h"
 
 #include <QFileInfo>
 #include <QString>

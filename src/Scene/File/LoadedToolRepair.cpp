@@ -1,7 +1,7 @@
 #include "Scene/File/LoadedToolRepair.h"
 
 #include "Communicate.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 
 namespace tav {
 

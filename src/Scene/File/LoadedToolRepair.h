@@ -3,7 +3,7 @@
 // Last repairs of the tools of a scene file, after their links are resolved (ToolFactory.h keeps
 // the tree a tree and closes the rings). They run on the load worker with the history off.
 
-#include "Scene/ToolBoxEntry.h"
+#include "Scene/Base/ToolBoxEntry.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 #include "Scene/File/ObjExport.h"
 
 #include "Communicate.h"
-#include "Scene/ElementMeshCache.h"
+#include "Scene/Elements/ElementMeshCache.h"
 #include "Scene/Elements/Mesh/Mesh.h"
-#include "Scene/ReplacingFileStream.h"
+#include "Scene/File/Records/ReplacingFileStream.h"
 #include "Scene/Scene.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -5,10 +5,10 @@
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/View/GLView.h"
 #include "Scene/File/PendingPayloads.h"
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneStream.h"
 #include "Scene/File/SceneChunkTag.h"
-#include "Scene/FileInput.h"
 #include "Scene/Scene.h"
-#include "Scene/SceneStream.h"
 
 namespace tav {
 

@@ -1,17 +1,17 @@
 #include "Scene/File/SceneWriter.h"
 
 #include "Communicate.h"
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
+#include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/File/OptionChunks.h"
+#include "Scene/File/Records/ReplacingFileStream.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/Records/SceneStream.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/File/SceneFraming.h"
-#include "Scene/ReplacingFileStream.h"
-#include "Scene/Root.h"
 #include "Scene/Scene.h"
-#include "Scene/SceneFileVersion.h"
-#include "Scene/SceneStream.h"
-#include "Scene/Tool.h"
-#include "Scene/ToolBoxEntry.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "Scene/Tools/Gear.h"
 
-#include "Scene/FileInput.h"
-#include "Scene/SceneStream.h"
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneStream.h"
 
 #include <algorithm>
 #include <utility>

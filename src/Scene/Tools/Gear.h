@@ -4,8 +4,8 @@
 // body (a gear's mesh is never stored), then the tooth count and the five sizes. The mesh follows
 // the six values: every change of them ends with buildMesh.
 
-#include "Scene/Tool.h"
-#include "Scene/ValueCommand.h"
+#include "Scene/History/ValueCommand.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <string>
 

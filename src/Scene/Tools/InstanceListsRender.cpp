@@ -13,10 +13,10 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
 #include "Scene/Elements/ElementPassUniforms.h"
 #include "Scene/Elements/Mesh/ShapeDrawing.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <algorithm>
 #include <array>

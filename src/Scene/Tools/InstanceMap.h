@@ -8,7 +8,7 @@
 // The map is refilled every frame: clearing keeps every buffer, so once it has held a frame's
 // entries, adding and grouping them again allocates nothing.
 
-#include "Scene/ElementInstance.h"
+#include "Scene/Base/ElementInstance.h"
 
 #include <cstddef>
 #include <cstdint>

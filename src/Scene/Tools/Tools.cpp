@@ -1,8 +1,8 @@
 #include "Scene/Tools/Tools.h"
 
 #include "OpenGL/Passes/Rendering.h"
-#include "Scene/Element.h"
-#include "Scene/Tool.h"
+#include "Scene/Base/Element.h"
+#include "Scene/ToolTree/Tool.h"
 
 namespace tav {
 

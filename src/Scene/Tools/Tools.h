@@ -20,8 +20,8 @@
 
 #include "Math/Matrix3.h"
 #include "OpenGL/Device/GLObjectList.h"
-#include "Scene/ElementInstance.h"
-#include "Scene/TRenderState.h"
+#include "Scene/Base/ElementInstance.h"
+#include "Scene/Base/TRenderState.h"
 #include "Scene/Tools/InstanceMap.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "Communicate.h"
 #include "OpenGL/Gui/Gui.h"
-#include "Scene/TextHelpers.h"
+#include "TextHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
-#include "Scene/SceneFileVersion.h"
+#include "Scene/File/Records/SceneFileVersion.h"
 
 #include <gtest/gtest.h>
 

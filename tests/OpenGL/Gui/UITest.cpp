@@ -6,7 +6,7 @@
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/View/ToolView.h"
-#include "Scene/Settings.h"
+#include "Scene/Base/Settings.h"
 
 #include <QSignalSpy>
 

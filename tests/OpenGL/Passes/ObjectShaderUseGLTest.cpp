@@ -6,8 +6,8 @@
 
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
-#include "Scene/ElementKind.h"
-#include "Scene/TRenderState.h"
+#include "Scene/Base/ElementKind.h"
+#include "Scene/Base/TRenderState.h"
 #include "Support/GLTest.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
-#include "Scene/ElementKind.h"
+#include "Scene/Base/ElementKind.h"
+#include "Scene/Base/TRenderState.h"
 #include "Scene/Elements/ElementDrawFixtures.h"
-#include "Scene/TRenderState.h"
 
 #include <gtest/gtest.h>
 

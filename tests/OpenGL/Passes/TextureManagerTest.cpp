@@ -3,10 +3,10 @@
 #include "Communicate.h"
 #include "OpenGL/Device/ImageFixtures.h"
 #include "OpenGL/Device/Texture2D.h"
-#include "Scene/FileInput.h"
-#include "Scene/SceneFilePaths.h"
-#include "Scene/SceneStream.h"
-#include "Scene/TextureRecord.h"
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneFilePaths.h"
+#include "Scene/File/Records/SceneStream.h"
+#include "Scene/File/Records/TextureRecord.h"
 
 #include <QDir>
 #include <QFile>

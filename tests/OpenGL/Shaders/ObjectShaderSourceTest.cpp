@@ -10,8 +10,8 @@
 #include "OpenGL/Device/TextureCube.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
-#include "Scene/ElementKind.h"
-#include "Scene/TRenderState.h"
+#include "Scene/Base/ElementKind.h"
+#include "Scene/Base/TRenderState.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/Shaders/Shader.h"
-#include "Scene/Material.h"
+#include "Scene/Base/Material.h"
 #include "Support/GLTest.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "OpenGL/Passes/PassFrame.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ViewMatrices.h"
-#include "Scene/TRenderState.h"
+#include "Scene/Base/TRenderState.h"
 #include "Support/GLTest.h"
 
 #include <gtest/gtest.h>

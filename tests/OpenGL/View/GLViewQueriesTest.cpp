@@ -8,7 +8,7 @@
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GuiState.h"
-#include "Scene/Action.h"
+#include "Scene/Base/Action.h"
 #include "Scene/Scene.h"
 #include "Scene/SceneFixtures.h"
 

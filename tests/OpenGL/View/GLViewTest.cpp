@@ -12,11 +12,11 @@
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
 #include "Scene/Elements/Mesh/SharedMeshes.h"
 #include "Scene/Scene.h"
 #include "Scene/ScenePhysics.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"
 #include "Support/GLTest.h"
 

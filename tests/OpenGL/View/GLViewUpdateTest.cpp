@@ -7,8 +7,8 @@
 #include "Math/Rotation.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "Scene/Action.h"
-#include "Scene/FrameNumber.h"
+#include "Scene/Base/Action.h"
+#include "Scene/Base/FrameNumber.h"
 
 #include <gtest/gtest.h>
 

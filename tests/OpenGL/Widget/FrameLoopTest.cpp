@@ -11,10 +11,10 @@
 #include "OpenGL/Widget/GLWidget.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/File/SceneReader.h"
-#include "Scene/Root.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
-#include "Scene/SceneHistory.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 #include "mainwindow.h"
 
 #include <imgui.h>

@@ -13,12 +13,12 @@
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
-#include "Scene/Action.h"
+#include "Scene/Base/Action.h"
 #include "Scene/Elements/Mesh/SharedMeshes.h"
-#include "Scene/Root.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
-#include "Scene/SceneHistory.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <imgui.h>
 

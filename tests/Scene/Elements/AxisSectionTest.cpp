@@ -1,13 +1,13 @@
 // The swept-element record: its layout, the layouts of older files and of files without header,
 // and the curve references it resolves.
 
-#include "Scene/ElementChunkTag.h"
-#include "Scene/ElementFactory.h"
 #include "Scene/Elements/Curve/Curve.h"
+#include "Scene/Elements/ElementFactory.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Revoluton.h"
 #include "Scene/Elements/SolidTube.h"
 #include "Scene/Elements/Tube.h"
+#include "Scene/File/Records/ElementChunkTag.h"
 #include "Scene/RecordFixtures.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "OpenGL/Device/GL.h"
 #include "OpenGL/Device/OpenGLManager.h"
-#include "Scene/FrameNumber.h"
+#include "Scene/Base/FrameNumber.h"
 #include "Support/ElementDoubles.h"
 #include "Support/GLTest.h"
 

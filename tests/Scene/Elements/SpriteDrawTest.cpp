@@ -14,8 +14,8 @@
 #include "Scene/Elements/ElementDrawFixtures.h"
 #include "Scene/Elements/Mesh/SharedMeshes.h"
 #include "Scene/Elements/Sprite.h"
-#include "Scene/Root.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -6,14 +6,14 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "Scene/ElementChunkTag.h"
-#include "Scene/ElementFactory.h"
 #include "Scene/Elements/Decal.h"
+#include "Scene/Elements/ElementFactory.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Sprite.h"
+#include "Scene/File/Records/ElementChunkTag.h"
+#include "Scene/File/Records/SceneFilePaths.h"
+#include "Scene/File/Records/TextureRecord.h"
 #include "Scene/RecordFixtures.h"
-#include "Scene/SceneFilePaths.h"
-#include "Scene/TextureRecord.h"
 #include "Support/ElementDoubles.h"
 
 #include <QDir>

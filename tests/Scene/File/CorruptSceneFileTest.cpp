@@ -5,8 +5,8 @@
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/File/SceneComparison.h"
 #include "Scene/File/SceneFileFixtures.h"
-#include "Scene/Root.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 #include "Support/ByteWriter.h"
 
 #include <functional>

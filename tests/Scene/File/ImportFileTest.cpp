@@ -3,7 +3,7 @@
 #include "Scene/File/ImportFile.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneFileFixtures.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <gtest/gtest.h>
 

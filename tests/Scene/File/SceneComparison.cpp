@@ -1,9 +1,9 @@
 #include "Scene/File/SceneComparison.h"
 
-#include "Scene/Element.h"
-#include "Scene/Root.h"
+#include "Scene/Base/Element.h"
 #include "Scene/Scene.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <algorithm>
 #include <sstream>

@@ -4,7 +4,7 @@
 // toolbox entries and tree, every stored tool field, the same link rings, the same sharing of
 // elements and the same element records.
 
-#include "Scene/ToolBoxEntry.h"
+#include "Scene/Base/ToolBoxEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "Scene/File/SceneFileFixtures.h"
 
 #include "Communicate.h"
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/File/SceneWriter.h"
-#include "Scene/Root.h"
-#include "Scene/SceneHistory.h"
-#include "Scene/Tool.h"
+#include "Scene/History/SceneHistory.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 #include "Support/ByteWriter.h"
 
 #include <QObject>

@@ -4,11 +4,11 @@
 // saved files (chunk and record walks, field patches) and a capture of the log.
 
 #include "Memory/Shared.h"
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
+#include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/File/SceneReader.h"
 #include "Scene/File/SceneSamples.h"
 #include "Scene/Scene.h"
-#include "Scene/ToolBoxEntry.h"
 
 #include <QTemporaryDir>
 

@@ -4,14 +4,14 @@
 #include "Communicate.h"
 #include "OpenGL/Passes/ObjectShader.h"
 #include "OpenGL/View/GLView.h"
-#include "Scene/ElementChunkTag.h"
 #include "Scene/File/PendingPayloads.h"
+#include "Scene/File/Records/ElementChunkTag.h"
+#include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/File/SceneComparison.h"
 #include "Scene/File/SceneFileFixtures.h"
-#include "Scene/Root.h"
-#include "Scene/SceneFileVersion.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 #include "Support/ByteWriter.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "Scene/File/SceneComparison.h"
 #include "Scene/File/SceneFileFixtures.h"
 #include "Scene/File/SceneWriter.h"
-#include "Scene/Root.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 
 namespace tav::test {
 namespace {

@@ -1,10 +1,10 @@
 #include "Scene/File/SceneSamples.h"
 
-#include "Scene/Element.h"
+#include "Scene/Base/Element.h"
 #include "Scene/Elements/Mesh/Mesh.h"
-#include "Scene/Root.h"
 #include "Scene/Scene.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <vector>
 

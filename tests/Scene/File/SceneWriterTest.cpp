@@ -5,9 +5,9 @@
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/File/SceneFileFixtures.h"
-#include "Scene/Root.h"
 #include "Scene/SceneFixtures.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <QDir>
 

@@ -2,14 +2,14 @@
 // and limits, saved again unchanged, and a sprite whose stored path length lies dropped on loading.
 
 #include "OpenGL/Passes/TextureManager.h"
-#include "Scene/ElementChunkTag.h"
 #include "Scene/Elements/Decal.h"
 #include "Scene/Elements/Sprite.h"
+#include "Scene/File/Records/ElementChunkTag.h"
+#include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/SceneFileFixtures.h"
 #include "Scene/File/SceneWriter.h"
-#include "Scene/Root.h"
-#include "Scene/SceneFilePaths.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 #include "Support/ByteWriter.h"
 
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "Scene/Root.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 #include "Support/ElementDoubles.h"
 #include "Support/GLTest.h"
 

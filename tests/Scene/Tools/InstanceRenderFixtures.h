@@ -11,8 +11,8 @@
 #include "OpenGL/View/GLVisual.h"
 #include "Scene/Elements/ElementDrawFixtures.h"
 #include "Scene/Elements/Mesh/SharedMeshes.h"
-#include "Scene/Root.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 #include "Scene/Tools/Tools.h"
 
 #include <QImage>

@@ -5,8 +5,8 @@
 #include "../Mesh/BenchmarkMeshes.h"
 
 #include "OpenGL/Input/Gesture.h"
-#include "Scene/Action.h"
-#include "Scene/SceneHistory.h"
+#include "Scene/Base/Action.h"
+#include "Scene/History/SceneHistory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // an attribute per half-edge) saved into memory, and read back from a file through the element
 // factory, which checks the record and rebuilds the faces.
 
-#include "Scene/ElementFactory.h"
+#include "Scene/Elements/ElementFactory.h"
 #include "Scene/Elements/Mesh/Mesh.h"
-#include "Scene/FileInput.h"
-#include "Scene/SceneFileVersion.h"
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneFileVersion.h"
 
 #include <QTemporaryFile>
 

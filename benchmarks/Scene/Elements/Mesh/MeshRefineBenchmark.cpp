@@ -6,7 +6,7 @@
 
 #include "Memory/ScratchpadMemory.h"
 #include "OpenGL/Input/Gesture.h"
-#include "Scene/SceneHistory.h"
+#include "Scene/History/SceneHistory.h"
 
 #include <benchmark/benchmark.h>
 

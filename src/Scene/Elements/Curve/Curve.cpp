@@ -1,10 +1,10 @@
 #include "Scene/Elements/Curve/Curve.h"
 
-#include "Scene/ElementChunkTag.h"
-#include "Scene/FileInput.h"
-#include "Scene/SceneFileVersion.h"
-#include "Scene/SceneLoadFlags.h"
-#include "Scene/SceneStream.h"
+#include "Scene/File/Records/ElementChunkTag.h"
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/Records/SceneLoadFlags.h"
+#include "Scene/File/Records/SceneStream.h"
 
 namespace tav {
 

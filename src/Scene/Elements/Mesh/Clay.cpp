@@ -1,6 +1,6 @@
 #include "Scene/Elements/Mesh/Clay.h"
 
-#include "Scene/ElementChunkTag.h"
+#include "Scene/File/Records/ElementChunkTag.h"
 
 namespace tav {
 

@@ -1,9 +1,9 @@
 #include "Scene/Elements/Mesh/Cloth.h"
 
-#include "Scene/ElementChunkTag.h"
-#include "Scene/FileInput.h"
-#include "Scene/SceneFileVersion.h"
-#include "Scene/SceneStream.h"
+#include "Scene/File/Records/ElementChunkTag.h"
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/Records/SceneStream.h"
 
 namespace tav {
 

@@ -6,8 +6,8 @@
 // the command and come back on undo.
 
 #include "Memory/ChunkedArray.h"
-#include "Scene/Material.h"
-#include "Scene/SceneHistory.h"
+#include "Scene/Base/Material.h"
+#include "Scene/History/SceneHistory.h"
 
 #include <cstdint>
 #include <string>

@@ -38,10 +38,10 @@
 #include "Math/Matrix3.h"
 #include "Math/Vector.h"
 #include "Memory/ChunkedArray.h"
-#include "Scene/ElementChunkTag.h"
+#include "Scene/Base/Material.h"
 #include "Scene/Elements/ElementVBO.h"
 #include "Scene/Elements/Mesh/MeshRecords.h"
-#include "Scene/Material.h"
+#include "Scene/File/Records/ElementChunkTag.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,8 +7,8 @@
 
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
-#include "Scene/Material.h"
-#include "Scene/SceneHistory.h"
+#include "Scene/Base/Material.h"
+#include "Scene/History/SceneHistory.h"
 
 #include <cstdint>
 #include <deque>

@@ -12,7 +12,7 @@
 // parts. The drawn corner count becomes the number of corners written, at most 3 triangleCount.
 
 #include "Math/Vector.h"
-#include "Scene/Material.h"
+#include "Scene/Base/Material.h"
 
 #include <cstddef>
 

@@ -20,11 +20,11 @@
 #include "Memory/RelaxedAtomics.h"
 #include "Memory/WorkerThreads.h"
 #include "Scene/Elements/Mesh/MeshPasses.h"
-#include "Scene/FileInput.h"
-#include "Scene/LittleEndian.h"
-#include "Scene/MaterialRecord.h"
-#include "Scene/SceneFileVersion.h"
-#include "Scene/SceneStream.h"
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/LittleEndian.h"
+#include "Scene/File/Records/MaterialRecord.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/Records/SceneStream.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,10 +7,10 @@
 #include "Scene/Elements/Mesh/Mesh.h"
 
 #include "Communicate.h"
+#include "Scene/Base/ParallelRanges.h"
 #include "Scene/Elements/Mesh/MeshWalks.h"
 #include "Scene/Elements/Mesh/PackedNormal.h"
-#include "Scene/ParallelRanges.h"
-#include "Scene/ReplacingFileStream.h"
+#include "Scene/File/Records/ReplacingFileStream.h"
 
 #include <QString>
 

@@ -17,7 +17,7 @@
 #include "Memory/ScratchArray.h"
 #include "OpenGL/Input/Gesture.h"
 #include "OpenGL/Input/PaintSettings.h"
-#include "Scene/Action.h"
+#include "Scene/Base/Action.h"
 #include "Scene/Elements/Mesh/CommandMeshDataType.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/MeshCommands.h"

@@ -15,9 +15,9 @@
 #include "Scene/Elements/Mesh/ObjReader.h"
 
 #include "Communicate.h"
+#include "Scene/Base/ParallelRanges.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/NormalPairMap.h"
-#include "Scene/ParallelRanges.h"
 
 #include <QByteArray>
 #include <QFile>

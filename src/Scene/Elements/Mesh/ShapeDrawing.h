@@ -24,9 +24,9 @@
 #include "Math/Matrix3.h"
 #include "Math/Vector.h"
 #include "OpenGL/Device/ObjectIdFlags.h"
-#include "Scene/Element.h"
-#include "Scene/Material.h"
-#include "Scene/TRenderState.h"
+#include "Scene/Base/Element.h"
+#include "Scene/Base/Material.h"
+#include "Scene/Base/TRenderState.h"
 
 #include <cstdint>
 

@@ -13,8 +13,8 @@
 #include "Memory/Shared.h"
 #include "Memory/Singleton.h"
 #include "OpenGL/Passes/ObjectShader.h"
+#include "Scene/Base/TRenderState.h"
 #include "Scene/Elements/Mesh/Mesh.h"
-#include "Scene/TRenderState.h"
 
 #include <cstdint>
 

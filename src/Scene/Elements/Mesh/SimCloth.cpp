@@ -1,10 +1,10 @@
 #include "Scene/Elements/Mesh/SimCloth.h"
 
-#include "Scene/ElementChunkTag.h"
-#include "Scene/FileInput.h"
-#include "Scene/FrameNumber.h"
-#include "Scene/SceneFileVersion.h"
-#include "Scene/SceneStream.h"
+#include "Scene/Base/FrameNumber.h"
+#include "Scene/File/Records/ElementChunkTag.h"
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/Records/SceneStream.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // command of the placement mode that arrays and snakes share. So far its record: the tool item's,
 // then the alternate matrix applied to every second copy and the kind.
 
+#include "Scene/History/ValueCommand.h"
 #include "Scene/Tools/Array/ToolItem.h"
-#include "Scene/ValueCommand.h"
 
 #include <string>
 

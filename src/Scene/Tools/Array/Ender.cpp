@@ -1,6 +1,6 @@
 #include "Scene/Tools/Array/Ender.h"
 
-#include "Scene/SceneFileVersion.h"
+#include "Scene/File/Records/SceneFileVersion.h"
 
 namespace tav {
 

@@ -1,7 +1,7 @@
 #include "Scene/Tools/Array/ToolItem.h"
 
 #include "Assert.h"
-#include "Scene/ToolHierarchyCommands.h"
+#include "Scene/ToolTree/ToolHierarchyCommands.h"
 
 #include <memory>
 

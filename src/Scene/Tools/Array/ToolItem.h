@@ -4,8 +4,8 @@
 // item. The item's Parent is the tool item, but the item is not among the tool item's children;
 // the tool item owns it. The item is set through the undo command CommandObjectSetItem.
 
-#include "Scene/SceneHistory.h"
-#include "Scene/Tool.h"
+#include "Scene/History/SceneHistory.h"
+#include "Scene/ToolTree/Tool.h"
 
 namespace tav {
 

@@ -4,10 +4,10 @@
 
 #include "Scene/Tools/Array/ToolItem.h"
 
-#include "Scene/FileInput.h"
-#include "Scene/SceneFileVersion.h"
-#include "Scene/SceneStream.h"
-#include "Scene/ToolRecord.h"
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/Records/SceneStream.h"
+#include "Scene/ToolTree/ToolRecord.h"
 
 namespace tav {
 

@@ -1,8 +1,8 @@
 #include "Scene/Tools/BiTool/BiToolSimple.h"
 
-#include "Scene/FileInput.h"
-#include "Scene/SceneFileVersion.h"
-#include "Scene/SceneStream.h"
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/Records/SceneStream.h"
 
 namespace tav {
 

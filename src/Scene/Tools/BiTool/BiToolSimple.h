@@ -4,7 +4,7 @@
 // the base body, the partner's stream index and the primary mark. Binding the partners is left
 // to the pair's own operations, so a loaded end keeps the stored index and writes no partner.
 
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 
 namespace tav {
 

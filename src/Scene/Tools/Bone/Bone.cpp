@@ -1,7 +1,7 @@
 #include "Scene/Tools/Bone/Bone.h"
 
-#include "Scene/FileInput.h"
-#include "Scene/SceneStream.h"
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneStream.h"
 
 namespace tav {
 

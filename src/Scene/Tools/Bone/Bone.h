@@ -4,7 +4,7 @@
 // indices of its linked bones. Linking bones is left to the bone's own operations, so a loaded
 // bone keeps the stored indices and writes no linked bones.
 
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <vector>
 

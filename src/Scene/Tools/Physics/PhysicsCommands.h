@@ -4,7 +4,7 @@
 // dimension edit. They hold plain pointers to their tools.
 
 #include "Math/Matrix3.h"
-#include "Scene/ValueCommand.h"
+#include "Scene/History/ValueCommand.h"
 
 #include <array>
 #include <cstdint>

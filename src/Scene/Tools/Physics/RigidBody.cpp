@@ -1,10 +1,10 @@
 #include "Scene/Tools/Physics/RigidBody.h"
 
-#include "Scene/FileInput.h"
-#include "Scene/SceneFileVersion.h"
-#include "Scene/SceneHistory.h"
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/Records/SceneStream.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/ScenePhysics.h"
-#include "Scene/SceneStream.h"
 #include "Scene/Tools/Physics/PhysicsCommands.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // the base body, then the body's shape and material values and its start transform and pivot.
 // The engine body is created by the physics step while the simulation runs.
 
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 #include "Scene/Tools/Physics/PhysObj.h"
 
 class btRigidBody;

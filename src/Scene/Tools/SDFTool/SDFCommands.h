@@ -3,9 +3,9 @@
 // Undo commands of SDF tools and SDF map tools. Each is built after its edit, in the done state,
 // holding the values from before (ValueCommand.h). The commands hold plain pointers to their tools.
 
+#include "Scene/History/ValueCommand.h"
 #include "Scene/Tools/SDFTool/SDFMapParameters.h"
 #include "Scene/Tools/SDFTool/SDFPrimitive.h"
-#include "Scene/ValueCommand.h"
 
 #include <cstdint>
 #include <deque>

@@ -4,7 +4,7 @@
 // without element (its object shader without code, the code being generated), then the code, the
 // clip corners and the scale.
 
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 #include "Scene/Tools/SDFTool/SDFMapParameters.h"
 
 #include <string>

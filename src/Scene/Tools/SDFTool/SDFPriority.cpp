@@ -3,7 +3,7 @@
 #include "Scene/Tools/SDFTool/SDFPriority.h"
 
 #include "Assert.h"
-#include "Scene/SceneHistory.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/Tools/SDFTool/SDFCommands.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"
 

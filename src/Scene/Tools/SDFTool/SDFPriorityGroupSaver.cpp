@@ -1,7 +1,7 @@
 #include "Scene/Tools/SDFTool/SDFPriorityGroupSaver.h"
 
 #include "Assert.h"
-#include "Scene/SceneHistory.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/Tools/SDFTool/SDFCommands.h"
 #include "Scene/Tools/SDFTool/SDFPriority.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"

@@ -1,6 +1,6 @@
 #include "Scene/Tools/SDFTool/SDFTool.h"
 
-#include "Scene/SceneHistory.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/Tools/SDFTool/SDFCommands.h"
 
 #include <memory>

@@ -10,7 +10,7 @@
 
 #include "Memory/Shared.h"
 #include "OpenGL/Device/UBO.h"
-#include "Scene/Tool.h"
+#include "Scene/ToolTree/Tool.h"
 #include "Scene/Tools/SDFTool/SDFPrimitive.h"
 
 #include <deque>

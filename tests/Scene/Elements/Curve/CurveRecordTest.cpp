@@ -1,12 +1,12 @@
 // The framing of the curve records: the normalisation head of a curve in every layout and the
 // generating-curve reference of a derived curve.
 
-#include "Scene/ElementChunkTag.h"
-#include "Scene/ElementFactory.h"
 #include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Elements/Curve/UCurve.h"
+#include "Scene/Elements/ElementFactory.h"
 #include "Scene/Elements/Sprite.h"
 #include "Scene/Elements/SubElementReference.h"
+#include "Scene/File/Records/ElementChunkTag.h"
 #include "Scene/RecordFixtures.h"
 
 #include <gtest/gtest.h>

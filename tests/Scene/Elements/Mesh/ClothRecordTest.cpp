@@ -1,11 +1,11 @@
 // The records that mesh-like kinds append to the mesh record: cloth constraints and the simulated
 // cloth's reference shape and parameters.
 
-#include "Scene/ElementChunkTag.h"
-#include "Scene/ElementFactory.h"
+#include "Scene/Elements/ElementFactory.h"
 #include "Scene/Elements/Mesh/Cloth.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/Elements/Mesh/SimCloth.h"
+#include "Scene/File/Records/ElementChunkTag.h"
 #include "Scene/RecordFixtures.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/Elements/Mesh/PackedNormal.h"
 #include "Scene/Elements/Mesh/StrokeFixtures.h"
-#include "Scene/SceneHistory.h"
+#include "Scene/History/SceneHistory.h"
 #include "Support/ElementDoubles.h"
 #include "Support/GLTest.h"
 

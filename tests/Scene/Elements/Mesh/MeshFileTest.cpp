@@ -1,9 +1,9 @@
 // The mesh record: sizes, the round trip, every older layout built from its table, and records a
 // damaged file may hold.
 
-#include "Scene/ElementChunkTag.h"
-#include "Scene/ElementFactory.h"
+#include "Scene/Elements/ElementFactory.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/File/Records/ElementChunkTag.h"
 #include "Scene/RecordFixtures.h"
 
 #include <gtest/gtest.h>

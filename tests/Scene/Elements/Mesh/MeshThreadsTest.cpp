@@ -4,7 +4,7 @@
 // Each case is a test of its own, so that the shards of the test run share the large meshes out.
 
 #include "Memory/WorkerThreads.h"
-#include "Scene/ElementFactory.h"
+#include "Scene/Elements/ElementFactory.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/RecordFixtures.h"
 

@@ -3,8 +3,8 @@
 #include "Scene/Elements/Mesh/SimCloth.h"
 
 #include "Math/TransformFixtures.h"
+#include "Scene/Base/FrameNumber.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
-#include "Scene/FrameNumber.h"
 
 #include <memory>
 

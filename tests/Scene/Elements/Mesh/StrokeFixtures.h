@@ -4,7 +4,7 @@
 
 #include "Memory/ScratchpadMemory.h"
 #include "OpenGL/Input/Gesture.h"
-#include "Scene/Action.h"
+#include "Scene/Base/Action.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 
 #include <deque>

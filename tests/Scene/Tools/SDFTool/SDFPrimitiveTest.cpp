@@ -2,7 +2,7 @@
 
 #include "Scene/RecordFixtures.h"
 
-#include "Scene/SceneStream.h"
+#include "Scene/File/Records/SceneStream.h"
 #include "Scene/Tools/SDFTool/SDFPrimitive.h"
 
 #include <gtest/gtest.h>

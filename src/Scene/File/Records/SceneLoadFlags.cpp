@@ -1,0 +1,10 @@
+#include "Scene/File/Records/SceneLoadFlags.h"
+
+namespace tav {
+
+bool elementErrorFlag = false;
+bool headerlessLayoutSwitch = false;
+bool olderRevolutionRecordFlag = false;
+int32_t discardedElementCount = 0;
+
+} // namespace tav

@@ -1,0 +1,58 @@
+#include "Scene/File/Records/ShaderCodeRecord.h"
+
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneFilePaths.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/Records/SceneStream.h"
+
+namespace tav {
+
+ChannelEntry readChannelEntry(FileInput& in)
+{
+    ChannelEntry entry;
+    if (sceneFileVersion < CHANNEL_MARKERS_VERSION) {
+        in >> entry.path;
+        entry.marker = entry.path.empty() ? CHANNEL_EMPTY : CHANNEL_PATH;
+        return entry;
+    }
+    in >> entry.marker;
+    if (entry.marker == CHANNEL_PATH)
+        in >> entry.path;
+    else if (entry.marker != CHANNEL_EMPTY)
+        in >> entry.layerIndex;
+    return entry;
+}
+
+bool isUserInclude(const std::string& entry) { return !entry.empty() && entry.front() == '?'; }
+
+void writeIncludeEntries(std::ostream& out, const std::deque<std::string>& entries, const std::string* sceneFile)
+{
+    writeInt32(out, int32_t(entries.size()));
+    for (const std::string& entry : entries) {
+        const bool user = isUserInclude(entry);
+        writeUInt8(out, user ? INCLUDE_USER : INCLUDE_PATH);
+        writeText(out, user || !sceneFile ? entry : storedFilePath(entry, *sceneFile));
+    }
+}
+
+int32_t includeEntriesSize(const std::deque<std::string>& entries)
+{
+    int32_t size = 4;
+    for (const std::string& entry : entries)
+        size += 1 + textFieldSize(entry);
+    return size;
+}
+
+void readIncludeEntries(FileInput& in, std::deque<std::string>& entries)
+{
+    entries.assign(size_t(readCount(in, 4)), std::string());
+    for (std::string& entry : entries) {
+        if (sceneFileVersion >= INCLUDE_MARKERS_VERSION) {
+            uint8_t marker = INCLUDE_PATH;
+            in >> marker;
+        }
+        in >> entry;
+    }
+}
+
+} // namespace tav

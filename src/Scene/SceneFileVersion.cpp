@@ -1,7 +1,0 @@
-#include "Scene/SceneFileVersion.h"
-
-namespace tav {
-
-int32_t sceneFileVersion = 0;
-
-} // namespace tav

@@ -1,7 +1,0 @@
-#include "Scene/ToolBoxEntry.h"
-
-namespace tav {
-
-std::vector<ToolBoxEntry> toolBoxEntries;
-
-} // namespace tav
