@@ -4,7 +4,7 @@
 
 #include "Scene/Base/Element.h"
 #include "Scene/Elements/Mesh/Mesh.h"
-#include "Scene/Elements/Mesh/ObjReader.h"
+#include "Scene/Elements/Mesh/Obj/ObjReader.h"
 
 #include <QCoreApplication>
 #include <QDir>

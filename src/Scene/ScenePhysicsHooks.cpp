@@ -4,7 +4,7 @@
 #include "Scene/Scene.h"
 
 #include "Scene/Base/Element.h"
-#include "Scene/Elements/Mesh/SimCloth.h"
+#include "Scene/Elements/Mesh/Cloth/SimCloth.h"
 #include "Scene/History/HistoryGroup.h"
 #include "Scene/ScenePhysics.h"
 #include "Scene/ToolTree/Root.h"

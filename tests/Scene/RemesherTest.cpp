@@ -6,7 +6,7 @@
 
 #include "DataFolder.h"
 #include "Scene/Base/Settings.h"
-#include "Scene/Elements/Mesh/Clay.h"
+#include "Scene/Elements/Mesh/Clay/Clay.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/RecordFixtures.h"
 #include "Scene/SceneFixtures.h"

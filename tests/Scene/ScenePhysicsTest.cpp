@@ -3,7 +3,7 @@
 
 #include "Scene/SceneEditFixtures.h"
 
-#include "Scene/Elements/Mesh/SimCloth.h"
+#include "Scene/Elements/Mesh/Cloth/SimCloth.h"
 #include "Scene/ScenePhysics.h"
 #include "Scene/Tools/Physics/RigidBody.h"
 

@@ -8,7 +8,7 @@
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "Scene/Elements/Mesh/SharedMeshes.h"
+#include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/Scene.h"
 #include "Scene/ScenePhysics.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"

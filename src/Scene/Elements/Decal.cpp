@@ -4,7 +4,7 @@
 
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "Scene/Elements/Mesh/SharedMeshes.h"
+#include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/File/Records/ElementChunkTag.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"

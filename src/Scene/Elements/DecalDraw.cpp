@@ -9,7 +9,7 @@
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "Scene/Elements/Decal.h"
 #include "Scene/Elements/ElementPassUniforms.h"
-#include "Scene/Elements/Mesh/SharedMeshes.h"
+#include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 
 namespace tav {
 

@@ -3,10 +3,10 @@
 #include "Scene/Base/Element.h"
 
 #include "Assert.h"
-#include "Scene/Elements/Mesh/Clay.h"
-#include "Scene/Elements/Mesh/Cloth.h"
+#include "Scene/Elements/Mesh/Clay/Clay.h"
+#include "Scene/Elements/Mesh/Cloth/Cloth.h"
+#include "Scene/Elements/Mesh/Cloth/SimCloth.h"
 #include "Scene/Elements/Mesh/Mesh.h"
-#include "Scene/Elements/Mesh/SimCloth.h"
 
 namespace tav {
 

@@ -2,7 +2,7 @@
 
 #include "Communicate.h"
 #include "Scene/Elements/Mesh/Mesh.h"
-#include "Scene/Elements/Mesh/ObjReader.h"
+#include "Scene/Elements/Mesh/Obj/ObjReader.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Tool.h"
 #include "TextHelpers.h"

@@ -15,7 +15,7 @@
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Elements/ElementPassUniforms.h"
-#include "Scene/Elements/Mesh/ShapeDrawing.h"
+#include "Scene/Elements/Mesh/Primitives/ShapeDrawing.h"
 #include "Scene/ToolTree/Tool.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/Base/Element.h"
-#include "Scene/Elements/Mesh/SharedMeshes.h"
+#include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/Scene.h"
 #include "Scene/ScenePhysics.h"
 #include "Scene/ToolTree/Tool.h"

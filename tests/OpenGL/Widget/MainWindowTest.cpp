@@ -14,7 +14,7 @@
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
 #include "Scene/Base/Action.h"
-#include "Scene/Elements/Mesh/SharedMeshes.h"
+#include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"

@@ -12,7 +12,7 @@
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/Elements/Decal.h"
 #include "Scene/Elements/ElementDrawFixtures.h"
-#include "Scene/Elements/Mesh/SharedMeshes.h"
+#include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/Elements/Sprite.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"

@@ -1,7 +1,7 @@
 // The OBJ export of a whole scene and the save dispatch that reaches it.
 
 #include "Scene/File/ObjExport.h"
-#include "Scene/Elements/Mesh/Clay.h"
+#include "Scene/Elements/Mesh/Clay/Clay.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneFileFixtures.h"
 #include "Scene/History/SceneHistory.h"

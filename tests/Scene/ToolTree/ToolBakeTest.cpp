@@ -1,7 +1,7 @@
 // Baking a tool or a subtree into one mesh.
 
 #include "Math/TransformFixtures.h"
-#include "Scene/Elements/Mesh/Clay.h"
+#include "Scene/Elements/Mesh/Clay/Clay.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/SceneFixtures.h"
 

@@ -10,7 +10,7 @@
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/View/GLVisual.h"
 #include "Scene/Elements/ElementDrawFixtures.h"
-#include "Scene/Elements/Mesh/SharedMeshes.h"
+#include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 #include "Scene/Tools/Tools.h"

@@ -2,10 +2,10 @@
 // and who owns the meshes made on the way.
 
 #include "Scene/Elements/Curve/Curve.h"
-#include "Scene/Elements/Mesh/Clay.h"
-#include "Scene/Elements/Mesh/Cloth.h"
+#include "Scene/Elements/Mesh/Clay/Clay.h"
+#include "Scene/Elements/Mesh/Cloth/Cloth.h"
+#include "Scene/Elements/Mesh/Cloth/SimCloth.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
-#include "Scene/Elements/Mesh/SimCloth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,34 @@
+#pragma once
+
+// tav::Cloth: a clay mesh simulated as cloth on the GPU (kind 4). So far its construction from a
+// mesh and its record: the mesh record under the cloth's tag, then the simulate flag, the
+// constraint pairs and their rest lengths.
+
+#include "Scene/Elements/Mesh/Clay/Clay.h"
+
+#include <deque>
+#include <utility>
+
+namespace tav {
+
+class Cloth : public Clay {
+public:
+    Cloth() = default;
+    // The clay of the mesh, simulated, without constraints (they are built at the first upload).
+    explicit Cloth(const Mesh& mesh);
+
+    int Type() const override;
+    Element* clone() override;
+    uint32_t chunkTag() const override;
+    int32_t recordSize() const override;
+    void save(std::ostream& out, const ElementIndexMap& elements) const override;
+    // Constraint pairs naming vertices the mesh does not have are dropped with their lengths; the
+    // constraints are then rebuilt at the first upload.
+    void load(FileInput& in) override;
+
+    bool simulate = true;
+    std::deque<std::pair<int32_t, int32_t>> constraintPairs;
+    std::deque<float> restLengths;
+};
+
+} // namespace tav
