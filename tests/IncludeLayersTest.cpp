@@ -1,7 +1,8 @@
-// The include layers of src/. Every file belongs to one layer and includes only files of its own
-// layer and of the layers below it; the few deliberate exceptions are listed with their reasons.
-// The test reads the includes of the tree as it is on disk, so a new upward include, a file in a
-// folder no layer names, or an exception that is no longer needed fails it.
+// The include layers of src/, read from its folders. Every folder belongs to one layer, and a file
+// includes only files of its own layer and of the layers below it; the few deliberate exceptions
+// are listed with their reasons. The test reads the includes of the tree as it is on disk, so a new
+// upward include, a file in a folder no layer names, or an exception that is no longer needed
+// fails it.
 
 #include <gtest/gtest.h>
 
@@ -12,47 +13,57 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// Bottom first. A file belongs to the layer with the longest prefix of its path (relative to src/);
-// a prefix ending in "/" names a folder, any other a file name or the start of file names.
+// Bottom first. A file belongs to the layer of the deepest folder named here that holds it, so a
+// folder covers its subfolders but those named themselves. The top level of src/ holds both the
+// foundation and the shell, so its files are named one by one, without their extension.
 struct Layer {
     const char* name;
-    std::vector<std::string> prefixes;
+    std::vector<std::string> folders; // relative to src/, each ending in "/"
+    std::vector<std::string> topLevelFiles;
 };
 
 const std::vector<Layer> LAYERS = {
     // Value types, memory, assertions, text helpers, the data folder, the signal bus every layer
     // reports through and the keyboard state every layer may read.
-    {"base", {"Assert", "Math/", "Memory/", "Communicate", "DataFolder", "TextHelpers", "KeyboardState"}},
-    // Shaders, textures, buffers, framebuffers, the render settings and the view matrices that the
-    // draws read.
-    {"GPU resources", {"OpenGL/"}},
-    // The element base class, materials, the history, the action state and the stream records.
-    // With them the pointer records that carry a material: paint settings, path points, gestures.
-    {"scene base", {"Scene/", "Scene/File/Records/", "Animation/AnimationTime", "OpenGL/Input/PaintSettings", "OpenGL/Input/PathPoint", "OpenGL/Input/Gesture"}},
-    // Meshes, curves, swept shapes, sprites and the factory that reads them back.
-    {"element kinds",
-     {"Scene/Elements/", "Scene/Elements/ElementFactory", "Scene/Elements/ElementConversions", "Scene/Elements/ElementMeshCache"}},
-    {"tool base", {"Scene/ToolTree/Tool", "Scene/ToolTree/Root"}},
+    {"foundation", {"Math/", "Memory/"}, {"Assert", "Communicate", "DataFolder", "KeyboardState", "TextHelpers"}},
+    // The GL state cache and object lists, buffers, textures, framebuffers and their image readers.
+    {"GL device", {"OpenGL/Device/"}, {}},
+    // Programs, stage texts, includes, the catalogue, shader codes and keys, object-shader sources.
+    {"shaders", {"OpenGL/Shaders/"}, {}},
+    // The render settings and view matrices that the draws read, the full-screen passes, the
+    // environment, the texture cache, text and overlay drawing, and the shader layers and object
+    // shaders, which read the render style.
+    {"passes", {"OpenGL/Passes/"}, {}},
+    {"animation time", {"Animation/"}, {}},
+    {"history", {"Scene/History/"}, {}},
+    // The element base class, materials, the action state, the brush table and the preferences.
+    {"scene base", {"Scene/Base/"}, {}},
+    // The stream helpers, versions, paths and load flags, and the records that carry a material,
+    // a texture, a shader code, an object shader or a shader layer.
+    {"records", {"Scene/File/Records/"}, {}},
+    // Pointer samples, gestures and the paint settings that strokes carry to the elements.
+    {"pointer input", {"OpenGL/Input/"}, {}},
+    // Meshes, curves, swept shapes, sprites, decals, deformers and the factory that reads them back.
+    {"elements", {"Scene/Elements/"}, {}},
+    {"tool tree", {"Scene/ToolTree/"}, {}},
     // Tool items, bones, bi-tools, physics and SDF tools, the instance lists, and the tool factory.
-    {"tool kinds", {"Scene/Tools/", "Scene/Tools/ToolFactory"}},
+    {"tool kinds", {"Scene/Tools/"}, {}},
     // The scene and the edits that reach across the tree and its tool kinds.
-    {"scene",
-     {"Scene/Scene.", "Scene/SceneBounds", "Scene/SceneInstances", "Scene/SceneTreeEdits", "Scene/ScenePhysics",
-      "Scene/GroupedEdits", "Scene/ParameterCommands", "Scene/Remesher", "Scene/ToolTree/ChainReach"}},
-    // With it the shader-layer groups record of the render-settings chunk.
-    {"scene file", {"Scene/File/", "Scene/File/RenderingGroupsRecord"}},
-    // With them the render targets every view draws through: layers, composites and visuals, which
-    // clear by pass kind and place their camera.
-    {"views",
-     {"OpenGL/View/GLView", "OpenGL/View/ToolView", "OpenGL/View/ViewCamera", "OpenGL/View/ViewPick", "Animation/", "OpenGL/View/GLLayer",
-      "OpenGL/View/GLComposit", "OpenGL/View/GLVisual"}},
+    {"scene", {"Scene/"}, {}},
+    {"scene file", {"Scene/File/"}, {}},
+    // Views, visuals, composites and layers, which clear by pass kind and place their camera, and
+    // the tool views.
+    {"views", {"OpenGL/View/"}, {}},
+    // The viewport widget and the toolbar tree read each other's options.
     {"shell",
-     {"main", "MainWindowUi", "SettingsFile", "ActionsBlocked", "GamepadMonitor", "OpenGL/Widget/GLWidget",
-      "OpenGL/Widget/GuiHelpers", "OpenGL/Gui/"}},
+     {"OpenGL/Widget/", "OpenGL/Gui/"},
+     {"main", "mainwindow", "MainWindowUi", "SettingsFile", "ActionsBlocked", "GamepadMonitor"}},
 };
 
 struct Include {
@@ -77,8 +88,10 @@ const std::vector<Allowance> ALLOWED = {
      "the render settings' isSceneEmpty asks whether the scene root holds a tool"},
     {{"OpenGL/Passes/Rendering.cpp", "Scene/ToolTree/Root.h"}, "the same question reads the root's children"},
     {{"OpenGL/Passes/FullScreenQuad.cpp", "OpenGL/Widget/GLWidget.h"},
-     "full-screen passes, overlay hints and sprites draw with the one attribute-less vertex array the viewport widget makes"},
-    {{"Scene/Base/Action.cpp", "OpenGL/View/ToolView.h"}, "whether drawing needs a picked object depends on the creation kind"},
+     "full-screen passes, overlay hints and sprites draw with the one attribute-less vertex array the viewport widget "
+     "makes"},
+    {{"Scene/Base/Action.cpp", "OpenGL/View/ToolView.h"},
+     "whether drawing needs a picked object depends on the creation kind"},
     {{"Scene/File/OptionChunks.cpp", "OpenGL/View/GLView.h"}, "the scene file stores the main view's options"},
     {{"Scene/File/OptionChunks.cpp", "OpenGL/Gui/UI.h"},
      "the interface options are stored in the scene file through UI::writeOptions"},
@@ -96,13 +109,21 @@ const std::vector<Allowance> ALLOWED = {
 // Index into LAYERS, -1 for a path no layer names.
 int layerOf(const std::string& path)
 {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        const std::string stem = path.substr(0, path.rfind('.'));
+        for (size_t i = 0; i < LAYERS.size(); ++i)
+            if (std::count(LAYERS[i].topLevelFiles.begin(), LAYERS[i].topLevelFiles.end(), stem) > 0)
+                return int(i);
+        return -1;
+    }
     int layer = -1;
-    size_t longest = 0;
+    size_t deepest = 0;
     for (size_t i = 0; i < LAYERS.size(); ++i)
-        for (const std::string& prefix : LAYERS[i].prefixes)
-            if (prefix.size() > longest && path.compare(0, prefix.size(), prefix) == 0) {
+        for (const std::string& folder : LAYERS[i].folders)
+            if (folder.size() > deepest && path.compare(0, folder.size(), folder) == 0) {
                 layer = int(i);
-                longest = prefix.size();
+                deepest = folder.size();
             }
     return layer;
 }
@@ -194,6 +215,27 @@ TEST(IncludeLayersTest, TheTreeKeepsTheLayerOrder)
     EXPECT_EQ(lines(staleAllowances(includes)), "") << "exceptions no longer needed";
 }
 
+// A small tree on disk, read as the real one is: the include of a room above fails it, the same
+// include resolved beside the including file too, and an include in order does not.
+TEST(IncludeLayersTest, APlantedUpwardIncludeFailsTheTree)
+{
+    const fs::path root = fs::temp_directory_path() / ("include-layers-" + std::to_string(::getpid()));
+    fs::create_directories(root / "OpenGL/Device");
+    fs::create_directories(root / "OpenGL/Shaders");
+    auto write = [&](const char* path, const char* text) { std::ofstream(root / path) << text; };
+    write("OpenGL/Device/GL.h", "#pragma once\n");
+    write("OpenGL/Shaders/Shader.h", "#pragma once\n#include \"OpenGL/Device/GL.h\"\n");
+    write("OpenGL/Device/FBO.cpp", "#include \"GL.h\"\n  #  include \"OpenGL/Shaders/Shader.h\" // planted\n");
+    write("OpenGL/Device/Texture.cpp", "#include \"../Shaders/Shader.h\"\n");
+
+    const std::vector<Include> includes = includesUnder(root);
+    fs::remove_all(root);
+    EXPECT_EQ(includes.size(), 4u);
+    EXPECT_EQ(lines(layerViolations(includes)),
+              lines({"OpenGL/Device/FBO.cpp (GL device) includes OpenGL/Shaders/Shader.h (shaders)",
+                     "OpenGL/Device/Texture.cpp (GL device) includes OpenGL/Shaders/Shader.h (shaders)"}));
+}
+
 TEST(IncludeLayersTest, AnIncludeAgainstTheOrderIsReported)
 {
     struct Case {
@@ -201,21 +243,34 @@ TEST(IncludeLayersTest, AnIncludeAgainstTheOrderIsReported)
         std::string violation; // empty: in order
     };
     const Case cases[] = {
-        {{"Math/Vector.h", "Scene/ToolTree/Tool.h"}, "Math/Vector.h (base) includes Scene/ToolTree/Tool.h (tool base)"},
+        {{"Math/Vector.h", "Scene/ToolTree/Tool.h"},
+         "Math/Vector.h (foundation) includes Scene/ToolTree/Tool.h (tool tree)"},
+        {{"Assert.h", "mainwindow.h"}, "Assert.h (foundation) includes mainwindow.h (shell)"},
+        {{"OpenGL/Device/FBO.cpp", "OpenGL/Shaders/Shader.h"},
+         "OpenGL/Device/FBO.cpp (GL device) includes OpenGL/Shaders/Shader.h (shaders)"},
+        {{"OpenGL/Passes/PassFrame.cpp", "OpenGL/View/GLView.h"},
+         "OpenGL/Passes/PassFrame.cpp (passes) includes OpenGL/View/GLView.h (views)"},
         {{"OpenGL/Shaders/Shader.cpp", "Scene/File/Records/FileInput.h"},
-         "OpenGL/Shaders/Shader.cpp (GPU resources) includes Scene/File/Records/FileInput.h (scene base)"},
+         "OpenGL/Shaders/Shader.cpp (shaders) includes Scene/File/Records/FileInput.h (records)"},
         {{"Scene/Base/Element.h", "Scene/Tools/Array/ToolItem.h"},
          "Scene/Base/Element.h (scene base) includes Scene/Tools/Array/ToolItem.h (tool kinds)"},
-        {{"Scene/Elements/Mesh/Mesh.h", "Scene/ToolTree/Tool.h"},
-         "Scene/Elements/Mesh/Mesh.h (element kinds) includes Scene/ToolTree/Tool.h (tool base)"},
+        {{"Scene/Elements/Mesh/Primitives/MeshPrimitivesQuad.cpp", "Scene/ToolTree/Tool.h"},
+         "Scene/Elements/Mesh/Primitives/MeshPrimitivesQuad.cpp (elements) includes Scene/ToolTree/Tool.h (tool tree)"},
+        {{"Scene/File/Records/SceneStream.cpp", "Scene/File/SceneReader.h"},
+         "Scene/File/Records/SceneStream.cpp (records) includes Scene/File/SceneReader.h (scene file)"},
         {{"Scene/File/SceneWriter.cpp", "OpenGL/Widget/GLWidget.h"},
          "Scene/File/SceneWriter.cpp (scene file) includes OpenGL/Widget/GLWidget.h (shell)"},
         {{"Scene/ToolTree/Tool.h", "Scene/Base/Element.h"}, ""},
-        {{"Scene/Elements/AxisSection.cpp", "Scene/Elements/ElementFactory.h"}, ""},
+        {{"Scene/Elements/Swept/Tube.cpp", "Scene/Elements/Mesh/Mesh.h"}, ""},
         {{"Scene/File/SceneReader.cpp", "Scene/Scene.h"}, ""},
+        {{"Scene/File/SceneReader.cpp", "Scene/File/Records/SceneStream.h"}, ""},
         {{"Scene/Scene.cpp", "Scene/File/SceneWriter.h"}, ""}, // allowed
+        {{"OpenGL/Gui/UIOptions.cpp", "OpenGL/Widget/GLWidget.h"}, ""},
+        {{"OpenGL/Widget/GLWidget.cpp", "OpenGL/Gui/UI.h"}, ""},
         {{"Animation/Keys.cpp", "Animation/AnimationTime.h"}, ""},
+        {{"OpenGL/Stray.h", "OpenGL/Device/GL.h"}, "OpenGL/Stray.h belongs to no layer"},
         {{"Widgets/Panel.cpp", "Scene/ToolTree/Tool.h"}, "Widgets/Panel.cpp belongs to no layer"},
+        {{"Stray.cpp", "Assert.h"}, "Stray.cpp belongs to no layer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.include.from + " -> " + c.include.to);
