@@ -57,12 +57,13 @@ namespace tav {
 class NormalPairMap;
 
 // The corners of one polygon as vertex indices: a view of the caller's list for the length of a
-// call, so that builders hand over polygons without making a list per face.
+// call, so that builders hand over polygons without making a list per face. A braced list goes to
+// the adders' own overloads instead: its array lives only until the call returns, so a span made
+// from it could outlive it.
 class CornerSpan {
 public:
     CornerSpan(const int* corners, size_t count) : corners(corners), count(count) {}
     CornerSpan(const std::vector<int>& list) : corners(list.data()), count(list.size()) {}
-    CornerSpan(std::initializer_list<int> list) : corners(list.begin()), count(list.size()) {}
 
     size_t size() const { return count; }
     int operator[](size_t k) const { return corners[k]; }
@@ -155,6 +156,21 @@ public:
     // A face reusing the half-edges the edge map lists for its sides (the boolean operations build
     // shared sides this way); needs at least three indices. Returns the face index.
     int addPolygon(CornerSpan indices, EdgeMap& edgeMap);
+    // The same adders for a braced list of corners.
+    int addFace(std::initializer_list<int> indices) { return addFace(CornerSpan(indices.begin(), indices.size())); }
+    int addFaceWithSharpEdges(std::initializer_list<int> indices, const std::vector<bool>& sharpSides)
+    {
+        return addFaceWithSharpEdges(CornerSpan(indices.begin(), indices.size()), sharpSides);
+    }
+    int addFaceWithEdgeAttributes(std::initializer_list<int> indices, const std::vector<bool>& sharpSides,
+                                  const std::vector<MaterialWords>& attributes)
+    {
+        return addFaceWithEdgeAttributes(CornerSpan(indices.begin(), indices.size()), sharpSides, attributes);
+    }
+    int addPolygon(std::initializer_list<int> indices, EdgeMap& edgeMap)
+    {
+        return addPolygon(CornerSpan(indices.begin(), indices.size()), edgeMap);
+    }
     // Makes room for this many records in all (half-edges with their per-half-edge list), so that a
     // builder that knows its counts up front takes memory once.
     void reserveRecords(size_t vertexRecords, size_t halfEdgeRecords, size_t faceRecords);
