@@ -11,6 +11,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
+#include "Scene/Base/PassWithDisplayOptions.h"
 #include "Scene/Tools/Tools.h"
 
 #include <array>
@@ -24,12 +25,6 @@ const std::string U_COMBINE_DEPTH = "iDepth", U_COMBINE_NORMAL = "iNormal";
 
 // The frame's first layer passes each record whether their list had something to draw.
 constexpr int32_t RECORDED_PASSES = 2;
-
-TRenderState passKind(int kind, uint8_t passFlag)
-{
-    const Rendering& rendering = Rendering::instance();
-    return TRenderState(kind, rendering.ShowTwoSided, rendering.ShowBackface, passFlag != 0);
-}
 
 void recordPass(int32_t& passes, std::vector<bool>& content, bool hasContent)
 {
@@ -64,11 +59,11 @@ void GLVisual::combineDepthNormal(InstanceLists& lists, bool clearTransparent, u
     if (!Rendering::instance().RenderStylePBRorCOLOR()) {
         opaquePasses +=
             int(hasEntries(lists, InstanceLists::Opaque)) + int(hasEntries(lists, InstanceLists::Transparent));
-        Layers->renderLists(passKind(rtSIMPLE, passFlag), false, lists, nullptr);
+        Layers->renderLists(passWithDisplayOptions(rtSIMPLE, passFlag != 0), false, lists, nullptr);
         return;
     }
     recordPass(opaquePasses, opaqueContent, hasEntries(lists, InstanceLists::Opaque));
-    const TRenderState opaque = passKind(rtOPAQUE, passFlag);
+    const TRenderState opaque = passWithDisplayOptions(rtOPAQUE, passFlag != 0);
     Layers->renderLists(opaque, false, lists, nullptr);
     if (hasEntries(lists, InstanceLists::Decals)) {
         Layers->normalizeNormals();
@@ -80,7 +75,8 @@ void GLVisual::combineDepthNormal(InstanceLists& lists, bool clearTransparent, u
     recordPass(transparentPasses, transparentContent, transparent);
     if (!transparent && !clearTransparent)
         return;
-    Transparent->Layers->renderLists(passKind(rtTRANSPARENT, passFlag), clearTransparent, lists, Layers.object);
+    Transparent->Layers->renderLists(passWithDisplayOptions(rtTRANSPARENT, passFlag != 0), clearTransparent, lists,
+                                     Layers.object);
 }
 
 void GLVisual::renderContextElements(InstanceLists& lists, uint8_t passFlag)
@@ -91,7 +87,7 @@ void GLVisual::renderContextElements(InstanceLists& lists, uint8_t passFlag)
         return;
     TAV_ASSERT(enableDraw());
     selectDrawBuffer(currentImage());
-    const TRenderState kind = passKind(rtOVERLAY, passFlag);
+    const TRenderState kind = passWithDisplayOptions(rtOVERLAY, passFlag != 0);
     Layers->renderMultiplyList(kind, lists);
     Layers->renderAdditiveList(kind, lists);
 }

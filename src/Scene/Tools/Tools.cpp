@@ -2,6 +2,7 @@
 
 #include "OpenGL/Passes/Rendering.h"
 #include "Scene/Base/Element.h"
+#include "Scene/Base/PassWithDisplayOptions.h"
 #include "Scene/ToolTree/Tool.h"
 
 namespace tav {
@@ -36,12 +37,6 @@ Placement classify(const Tool& tool, bool transparent, bool colorOrPbr, bool pie
     if (transparent && !tool.isCurveObject())
         return {InstanceLists::Transparent, rtTRANSPARENT};
     return {InstanceLists::Opaque, rtOPAQUE};
-}
-
-TRenderState passKey(int kind)
-{
-    const Rendering& rendering = Rendering::instance();
-    return TRenderState(kind, rendering.ShowTwoSided, rendering.ShowBackface, false);
 }
 
 } // namespace
@@ -159,7 +154,7 @@ void InstanceLists::addEntries(int32_t index, bool colorOrPbr, bool showCurves, 
         return;
     if (tool->isBone() || tool->isRigidBody() || tool->isBiTool()) {
         const Placement placement = classify(*tool, transparent, colorOrPbr, false);
-        Shader* program = tool->selectShader(nullptr, passKey(placement.passKind));
+        Shader* program = tool->selectShader(nullptr, passWithDisplayOptions(placement.passKind));
         maps[placement.map].emplace(program, InstanceEntry{tool, ElementInstance(), index});
         return;
     }
@@ -170,7 +165,7 @@ void InstanceLists::addEntries(int32_t index, bool colorOrPbr, bool showCurves, 
     pieces.clear();
     element->renderList(pieces);
     for (const ElementInstance& piece : pieces) {
-        Shader* program = tool->selectShader(piece.element, passKey(placement.passKind));
+        Shader* program = tool->selectShader(piece.element, passWithDisplayOptions(placement.passKind));
         maps[placement.map].emplace(program, InstanceEntry{tool, piece, index});
     }
 }
