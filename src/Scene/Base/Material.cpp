@@ -13,6 +13,18 @@ Material Material::withFlagsAndValue(const MaterialWords& words, uint32_t flags,
     return m;
 }
 
+Material Material::plain(const Channels16& colour, const Channels16& light)
+{
+    Material material;
+    material.packChannels(colour.data(), light.data(), 0, 0);
+    return material;
+}
+
+Material::Channels16 Material::channelsFromBytes(const uint8_t bytes[4])
+{
+    return {uint16_t(bytes[0] << 8), uint16_t(bytes[1] << 8), uint16_t(bytes[2] << 8), uint16_t(bytes[3] << 8)};
+}
+
 void Material::packChannels(const uint16_t colour[4], const uint16_t light[4], int rough, int metal)
 {
     for (int i = 0; i < 4; ++i)

@@ -64,6 +64,15 @@ struct Material {
     // These words and value; flags with bits 0..5 cleared.
     static Material withFlagsAndValue(const MaterialWords& words, uint32_t flags, float value);
 
+    // Four 16-bit channels: colour red, green, blue, alpha or light red, green, blue, thickness.
+    using Channels16 = std::array<uint16_t, 4>;
+    // A plain material: the channels packed as packChannels packs them, roughness and metalness in
+    // the middle (2048), the default value and flags.
+    static Material plain(const Channels16& colour, const Channels16& light = {});
+    // Each byte b as the 16-bit channel b * 256: how colour bytes (of old files, of the view's
+    // highlights) become channels for plain.
+    static Channels16 channelsFromBytes(const uint8_t bytes[4]);
+
     // Rewrites all four words from 16-bit channels (the layout of scene files before 20211202):
     // channels keep their top 13 bits; roughness and metalness become clamp((v + 32768) >> 4, 0, 4095).
     void packChannels(const uint16_t colour[4], const uint16_t light[4], int rough, int metal);

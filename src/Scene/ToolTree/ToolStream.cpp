@@ -42,20 +42,15 @@ constexpr int32_t OBJECT_SHADER_AFTER = 20211105;
 constexpr int32_t SDF_WITHOUT_OBJECT_SHADER_FROM = 20230602;
 constexpr int32_t QUARTER_TURNED_REVOLUTIONS_UP_TO = 20161026;
 
-// Files up to 20161025 keep two colours of four bytes (R, G, B, A) in place of the packed words;
-// each byte b becomes the 16-bit channel b * 256.
+// Files up to 20161025 keep two colours of four bytes (R, G, B, A) in place of the packed words:
+// the colour and the light of a plain material.
 void readColourBytes(FileInput& in, Material& material)
 {
     uint8_t bytes[8];
     if (!in.readRaw(bytes, 8))
         return;
-    uint16_t colour[4];
-    uint16_t light[4];
-    for (int i = 0; i < 4; ++i) {
-        colour[i] = uint16_t(bytes[i] << 8);
-        light[i] = uint16_t(bytes[4 + i] << 8);
-    }
-    material.packChannels(colour, light, 0, 0);
+    const Material::Channels16 colour = Material::channelsFromBytes(bytes);
+    material.words = Material::plain(colour, Material::channelsFromBytes(bytes + 4)).words;
 }
 
 // Levels of parents above the tool, counted up to the load limit.

@@ -223,6 +223,20 @@ TEST(MaterialTest, PackChannelsFromSixteenBitValues)
     EXPECT_EQ(m.metalness(), 2048);
 }
 
+// Bytes widen to the top of 16-bit channels, so a full byte stays below the channel maximum; the
+// rest of a plain material is the default one, whatever the channels.
+TEST(MaterialTest, PlainMaterialFromChannels)
+{
+    EXPECT_EQ(Material::plain({0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), Material());
+
+    const uint8_t bytes[4] = {255, 128, 1, 0};
+    EXPECT_EQ(Material::channelsFromBytes(bytes), (Material::Channels16{0xFF00, 0x8000, 0x0100, 0}));
+    const Material m = Material::plain({0, 7, 8, 0x8000}, Material::channelsFromBytes(bytes));
+    EXPECT_EQ(m.unpack(false), (tav::MaterialChannels{0, 0, 1, 4096, 8160, 4096, 32, 0, 2048, 2048}));
+    EXPECT_EQ(m.value, 1.0f);
+    EXPECT_EQ(m.flags, Material::DEFAULT_FLAGS);
+}
+
 TEST(MaterialTest, Unpack)
 {
     const Material m;

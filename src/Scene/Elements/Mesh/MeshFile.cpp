@@ -203,17 +203,6 @@ void decodeHalfEdgeLinks(const uint8_t* bytes, MeshEdge& edge, bool currentFlags
 
 // ---- 5. Triangle lists ------------------------------------------------------------------------
 
-// Corner material of the oldest triangles: one 8-bit channel per byte in the top of 13 bits.
-MaterialWords materialFromChannelBytes(const uint8_t* colour, const uint8_t* light)
-{
-    Material material;
-    material.setColorBits(colour[0] * 32, colour[1] * 32, colour[2] * 32, colour[3] * 32);
-    material.setLightBits(light[0] * 32, light[1] * 32, light[2] * 32, light[3] * 32);
-    material.setRoughness(2048);
-    material.setMetalness(2048);
-    return material.words;
-}
-
 // Triangle corners from 20160915 have roughness and metalness exchanged.
 MaterialWords swapRoughnessAndMetalness(MaterialWords words)
 {
@@ -246,7 +235,9 @@ void decodeTriangle(const uint8_t* bytes, StoredTriangle& triangle)
             decodeMaterialWords(corner + 4, material);
             triangle.materials[k] = swapRoughnessAndMetalness(material.words);
         } else {
-            triangle.materials[k] = materialFromChannelBytes(corner + 4, corner + 8);
+            // The oldest corners hold a colour and a light of four bytes each.
+            const Material::Channels16 colour = Material::channelsFromBytes(corner + 4);
+            triangle.materials[k] = Material::plain(colour, Material::channelsFromBytes(corner + 8)).words;
         }
     }
     // The flag byte closes the record (after an unused word in the oldest layout). Its bit 2

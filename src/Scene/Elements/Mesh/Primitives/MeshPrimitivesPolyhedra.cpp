@@ -104,12 +104,9 @@ const FaceColour XYZ_FACE_COLOURS[6] = {{2, 0x8000}, {2, 0xFFFF}, {1, 0x8000}, {
 
 MaterialWords faceColourWords(const FaceColour& face)
 {
-    uint16_t colour[4] = {0, 0, 0, 0};
-    colour[face.channel] = face.value;
-    const uint16_t light[4] = {0, 0, 0, 0};
-    Material material;
-    material.packChannels(colour, light, 0, 0);
-    return material.words;
+    Material::Channels16 colour = {0, 0, 0, 0};
+    colour[size_t(face.channel)] = face.value;
+    return Material::plain(colour).words;
 }
 
 } // namespace

@@ -15,15 +15,8 @@ const std::vector<vec3> UNIT_SQUARE = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0
 // The square's one face, wound to face -z.
 const std::vector<int> SQUARE_FACE = {3, 2, 1, 0};
 
-// A packed material of 16-bit colour channels, no light, roughness and metalness in the middle.
-MaterialWords cornerColour(uint16_t red, uint16_t green)
-{
-    const uint16_t colour[4] = {red, green, 0, 0};
-    const uint16_t light[4] = {0, 0, 0, 0};
-    Material material;
-    material.packChannels(colour, light, 0, 0);
-    return material.words;
-}
+// A corner of 16-bit red and green, transparent, in a plain material.
+MaterialWords cornerColour(uint16_t red, uint16_t green) { return Material::plain({red, green, 0, 0}).words; }
 
 } // namespace
 
