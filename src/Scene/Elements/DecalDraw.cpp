@@ -5,8 +5,8 @@
 #include "Math/Matrix4.h"
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Passes/ViewMatrices.h"
+#include "OpenGL/Shaders/Shader.h"
 #include "Scene/Elements/Decal.h"
 #include "Scene/Elements/ElementPassUniforms.h"
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
@@ -18,10 +18,7 @@ namespace {
 // World to screen space, [0, 1] on all three axes (x and y over the viewport, z the depth-buffer
 // value): the view-projection followed by the bias from [-1, 1], the matrix object shaders get as
 // "iWorldToScreen".
-Matrix4 worldToScreen()
-{
-    return viewMatrices.viewProjection * deviceToScreen();
-}
+Matrix4 worldToScreen() { return viewMatrices.viewProjection * deviceToScreen(); }
 
 } // namespace
 
@@ -38,7 +35,7 @@ void Decal::render(const TRenderState& state, const mat34& transform, const Inst
     const double s = sendPlacement(state, M, ids, id, material, shapeTag);
     // The physically based programs need the projection direction even when drawing fast.
     if (Rendering::instance().RenderFast && state.kind == rtOPAQUE)
-        Shader::setUniformMatrix3("NormalMatrix", viewNormalMatrix(M, s).m);
+        Shader::setUniformMatrix3(U_NORMAL_MATRIX, viewNormalMatrix(M, s).m);
     if (state.kind != rtSIMPLE && state.kind != rtCOLOR) {
         const Matrix4 screenToBox = transformTimesMatrix4(M, worldToScreen()).inverse();
         Shader::setUniformMatrix4("InvTransform", toFloatMatrix4(screenToBox).data());

@@ -13,10 +13,8 @@ namespace tav {
 
 namespace {
 
-// Named once: a uniform name made from a literal at every draw would allocate.
-const std::string U_PROJECTION_MODEL_VIEW = "ProjectionModelViewMatrix", U_OBJECT_ITEMS_ELEMENT = "ObjectItemsElement",
-                  U_RENDER_FLAGS = "RenderFlags", U_NORMAL_MATRIX = "NormalMatrix", U_ITEM_MATRIX = "ItemMatrix",
-                  U_ITEM_NORMAL_MATRIX = "ItemNormalMatrix";
+// The item pass's own, named once as those of ElementPassUniforms.h.
+const std::string U_ITEM_MATRIX = "ItemMatrix", U_ITEM_NORMAL_MATRIX = "ItemNormalMatrix";
 
 } // namespace
 

@@ -15,6 +15,15 @@
 
 namespace tav {
 
+// The per-object uniform names that several draws set (the element passes, the shapes, the
+// instance lists' boxes), named once: a name made from a literal at every draw would allocate.
+inline const std::string U_PROJECTION_MODEL_VIEW = "ProjectionModelViewMatrix", U_NORMAL_MATRIX = "NormalMatrix";
+inline const std::string U_OBJECT_ITEMS_ELEMENT = "ObjectItemsElement", U_RENDER_FLAGS = "RenderFlags";
+// The ids of the overlay draws and of the instanced pass.
+inline const std::string U_I_OBJECT_ITEMS_ELEMENT = "iObjectItemsElement";
+inline const std::string U_OBJECT_COLOR_ALPHA = "ObjectColorAlpha", U_OBJECT_LIGHT_THICK = "ObjectLightThick",
+                         U_OBJECT_ROUGH_METAL = "ObjectRoughMetal";
+
 // -1 for a mirroring transform, else +1; +1 whenever fast two-sided drawing shows both sides alike.
 double determinantSign(const mat34& transform, const TRenderState& state);
 

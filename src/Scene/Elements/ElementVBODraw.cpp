@@ -19,7 +19,7 @@ void ElementVBO::render(const TRenderState& state, const mat34& transform, const
     W *= transform;
     const double s = sendPlacement(state, W, ids, id, material, shapeTag);
     if (state.kind != rtSIMPLE && state.kind != rtCOLOR && state.kind != rtSHADOW)
-        sendMaterial("ObjectColorAlpha", "ObjectLightThick", "ObjectRoughMetal", material, isDataType1());
+        sendMaterial(U_OBJECT_COLOR_ALPHA, U_OBJECT_LIGHT_THICK, U_OBJECT_ROUGH_METAL, material, isDataType1());
     setCulling(state, s);
     glDrawArrays(GL_TRIANGLES, 0, drawVertices);
 }
@@ -44,7 +44,7 @@ void ElementVBO::renderInstanced(const TRenderState& state, const mat34& transfo
                              toMat3(scaledMatrix(viewMatrices.cameraRotation, double(viewMatrices.handedness) * s))};
     Shader::setUniformMatrix3("iNormalMatrices", normals[0].m, 3);
     if (state.kind != rtCOLOR && state.kind != rtSHADOW) {
-        sendIds("iObjectItemsElement", ids, id);
+        sendIds(U_I_OBJECT_ITEMS_ELEMENT, ids, id);
         sendRenderFlags("iRenderFlags", state, material, shapeTag, s);
     }
     sendMaterial("iObjectColorAlpha", "iObjectLightThick", "iObjectRoughMetal", material, isDataType1());
@@ -60,7 +60,7 @@ void ElementVBO::renderItems(const TRenderState& state, const mat34& transform, 
     const double s = sendItemPlacement(state, transform, normalizationMatrix(1.0f), itemA, twoItems, itemB, ids, id,
                                        material, shapeTag);
     if (state.kind != rtSIMPLE && state.kind != rtCOLOR)
-        sendMaterial("ObjectColorAlpha", "ObjectLightThick", "ObjectRoughMetal", material, isDataType1());
+        sendMaterial(U_OBJECT_COLOR_ALPHA, U_OBJECT_LIGHT_THICK, U_OBJECT_ROUGH_METAL, material, isDataType1());
     setCulling(state, s);
     glDrawArraysInstanced(GL_TRIANGLES, 0, drawVertices, instances);
 }
@@ -73,7 +73,7 @@ void CurveVBO::drawCurve(const mat34& transform, const ColourBytes& colour)
         return;
     mat34 W = normalizationMatrix(1.0f);
     W *= transform;
-    sendProjection("ProjectionModelViewMatrix", W, viewMatrices.offsetViewProjection);
+    sendProjection(U_PROJECTION_MODEL_VIEW, W, viewMatrices.offsetViewProjection);
     Shader::setUniform("Color", colourFromBytes(colour));
     glDrawArrays(GL_LINES, 0, drawVertexCount());
     endRender(lines, false);

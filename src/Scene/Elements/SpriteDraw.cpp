@@ -27,7 +27,7 @@ void Sprite::sendImage(const Material& material, float time) const
 {
     Texture* image = shownTexture();
     Shader::setUniform("Sprite", image ? image->unit() : 0);
-    sendMaterial("ObjectColorAlpha", "ObjectLightThick", "ObjectRoughMetal", material, false);
+    sendMaterial(U_OBJECT_COLOR_ALPHA, U_OBJECT_LIGHT_THICK, U_OBJECT_ROUGH_METAL, material, false);
     if (isAnimated()) {
         const auto* frames = dynamic_cast<const Texture3D*>(texture.object);
         Shader::setUniform("Time", animationFrameDepth(time, frames ? frames->frameDelay : 0.0f, texture->depth()));

@@ -173,7 +173,7 @@ void InstanceLists::renderOBBs(const Map* first, int count, const TRenderState& 
     TAV_ASSERT(shader);
     TAV_ASSERT(shader->enable());
     if (materialTargets)
-        sendMaterial("ObjectColorAlpha", "ObjectLightThick", "ObjectRoughMetal", Material(), false);
+        sendMaterial(U_OBJECT_COLOR_ALPHA, U_OBJECT_LIGHT_THICK, U_OBJECT_ROUGH_METAL, Material(), false);
     OpenGLManager& state = OpenGLManager::instance();
     state.enable(GL_DEPTH_TEST);
     state.disable(GL_BLEND);

@@ -11,6 +11,7 @@
 #include "Scene/Elements/Mesh/Primitives/ShapeProfiles.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace tav {
@@ -25,6 +26,8 @@ constexpr double BONE_SPHERE_GROWTH = 1.01;
 constexpr int BONE_TAG = 2;
 // An empty flag word with the curve tag: the render flags of box outlines.
 constexpr uint32_t OUTLINE_FLAGS = (1u | 8u) << 26;
+// The box programs' placement, which boxes and box outlines both set.
+const std::string U_BOX_CENTER = "center", U_BOX_HALF_EXTENTS = "half_extents";
 
 void drawRevolved(const ShapeProfile& profile, const TRenderState& state, const mat34& T, const InstanceIds& ids,
                   const Material& material, int shapeTag)
@@ -61,15 +64,15 @@ void bindShapeUniforms(const TRenderState& state, const mat34& T, const Instance
                        int shapeTag)
 {
     if (isOverlayDraw(ids)) {
-        sendProjection("ProjectionModelViewMatrix", T, viewMatrices.viewProjection);
-        Shader::setUniformIVec4("iObjectItemsElement", ids.data());
+        sendProjection(U_PROJECTION_MODEL_VIEW, T, viewMatrices.viewProjection);
+        Shader::setUniformIVec4(U_I_OBJECT_ITEMS_ELEMENT, ids.data());
         setCulling(state, determinantSign(T, state));
         return;
     }
     // A shape is no element: its ids go as given (a fourth id standing for itself).
     const double s = sendPlacement(state, T, ids, ids[3], material, shapeTag);
     if (state.kind != rtSIMPLE && state.kind != rtCOLOR && state.kind != rtSHADOW)
-        sendMaterial("ObjectColorAlpha", "ObjectLightThick", "ObjectRoughMetal", material, false);
+        sendMaterial(U_OBJECT_COLOR_ALPHA, U_OBJECT_LIGHT_THICK, U_OBJECT_ROUGH_METAL, material, false);
     setCulling(state, s);
 }
 
@@ -154,8 +157,8 @@ void drawBox(const TRenderState& state, const mat34& T, const vec3& halfExtents,
              const Material& material, int shapeTag)
 {
     // An outline drawn before with the same program leaves its centre behind.
-    Shader::setUniform("center", vec3(0.0f));
-    Shader::setUniform("half_extents", halfExtents);
+    Shader::setUniform(U_BOX_CENTER, vec3(0.0f));
+    Shader::setUniform(U_BOX_HALF_EXTENTS, halfExtents);
     bindShapeUniforms(state, T, ids, material, shapeTag);
     bindAttributelessVertexArray();
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, BOX_FACE_VERTICES, BOX_FACES);
@@ -164,14 +167,14 @@ void drawBox(const TRenderState& state, const mat34& T, const vec3& halfExtents,
 void drawBoxOverlay(const TRenderState& state, const mat34& T, const vec3& centre, const vec3& halfExtents,
                     const InstanceIds& ids)
 {
-    Shader::setUniform("center", centre);
-    Shader::setUniform("half_extents", halfExtents);
-    sendProjection("ProjectionModelViewMatrix", T, viewMatrices.viewProjection);
+    Shader::setUniform(U_BOX_CENTER, centre);
+    Shader::setUniform(U_BOX_HALF_EXTENTS, halfExtents);
+    sendProjection(U_PROJECTION_MODEL_VIEW, T, viewMatrices.viewProjection);
     if (isOverlayDraw(ids)) {
-        Shader::setUniformIVec4("iObjectItemsElement", ids.data());
+        Shader::setUniformIVec4(U_I_OBJECT_ITEMS_ELEMENT, ids.data());
     } else if (state.kind != rtCOLOR && state.kind != rtSHADOW) {
-        Shader::setUniformIVec4("ObjectItemsElement", ids.data());
-        sendRenderFlagWords("RenderFlags", OUTLINE_FLAGS, OUTLINE_FLAGS);
+        Shader::setUniformIVec4(U_OBJECT_ITEMS_ELEMENT, ids.data());
+        sendRenderFlagWords(U_RENDER_FLAGS, OUTLINE_FLAGS, OUTLINE_FLAGS);
     }
     bindAttributelessVertexArray();
     glDrawArraysInstanced(GL_LINES, 0, BOX_FACE_VERTICES, BOX_FACES);
