@@ -33,6 +33,13 @@ FBO::FBO(int depthStencilType, int width, int height) : DepthStencilType(depthSt
         new Texture2D(width, height, depth.internalFormat, depth.format, depth.type, GL_CLAMP_TO_EDGE, GL_NEAREST));
 }
 
+FBO::FBO(int depthStencilType, int width, int height, std::initializer_list<ColourTargetFormat> colours)
+    : FBO(depthStencilType, width, height)
+{
+    for (const ColourTargetFormat& colour : colours)
+        addColourTarget(colour);
+}
+
 FBO::FBO(const FBO& other, bool shareDepth)
     : DepthStencilType(other.DepthStencilType), Width(other.Width), Height(other.Height)
 {
@@ -157,6 +164,14 @@ Shared<Texture2D>& FBO::addTexture(const Shared<Texture2D>& colourTexture)
 {
     texture.push_back(colourTexture);
     return texture.back();
+}
+
+Texture2D* FBO::addColourTarget(const ColourTargetFormat& colour)
+{
+    auto* target = new Texture2D(Width, Height, colour.internalFormat, colour.format, colour.type, GL_CLAMP_TO_EDGE,
+                                 colour.filter);
+    target->mipmaps = colour.mipmaps;
+    return addTexture(Shared<Texture2D>(target)).object;
 }
 
 Shared<Texture2D>& FBO::depthTexture()

@@ -6,6 +6,7 @@
 #include "OpenGL/Device/Texture2D.h"
 
 #include <deque>
+#include <initializer_list>
 
 namespace tav {
 
@@ -13,6 +14,13 @@ namespace tav {
 // Code that binds framebuffers by other means must leave the GL binding equal to these.
 extern GLuint gDrawFramebuffer;
 extern GLuint gReadFramebuffer;
+
+// How a colour texture of a framebuffer stores and samples its texels. Every colour target takes
+// the framebuffer's size and clamps at the edges; `mipmaps` builds the full chain at each upload.
+struct ColourTargetFormat {
+    GLenum internalFormat, format, type, filter;
+    bool mipmaps = false;
+};
 
 // An off-screen render target: an optional depth (or depth-stencil) texture first, then colour
 // textures in attachment order. The GL framebuffer and its textures are made at the first bind.
@@ -22,6 +30,8 @@ public:
 
     // Types dsDepth and dsDepthStencil add their depth texture of the given size.
     FBO(int depthStencilType, int width, int height);
+    // The same with a colour target of each format, in attachment order.
+    FBO(int depthStencilType, int width, int height, std::initializer_list<ColourTargetFormat> colours);
     // A framebuffer of `other`'s kind and size sharing its depth texture (`shareDepth`, which needs
     // one) or all of its textures. Resizing either resizes the shared textures.
     FBO(const FBO& other, bool shareDepth);
@@ -54,6 +64,9 @@ public:
 
     // Appends a handle sharing the texture; answers that entry.
     Shared<Texture2D>& addTexture(const Shared<Texture2D>& colourTexture);
+    // Appends a colour texture of the framebuffer's size in the given format; answers it (the texture
+    // list owns it).
+    Texture2D* addColourTarget(const ColourTargetFormat& colour);
     Shared<Texture2D>& depthTexture();
     const Shared<Texture2D>& depthTexture() const;
     // The first texture: the depth texture when there is one (the constructor adds it first), else

@@ -6,12 +6,9 @@ namespace tav {
 
 GLComposit::GLComposit(int width, int height, bool mipmaps) : FBO(dsDepthStencil, width, height)
 {
-    for (int i = 0; i < 2; ++i) {
-        auto* image = new Texture2D(width, height, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, GL_CLAMP_TO_EDGE, GL_LINEAR);
-        image->mipmaps = mipmaps;
-        addTexture(Shared<Texture2D>(image));
-        pingPong.push_back(image);
-    }
+    const ColourTargetFormat image = {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, GL_LINEAR, mipmaps};
+    for (int i = 0; i < 2; ++i)
+        pingPong.push_back(addColourTarget(image));
     Layers = Shared<GLLayer>(new GLLayer(*this));
 }
 

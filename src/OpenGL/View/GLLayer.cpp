@@ -17,18 +17,18 @@ using LayerTarget = Texture2D* GLLayer::*;
 
 struct LayerTargetFormat {
     LayerTarget target;
-    GLenum internalFormat, format, type, filter;
+    ColourTargetFormat colour;
 };
 
 // Creation order, and so attachment order.
 const LayerTargetFormat layerTargetFormats[] = {
-    {&GLLayer::RoughMetal, GL_RG16F, GL_RG, GL_HALF_FLOAT, GL_LINEAR},
-    {&GLLayer::ColorAlpha, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, GL_LINEAR},
-    {&GLLayer::LightThick, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, GL_LINEAR},
-    {&GLLayer::Normal, GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_LINEAR},
-    {&GLLayer::ObjectItemsElement, GL_RGBA32I, GL_RGBA_INTEGER, GL_INT, GL_NEAREST},
-    {&GLLayer::ComponentPatchFaces, GL_RGB32I, GL_RGB_INTEGER, GL_INT, GL_NEAREST},
-    {&GLLayer::NormalCopy, GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_LINEAR},
+    {&GLLayer::RoughMetal, {GL_RG16F, GL_RG, GL_HALF_FLOAT, GL_LINEAR}},
+    {&GLLayer::ColorAlpha, {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, GL_LINEAR}},
+    {&GLLayer::LightThick, {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, GL_LINEAR}},
+    {&GLLayer::Normal, {GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_LINEAR}},
+    {&GLLayer::ObjectItemsElement, {GL_RGBA32I, GL_RGBA_INTEGER, GL_INT, GL_NEAREST}},
+    {&GLLayer::ComponentPatchFaces, {GL_RGB32I, GL_RGB_INTEGER, GL_INT, GL_NEAREST}},
+    {&GLLayer::NormalCopy, {GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_LINEAR}},
 };
 
 // The targets at the output locations of the scene programs.
@@ -52,11 +52,8 @@ GLLayer::GLLayer(int width, int height) : FBO(dsDepthStencil, width, height) { c
 
 void GLLayer::createTextures()
 {
-    for (const LayerTargetFormat& f : layerTargetFormats) {
-        Texture2D* t = new Texture2D(Width, Height, f.internalFormat, f.format, f.type, GL_CLAMP_TO_EDGE, f.filter);
-        addTexture(Shared<Texture2D>(t));
-        this->*f.target = t;
-    }
+    for (const LayerTargetFormat& f : layerTargetFormats)
+        this->*f.target = addColourTarget(f.colour);
 }
 
 void GLLayer::setDrawBuffers(const TRenderState& kind)

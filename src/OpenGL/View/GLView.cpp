@@ -24,26 +24,12 @@ bool brushSizeLocked = false;
 
 namespace {
 
-// How a colour target of the view stores and samples its texels; all clamp at the edges.
-struct ViewTargetFormat {
-    GLenum internalFormat, format, type, filter;
-};
-
-constexpr ViewTargetFormat PICK_IDS = {GL_RG32I, GL_RG_INTEGER, GL_INT, GL_NEAREST};
-constexpr ViewTargetFormat HINT_COLOUR = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST};
-constexpr ViewTargetFormat HINT_IDS = {GL_RGBA32I, GL_RGBA_INTEGER, GL_INT, GL_NEAREST};
-constexpr ViewTargetFormat FRAME_SUM = {GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_NEAREST};
-constexpr ViewTargetFormat REFLECTION = {GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_LINEAR};
-
-template <class Target = FBO>
-Shared<Target> newViewTarget(int depthStencil, int width, int height, std::initializer_list<ViewTargetFormat> colours)
-{
-    auto* target = new Target(depthStencil, width, height);
-    for (const ViewTargetFormat& f : colours)
-        target->addTexture(Shared<Texture2D>(
-            new Texture2D(width, height, f.internalFormat, f.format, f.type, GL_CLAMP_TO_EDGE, f.filter)));
-    return Shared<Target>(target);
-}
+// The formats of the view's own colour targets.
+constexpr ColourTargetFormat PICK_IDS = {GL_RG32I, GL_RG_INTEGER, GL_INT, GL_NEAREST};
+constexpr ColourTargetFormat HINT_COLOUR = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST};
+constexpr ColourTargetFormat HINT_IDS = {GL_RGBA32I, GL_RGBA_INTEGER, GL_INT, GL_NEAREST};
+constexpr ColourTargetFormat FRAME_SUM = {GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_NEAREST};
+constexpr ColourTargetFormat REFLECTION = {GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_LINEAR};
 
 } // namespace
 
@@ -67,15 +53,15 @@ void GLView::restoreProgramResources()
 
 void GLView::createTargets()
 {
-    SelectionWindow = newViewTarget<FBOTexture>(dsNone, pickWindowSize, pickWindowSize, {PICK_IDS});
+    SelectionWindow = Shared<FBOTexture>(new FBOTexture(dsNone, pickWindowSize, pickWindowSize, {PICK_IDS}));
     ShaderLayersFbo = Shared<GLLayer>(new GLLayer(Width, Height));
     PickLayer = Shared<GLLayer>(new GLLayer(Width, Height));
     for (Shared<FBO>* hints : {&HintsLayer, &HintsOverlayLayer})
-        *hints = newViewTarget(dsDepthStencil, Width, Height, {HINT_COLOUR, HINT_IDS});
-    Accumulation = newViewTarget(dsNone, Width, Height, {FRAME_SUM});
+        *hints = Shared<FBO>(new FBO(dsDepthStencil, Width, Height, {HINT_COLOUR, HINT_IDS}));
+    Accumulation = Shared<FBO>(new FBO(dsNone, Width, Height, {FRAME_SUM}));
     shadowCubeMap = Shared<TextureCube>(new TextureCube(SHADOW_CUBE_SIZE, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT,
                                                         GL_FLOAT, GL_CLAMP_TO_EDGE, GL_LINEAR));
-    FXfbo = newViewTarget(dsNone, fxSide(Width), fxSide(Height), {REFLECTION, REFLECTION});
+    FXfbo = Shared<FBO>(new FBO(dsNone, fxSide(Width), fxSide(Height), {REFLECTION, REFLECTION}));
 }
 
 GLView::~GLView()

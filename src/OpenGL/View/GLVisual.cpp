@@ -11,14 +11,7 @@ namespace {
 
 int scaledSide(int side, float scale) { return int(float(side) * scale); }
 
-FBO* newBlurLevel(int width, int height)
-{
-    auto* level = new FBO(FBO::dsNone, width, height);
-    for (int i = 0; i < 2; ++i)
-        level->addTexture(Shared<Texture2D>(
-            new Texture2D(width, height, GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_LINEAR)));
-    return level;
-}
+constexpr ColourTargetFormat BLUR_IMAGE = {GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_LINEAR};
 
 } // namespace
 
@@ -27,15 +20,11 @@ GLVisual::GLVisual(int width, int height, bool mipmaps)
       minMaxChain(buildMinMaxChain(width, height))
 {
     for (float scale : blurScales)
-        blurLevels.push_back(newBlurLevel(scaledSide(width, scale), scaledSide(height, scale)));
+        blurLevels.push_back(Shared<FBO>(
+            new FBO(dsNone, scaledSide(width, scale), scaledSide(height, scale), {BLUR_IMAGE, BLUR_IMAGE})));
 }
 
-GLVisual::~GLVisual()
-{
-    for (FBO* level : blurLevels)
-        delete level;
-    deleteMinMaxChain();
-}
+GLVisual::~GLVisual() { deleteMinMaxChain(); }
 
 void GLVisual::deleteMinMaxChain()
 {

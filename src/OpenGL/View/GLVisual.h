@@ -93,9 +93,8 @@ public:
     // Entry i: layer pass i of this frame had something to draw. Reset by each frame.
     std::vector<bool> opaqueContent = {false, false};
     std::vector<bool> transparentContent = {false, false};
-    // Blurred copies of the opaque image at blurScales of the visual's size (owned), two RGBA32F
-    // images each.
-    std::vector<FBO*> blurLevels;
+    // Blurred copies of the opaque image at blurScales of the visual's size, two RGBA32F images each.
+    std::vector<Shared<FBO>> blurLevels;
     std::vector<float> blurScales = {1.0f, 0.5f, 0.25f, 0.125f};
     // The depth-range reduction levels for the visual's size (owned).
     std::deque<FBOTexture*> minMaxChain;

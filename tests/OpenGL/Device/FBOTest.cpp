@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace tav {
 namespace {
 
@@ -48,6 +50,46 @@ TEST_F(FBOTest, CompileAttachesDepthFirstAndColoursInOrder)
     EXPECT_EQ(gDrawFramebuffer, 0u);
     EXPECT_EQ(gReadFramebuffer, 0u);
     EXPECT_EQ(boundFramebuffer(GL_DRAW_FRAMEBUFFER_BINDING), 0u);
+}
+
+TEST_F(FBOTest, ColourTargetsFollowTheDepthAtTheFramebufferSizeInTheirFormats)
+{
+    const struct {
+        ColourTargetFormat colour;
+        GLint minFilter, maxLevel;
+    } cases[] = {
+        {{GL_RGBA32I, GL_RGBA_INTEGER, GL_INT, GL_NEAREST}, GL_NEAREST, 0},
+        {{GL_RG16F, GL_RG, GL_HALF_FLOAT, GL_LINEAR}, GL_LINEAR, 0},
+        {{GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, GL_LINEAR, true}, GL_LINEAR_MIPMAP_LINEAR, 3}, // 8 x 6: 4 levels
+    };
+    FBO fbo(FBO::dsDepth, 8, 6, {cases[0].colour, cases[1].colour});
+    fbo.addColourTarget(cases[2].colour);
+    ASSERT_EQ(fbo.texture.size(), 4u);
+    ASSERT_TRUE(fbo.enableDraw());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << "colour target " << i);
+        GLint name = 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i),
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        EXPECT_EQ(GLuint(name), fbo.texture[i + 1]->ID);
+        GLint width = 0, height = 0, internalFormat = 0, minFilter = 0, maxLevel = -1, wrapS = 0, wrapT = 0;
+        glBindTexture(GL_TEXTURE_2D, GLuint(name));
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(width, 8);
+        EXPECT_EQ(height, 6);
+        EXPECT_EQ(internalFormat, GLint(cases[i].colour.internalFormat));
+        EXPECT_EQ(minFilter, cases[i].minFilter);
+        EXPECT_EQ(maxLevel, cases[i].maxLevel);
+        EXPECT_EQ(wrapS, GL_CLAMP_TO_EDGE);
+        EXPECT_EQ(wrapT, GL_CLAMP_TO_EDGE);
+    }
 }
 
 TEST_F(FBOTest, BindSkipsTheGLCallWhenTheCacheHoldsTheFramebuffer)

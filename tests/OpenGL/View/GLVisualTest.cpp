@@ -33,7 +33,7 @@ Size allocatedSize(FBO& fbo)
 std::vector<Size> blurSizes(const GLVisual& visual)
 {
     std::vector<Size> sizes;
-    for (const FBO* level : visual.blurLevels)
+    for (const Shared<FBO>& level : visual.blurLevels)
         sizes.push_back(sizeOf(*level));
     return sizes;
 }
@@ -53,7 +53,7 @@ TEST_F(GLVisualTest, BlurLevelsTruncateTheScaledSize)
 {
     GLVisual visual(1001, 601, false);
     EXPECT_EQ(blurSizes(visual), (std::vector<Size>{{1001, 601}, {500, 300}, {250, 150}, {125, 75}}));
-    for (FBO* level : visual.blurLevels) {
+    for (const Shared<FBO>& level : visual.blurLevels) {
         ASSERT_TRUE(level->enableDraw());
         EXPECT_EQ(level->texture.size(), 2u);
         EXPECT_EQ(allocatedSize(*level), sizeOf(*level));
