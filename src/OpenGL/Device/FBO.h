@@ -22,6 +22,9 @@ struct ColourTargetFormat {
     bool mipmaps = false;
 };
 
+// An 8-bit colour image, filtered linearly when sampled.
+constexpr ColourTargetFormat RGBA8_LINEAR = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR};
+
 // An off-screen render target: an optional depth (or depth-stencil) texture first, then colour
 // textures in attachment order. The GL framebuffer and its textures are made at the first bind.
 class FBO : public GLAtom {

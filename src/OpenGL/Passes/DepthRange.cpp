@@ -17,6 +17,8 @@ namespace tav {
 namespace {
 
 constexpr int LAST_LEVEL_TEXELS = 64;
+// Each texel holds the (min, max) depth of the texels it reduces.
+constexpr ColourTargetFormat MIN_MAX_PAIR = {GL_RG32F, GL_RG, GL_FLOAT, GL_LINEAR};
 const std::string REDUCED_IMAGE = "Image";
 
 // At most this many texels: the last level is read back whole.
@@ -46,10 +48,7 @@ std::deque<FBOTexture*> buildMinMaxChain(int width, int height)
     do {
         width = (width + 1) / 2;
         height = (height + 1) / 2;
-        auto* level = new FBOTexture(FBO::dsNone, width, height);
-        level->addTexture(
-            Shared<Texture2D>(new Texture2D(width, height, GL_RG32F, GL_RG, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_LINEAR)));
-        chain.push_back(level);
+        chain.push_back(new FBOTexture(FBO::dsNone, width, height, {MIN_MAX_PAIR}));
     } while (width * height > LAST_LEVEL_TEXELS);
     return chain;
 }

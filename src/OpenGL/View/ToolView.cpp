@@ -45,10 +45,7 @@ ToolView::ToolView(bool inToolBox, int32_t kind) : kind(kind), inToolBox(inToolB
     if (kind != ToolViewCustomTool)
         toolViewsByKind[kind] = this;
     const int side = inToolBox ? PREVIEW_SIZE : PREVIEW_SIZE / 2;
-    Shared<Texture2D> texture(
-        new Texture2D(side, side, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_CLAMP_TO_EDGE, GL_LINEAR));
-    preview = Shared<FBOTexture>(new FBOTexture(FBO::dsNone, side, side));
-    preview->addTexture(texture);
+    preview = Shared<FBOTexture>(new FBOTexture(FBO::dsNone, side, side, {RGBA8_LINEAR}));
 }
 
 ToolView::~ToolView() { allToolViews.erase(std::find(allToolViews.begin(), allToolViews.end(), this)); }

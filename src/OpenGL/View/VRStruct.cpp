@@ -29,10 +29,7 @@ void VR_STRUCT::shutdown()
 
 void VR_STRUCT::createMirrorTargets()
 {
-    Shared<Texture2D> image(
-        new Texture2D(PANEL_SIZE, PANEL_SIZE, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_CLAMP_TO_EDGE, GL_LINEAR));
-    panelTarget = Shared<FBOTexture>(new FBOTexture(FBO::dsNone, PANEL_SIZE, PANEL_SIZE));
-    panelTarget->addTexture(image);
+    panelTarget = Shared<FBOTexture>(new FBOTexture(FBO::dsNone, PANEL_SIZE, PANEL_SIZE, {RGBA8_LINEAR}));
 }
 
 } // namespace tav

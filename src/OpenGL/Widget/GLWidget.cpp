@@ -42,11 +42,7 @@ QString logPrefix(int level)
 
 Shared<tav::FBOTexture> makeGuiFramebuffer(int width, int height)
 {
-    Shared<tav::Texture2D> image(
-        new tav::Texture2D(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_CLAMP_TO_EDGE, GL_LINEAR));
-    Shared<tav::FBOTexture> target(new tav::FBOTexture(tav::FBO::dsNone, image->width(), image->height()));
-    target->addTexture(image);
-    return target;
+    return Shared<tav::FBOTexture>(new tav::FBOTexture(tav::FBO::dsNone, width, height, {tav::RGBA8_LINEAR}));
 }
 
 } // namespace
