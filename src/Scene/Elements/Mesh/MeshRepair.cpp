@@ -286,13 +286,15 @@ void orientFaces(Mesh& mesh, const LargeArray<uint8_t>& reversed, RepairFindings
 
 // An incoming half-edge as the classification of its end vertex sees it: the incoming half-edge
 // after it in the fan (the twin of its next; -1 when that next is a border), whether it is a border
-// itself, and whether it or its next is sharp.
+// itself, and whether it or its next is sharp. Eight bytes, as the pairing keys are, so that the
+// fan buckets take the memory the pairing buckets gave back.
 struct FanEntry {
-    int edge;
-    int next;
-    bool border;
-    bool sharp;
+    int32_t edge;
+    int32_t next : 30; // a record index (27 bits) or -1
+    uint32_t border : 1;
+    uint32_t sharp : 1;
 };
+static_assert(sizeof(FanEntry) == sizeof(BucketKey), "a fan entry fills a pairing key's place");
 
 // The active half-edges grouped by their end vertex: bucket v is entries [start[v], start[v + 1]),
 // in no particular order. Built in passes over the half-edges in index order, so that classifying
@@ -324,7 +326,7 @@ struct FanBuckets {
                     continue;
                 const MeshEdge& next = mesh.edges[size_t(edge.e1)];
                 const int slot = relaxed::subFetch(start[size_t(edge.v1)], 1, shared);
-                entries[size_t(slot)] = {int(i), next.h, edge.border(), edge.sharp() || next.sharp()};
+                entries[size_t(slot)] = {int32_t(i), next.h, edge.border(), edge.sharp() || next.sharp()};
             }
         });
     }
