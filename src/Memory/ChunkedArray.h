@@ -256,7 +256,8 @@ private:
             return;
         }
         size_t bytes = std::max(wanted, growth) * CHUNK_BYTES;
-        void* memory = large_blocks::acquire(bytes);
+        // A reserve fills what it asks for; growth by doubling only part of it.
+        void* memory = large_blocks::acquire(bytes, wanted >= growth);
         blocks.push_back({memory, bytes});
         char* first = static_cast<char*>(memory);
         for (size_t k = 0; k < bytes / CHUNK_BYTES; ++k)

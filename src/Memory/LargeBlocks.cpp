@@ -1,6 +1,7 @@
 #include "Memory/LargeBlocks.h"
 
 #include "Assert.h"
+#include "Memory/WorkerThreads.h"
 
 #include <sys/mman.h>
 
@@ -32,6 +33,23 @@ Kept& kept()
 
 size_t roundUp(size_t bytes) { return (bytes + GRANULE - 1) / GRANULE * GRANULE; }
 
+// The first touch of fresh pages is what costs, and the system serves the faults of several
+// threads at once: with more than one worker thread the pages of a large block its caller fills
+// at once are brought in by all of them, each page touched once.
+constexpr size_t TOUCHED_IN_PARALLEL_FROM = 4 * GRANULE;
+constexpr size_t PAGE = 4096;
+
+void touchInParallel(char* block, size_t bytes)
+{
+    WorkerThreads& pool = WorkerThreads::instance();
+    if (bytes < TOUCHED_IN_PARALLEL_FROM || pool.threadCount() < 2)
+        return;
+    pool.forRanges(bytes / GRANULE, 1, [block](size_t first, size_t last) {
+        for (size_t page = first * GRANULE; page < last * GRANULE; page += PAGE)
+            block[page] = 0;
+    });
+}
+
 // A fresh mapping aligned to the granule: over-map by one granule and trim both ends.
 void* mapBlock(size_t bytes)
 {
@@ -56,7 +74,7 @@ void unmapBlock(const KeptBlock& block) { munmap(block.memory, block.bytes); }
 
 } // namespace
 
-void* acquire(size_t& bytes)
+void* acquire(size_t& bytes, bool writtenWhole)
 {
     bytes = roundUp(bytes);
     Kept& blocks = kept();
@@ -76,7 +94,10 @@ void* acquire(size_t& bytes)
             return memory;
         }
     }
-    return mapBlock(bytes);
+    void* block = mapBlock(bytes);
+    if (writtenWhole)
+        touchInParallel(static_cast<char*>(block), bytes);
+    return block;
 }
 
 void release(void* block, size_t bytes)

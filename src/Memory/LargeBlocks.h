@@ -29,8 +29,10 @@ constexpr size_t GRANULE = size_t(2) << 20;
 constexpr size_t KEPT_BYTES = size_t(512) << 20;
 
 // A block of at least `bytes`, rounded up to whole granules; `bytes` becomes its actual size.
-// Throws std::bad_alloc when the system has no memory.
-void* acquire(size_t& bytes);
+// `writtenWhole` says that the caller fills the block right away: the pages of a fresh one are then
+// brought in by the worker threads, when there are several, before it is handed out. Throws
+// std::bad_alloc when the system has no memory.
+void* acquire(size_t& bytes, bool writtenWhole = false);
 // Gives back a block from acquire with the size acquire answered.
 void release(void* block, size_t bytes);
 // The bytes released blocks hold now (for tests).
@@ -98,7 +100,7 @@ private:
         const size_t bytes = count * sizeof(T);
         if (bytes >= FROM_BYTES) {
             blockBytes = bytes;
-            records = static_cast<T*>(large_blocks::acquire(blockBytes));
+            records = static_cast<T*>(large_blocks::acquire(blockBytes, true));
         } else if (bytes > 0) {
             records = static_cast<T*>(std::malloc(bytes));
             if (!records)

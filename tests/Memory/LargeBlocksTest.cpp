@@ -1,9 +1,14 @@
 #include "Memory/LargeBlocks.h"
+#include "Memory/WorkerThreads.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace tav {
 namespace {
@@ -55,6 +60,41 @@ TEST_F(LargeBlocksTest, KeptBlocksStayWithinTheirLimitOldestReturnedFirst)
     void* block = large_blocks::acquire(huge);
     large_blocks::release(block, huge);
     EXPECT_EQ(large_blocks::keptBytes(), large_blocks::KEPT_BYTES) << "a block over the limit is never kept";
+}
+
+// The pages of the block the system holds in memory, counted with mincore.
+size_t residentPages(void* block, size_t bytes)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((bytes + page - 1) / page);
+    if (mincore(block, bytes, resident.data()) != 0)
+        return 0;
+    size_t count = 0;
+    for (unsigned char flags : resident)
+        count += flags & 1;
+    return count;
+}
+
+TEST_F(LargeBlocksTest, AFreshBlockWrittenWholeIsBroughtInByTheWorkerThreadsWhenThereAreSeveral)
+{
+    WorkerThreads& pool = WorkerThreads::instance();
+    const int threads = pool.threadCount();
+    const size_t pages = 8 * large_blocks::GRANULE / size_t(sysconf(_SC_PAGESIZE));
+    const struct {
+        int threads;
+        bool writtenWhole;
+        size_t resident;
+    } cases[] = {{4, true, pages}, {4, false, 0}, {1, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, written whole " << c.writtenWhole);
+        pool.setThreadCount(c.threads);
+        size_t bytes = 8 * large_blocks::GRANULE;
+        void* block = large_blocks::acquire(bytes, c.writtenWhole);
+        EXPECT_EQ(residentPages(block, bytes), c.resident);
+        large_blocks::release(block, bytes);
+        large_blocks::releaseKept();
+    }
+    pool.setThreadCount(threads);
 }
 
 TEST_F(LargeBlocksTest, ArraysOfLargeBlocksAndOfTheHeapHoldTheirRecords)
