@@ -161,11 +161,10 @@ dvec3 fallbackNormal(const std::deque<dvec3>& points)
 
 } // namespace
 
-bool bestFitPlane(const std::deque<dvec3>& points, std::deque<dvec2>& planar, mat34& toSpace, double tolerance)
+mat34 FittedPlane::toSpace() const { return toMat34(dmat3Transpose(toPlane), origin); }
+
+FittedPlane fitPlane(const std::deque<dvec3>& points)
 {
-    planar.clear();
-    if (points.empty())
-        return false;
     Box box;
     pointsBoundingBox(points, box, mat34());
     const dvec3 extent = box.size();
@@ -174,21 +173,36 @@ bool bestFitPlane(const std::deque<dvec3>& points, std::deque<dvec2>& planar, ma
     if (!fittedNormal(points, d, normal))
         normal = fallbackNormal(points);
     normal = normalizedVec3d(normal);
+    return {normal, rotationBetweenVectors(normal, dvec3(0, 0, 1)), points.front(), extent[d]};
+}
 
-    const dmat3 R = rotationBetweenVectors(normal, dvec3(0, 0, 1));
-    const dvec3 p0 = points.front();
-    for (const dvec3& p : points) {
-        const dvec3 q = dmat3Transform(p - p0, R);
-        planar.emplace_back(q.x, q.y);
-    }
-    toSpace = toMat34(dmat3Transpose(R), p0);
-
-    if (tolerance > extent[d])
+bool liesInPlane(const std::deque<dvec3>& points, const FittedPlane& plane, double tolerance)
+{
+    if (tolerance > plane.leastExtent)
         return true;
     for (const dvec3& p : points)
-        if (!(std::fabs(dot(normal, p - p0)) <= tolerance))
+        if (!(std::fabs(dot(plane.normal, p - plane.origin)) <= tolerance))
             return false;
     return true;
+}
+
+void appendPlaneCoordinates(const std::deque<dvec3>& points, const FittedPlane& plane, std::deque<dvec2>& planar)
+{
+    for (const dvec3& p : points) {
+        const dvec3 q = dmat3Transform(p - plane.origin, plane.toPlane);
+        planar.emplace_back(q.x, q.y);
+    }
+}
+
+bool bestFitPlane(const std::deque<dvec3>& points, std::deque<dvec2>& planar, mat34& toSpace, double tolerance)
+{
+    planar.clear();
+    if (points.empty())
+        return false;
+    const FittedPlane plane = fitPlane(points);
+    appendPlaneCoordinates(points, plane, planar);
+    toSpace = plane.toSpace();
+    return liesInPlane(points, plane, tolerance);
 }
 
 } // namespace tav

@@ -32,4 +32,22 @@ int removeClosePoints(std::deque<dvec3>& points, double tolerance);
 // points any plane through them. False for no points.
 bool bestFitPlane(const std::deque<dvec3>& points, std::deque<dvec2>& planar, mat34& toSpace, double tolerance);
 
+// The steps of bestFitPlane, for callers that need the plane coordinates only of a set that lies in
+// its plane.
+struct FittedPlane {
+    dvec3 normal;       // unit
+    dmat3 toPlane;      // R
+    dvec3 origin;       // p0, the first point
+    double leastExtent; // the set's extent along the axis the plane was fitted along
+
+    mat34 toSpace() const;
+};
+// The plane of a set of at least one point.
+FittedPlane fitPlane(const std::deque<dvec3>& points);
+// Whether every point lies within the tolerance of the plane; true at once when the tolerance exceeds
+// the least extent.
+bool liesInPlane(const std::deque<dvec3>& points, const FittedPlane& plane, double tolerance);
+// Appends the plane coordinates of every point.
+void appendPlaneCoordinates(const std::deque<dvec3>& points, const FittedPlane& plane, std::deque<dvec2>& planar);
+
 } // namespace tav

@@ -38,15 +38,16 @@ struct HullGeometry {
 
 bool isFinite(const dvec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-// The greatest distance of any point from the line p0 + t·d (d of unit length).
-double farthestFromLine(const std::deque<dvec3>& points, const dvec3& p0, const dvec3& d)
+// Whether some point lies farther than limit from the line p0 + t·d (d of unit length); stops at the
+// first such point, which in a set with volume comes early.
+bool anyFartherFromLine(const std::deque<dvec3>& points, const dvec3& p0, const dvec3& d, double limit)
 {
-    double largest = 0.0;
     for (const dvec3& p : points) {
         const dvec3 r = p - p0;
-        largest = std::max(largest, length(r - d * dot(r, d)));
+        if (length(r - d * dot(r, d)) > limit)
+            return true;
     }
-    return largest;
+    return false;
 }
 
 // Why the points have no hull, or an empty string when they may have one.
@@ -54,16 +55,22 @@ std::string degeneracy(const std::deque<dvec3>& points)
 {
     if (points.size() < 3)
         return "fewer than three points";
-    for (const dvec3& p : points)
-        if (!isFinite(p))
-            return "a coordinate that is not finite";
     const dvec3 p0 = points.front();
     dvec3 far = p0;
-    for (const dvec3& p : points)
-        if (dot(p - p0, p - p0) > dot(far - p0, far - p0))
+    double farSquared = 0.0;
+    bool finite = true;
+    for (const dvec3& p : points) {
+        finite &= isFinite(p);
+        const double squared = dot(p - p0, p - p0);
+        if (squared > farSquared) {
+            farSquared = squared;
             far = p;
+        }
+    }
+    if (!finite)
+        return "a coordinate that is not finite";
     const double extent = length(far - p0);
-    if (extent == 0.0 || farthestFromLine(points, p0, (far - p0) / extent) <= LINE_TOLERANCE * extent)
+    if (extent == 0.0 || !anyFartherFromLine(points, p0, (far - p0) / extent, LINE_TOLERANCE * extent))
         return "all points on one line";
     return {};
 }
@@ -146,9 +153,12 @@ std::string computeHull(const std::deque<dvec3>& points, bool flag, HullGeometry
     std::string reason = degeneracy(points);
     if (!reason.empty())
         return reason;
+    // Only a flat set needs its plane coordinates.
+    const FittedPlane plane = fitPlane(points);
+    const bool flat = liesInPlane(points, plane, PLANE_TOLERANCE);
     std::deque<dvec2> planar;
-    mat34 toSpace;
-    const bool flat = bestFitPlane(points, planar, toSpace, PLANE_TOLERANCE);
+    if (flat)
+        appendPlaneCoordinates(points, plane, planar);
     const int dimension = flat ? 2 : 3;
     if (points.size() > ScratchPad0::capacity<double>() / size_t(dimension) || points.size() > size_t(INT32_MAX))
         return "too many points";
@@ -157,7 +167,7 @@ std::string computeHull(const std::deque<dvec3>& points, bool flag, HullGeometry
         runQhull(qhull, stageCoordinates(points, planar, dimension), dimension, points.size());
         if (!flat)
             solidHull(qhull, hull);
-        else if (!flatHull(qhull, toSpace, flag, hull))
+        else if (!flatHull(qhull, plane.toSpace(), flag, hull))
             return "the flat hull could not be triangulated";
     } catch (const orgQhull::QhullError& error) {
         return std::string("Qhull: ") + error.what();
