@@ -236,6 +236,9 @@ public:
     std::array<bool, GROUPS> ShaderLayerGroupEnabled = {true, true, true, true};
 
     Shared<Texture2D> BlueNoise;
+    // The single-channel float image the stamp actions press into a surface, made by the view
+    // action that takes it; while it is empty the stamp strokes reach no element.
+    Shared<Texture2D> stampImage;
     Shared<Texture2D> IconFolder;
     Shared<Texture2D> IconFolderUp;
     Shared<Texture2D> IconLoading;

@@ -40,6 +40,10 @@ class Tool;
 
 // The brush size in screen pixels, one value for all actions, within 1e-4 .. 1e4.
 extern float brushSize;
+constexpr float MIN_BRUSH_SIZE = 1e-4f;
+constexpr float MAX_BRUSH_SIZE = 1e4f;
+// The camera's zoom never goes below this scale.
+constexpr double MIN_CAMERA_SCALE = 1e-5;
 // The brush keeps its world size while the camera zooms.
 extern bool brushSizeLocked;
 
@@ -100,6 +104,16 @@ public:
     // Back to position (0, 0, 0) and scale 1, the orientation kept: with the scene's bounds
     // refreshed, the whole scene in view.
     void resetCameraPosition();
+    // The orientation followed by R (the transform drag turns the camera with it).
+    void applyCameraRotation(const dmat3& R);
+    // Scales the camera by 1 + amount, never below MIN_CAMERA_SCALE, and its position by the change
+    // the scale really made, so that a clamped zoom leaves the position and no zoom mirrors it.
+    // zoomAbout keeps the point p (screen units: pixels over the smaller side, y up, origin at the
+    // centre) where it is on the screen.
+    void zoom(float amount);
+    void zoomAbout(const vec2& p, float amount);
+    // Hands the view's strokes to the picked tool again when a brush change asked for it.
+    void applyPendingStroke();
     // The view's pointer lies inside it, and neither focus nor pointer is elsewhere.
     bool isMouseInside() const;
     // Resets the pick kept for the running action; answers it.
@@ -108,6 +122,11 @@ public:
     void finishPendingAction();
     // Locks the brush size to its world size at the current zoom.
     void lockBrushSize();
+    // ---- brush (GLViewBrush.cpp) --------------------------------------------------------------
+    // The brush size in pixels, kept within MIN_BRUSH_SIZE .. MAX_BRUSH_SIZE; asks for a redraw.
+    void setBrushSize(float size);
+    // The force of the current action's brush, kept within 0 .. 1; asks for a redraw.
+    void setBrushStrength(float strength);
     // 0 orthographic, 1 the projection uses the field of view; a change asks for a redraw.
     void setViewMode(int32_t mode);
 

@@ -1,6 +1,6 @@
 // The view's per-frame entry: the update that starts a frame (time, physics, pointer, turntable,
 // scene animation, whether frames accumulate), the end of the frame, and the camera operations:
-// the turns the turntable uses and the reset of the position.
+// turns, zooms and the reset of the position.
 
 #include "OpenGL/View/GLView.h"
 
@@ -12,6 +12,7 @@
 #include "Scene/Base/Action.h"
 #include "Scene/Base/FrameNumber.h"
 #include "Scene/Scene.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <cmath>
 
@@ -113,6 +114,48 @@ void GLView::resetCameraPosition()
 {
     camera.position = dvec3();
     camera.scale = 1.0;
+}
+
+void GLView::applyCameraRotation(const dmat3& R) { camera.orientation = dmat3Multiply(camera.orientation, R); }
+
+namespace {
+
+// The camera's new scale for a zoom by 1 + amount: not below the least scale, also for a scale
+// that came out of a file as zero, negative or not a number.
+double zoomedScale(double scale, float amount)
+{
+    const double zoomed = scale * (1.0 + double(amount));
+    return zoomed >= MIN_CAMERA_SCALE ? zoomed : MIN_CAMERA_SCALE;
+}
+
+// How much the position follows a scale change: the change itself, none from a scale that is not
+// a positive number.
+double positionFactor(double before, double after) { return before > 0.0 ? after / before : 1.0; }
+
+} // namespace
+
+void GLView::zoom(float amount)
+{
+    const double scale = zoomedScale(camera.scale, amount);
+    camera.position = camera.position * positionFactor(camera.scale, scale);
+    camera.scale = scale;
+}
+
+void GLView::zoomAbout(const vec2& p, float amount)
+{
+    const double scale = zoomedScale(camera.scale, amount);
+    const dvec3 centre(p.x, p.y, 0.0);
+    camera.position = centre + (camera.position - centre) * positionFactor(camera.scale, scale);
+    camera.scale = scale;
+}
+
+void GLView::applyPendingStroke()
+{
+    if (!brushStrokePending)
+        return;
+    if (Tool* picked = Scene::instance().pickedTool)
+        picked->applyStroke(strokeState);
+    brushStrokePending = 0;
 }
 
 } // namespace tav

@@ -152,6 +152,9 @@ public:
     virtual bool controlPointQuery(int index, const mat34& M);
     virtual bool moveControlPoint(int index, const mat34& M);
     virtual bool setControlPointValue(int index, double value);
+    // Hands the strokes to the element's stroke operation; nothing for a bi-tool, without element
+    // or without strokes, and nothing for the stamp actions while no stamp image is made.
+    virtual void applyStroke(const std::deque<Sculptor*>& strokes);
 
     // ---- rendering hooks (ToolRender.cpp) -----------------------------------------------------
     // The frame renderer draws a tool's element in three steps: selectShader chooses the program

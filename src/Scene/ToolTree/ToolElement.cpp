@@ -3,6 +3,9 @@
 
 #include "Scene/ToolTree/Tool.h"
 
+#include "OpenGL/Input/Gesture.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "Scene/Base/Action.h"
 #include "Scene/Base/Element.h"
 
 namespace tav {
@@ -55,6 +58,15 @@ bool Tool::moveControlPoint(int index, const mat34& M)
 bool Tool::setControlPointValue(int index, double value)
 {
     return hasControlPoints(index) && element()->setControlPointValue(index, value);
+}
+
+void Tool::applyStroke(const std::deque<Sculptor*>& strokes)
+{
+    if (isBiTool() || !element() || strokes.empty())
+        return;
+    if (ActStruct::instance().isStampAction(strokes.front()->action) && !Rendering::instance().stampImage)
+        return;
+    element()->stroke(strokes);
 }
 
 } // namespace tav

@@ -1,0 +1,73 @@
+// A tool hands the view's strokes to its element, except where the stroke cannot apply: a bi-tool,
+// a tool without element, no strokes, or a stamp stroke while no stamp image is made.
+
+#include "OpenGL/Device/Texture2D.h"
+#include "OpenGL/Input/Gesture.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "Scene/Base/Action.h"
+#include "Scene/ToolTree/Tool.h"
+#include "Support/ElementDoubles.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+namespace tav::test {
+namespace {
+
+// A tool that answers as the two-target tools do.
+class TwoTargetTool : public Tool {
+public:
+    TwoTargetTool() : Tool(Shared<Element>(), mat34(), mat34(), Material()) {}
+    bool isBiTool() const override { return true; }
+};
+
+TEST(ToolApplyStrokeTest, StrokesReachTheElementOnlyWhereTheyCanApply)
+{
+    Rendering& rendering = Rendering::instance();
+    const Shared<Texture2D> savedStamp = rendering.stampImage;
+    const Shared<Texture2D> stamp(new Texture2D(4, 4, GL_R32F, GL_RED, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_LINEAR));
+    const struct {
+        const char* name;
+        bool biTool;
+        bool withElement;
+        int strokes;
+        int32_t action;
+        bool stampImage;
+        int calls;
+    } cases[] = {
+        {"a sculpt stroke", false, true, 2, ActionAddStampCenter - 1, false, 1},
+        {"no strokes", false, true, 0, 0, false, 0},
+        {"no element", false, false, 1, 0, false, 0},
+        {"a bi-tool", true, true, 1, 0, false, 0},
+        {"a stamp without its image", false, true, 1, ActionAddStampCenter, false, 0},
+        {"the last stamp without its image", false, true, 1, ActionSubStampEnds, false, 0},
+        {"a stamp with its image", false, true, 1, ActionSubStampEnds, true, 1},
+        {"the code after the stamps", false, true, 1, ActionSubStampEnds + 1, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* element = new StrokeCountingElement;
+        const Shared<Element> handle(element);
+        std::unique_ptr<Tool> tool(c.biTool ? new TwoTargetTool
+                                            : new Tool(Shared<Element>(), mat34(), mat34(), Material()));
+        if (c.withElement)
+            tool->setSharedElement(handle);
+        rendering.stampImage = c.stampImage ? stamp : Shared<Texture2D>();
+        std::deque<Sculptor> sculptors(size_t(c.strokes));
+        std::deque<Sculptor*> strokes;
+        for (Sculptor& sculptor : sculptors) {
+            sculptor.action = c.action;
+            strokes.push_back(&sculptor);
+        }
+        tool->applyStroke(strokes);
+        EXPECT_EQ(element->calls, c.calls);
+        if (c.calls > 0)
+            EXPECT_EQ(element->lastCount, strokes.size());
+    }
+    rendering.stampImage = savedStamp;
+}
+
+} // namespace
+} // namespace tav::test
