@@ -91,7 +91,8 @@ public:
     bool resize(int width, int height) override;
     // ---- per-frame entry (GLViewUpdate.cpp) ---------------------------------------------------
     // Advances the view for a frame: the time values, the physics step, the pointer's pixel and
-    // whether input changed, the turntable, the scene animation and whether frames accumulate.
+    // whether input changed, the turntable, the scene animation, whether frames accumulate and,
+    // unless a context menu is open, the stroke a brush change left pending.
     // False, changing nothing, while the previous frame has not been ended (endFrame): that frame
     // is rendered and ended before the next one starts.
     bool update(double totalTime, double dt);

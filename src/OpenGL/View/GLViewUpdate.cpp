@@ -80,6 +80,9 @@ bool GLView::update(double totalTime, double dt)
     if (redraw)
         lastChangeTime = totalTime;
     accumulate = renderToFilePending || (jitterMode != 0 && totalTime - lastChangeTime > ACCUMULATE_AFTER_SECONDS);
+    // While a context menu is open the picked tool keeps still.
+    if (!menuOpen)
+        applyPendingStroke();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "OpenGL/Input/Gesture.h"
 #include "OpenGL/View/GLView.h"
+#include "OpenGL/View/GuiState.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/BrushProperties.h"
 #include "Scene/Scene.h"
@@ -27,6 +28,7 @@ protected:
         brushSize = savedSize;
         ActStruct::instance().current = savedAction;
         Scene::instance().pickedTool = savedPicked;
+        menuOpen = false;
     }
 
     GLView view;
@@ -83,6 +85,18 @@ TEST_F(GLViewBrushTest, APendingStrokeReachesThePickedToolOnce)
     view.applyPendingStroke();
     EXPECT_EQ(element->calls, 1);
     EXPECT_FALSE(view.brushStrokePending);
+
+    view.brushStrokePending = 1;
+    menuOpen = true;
+    view.Width = 200;
+    view.Height = 100;
+    ASSERT_TRUE(view.update(1.0, 0.016));
+    EXPECT_EQ(element->calls, 1) << "a context menu keeps the picked tool still";
+    menuOpen = false;
+    view.endFrame();
+    view.update(1.016, 0.016);
+    EXPECT_EQ(element->calls, 2) << "the update applies what is pending";
+    view.endFrame();
 
     Scene::instance().pickedTool = nullptr;
     view.brushStrokePending = 1;
