@@ -21,6 +21,7 @@
 #include "Memory/Shared.h"
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/Device/TextureCube.h"
+#include "OpenGL/Passes/CurveSnap.h"
 #include "OpenGL/View/GLLayer.h"
 #include "OpenGL/View/GLVisual.h"
 #include "OpenGL/View/ViewCamera.h"
@@ -178,12 +179,11 @@ public:
                                  const std::array<int32_t, 3>& component, IdMasks& masks);
 
     // ---- render targets ----------------------------------------------------------------------
-    static constexpr int32_t PICK_HALF_WINDOW = 8;
     static constexpr int SHADOW_CUBE_SIZE = 1024;
     // Picking reads the ids of a pickWindowSize square about the pointer into it (RG32I).
     Shared<FBOTexture> SelectionWindow;
-    int32_t pickHalfWindow = PICK_HALF_WINDOW;
-    int32_t pickWindowSize = 2 * PICK_HALF_WINDOW + 1;
+    int32_t pickHalfWindow = PICK_WINDOW_HALF;
+    int32_t pickWindowSize = PICK_WINDOW_SIZE;
     // A G-buffer of the view's size with its own depth-stencil; picking copies the frame's into it.
     Shared<GLLayer> PickLayer;
     // The frame's interaction hints: depth-stencil, colour (RGBA8) and ids (RGBA32I).
