@@ -11,7 +11,5 @@ void blockAllActions(bool v, const std::string& title)
         return;
     actionsBlocked = v;
     blockTitle = title;
-    tav::PointerState& pointer = tav::pointerState;
-    pointer.previous = pointer.current;
-    pointer.buttons = {};
+    tav::pointerState.settle();
 }

@@ -21,20 +21,48 @@ struct PointerState {
     float wheel = 0.0f; // set by the wheel handling
 
     // The sample moves to the previous one and (x, y) with the three buttons becomes the current
-    // one. True when the position or a button changed, or the wheel is not 0 (a NaN counts).
+    // one. Answers changed().
     bool update(float x, float y, uint8_t b0, uint8_t b1, uint8_t b2)
     {
         previous = current;
         current = vec2(x, y);
         delta = current - previous;
-        bool changed = !(current.x == previous.x && current.y == previous.y) || !(wheel == 0.0f);
         const uint8_t now[3] = {b0, b1, b2};
-        for (int b = 0; b < 3; ++b) {
-            buttons[size_t(2 * b)] = buttons[size_t(2 * b + 1)];
-            buttons[size_t(2 * b + 1)] = now[b];
-            changed = changed || buttons[size_t(2 * b)] != now[b];
+        for (size_t b = 0; b < 3; ++b) {
+            buttons[2 * b] = buttons[2 * b + 1];
+            buttons[2 * b + 1] = now[b];
         }
-        return changed;
+        return changed();
+    }
+    // The next sample is the other state's current one, its wheel included. Answers changed().
+    bool updateFrom(const PointerState& source)
+    {
+        wheel = source.wheel;
+        return update(source.current.x, source.current.y, source.buttons[1], source.buttons[3], source.buttons[5]);
+    }
+    // Answers changed() with the new wheel value.
+    bool setWheel(float value)
+    {
+        wheel = value;
+        return changed();
+    }
+    // The position or a button differs between the two samples, or the wheel is not 0 (a NaN
+    // counts as a change everywhere).
+    bool changed() const
+    {
+        bool differs = !(current.x == previous.x && current.y == previous.y) || !(wheel == 0.0f);
+        for (size_t b = 0; b < 3; ++b)
+            differs = differs || buttons[2 * b] != buttons[2 * b + 1];
+        return differs;
+    }
+    // The pointer at rest with every button up: the previous position is the current one and both
+    // samples of the three buttons are released, so the next update sees neither a motion from
+    // before nor a release.
+    void settle()
+    {
+        previous = current;
+        delta = vec2();
+        buttons = {};
     }
 };
 

@@ -1,4 +1,5 @@
-// The pointer sample: what moves to the previous one and when a sample counts as a change.
+// The pointer sample: what moves to the previous one, when a sample counts as a change, the copy
+// from another state and the settled pointer.
 
 #include "OpenGL/Input/PointerState.h"
 
@@ -33,6 +34,48 @@ TEST(PointerStateTest, AnUpdateShiftsTheSampleAndTellsWhetherAnythingChanged)
     EXPECT_TRUE(state.update(11, 20, 1, 0, 1));
     state.wheel = NAN;
     EXPECT_TRUE(state.update(11, 20, 1, 0, 1));
+}
+
+// The frame's copy takes the raw sample, its wheel too; a wheel set alone reports the same change
+// as an update would.
+TEST(PointerStateTest, TheFrameCopyTakesTheRawSampleWithItsWheel)
+{
+    PointerState raw;
+    raw.update(5, 6, 0, 1, 0);
+    raw.wheel = 120.0f;
+    PointerState frame;
+    frame.update(5, 6, 0, 0, 0);
+    EXPECT_TRUE(frame.updateFrom(raw)) << "the wheel and the middle button";
+    EXPECT_EQ(frame.current, vec2(5, 6));
+    EXPECT_EQ(frame.delta, vec2(0, 0));
+    EXPECT_EQ(frame.buttons, (std::array<uint8_t, 6>{0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(frame.wheel, 120.0f);
+
+    raw.wheel = 0.0f;
+    EXPECT_FALSE(frame.updateFrom(raw)) << "the same sample, the button still held, no wheel";
+    EXPECT_EQ(frame.wheel, 0.0f);
+    raw.update(5, 6, 0, 0, 0);
+    EXPECT_TRUE(frame.updateFrom(raw)) << "the release";
+    EXPECT_FALSE(frame.updateFrom(raw));
+    EXPECT_TRUE(frame.setWheel(-1.0f));
+    EXPECT_FALSE(frame.setWheel(0.0f));
+    EXPECT_TRUE(frame.setWheel(NAN));
+}
+
+// Settling leaves no motion and no button: the next sample at the same place with the buttons up
+// is no change, so a release made while settled never reaches the view.
+TEST(PointerStateTest, ASettledPointerHasNoMotionAndNoButton)
+{
+    PointerState state;
+    state.update(10, 10, 1, 0, 0);
+    state.update(30, 40, 1, 0, 1);
+    state.settle();
+    EXPECT_EQ(state.previous, vec2(30, 40));
+    EXPECT_EQ(state.current, vec2(30, 40));
+    EXPECT_EQ(state.delta, vec2(0, 0));
+    EXPECT_EQ(state.buttons, (std::array<uint8_t, 6>{}));
+    EXPECT_FALSE(state.changed());
+    EXPECT_FALSE(state.update(30, 40, 0, 0, 0));
 }
 
 } // namespace
