@@ -14,7 +14,9 @@
 //    (GLViewFrameUniforms.cpp);
 //  - the camera set-up with its jitter and depth of field, the projection helpers and the brush
 //    vectors (GLViewCamera.cpp);
-//  - the small state queries and render operations asked many times per frame (GLViewQueries.cpp).
+//  - the small state queries and render operations asked many times per frame (GLViewQueries.cpp);
+//  - the end of an interaction (GLViewInteraction.cpp);
+//  - gaining and losing the keyboard focus (GLViewFocus.cpp).
 
 #include "Math/Matrix3.h"
 #include "Math/Vector.h"
@@ -52,6 +54,8 @@ extern bool brushSizeLocked;
 enum InsertionLevel : int32_t { InsertIntoWorld = 0, InsertIntoScene = 1, InsertIntoParent = 2, InsertIntoChild = 3 };
 // The frame of transforms and pivot axes (GLView::transformFrame).
 enum TransformFrame : int32_t { ElementFrame = 0, ObjectFrame = 1, WorldFrame = 2, ScreenFrame = 3 };
+// Where the pen is (GLView::radiusFixed): out of range, near the tablet or lifted, touching it.
+enum PenState : uint8_t { PenAway = 0, PenNear = 1, PenTouching = 2 };
 
 // The four id vectors of a highlight pass: it marks the texels whose object ids masked by
 // objectMask equal objectReference and whose component ids masked by componentMask equal
@@ -122,6 +126,15 @@ public:
     ViewPick& clearPick();
     // Ends a running interaction when the main window closes.
     void finishPendingAction();
+    // Ends the running interaction (GLViewInteraction.cpp).
+    void resetInteraction();
+    // The widget gained the keyboard: no key is held, the action is idle and the pointer counts
+    // as elsewhere until the frame loop places it (GLViewFocus.cpp).
+    void focusIn();
+    // The widget lost the keyboard: the running view action is released, the pointer settles
+    // with no button held, and the interaction ends unless a drawn stroke builds an object; no key
+    // is held, the action is idle and the pointer does not count as inside (GLViewFocus.cpp).
+    void focusOut();
     // Locks the brush size to its world size at the current zoom.
     void lockBrushSize();
     // ---- brush (GLViewBrush.cpp) --------------------------------------------------------------
@@ -332,8 +345,8 @@ public:
     std::vector<mat34> rawSymmetryTransforms;
     // The material of drawn geometry.
     Material brushMaterial;
-    // Pen state: 0 away, 1 near or lifted, 2 touching; while set picking takes the plain brush size.
-    uint8_t radiusFixed = 0;
+    // Pen state (PenState); while the pen is not away picking takes the plain brush size.
+    uint8_t radiusFixed = PenAway;
     // Pen pressure, the pick radius factor.
     float radiusFactor = 1.0f;
     // The world vector of one pixel, stored when the brush size was locked.

@@ -4,15 +4,14 @@
 #include "Communicate.h"
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Gui/UI.h"
-#include "OpenGL/Input/PointerState.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/FrameCap.h"
 #include "Scene/Base/BrushProperties.h"
 
+#include <QCoreApplication>
 #include <QOpenGLContext>
-#include <QReadLocker>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +81,7 @@ GLWidget::GLWidget(QWidget* parent) : QOpenGLWidget(parent)
     frameTimes.fill(1.0);
     mouseButtons.assign(3, false);
     readMousePosition();
+    QCoreApplication::instance()->installEventFilter(this);
     Communicate& bus = Communicate::instance();
     connect(&bus, &Communicate::openMenu, this, &GLWidget::openMenu);
     connect(&bus, &Communicate::reset_ui, this, &GLWidget::reset_ui);
@@ -124,16 +124,6 @@ double GLWidget::addFrameTime(double dt)
     for (double t : frameTimes)
         sum += t;
     return frameTimeCount / sum;
-}
-
-vec2 GLWidget::readMousePosition()
-{
-    QReadLocker lock(&inputLock);
-    const QPoint local = mapFromGlobal(QCursor::pos());
-    const float scale = view->resolutionScale * scaleFactor;
-    const vec2 p(float(local.x()) * scale, float(local.y()) * scale);
-    tav::rawPointerState.update(p.x, p.y, mouseButtons[0], mouseButtons[2], mouseButtons[1]);
-    return p;
 }
 
 void GLWidget::startRedrawTimer() { redrawTimer.start(redrawIntervalMs(FPS_MAX)); }

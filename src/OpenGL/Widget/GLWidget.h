@@ -4,7 +4,8 @@
 // receives the input and runs the frame loop in its paint operation.
 //
 // Contents
-//   - construction, destruction, slots, log, frame cap, pointer read   (GLWidget.cpp)
+//   - construction, destruction, slots, log, frame cap                 (GLWidget.cpp)
+//   - pointer read, mouse, wheel, pen, touch and focus events          (GLWidgetInput.cpp)
 //   - OpenGL start-up, resize and the frame loop, GUI frame, cursor     (GLWidgetFrame.cpp)
 //   - the pending scene save and the OBJ export step                    (GLWidgetSave.cpp)
 
@@ -16,6 +17,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QOpenGLWidget>
+#include <QPointF>
 #include <QReadWriteLock>
 #include <QString>
 #include <QTimer>
@@ -26,6 +28,7 @@
 #include <vector>
 
 class GLWidget;
+class QGestureEvent;
 namespace tav {
 class GLView;
 }
@@ -40,6 +43,9 @@ extern bool CAP_FPS;
 extern float FPS_MAX;
 // The vertex array bound while the frame is drawn to the window.
 extern GLuint sharedVertexArray;
+// The pen's pressure reaches the view; while it is off the view keeps the pressure it last had.
+// Initially on.
+extern uint8_t pressureSensitive;
 
 // One uniform block holds the SDF records of a tree at 256 bytes each, and never more than 200.
 int sdfsPerTreeForUniformBlockSize(GLint maxUniformBlockSize);
@@ -80,6 +86,9 @@ public:
 
     // The pointer in render pixels; also the next sample of the raw pointer state.
     vec2 readMousePosition();
+    // A global screen position in the view's render pixels, origin at the widget's top left. Any
+    // position, a NaN or an infinite one too, gives a finite answer.
+    vec2 mapGlobalToRender(const QPointF& global) const;
     // The GUI's frame, drawn into the GUI framebuffer; false when nothing was drawn.
     bool buildGui();
 
@@ -141,7 +150,34 @@ protected:
     void resizeGL(int width, int height) override;
     void paintGL() override;
 
+    // Follows a touch sequence in the three touch bytes and hands its two-finger gestures to the
+    // view; every event but such a gesture goes on to the OpenGL widget's own handling, which
+    // needs the show and screen-change events.
+    bool event(QEvent* e) override;
+    // The held buttons, not the one that changed, become mouseButtons.
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    // The GUI's wheel this frame and the view's wheel steps; the pen touching turns the steps over.
+    void wheelEvent(QWheelEvent* e) override;
+    // The pen's state and pressure on the view. The event is left ignored, so that Qt makes the
+    // pen's mouse events where the platform does not.
+    void tabletEvent(QTabletEvent* e) override;
+    // The view gains or loses the keyboard; no button stays held across.
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    // Qt sends the pen's proximity to the application alone; the widget watches the application
+    // for it.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    // The pending pan and pinch of the view; the gesture is taken.
+    bool gestureEvent(QGestureEvent* e);
+    // Mouse press and release alike.
+    void takeMouseButtons(QMouseEvent* e);
+    // The buttons as left, right, middle into mouseButtons; the caller holds inputLock, if any.
+    void setMouseButtons(Qt::MouseButtons held);
+    // Render pixels per widget pixel.
+    float renderScale() const;
     void startRedrawTimer();
     // The frame steps.
     void readFramebufferSize();
