@@ -120,6 +120,10 @@ public:
     void zoomAbout(const vec2& p, float amount);
     // Hands the view's strokes to the picked tool again when a brush change asked for it.
     void applyPendingStroke();
+    // The frame's wheel: with Ctrl the brush (its force while sculpting or painting, else its size),
+    // with Alt a zoom about the pointer, else a zoom about the centre; Shift makes each notch a
+    // tenth. Nothing during a touch sequence, while the GUI holds the wheel or button 1 is down.
+    void applyWheel();
     // The view's pointer lies inside it, and neither focus nor pointer is elsewhere.
     bool isMouseInside() const;
     // Resets the pick kept for the running action; answers it.

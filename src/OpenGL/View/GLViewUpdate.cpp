@@ -7,9 +7,11 @@
 #include "KeyboardState.h"
 #include "Math/Rotation.h"
 #include "OpenGL/Input/PointerState.h"
+#include "OpenGL/Input/TouchState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GuiState.h"
 #include "Scene/Base/Action.h"
+#include "Scene/Base/BrushProperties.h"
 #include "Scene/Base/FrameNumber.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Tool.h"
@@ -159,6 +161,39 @@ void GLView::applyPendingStroke()
     if (Tool* picked = Scene::instance().pickedTool)
         picked->applyStroke(strokeState);
     brushStrokePending = 0;
+}
+
+namespace {
+
+// One wheel notch (120) changes the zoom and the brush by 12 %, with Shift by 1.2 %.
+constexpr float WHEEL_UNITS_PER_FULL_CHANGE = 1000.0f;
+constexpr float FINE_WHEEL_FACTOR = 0.1f;
+
+} // namespace
+
+void GLView::applyWheel()
+{
+    const bool buttonOneDown = pointerState.buttons[3] != 0;
+    if (touchState.touchActive || wheelCaptured || buttonOneDown || pointerState.wheel == 0.0f)
+        return;
+    const float step = pointerState.wheel * (keyboardState.held(KeyShift) ? FINE_WHEEL_FACTOR : 1.0f);
+    const float change = 1.0f - step / WHEEL_UNITS_PER_FULL_CHANGE;
+    if (keyboardState.held(KeyControl)) {
+        const int32_t action = ActStruct::instance().current;
+        if (interacting && action <= LAST_ELEMENT_ACTION) {
+            setBrushStrength(brushPropertiesForAction(action)->force * change);
+            if (Tool* picked = Scene::instance().pickedTool)
+                picked->applyStroke(strokeState);
+        } else {
+            setBrushSize(brushSize * change);
+        }
+    } else if (keyboardState.held(KeyAlt)) {
+        const float side = minViewportSide();
+        const vec2 d = pointerState.current - vec2(float(Width) * 0.5f, float(Height) * 0.5f);
+        zoomAbout(vec2(d.x, -d.y) / side, -step / WHEEL_UNITS_PER_FULL_CHANGE);
+    } else {
+        zoom(-step / WHEEL_UNITS_PER_FULL_CHANGE);
+    }
 }
 
 } // namespace tav

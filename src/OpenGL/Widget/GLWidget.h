@@ -126,9 +126,6 @@ public:
     double lastKeyTime = 0.0;
     double lastWheelTime = 0.0;
     uint8_t lastWheelUp = 0;
-    uint8_t touchActive = 0;
-    uint8_t twoFingerGesture = 0;
-    uint8_t oneFingerDrag = 0;
 
 public slots:
     // Resets the view's pick kept for the running action.

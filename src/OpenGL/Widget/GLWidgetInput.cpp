@@ -4,6 +4,7 @@
 
 #include "Math/Angles.h"
 #include "OpenGL/Input/PointerState.h"
+#include "OpenGL/Input/TouchState.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -84,21 +85,21 @@ bool GLWidget::event(QEvent* e)
 {
     switch (e->type()) {
     case QEvent::MouseButtonPress:
-        if (touchActive && !twoFingerGesture)
-            oneFingerDrag = 1;
+        if (tav::touchState.touchActive && !tav::touchState.twoFingerGesture)
+            tav::touchState.oneFingerDrag = 1;
         break;
     case QEvent::MouseButtonRelease:
     case QEvent::TabletPress:
     case QEvent::TabletRelease:
     case QEvent::TouchEnd:
     case QEvent::TouchCancel: // a touch the system took back ends the sequence as well
-        if (touchActive)
-            touchActive = twoFingerGesture = oneFingerDrag = 0;
+        if (tav::touchState.touchActive)
+            tav::touchState.touchActive = tav::touchState.twoFingerGesture = tav::touchState.oneFingerDrag = 0;
         break;
-    case QEvent::TouchBegin: touchActive = 1; break;
+    case QEvent::TouchBegin: tav::touchState.touchActive = 1; break;
     case QEvent::Gesture:
-        if (touchActive && !oneFingerDrag) {
-            twoFingerGesture = 1;
+        if (tav::touchState.touchActive && !tav::touchState.oneFingerDrag) {
+            tav::touchState.twoFingerGesture = 1;
             return gestureEvent(static_cast<QGestureEvent*>(e));
         }
         break;

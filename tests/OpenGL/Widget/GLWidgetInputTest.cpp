@@ -7,6 +7,7 @@
 #include "KeyboardState.h"
 #include "Math/Angles.h"
 #include "OpenGL/Input/PointerState.h"
+#include "OpenGL/Input/TouchState.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/VRStruct.h"
 #include "Scene/Base/Action.h"
@@ -256,7 +257,7 @@ TEST_F(GLWidgetInputTest, ATouchSequenceIsAOneFingerDragOrATwoFingerGestureByWha
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(testing::Message() << "case " << i);
-        widget.touchActive = widget.twoFingerGesture = widget.oneFingerDrag = 0;
+        tav::touchState.touchActive = tav::touchState.twoFingerGesture = tav::touchState.oneFingerDrag = 0;
         view().touchPan = vec2();
         for (Step step : c.steps) {
             QPanGesture pan;
@@ -272,9 +273,9 @@ TEST_F(GLWidgetInputTest, ATouchSequenceIsAOneFingerDragOrATwoFingerGestureByWha
             case Pan: gesture(pan); break;
             }
         }
-        EXPECT_EQ(widget.touchActive, c.touchActive);
-        EXPECT_EQ(widget.twoFingerGesture, c.twoFingerGesture);
-        EXPECT_EQ(widget.oneFingerDrag, c.oneFingerDrag);
+        EXPECT_EQ(tav::touchState.touchActive, c.touchActive);
+        EXPECT_EQ(tav::touchState.twoFingerGesture, c.twoFingerGesture);
+        EXPECT_EQ(tav::touchState.oneFingerDrag, c.oneFingerDrag);
         EXPECT_EQ(view().touchPan, c.pan);
     }
 }
@@ -319,8 +320,8 @@ TEST_F(GLWidgetInputTest, APinchHandsTheViewOnlyTheRotationAndScaleItChanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        widget.touchActive = 1;
-        widget.twoFingerGesture = widget.oneFingerDrag = 0;
+        tav::touchState.touchActive = 1;
+        tav::touchState.twoFingerGesture = tav::touchState.oneFingerDrag = 0;
         view().touchRotation = 0.0f;
         view().pinchScale = 1.0f;
         view().touchCentre = vec2();
@@ -331,7 +332,7 @@ TEST_F(GLWidgetInputTest, APinchHandsTheViewOnlyTheRotationAndScaleItChanged)
         pinch.setScaleFactor(c.scaleFactor);
         pinch.setCenterPoint(c.centre);
         gesture(pinch);
-        EXPECT_EQ(widget.twoFingerGesture, 1);
+        EXPECT_EQ(tav::touchState.twoFingerGesture, 1);
         EXPECT_FLOAT_EQ(view().touchRotation, c.rotation);
         EXPECT_FLOAT_EQ(view().pinchScale, c.pinchScale);
         EXPECT_EQ(view().touchCentre, c.touchCentre);
