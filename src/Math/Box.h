@@ -49,16 +49,7 @@ struct Box {
 
     // 3x3 part diagonal (extent per axis), translation the centre: maps the unit cube centred at the
     // origin onto the box.
-    mat34 toMatrix() const
-    {
-        const dvec3 s = size();
-        mat34 r;
-        r.m[0] = s.x;
-        r.m[4] = s.y;
-        r.m[8] = s.z;
-        r.setTranslation(center());
-        return r;
-    }
+    mat34 toMatrix() const { return toMat34(diagonalMatrix3d(size()), center()); }
 
     // The box around the eight corners mapped by T, starting from the empty box.
     Box transformed(const mat34& T) const

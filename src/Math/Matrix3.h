@@ -201,6 +201,8 @@ Matrix3x4<S> toMat34(const Matrix3x3<S>& r, const Vector3<S>& t = Vector3<S>())
 inline bool mat34Equal(const mat34& a, const mat34& b) { return a == b; }
 
 inline dmat3 diagonalMatrix3d(double s) { return dmat3{{s, 0, 0, 0, s, 0, 0, 0, s}}; }
+// The scale by d.x, d.y and d.z along the three axes.
+inline dmat3 diagonalMatrix3d(const dvec3& d) { return dmat3{{d.x, 0, 0, 0, d.y, 0, 0, 0, d.z}}; }
 // Uniform scale, then the translation.
 inline mat34 diagonalTransform(double scale, const dvec3& translation)
 {
@@ -225,6 +227,14 @@ inline mat34 composeTransforms(mat34 a, const mat34& b) { return a *= b; }
 // T then the 3x3 map M (the translation is mapped by M too).
 inline mat34 transformTimesMatrix3(mat34 T, const dmat3& M) { return T *= M; }
 inline mat3& multiplyMatrix3f(mat3& a, const mat3& b) { return a *= b; }
+
+// Every element of m times k.
+inline dmat3 scaledMatrix(dmat3 m, double k)
+{
+    for (double& e : m.m)
+        e *= k;
+    return m;
+}
 
 template <class S>
 Matrix3x3<S> matrix3Transpose(const Matrix3x3<S>& a)
@@ -302,21 +312,3 @@ inline mat34f inverseTransformF(const mat34f& T) { return affineInverse(T, mat3I
 
 // Cube root of the absolute determinant, as pow(|det|, 1/3).
 inline double matrixUniformScale(const dmat3& M) { return std::pow(std::fabs(dmat3Determinant(M)), 1.0 / 3.0); }
-
-// ---- frames -----------------------------------------------------------------------------------
-
-// Orthonormal right-handed basis whose third group is the normalised axis: the groups are u, w, n
-// with u = the normalised perpendicular of n and w = n x u (axis x maps to u, y to w, z to the
-// direction). With `transposed` the transpose, the inverse rotation. The identity when every
-// component of the axis is below 1e-10 in magnitude.
-inline dmat3 basisFromAxis(const dvec3& axis, bool transposed = false)
-{
-    const double tiny = double(1e-10f);
-    if (std::fabs(axis.x) < tiny && std::fabs(axis.y) < tiny && std::fabs(axis.z) < tiny)
-        return dmat3();
-    const dvec3 n = normalizedVec3d(axis);
-    const dvec3 u = normalizedVec3d(perpendicularVec3d(n));
-    const dvec3 w = cross(n, u);
-    const dmat3 basis{{u.x, u.y, u.z, w.x, w.y, w.z, n.x, n.y, n.z}};
-    return transposed ? dmat3Transpose(basis) : basis;
-}

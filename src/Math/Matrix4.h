@@ -90,6 +90,13 @@ inline dvec4 rowVectorTimesMatrix4(const dvec4& v, const Matrix4& M)
                  v.x * m[3] + v.y * m[7] + v.z * m[11] + v.w * m[15]);
 }
 
+// The point p (with w = 1) mapped as rowVectorTimesMatrix4 maps it, divided by the resulting w.
+inline dvec3 projectPoint(const Matrix4& M, const dvec3& p)
+{
+    const dvec4 r = rowVectorTimesMatrix4(dvec4(p, 1.0), M);
+    return dvec3(r.x / r.w, r.y / r.w, r.z / r.w);
+}
+
 inline Matrix4& Matrix4MulAssign(Matrix4& A, const Matrix4& B) { return A *= B; }
 
 // The rows (m0, m1, m2, 0), (m3, m4, m5, 0), (m6, m7, m8, 0), (t0, t1, t2, 1).

@@ -56,6 +56,13 @@ struct Vector2 {
         y /= s;
         return *this;
     }
+    // Component by component.
+    Vector2& operator/=(const Vector2& b)
+    {
+        x /= b.x;
+        y /= b.y;
+        return *this;
+    }
 
     friend Vector2 operator+(Vector2 a, const Vector2& b) { return a += b; }
     friend Vector2 operator-(Vector2 a, const Vector2& b) { return a -= b; }
@@ -64,6 +71,7 @@ struct Vector2 {
     friend Vector2 operator*(Vector2 a, S s) { return a *= s; }
     friend Vector2 operator*(S s, Vector2 a) { return a *= s; }
     friend Vector2 operator/(Vector2 a, S s) { return a /= s; }
+    friend Vector2 operator/(Vector2 a, const Vector2& b) { return a /= b; }
     friend bool operator==(const Vector2& a, const Vector2& b) { return a.x == b.x && a.y == b.y; }
     friend bool operator!=(const Vector2& a, const Vector2& b) { return !(a == b); }
     friend S dot(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y * b.y; }

@@ -1,83 +1,187 @@
+// The frames built from one or two directions, in double and in float: the rows each builder keeps,
+// its fallback for every degenerate input, and the bases from one direction.
+
 #include "Math/DirectionFrames.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace {
+
+enum class Builder { TwoAxes, TwoAxesAlt, KeepFirst };
 
 struct FrameCase {
     const char* name;
-    bool secondMain;
-    vec3 a;
-    vec3 b;
-    bool negate;
-    vec3 rows[3];
+    Builder builder;
+    dvec3 first;
+    dvec3 second;
+    bool negateMiddle;
+    dvec3 rows[3];
 };
 
-void expectRows(const mat3& frame, const vec3 (&rows)[3], const char* name)
+const dvec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+
+// The single-direction bases of x: first axis (x, y, z); of y: first axis (y, -x, z), middle
+// (z, y, -x), last (-x, z, y); of z: first axis (z, x, y), last (x, y, z).
+const FrameCase FRAME_CASES[] = {
+    {"perpendicular", Builder::TwoAxes, X, Z, false, {X, Y, Z}},
+    {"negated middle row", Builder::TwoAxes, X, Z, true, {X, -Y, Z}},
+    {"the first made perpendicular", Builder::TwoAxes, dvec3(1, 0, 1), Z * 3.0, false, {X, Y, Z}},
+    {"nearly parallel: the second alone", Builder::TwoAxes, dvec3(0.1, 1, 0), Y, false, {-X, Z, Y}},
+    {"equal directions", Builder::TwoAxes, Y, Y, false, {-X, Z, Y}},
+    {"opposite directions", Builder::TwoAxes, -Z, Z, false, {X, Y, Z}},
+    {"a zero first direction", Builder::TwoAxes, dvec3(), Y, false, {-X, Z, Y}},
+    {"a zero second direction: the first in the first row", Builder::TwoAxes, Y, dvec3(), false, {Y, -X, Z}},
+    {"alternative, zero second: the first in the middle", Builder::TwoAxesAlt, Y, dvec3(), false, {Z, Y, -X}},
+    {"alternative, otherwise the same", Builder::TwoAxesAlt, X, Z, true, {X, -Y, Z}},
+    {"both zero", Builder::TwoAxes, dvec3(), dvec3(1e-11, 0, 0), false, {X, Y, Z}},
+    {"keep first, the second made perpendicular", Builder::KeepFirst, X, dvec3(1, 1, 0), false, {X, -Z, Y}},
+    {"keep first, negated", Builder::KeepFirst, X * 2.0, Y, true, {X, Z, Y}},
+    {"keep first, nearly parallel: the first alone", Builder::KeepFirst, Z, dvec3(0.1, 0, 1), false, {Z, X, Y}},
+    {"keep first, a zero second direction: the identity", Builder::KeepFirst, Y, dvec3(), false, {X, Y, Z}},
+    {"keep first, equal directions", Builder::KeepFirst, Y, Y, false, {Y, -X, Z}},
+    {"keep first, a zero first direction", Builder::KeepFirst, dvec3(), Y, false, {-X, Z, Y}},
+};
+
+template <class S>
+Matrix3x3<S> build(Builder builder, Vector3<S> first, Vector3<S> second, bool transposed, bool negateMiddle)
 {
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(frame.axis(r)[c], rows[r][c], 1e-6f) << name << ", row " << r << ", column " << c;
+    switch (builder) {
+    case Builder::TwoAxes: return frameFromTwoAxes(first, second, transposed, negateMiddle);
+    case Builder::TwoAxesAlt: return frameFromTwoAxesAlt(first, second, transposed, negateMiddle);
+    case Builder::KeepFirst: break;
+    }
+    return frameFromTwoAxesKeepFirst(first, second, transposed, negateMiddle);
 }
 
-TEST(DirectionFramesTest, FramesKeepTheirMainDirectionAndFallBackForDegenerateInputs)
+template <class S>
+void expectFrameCases(double tolerance, const char* precision)
 {
-    const vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
-    // The single-direction bases of x and of z both have the rows x, y, z.
-    const FrameCase cases[] = {
-        {"perpendicular inputs", false, X, Y, false, {X, -Z, Y}},
-        {"the second made perpendicular", false, X * 2.0f, vec3(1, 1, 0), false, {X, -Z, Y}},
-        {"negated middle row", false, X, Y, true, {X, Z, Y}},
-        {"nearly parallel: the main direction alone", false, X, vec3(1, 0.1f, 0), false, {X, Y, Z}},
-        {"a zero second direction: the identity", false, X, vec3(), false, {X, Y, Z}},
-        {"second main, perpendicular inputs", true, X, Z, false, {X, Y, Z}},
-        {"second main, the first made perpendicular", true, vec3(1, 0, 1), Z * 3.0f, false, {X, Y, Z}},
-        {"second main, negated", true, X, Z, true, {X, -Y, Z}},
-        {"second main, nearly parallel: the main direction alone", true, vec3(0, 0.1f, 1), Z, false, {X, Y, Z}},
-        {"second main, a zero first direction", true, vec3(), Z, false, {X, Y, Z}},
-    };
-    for (const FrameCase& c : cases) {
-        vec3 a = c.a, b = c.b;
-        const mat3 frame = c.secondMain ? frameFromDirectionsSecondMain(a, b, false, c.negate)
-                                        : frameFromDirections(a, b, false, c.negate);
-        expectRows(frame, c.rows, c.name);
+    for (const FrameCase& c : FRAME_CASES) {
+        const std::string what = std::string(precision) + ", " + c.name;
+        const Vector3<S> first(c.first), second(c.second);
+        const Matrix3x3<S> frame = build(c.builder, first, second, false, c.negateMiddle);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(double(frame.axis(r)[k]), c.rows[r][k], tolerance)
+                    << what << ", row " << r << "[" << k << "]";
+        EXPECT_EQ(build(c.builder, first, second, true, c.negateMiddle), matrix3Transpose(frame)) << what;
     }
 }
 
-TEST(DirectionFramesTest, SingleDirectionBasesAreRightHandedWithTheDirectionInPlace)
+TEST(DirectionFramesTest, TwoAxisFramesKeepTheirDirectionAndFallBackForDegenerateInput)
 {
-    for (const vec3& direction : {vec3(0, 0, 2), vec3(1, 2, 3), vec3(-3, 0.5f, 0)}) {
-        vec3 forZ = direction, forX = direction;
-        const mat3 z = basisFromDirectionZ(forZ, false), x = basisFromDirectionX(forX, false);
-        const vec3 unit = direction / length(direction);
-        for (const mat3* frame : {&z, &x}) {
-            for (int r = 0; r < 3; ++r)
-                EXPECT_NEAR(length(frame->axis(r)), 1.0f, 1e-6f);
-            const vec3 handed = cross(frame->axis(0), frame->axis(1)) - frame->axis(2);
-            EXPECT_NEAR(length(handed), 0.0f, 1e-6f) << "z = x × y";
+    expectFrameCases<double>(1e-12, "double");
+    expectFrameCases<float>(1e-6, "float");
+}
+
+// The unit vector (x, 0, z) with x >= 0 whose squared length is exactly 1 in S, so that
+// normalising leaves it unchanged.
+template <class S>
+Vector3<S> exactUnitWithZ(S z)
+{
+    S x = std::sqrt(S(1) - z * z);
+    for (int step = 0; step < 64 && x * x + z * z != S(1); ++step)
+        x = std::nextafter(x, x * x + z * z > S(1) ? S(0) : S(1));
+    EXPECT_EQ(x * x + z * z, S(1));
+    return Vector3<S>(x, 0, z);
+}
+
+// Two directions at |cos| 0.95 still span a plane; at 0.951 the second one alone makes the frame.
+template <class S>
+void expectStrictParallelLimit(double tolerance)
+{
+    const Vector3<S> z(0, 0, 1), atLimit = exactUnitWithZ(S(0.95)), pastLimit = exactUnitWithZ(S(0.951));
+    Vector3<S> first = z, second = atLimit;
+    const Matrix3x3<S> spanned = frameFromTwoAxes(first, second, false, false);
+    const Vector3<S> perpendicular(-atLimit.z, 0, atLimit.x);
+    EXPECT_NEAR(double(length(spanned.axis(0) - perpendicular)), 0.0, tolerance) << "z made perpendicular";
+    EXPECT_NEAR(double(length(spanned.axis(1) - Vector3<S>(0, -1, 0))), 0.0, tolerance);
+    EXPECT_EQ(spanned.axis(2), atLimit);
+    first = z;
+    second = pastLimit;
+    EXPECT_EQ(frameFromTwoAxes(first, second, false, false), basisFromAxis(pastLimit));
+    EXPECT_EQ(basisFromAxis(pastLimit).axis(0), Vector3<S>(pastLimit.z, 0, -pastLimit.x)) << "not the spanned frame";
+    first = z;
+    second = atLimit;
+    EXPECT_EQ(frameFromTwoAxesKeepFirst(first, second, false, false).axis(0), z);
+    EXPECT_NEAR(double(length(second - Vector3<S>(1, 0, 0))), 0.0, tolerance) << "the second made perpendicular";
+    first = z;
+    second = pastLimit;
+    EXPECT_EQ(frameFromTwoAxesKeepFirst(first, second, false, false), basisWithFirstAxis(z));
+}
+
+TEST(DirectionFramesTest, TheParallelLimitIsStrict)
+{
+    expectStrictParallelLimit<double>(1e-15);
+    expectStrictParallelLimit<float>(1e-6);
+}
+
+TEST(DirectionFramesTest, TwoAxisFramesLeaveTheUsableDirectionsNormalised)
+{
+    dvec3 first(3, 0, 3), second(0, 0, 2);
+    frameFromTwoAxes(first, second, false, false);
+    EXPECT_NEAR(length(first - X), 0.0, 1e-15) << "the perpendicular part";
+    EXPECT_EQ(second, Z);
+    vec3 kept(0, 4, 0), made(0, 1, 1);
+    frameFromTwoAxesKeepFirst(kept, made, false, false);
+    EXPECT_EQ(kept, vec3(0, 1, 0));
+    EXPECT_NEAR(length(made - vec3(0, 0, 1)), 0.0f, 1e-6f);
+}
+
+TEST(DirectionFramesTest, SingleAxisBasesAreOneTripleInShiftedRows)
+{
+    for (const dvec3& axis : {dvec3(0, 0, 2), dvec3(1, 2, 3), dvec3(-3, 0.5, 0), dvec3(0, -1e-9, 0)}) {
+        const dmat3 first = basisWithFirstAxis(axis), middle = basisWithMiddleAxis(axis), last = basisFromAxis(axis);
+        EXPECT_NEAR(length(first.axis(0) - axis / length(axis)), 0.0, 1e-15);
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(middle.axis((r + 1) % 3), first.axis(r)) << "the middle basis is the first shifted by one";
+            EXPECT_EQ(last.axis((r + 2) % 3), first.axis(r)) << "the last basis is the first shifted by two";
         }
-        EXPECT_NEAR(length(z.axis(2) - unit), 0.0f, 1e-6f);
-        EXPECT_NEAR(length(x.axis(0) - unit), 0.0f, 1e-6f);
-        EXPECT_NEAR(length(forZ - unit), 0.0f, 1e-6f) << "the direction is normalised in place";
+        EXPECT_EQ(basisWithMiddleAxis(axis, true), dmat3Transpose(middle));
     }
-    vec3 zero;
-    EXPECT_EQ(basisFromDirectionZ(zero, false), mat3());
-    vec3 tilted(0, 0, 1);
-    EXPECT_EQ(basisFromDirectionZ(tilted, true), mat3Transpose(basisFromDirectionZ(tilted, false)));
+    EXPECT_EQ(basisWithFirstAxis(dvec3(0, 0, 2)).axis(0), Z);
+    EXPECT_EQ(basisWithFirstAxis(dvec3(0, 0, 5e-11)), dmat3()) << "below 1e-10 in every component";
+    EXPECT_EQ(basisWithMiddleAxis(vec3(0, 0, -1e-11f), true), mat3());
 }
 
-TEST(DirectionFramesTest, TwoDirectionsGiveTheRotationBetweenThemAndComeBackNormalised)
+TEST(BasisFromAxis, TinyAxisGivesTheIdentity)
 {
-    vec3 from(0, 2, 0), to(0, 0, -3);
-    const mat3 r = basisFromTwoDirections(from, to);
-    EXPECT_EQ(from, vec3(0, 1, 0));
-    EXPECT_EQ(to, vec3(0, 0, -1));
-    const vec3 turned = transformVector(r, vec3(0, 1, 0));
-    EXPECT_NEAR(length(turned - vec3(0, 0, -1)), 0.0f, 1e-6f);
-    vec3 zero, x(1, 0, 0);
-    EXPECT_EQ(basisFromTwoDirections(x, zero), mat3()) << "a zero direction turns nothing";
-    vec3 a(1, 0, 0), b(-1, 0, 0);
-    EXPECT_NEAR(length(transformVector(basisFromTwoDirections(a, b), a) - b), 0.0f, 1e-6f) << "opposite ones";
+    EXPECT_EQ(basisFromAxis(dvec3(0, 0, 1e-11), false), dmat3());
+    EXPECT_EQ(basisFromAxis(dvec3(0, 0, 1e-11), true), dmat3());
+    EXPECT_EQ(basisFromAxis(dvec3(0, 0, 0), false), dmat3());
+}
+
+TEST(BasisFromAxis, YAxis)
+{
+    const dmat3 b = basisFromAxis(dvec3(0, 2, 0), false);
+    EXPECT_EQ(b.axis(0), dvec3(-1, 0, 0)); // u
+    EXPECT_EQ(b.axis(1), dvec3(0, 0, 1));  // w
+    EXPECT_EQ(b.axis(2), dvec3(0, 1, 0));  // n
+    EXPECT_EQ(basisFromAxis(dvec3(0, 2, 0), true), dmat3Transpose(b));
+}
+
+TEST(BasisFromAxis, IsARightHandedOrthonormalFrameAroundTheAxis)
+{
+    for (const dvec3& axis : {dvec3(1, 1, 1), dvec3(0, 0, -3), dvec3(0.3, -0.2, 5), dvec3(-7, 1, 0.5)}) {
+        const dmat3 b = basisFromAxis(axis, false);
+        const dvec3 u = b.axis(0), w = b.axis(1), n = b.axis(2);
+        const dvec3 expectedN = normalizedVec3d(axis);
+        EXPECT_NEAR(length(n - expectedN), 0.0, 1e-15);
+        EXPECT_NEAR(dot(u, u), 1.0, 1e-15);
+        EXPECT_NEAR(dot(w, w), 1.0, 1e-15);
+        EXPECT_NEAR(dot(u, w), 0.0, 1e-15);
+        EXPECT_NEAR(dot(u, n), 0.0, 1e-15);
+        EXPECT_NEAR(length(cross(u, w) - n), 0.0, 1e-15);
+        // The transposed basis is the inverse rotation.
+        const dmat3 product = dmat3Multiply(b, basisFromAxis(axis, true));
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(product.m[i], dmat3().m[i], 1e-15);
+        // Axis z maps to the direction.
+        EXPECT_NEAR(length(dmat3Transform(dvec3(0, 0, 1), b) - expectedN), 0.0, 1e-15);
+    }
 }
 
 } // namespace

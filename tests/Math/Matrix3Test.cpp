@@ -156,43 +156,6 @@ TEST(MatrixInverse, Mat3InverseMatchesDouble)
         EXPECT_NEAR(inverse.m[i], expected.m[i], 1e-5) << i;
 }
 
-TEST(BasisFromAxis, TinyAxisGivesTheIdentity)
-{
-    EXPECT_EQ(basisFromAxis(dvec3(0, 0, 1e-11), false), dmat3());
-    EXPECT_EQ(basisFromAxis(dvec3(0, 0, 1e-11), true), dmat3());
-    EXPECT_EQ(basisFromAxis(dvec3(0, 0, 0), false), dmat3());
-}
-
-TEST(BasisFromAxis, YAxis)
-{
-    const dmat3 b = basisFromAxis(dvec3(0, 2, 0), false);
-    EXPECT_EQ(b.axis(0), dvec3(-1, 0, 0)); // u
-    EXPECT_EQ(b.axis(1), dvec3(0, 0, 1));  // w
-    EXPECT_EQ(b.axis(2), dvec3(0, 1, 0));  // n
-    EXPECT_EQ(basisFromAxis(dvec3(0, 2, 0), true), dmat3Transpose(b));
-}
-
-TEST(BasisFromAxis, IsARightHandedOrthonormalFrameAroundTheAxis)
-{
-    for (const dvec3& axis : {dvec3(1, 1, 1), dvec3(0, 0, -3), dvec3(0.3, -0.2, 5), dvec3(-7, 1, 0.5)}) {
-        const dmat3 b = basisFromAxis(axis, false);
-        const dvec3 u = b.axis(0), w = b.axis(1), n = b.axis(2);
-        const dvec3 expectedN = normalizedVec3d(axis);
-        EXPECT_NEAR(length(n - expectedN), 0.0, 1e-15);
-        EXPECT_NEAR(dot(u, u), 1.0, 1e-15);
-        EXPECT_NEAR(dot(w, w), 1.0, 1e-15);
-        EXPECT_NEAR(dot(u, w), 0.0, 1e-15);
-        EXPECT_NEAR(dot(u, n), 0.0, 1e-15);
-        EXPECT_NEAR(length(cross(u, w) - n), 0.0, 1e-15);
-        // The transposed basis is the inverse rotation.
-        const dmat3 product = dmat3Multiply(b, basisFromAxis(axis, true));
-        for (int i = 0; i < 9; ++i)
-            EXPECT_NEAR(product.m[i], dmat3().m[i], 1e-15);
-        // Axis z maps to the direction.
-        EXPECT_NEAR(length(dmat3Transform(dvec3(0, 0, 1), b) - expectedN), 0.0, 1e-15);
-    }
-}
-
 TEST(MatrixInverse, InverseScaleTranslateNormalisesPositions)
 {
     const mat34 M = inverseScaleTranslateMatrix(dvec3(1, 2, 3), 4.0);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace tav::test;
 
@@ -100,6 +103,86 @@ TEST(RotationBetweenVectors, EqualOrNearlyEqualDirectionsGiveTheIdentity)
     // About 1e-6 radians apart: below the threshold on the squared cross product.
     EXPECT_EQ(rotationBetweenVectors(dvec3(1, 0, 0), dvec3(1, 1e-6, 0)), dmat3());
     EXPECT_NE(rotationBetweenVectors(dvec3(1, 0, 0), dvec3(1, 1e-4, 0)), dmat3());
+}
+
+TEST(BasisFromTwoDirections, TwoDirectionsGiveTheRotationBetweenThemAndComeBackNormalised)
+{
+    vec3 from(0, 2, 0), to(0, 0, -3);
+    const mat3 r = basisFromTwoDirections(from, to);
+    EXPECT_EQ(from, vec3(0, 1, 0));
+    EXPECT_EQ(to, vec3(0, 0, -1));
+    const vec3 turned = transformVector(r, vec3(0, 1, 0));
+    EXPECT_NEAR(length(turned - vec3(0, 0, -1)), 0.0f, 1e-6f);
+    vec3 zero, x(1, 0, 0);
+    EXPECT_EQ(basisFromTwoDirections(x, zero), mat3()) << "a zero direction turns nothing";
+    vec3 a(1, 0, 0), b(-1, 0, 0);
+    EXPECT_NEAR(length(transformVector(basisFromTwoDirections(a, b), a) - b), 0.0f, 1e-6f) << "opposite ones";
+}
+
+TEST(RotationFromAngles, TurnsAboutXThenYThenZ)
+{
+    expectNear(dmat3Transform(dvec3(1, 0, 0), rotationFromAngles(0, 0, kPi / 2)), dvec3(0, 1, 0), 1e-15, "z alone");
+    // y turns to z about x first, and z to x about y: the other order would leave y on z.
+    expectNear(dmat3Transform(dvec3(0, 1, 0), rotationFromAngles(kPi / 2, kPi / 2, 0)), dvec3(1, 0, 0), 1e-15,
+               "x, then y");
+    const std::vector<std::pair<const dmat3*, dmat3>> quarterTurns = {
+        {&quarterTurnXMinus, rotationFromAngles(-kPi / 2, 0, 0)},
+        {&quarterTurnXPlus, rotationFromAngles(kPi / 2, 0, 0)},
+        {&quarterTurnY, rotationFromAngles(0, -kPi / 2, 0)},
+        {&quarterTurnYPlus, rotationFromAngles(0, kPi / 2, 0)},
+    };
+    for (const auto& [exact, turned] : quarterTurns) {
+        expectMatrixNear(*exact, turned, 1e-15, "quarter turn");
+        for (double element : exact->m)
+            EXPECT_TRUE(element == 0.0 || element == 1.0 || element == -1.0) << "exact";
+    }
+}
+
+TEST(PartialRotationBetween, TurnsTheFractionOfTheAngleAboutTheSameAxis)
+{
+    dvec3 x(2, 0, 0), y(0, 3, 0);
+    expectMatrixNear(partialRotationBetween(x, y, 1.0 / 3.0), rotationZ(30 * kDegree), 1e-15, "a third");
+    EXPECT_EQ(x, dvec3(1, 0, 0)) << "normalised in place";
+    EXPECT_EQ(y, dvec3(0, 1, 0));
+    dvec3 from(1, 2, -2), to(-0.5, 0.1, 4);
+    expectMatrixNear(partialRotationBetween(from, to, 1.0), rotationBetweenVectors(from, to), 1e-14, "whole");
+    for (dvec3 a : {dvec3(1, 2, 3), dvec3(0, 0, 1), dvec3(1, 0, 0)}) {
+        dvec3 b(-1, 0, 0), c = a;
+        EXPECT_EQ(partialRotationBetween(a, b, 0.0), dmat3()) << "no fraction, no turn";
+        EXPECT_EQ(partialRotationBetween(c, a, 0.7), dmat3()) << "equal directions";
+    }
+    // Opposite directions: a quarter turn about an axis perpendicular to x, twice the half turn.
+    dvec3 a(1, 0, 0), b(-1, 0, 0);
+    const dmat3 quarter = partialRotationBetween(a, b, 0.5);
+    EXPECT_NEAR(dot(dmat3Transform(a, quarter), a), 0.0, 1e-15);
+    EXPECT_NEAR(dmat3Determinant(quarter), 1.0, 1e-15);
+    expectNear(dmat3Transform(a, dmat3Multiply(quarter, quarter)), b, 1e-15, "twice");
+}
+
+TEST(SnapFrameToReference, TurnsEachAxisOntoTheNearestSignedReferenceAxis)
+{
+    struct Case {
+        std::string name;
+        dmat3 frame, reference, expected;
+    };
+    const dmat3 tilt = rotationFromAngles(0.3, -0.2, 0.5);
+    const std::vector<Case> cases = {
+        {"30 degrees about z", rotationZ(30 * kDegree), dmat3(), dmat3()},
+        {"120 degrees about z", rotationZ(120 * kDegree), dmat3(), dmat3{{0, 1, 0, -1, 0, 0, 0, 0, 1}}},
+        {"already snapped", dmat3{{0, 0, -1, 1, 0, 0, 0, -1, 0}}, dmat3(), dmat3{{0, 0, -1, 1, 0, 0, 0, -1, 0}}},
+        {"against a turned reference", dmat3Multiply(rotationZ(120 * kDegree), tilt), tilt,
+         dmat3Multiply(dmat3{{0, 1, 0, -1, 0, 0, 0, 0, 1}}, tilt)},
+        {"a small tilt off the reference", dmat3Multiply(rotationFromAngles(0.1, 0.2, -0.15), tilt), tilt, tilt},
+    };
+    for (const Case& c : cases) {
+        dmat3 frame = c.frame;
+        const dmat3 snapped = snapFrameToReference(frame, c.reference);
+        EXPECT_EQ(snapped, frame) << c.name << ": turned in place";
+        expectMatrixNear(snapped, c.expected, 1e-12, c.name);
+    }
+    dmat3 broken{{NAN, 0, 0, 0, 1, 0, 0, 0, 1}};
+    snapFrameToReference(broken, dmat3());
+    EXPECT_TRUE(std::isnan(broken.m[0])) << "a NaN frame stays NaN";
 }
 
 } // namespace

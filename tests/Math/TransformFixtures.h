@@ -5,6 +5,7 @@
 
 #include "Math/Matrix3.h"
 #include "Math/Matrix4.h"
+#include "Math/Rotation.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +36,6 @@ inline void expectOnlyElements(const Matrix4& m, const std::map<int, double>& na
         else
             EXPECT_DOUBLE_EQ(m[i], it->second) << what << " [" << i << "]";
     }
-}
-
-inline dmat3 rotationZ(double angle)
-{
-    const double c = std::cos(angle), s = std::sin(angle);
-    // Axis x goes to (c, s, 0), axis y to (-s, c, 0).
-    return dmat3{{c, s, 0.0, -s, c, 0.0, 0.0, 0.0, 1.0}};
-}
-
-inline dmat3 rotationX(double angle)
-{
-    const double c = std::cos(angle), s = std::sin(angle);
-    return dmat3{{1.0, 0.0, 0.0, 0.0, c, s, 0.0, -s, c}};
 }
 
 inline dmat3 scale(double x, double y, double z) { return dmat3{{x, 0.0, 0.0, 0.0, y, 0.0, 0.0, 0.0, z}}; }

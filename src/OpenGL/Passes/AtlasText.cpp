@@ -31,12 +31,12 @@ void drawText(Fonts& font, const std::string& text, const vec2& position, const 
     Shader::setUniform(ATLAS_IMAGE, font.unit());
     Shader::setUniform(COLOR, unpackColor(color));
     Shader::setUniform(TEXSCALE, s);
-    Shader::setUniform(SCALE, vec2(c.x / h.x * f, c.y / h.y * f));
+    Shader::setUniform(SCALE, c / h * f);
     for (const char ch : text) {
         const int k = int(static_cast<signed char>(ch)) - Fonts::FIRST_CHARACTER;
         if (ch != SPACE && k >= 0 && k < Fonts::COLUMNS * Fonts::ROWS) {
             const int column = k % Fonts::COLUMNS, row = k / Fonts::COLUMNS;
-            Shader::setUniform(OFFSET, vec2(std::round(p.x) / h.x - 1.0f, std::round(p.y) / h.y - 1.0f));
+            Shader::setUniform(OFFSET, vec2(std::round(p.x), std::round(p.y)) / h - vec2(1.0f));
             Shader::setUniform(TEXOFFSET, vec2(float(column) * s.x, float(Fonts::ROWS - 1 - row) * s.y));
             drawFullScreenQuad();
         }

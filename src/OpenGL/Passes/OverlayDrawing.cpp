@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "Math/DirectionFrames.h"
+#include "Math/Rotation.h"
 #include "OpenGL/Device/GL.h"
 #include "OpenGL/Passes/FullScreenQuad.h"
 #include "OpenGL/Shaders/Shader.h"
@@ -38,9 +39,7 @@ void drawCircleLines(const Matrix4f& matrix, const ColourBytes& colour, int segm
 
 Matrix4f circleMatrix(float radius, const vec3& axis, const vec3& centre, const Matrix4f& projectionView)
 {
-    dmat3 basis = basisFromAxis(dvec3(axis));
-    for (double& e : basis.m)
-        e *= double(radius);
+    const dmat3 basis = scaledMatrix(basisFromAxis(dvec3(axis)), double(radius));
     return multiplyAffineMat4(toMat34(toMat3(basis), centre), projectionView);
 }
 

@@ -26,13 +26,11 @@ constexpr double PERSPECTIVE_LENS_PIXELS = 100.0;
 // The orthographic lens tilt: the lines of sight lean by atan2(sample length * dofSize, this).
 constexpr double ORTHOGRAPHIC_LENS_RUN = 30.0;
 
-dvec3 divideByW(const dvec4& p) { return dvec3(p.x / p.w, p.y / p.w, p.z / p.w); }
-
 // A pixel (origin at the bottom left) and a depth-buffer value of a view as a point of normalised
 // device space.
-dvec4 deviceCoordinates(double x, double y, double depth, int width, int height)
+dvec3 deviceCoordinates(double x, double y, double depth, int width, int height)
 {
-    return dvec4(x / width * 2.0 - 1.0, y / height * 2.0 - 1.0, 2.0 * depth - 1.0, 1.0);
+    return dvec3(x / width * 2.0 - 1.0, y / height * 2.0 - 1.0, 2.0 * depth - 1.0);
 }
 
 mat34 scaledTransform(const mat34& transform, double scale)
@@ -121,9 +119,9 @@ void GLView::setupPerspectiveProjection(const dvec2& offset, bool depthOfField)
     if (depthOfField) {
         // Move the camera against the lens offset so that the plane under the mouse stays in place.
         const Rendering& rendering = Rendering::instance();
-        const dvec4 ndc = deviceCoordinates(rendering.MousePosition.x, rendering.MousePosition.y, rendering.MouseDepth,
+        const dvec3 ndc = deviceCoordinates(rendering.MousePosition.x, rendering.MousePosition.y, rendering.MouseDepth,
                                             Width, Height);
-        const double focusDepth = divideByW(rowVectorTimesMatrix4(ndc, projection.inverse())).z;
+        const double focusDepth = projectPoint(projection.inverse(), ndc).z;
         cameraShift = -(focusDepth / double(focalLength)) * lens;
     }
     matrices.projection = projection;
@@ -136,8 +134,7 @@ void GLView::setupPerspectiveProjection(const dvec2& offset, bool depthOfField)
 
 dvec3 GLView::unproject(double x, double y, double depth) const
 {
-    const dvec4 ndc = deviceCoordinates(x, y, depth, Width, Height);
-    return divideByW(rowVectorTimesMatrix4(ndc, viewMatrices.inverseViewProjection));
+    return projectPoint(viewMatrices.inverseViewProjection, deviceCoordinates(x, y, depth, Width, Height));
 }
 
 dvec3 GLView::unprojectViewDepth(double x, double y, double z) const
@@ -148,7 +145,7 @@ dvec3 GLView::unprojectViewDepth(double x, double y, double z) const
 
 dvec3 GLView::project(const dvec3& world) const
 {
-    const dvec3 p = divideByW(rowVectorTimesMatrix4(dvec4(world, 1.0), viewMatrices.viewProjection));
+    const dvec3 p = projectPoint(viewMatrices.viewProjection, world);
     const double a = depthRangeStart(), b = depthRangeEnd();
     return dvec3((p.x + 1.0) * 0.5 * Width, (p.y + 1.0) * 0.5 * Height, a + (b - a) * (p.z + 1.0) * 0.5);
 }
@@ -156,7 +153,7 @@ dvec3 GLView::project(const dvec3& world) const
 float GLView::referenceDepth() const
 {
     const double z = cameraMode == 1 ? double(focalLength) : 0.0;
-    const dvec3 p = divideByW(rowVectorTimesMatrix4(dvec4(0.0, 0.0, z, 1.0), viewMatrices.projection));
+    const dvec3 p = projectPoint(viewMatrices.projection, dvec3(0.0, 0.0, z));
     return float((p.z + 1.0) * 0.5);
 }
 

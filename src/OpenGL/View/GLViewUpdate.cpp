@@ -109,10 +109,7 @@ void GLView::rotateCamera(double a, double b, double c)
     }
     if (camera.mode != 0)
         return;
-    const dmat3 aboutX = rotationFromAxisSinCos(dvec3(1, 0, 0), std::sin(a), std::cos(a));
-    const dmat3 aboutY = rotationFromAxisSinCos(dvec3(0, 1, 0), std::sin(b), std::cos(b));
-    const dmat3 aboutZ = rotationFromAxisSinCos(dvec3(0, 0, 1), std::sin(c), std::cos(c));
-    camera.orientation = dmat3Multiply(camera.orientation, dmat3Multiply(dmat3Multiply(aboutX, aboutY), aboutZ));
+    camera.orientation = dmat3Multiply(camera.orientation, rotationFromAngles(a, b, c));
 }
 
 void GLView::resetCameraPosition()

@@ -3,6 +3,7 @@
 // The view's camera record, copied whole into animation keys and the scene file's camera block.
 
 #include "Math/Matrix3.h"
+#include "Math/Rotation.h"
 #include "Math/Vector.h"
 
 #include <algorithm>
@@ -28,20 +29,14 @@ struct ViewCamera {
             return;
         constexpr double halfPi = 1.57079632679489661923;
         pitch = std::clamp(pitch, -halfPi, halfPi);
-        const double cy = std::cos(yaw), sy = std::sin(yaw), cp = std::cos(pitch), sp = std::sin(pitch);
-        const dmat3 turnYaw{{cy, 0, -sy, 0, 1, 0, sy, 0, cy}};
-        const dmat3 turnPitch{{1, 0, 0, 0, cp, sp, 0, -sp, cp}};
-        orientation = dmat3Multiply(turnYaw, turnPitch);
+        orientation = dmat3Multiply(rotationY(yaw), rotationX(pitch));
     }
 };
 
 // The camera's frame as a transform: its orientation times its uniform scale, then its position.
 inline mat34 scaledFrameToMatrix(const ViewCamera& camera)
 {
-    dmat3 scaled = camera.orientation;
-    for (double& element : scaled.m)
-        element *= camera.scale;
-    return toMat34(scaled, camera.position);
+    return toMat34(scaledMatrix(camera.orientation, camera.scale), camera.position);
 }
 
 } // namespace tav

@@ -34,13 +34,6 @@ dmat3 unitNormalMatrix(const dmat3& linear)
     return n;
 }
 
-dmat3 scaledMatrix(dmat3 m, double k)
-{
-    for (double& v : m.m)
-        v *= k;
-    return m;
-}
-
 mat3 viewNormalMatrix(const mat34& T, double sign)
 {
     dmat3 n = unitNormalMatrix(T.linear());

@@ -30,8 +30,6 @@ double determinantSign(const mat34& transform, const TRenderState& state);
 // The inverse transpose of the 3x3 part, scaled to determinant magnitude 1.
 dmat3 unitNormalMatrix(const dmat3& linear);
 
-dmat3 scaledMatrix(dmat3 m, double k);
-
 // Normals of the transform into view space: its unit normal matrix, then the camera rotation, times
 // the sign and the view's handedness.
 mat3 viewNormalMatrix(const mat34& transform, double sign);

@@ -44,12 +44,7 @@ mat34 Sprite::normalizationMatrix(float k) const
 
 mat34 Sprite::centredScaling(const dvec3& size, const dvec3& centre)
 {
-    mat34 m;
-    m.m[0] = size.x;
-    m.m[4] = size.y;
-    m.m[8] = size.z;
-    m.setTranslation(dvec3(-centre.x * size.x, -centre.y * size.y, -centre.z * size.z));
-    return m;
+    return toMat34(diagonalMatrix3d(size), -(centre * size));
 }
 
 Box Sprite::centredBox(double depth) const

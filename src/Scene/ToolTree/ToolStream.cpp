@@ -10,6 +10,7 @@
 #include "Scene/ToolTree/Tool.h"
 
 #include "Communicate.h"
+#include "Math/Rotation.h"
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/MaterialRecord.h"
 #include "Scene/File/Records/SceneFileVersion.h"
@@ -66,12 +67,11 @@ int depthInTree(const Tool& tool)
 // turns by Q and its children's pivots turn back, so the children keep their world placement.
 void turnOldRevolution(Tool& tool)
 {
-    dmat3 turn{{1, 0, 0, 0, 0, -1, 0, 1, 0}};
+    dmat3 turn = quarterTurnXMinus;
     turn *= tool.transform.linear();
     tool.transform.setLinear(turn);
-    const dmat3 back{{1, 0, 0, 0, 0, 1, 0, -1, 0}};
     for (Tool* child : tool.children)
-        child->pivot *= back;
+        child->pivot *= quarterTurnXPlus;
 }
 
 } // namespace

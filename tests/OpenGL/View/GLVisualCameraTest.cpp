@@ -12,8 +12,6 @@ namespace {
 
 using test::expectNear;
 using test::kPi;
-using test::rotationX;
-using test::rotationZ;
 
 class GLVisualCameraTest : public ::testing::Test {
 protected:

@@ -164,8 +164,7 @@ bool prepareCopy(BrushStep& step, BrushCopies& copies, size_t k, const Sculptor&
         return true;
     case ActionDeformVolume: {
         copies.centres[k] = sp.position;
-        vec3 movement = sc.position - sp.position;
-        copies.frames[k] = basisFromDirectionZ(movement, false);
+        copies.frames[k] = basisFromAxis(sc.position - sp.position, false);
         if (first) {
             step.radius = s0.radius;
             step.moveLength = length(sc.position - sp.position);

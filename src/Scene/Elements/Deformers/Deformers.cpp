@@ -91,7 +91,7 @@ void scaleWeights(const DeformTarget& target, float factor)
 }
 
 // Rows: the movement made perpendicular to the normal, normal x that, the normal.
-mat3 movementFrame(vec3 movement, vec3 normal) { return frameFromDirectionsSecondMain(movement, normal, false, false); }
+mat3 movementFrame(vec3 movement, vec3 normal) { return frameFromTwoAxes(movement, normal, false, false); }
 
 // A copy's signed normal N and the rows A (its movement made perpendicular to N) and B = N x A.
 struct CopyFrame {
@@ -277,8 +277,8 @@ bool deformStamp(const DeformTarget& target, const BrushCopies& copies, const Te
     for (size_t c = 0; c < copies.count(); ++c) {
         vec3 vector = copies.vectors[c], normal = copies.directions[c];
         const bool flip = copies.mirrored[c];
-        const mat3 frame = centred ? frameFromDirectionsSecondMain(vector, normal, false, flip)
-                                   : frameFromDirections(vector, normal, false, flip);
+        const mat3 frame = centred ? frameFromTwoAxes(vector, normal, false, flip)
+                                   : frameFromTwoAxesKeepFirst(vector, normal, false, flip);
         const vec3 A = frame.axis(0), B = frame.axis(1), along = copies.directions[c];
         accumulateAround(target, copies.centres[c], rho * rho, [&](const vec3& d, float) {
             const float y = dot(A, d) / rho, w = dot(B, d) / rho;

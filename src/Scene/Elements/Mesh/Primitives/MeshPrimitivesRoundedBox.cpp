@@ -4,6 +4,7 @@
 #include "Math/QuaternionSlerp.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 
+#include "Math/Rotation.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitiveParts.h"
 
@@ -87,22 +88,14 @@ std::unique_ptr<Mesh> faceSlabs()
     return cube;
 }
 
-// The rotation by the angle about the x axis: (x, y, z) to (x, y cos a - z sin a, y sin a + z cos a).
-dmat3 rotationAboutX(double a)
-{
-    const double c = std::cos(a), s = std::sin(a);
-    return dmat3{{1, 0, 0, 0, c, s, 0, -s, c}};
-}
-
 const dmat3 QUARTER_TURN_Z = {{0, 1, 0, -1, 0, 0, 0, 0, 1}}; // x to y
-const dmat3 QUARTER_TURN_Y = {{0, 0, -1, 0, 1, 0, 1, 0, 0}}; // x to -z
 
 // Appends the piece four times: turned first by `first`, then by k quarter turns about x.
 void appendQuarterTurnsAboutX(Mesh& box, const Mesh& piece, const dmat3& first)
 {
     for (int k = 0; k < 4; ++k) {
         dmat3 turn = first;
-        dmat3MulAssign(turn, rotationAboutX(k * (M_PI / 2)));
+        dmat3MulAssign(turn, rotationX(k * (M_PI / 2)));
         box.append(&piece, toMat34(turn));
     }
 }
@@ -119,7 +112,7 @@ Mesh* makeRoundedBoxMesh()
     appendQuarterTurnsAboutX(*box, *corner, QUARTER_TURN_Z);
     const std::unique_ptr<Mesh> strip = edgeStrip();
     appendQuarterTurnsAboutX(*box, *strip, dmat3());
-    appendQuarterTurnsAboutX(*box, *strip, QUARTER_TURN_Y);
+    appendQuarterTurnsAboutX(*box, *strip, quarterTurnYPlus); // x to -z
     appendQuarterTurnsAboutX(*box, *strip, QUARTER_TURN_Z);
     return box.release();
 }
