@@ -50,6 +50,8 @@ void deleteObjectWithHistory(Tool* tool)
     tool->remove();
 }
 
+void deleteOrUngroup(Tool* tool) { deleteObjectWithHistory(tool); }
+
 void Tool::setParentWithHistory(Tool* N, const mat34& X)
 {
     if (!N || isInSubtree(N, this))

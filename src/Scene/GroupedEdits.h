@@ -22,4 +22,8 @@ std::vector<Tool*>& addObjectsWithHistory(std::vector<Tool*>& result, int32_t pi
 // root) holding only this tool. An SDF tool's group stays consistent.
 void deleteObjectWithHistory(Tool* tool);
 
+// The view's delete that may ungroup: the tool goes as with deleteObjectWithHistory, children
+// included.
+void deleteOrUngroup(Tool* tool);
+
 } // namespace tav

@@ -1,9 +1,11 @@
 #pragma once
 
-// Test doubles for the element layers: concrete elements, a composite of sub-elements, GL atoms
-// that count their calls, and a fixture that checks no element outlives its test.
+// Test doubles for the element layers: concrete elements, a composite of sub-elements, an element
+// that records its strokes, GL atoms that count their calls, and a fixture that checks no element
+// outlives its test.
 
 #include "OpenGL/Device/GLAtom.h"
+#include "OpenGL/Input/Gesture.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Elements/ElementVBO.h"
 #include "Scene/File/Records/ElementChunkTag.h"
@@ -61,6 +63,19 @@ public:
 
     bool changesWithTime = false;
     double receivedTime = -1.0;
+};
+
+// Keeps a copy of the sculptors of every stroke call, which the caller may delete afterwards.
+class StrokeRecordingElement : public PlainElement {
+public:
+    void stroke(const std::deque<Sculptor*>& strokes) override
+    {
+        std::vector<Sculptor>& call = strokeCalls.emplace_back();
+        for (const Sculptor* sculptor : strokes)
+            call.push_back(*sculptor);
+    }
+
+    std::vector<std::vector<Sculptor>> strokeCalls;
 };
 
 // Records every call in a shared journal as "<name>.<call>".

@@ -1,5 +1,7 @@
 #include "OpenGL/Input/Gesture.h"
 
+#include <utility>
+
 namespace tav {
 
 void Gesture::reset(bool) { phase = IDLE; }
@@ -19,6 +21,39 @@ bool Gesture::isBegin() const { return phase == BEGIN; }
 bool Gesture::isMove() const { return phase == MOVE; }
 
 bool Gesture::isEnd() const { return phase == END; }
+
+void AStroke::reset(bool all)
+{
+    Gesture::reset(all);
+    picks.clear();
+}
+
+void Assemblor::beginStroke(const ViewPick& pick)
+{
+    AStroke stroke;
+    stroke.begin();
+    stroke.picks.push_back(pick);
+    strokes.push_back(std::move(stroke));
+    ++sampleCount;
+}
+
+void Assemblor::clear(bool newSplineMode, bool clearPicks)
+{
+    phase = IDLE;
+    strokes.clear();
+    sampleCount = 0;
+    if (clearPicks)
+        picks.clear();
+    splineMode = newSplineMode;
+}
+
+size_t Assemblor::totalStrokePicks() const
+{
+    size_t total = 0;
+    for (const AStroke& stroke : strokes)
+        total += stroke.picks.size();
+    return total;
+}
 
 void Sculptor::reset(bool all)
 {

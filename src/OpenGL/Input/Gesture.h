@@ -1,12 +1,16 @@
 #pragma once
 
-// The gesture classes: what the mouse did during one interaction. tav::Sculptor is one sculpting or
-// editing stroke (one per symmetric copy of the picked point) handed to an object's stroke
-// operation, which reads its phase to tell the first, middle and last step.
+// The gesture classes: what the mouse did during one interaction. tav::AStroke is one stroke of the
+// view's gesture, the picks sampled along it; tav::Assemblor is the view's gesture, its strokes and
+// the picks clicked on it directly; tav::Sculptor is one sculpting or editing stroke (one per
+// symmetric copy of the picked point) handed to an object's stroke operation, which reads its phase
+// to tell the first, middle and last step.
 
 #include "Math/Vector.h"
 #include "OpenGL/Input/PathPoint.h"
+#include "OpenGL/Input/ViewPick.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +37,32 @@ public:
     int32_t phase = IDLE;
 };
 
+class AStroke : public Gesture {
+public:
+    // Also empties the picks.
+    void reset(bool all) override;
+
+    std::vector<ViewPick> picks; // oldest first
+};
+
+class Assemblor : public Gesture {
+public:
+    // A new stroke, begun on a copy of the pick, after the others; counts as a sample. The gesture's
+    // own phase is the caller's.
+    void beginStroke(const ViewPick& pick);
+    // Back to idle without strokes or samples, and with clearPicks without the clicked picks; then
+    // the spline mode as given.
+    void clear(bool splineMode, bool clearPicks);
+    // The picks over all strokes (the clicked ones not counted).
+    size_t totalStrokePicks() const;
+    bool hasNoStrokes() const { return strokes.empty(); }
+
+    uint8_t splineMode = 0;       // the gesture began in the spline drawing mode
+    int32_t sampleCount = 0;      // samples since the last clear
+    std::vector<ViewPick> picks;  // picked on the gesture itself (the spline drawing mode)
+    std::vector<AStroke> strokes; // in the order they began
+};
+
 class Sculptor : public Gesture {
 public:
     // Also empties the samples.
@@ -44,9 +74,9 @@ public:
     int32_t option = 0;            // a second action value
     std::vector<PathPoint> points; // the samples, oldest first
     vec3 viewDirection;            // unit direction of view at the stroke
-    uint8_t pickFlags = 0;
-    int8_t sign = 1; // the pick's mirror sign: -1 for a mirrored symmetric copy
-    uint8_t strokeSetting = 0;
+    uint8_t pickFlags = 0;         // the pick's flag byte (ViewPick::pickFlags)
+    int8_t sign = 1;               // the pick's mirror sign: -1 for a mirrored symmetric copy
+    uint8_t strokeSetting = 0;     // the low byte of the view's stroke setting
 };
 
 } // namespace tav

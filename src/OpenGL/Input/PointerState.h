@@ -66,6 +66,10 @@ struct PointerState {
     }
 };
 
+// The pointer changed since the previous sample: its position or a button, or the wheel is not 0
+// (a NaN counts).
+inline bool pointerChanged(const PointerState& pointer) { return pointer.changed(); }
+
 // Whether a button went down, went up, or none is down, over the three (previous, current) pairs.
 struct ButtonChanges {
     bool wentDown = false;
@@ -84,6 +88,9 @@ inline ButtonChanges buttonChanges(const PointerState& pointer)
     }
     return changes;
 }
+
+// Some button is down now and was up at the previous sample.
+inline bool pointerButtonPressed(const PointerState& pointer) { return buttonChanges(pointer).wentDown; }
 
 // The pointer as the viewport widget reads it each frame, and the view's per-frame copy of it.
 extern PointerState rawPointerState;

@@ -16,18 +16,22 @@
 //    vectors (GLViewCamera.cpp);
 //  - the small state queries and render operations asked many times per frame (GLViewQueries.cpp);
 //  - the end of an interaction (GLViewInteraction.cpp);
-//  - gaining and losing the keyboard focus (GLViewFocus.cpp).
+//  - gaining and losing the keyboard focus (GLViewFocus.cpp);
+//  - the delete of objects and picked components and the tool chain (GLViewGestures.cpp);
+//  - the component pick (GLViewComponentPick.cpp);
+//  - the brush size and force (GLViewBrush.cpp).
 
 #include "Math/Matrix3.h"
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/Device/TextureCube.h"
+#include "OpenGL/Input/Gesture.h"
+#include "OpenGL/Input/ViewPick.h"
 #include "OpenGL/Passes/CurveSnap.h"
 #include "OpenGL/View/GLLayer.h"
 #include "OpenGL/View/GLVisual.h"
 #include "OpenGL/View/ViewCamera.h"
-#include "OpenGL/View/ViewPick.h"
 #include "Scene/Base/Material.h"
 
 #include <array>
@@ -38,7 +42,6 @@
 
 namespace tav {
 
-class Sculptor;
 class Tool;
 
 // The brush size in screen pixels, one value for all actions, within 1e-4 .. 1e4.
@@ -56,6 +59,15 @@ enum InsertionLevel : int32_t { InsertIntoWorld = 0, InsertIntoScene = 1, Insert
 enum TransformFrame : int32_t { ElementFrame = 0, ObjectFrame = 1, WorldFrame = 2, ScreenFrame = 3 };
 // Where the pen is (GLView::radiusFixed): out of range, near the tablet or lifted, touching it.
 enum PenState : uint8_t { PenAway = 0, PenNear = 1, PenTouching = 2 };
+// What GLView::deleteSelected removes: the object, the object keeping its children, or the picked
+// components, patches or features of its element.
+enum DeleteType : int32_t {
+    DeleteWholeObject = 0,
+    DeleteKeepingChildren = 1,
+    EraseComponents = 2,
+    ErasePatches = 3,
+    EraseFeatures = 4,
+};
 
 // The four id vectors of a highlight pass: it marks the texels whose object ids masked by
 // objectMask equal objectReference and whose component ids masked by componentMask equal
@@ -188,12 +200,29 @@ public:
     // menu open, no block), flipped for a rotation of a tool marked 0x8000. Frozen while an
     // interaction runs; the answer is cached in linkedOption.
     bool computeToolOptionFlag();
+    // Picking and the frame read the layers of the transparent composite: when this frame drew
+    // transparent content into its first pass, unless L is held without Shift while the in-view GUI
+    // does not hold the keys.
+    bool usesAlternateVisual() const;
     // The id masks of the hover (HIGHLIGHTED_ID) or selection (SELECTED_ID) pass for a pick's object and
     // component ids, by the current action group: assemble actions mark the whole object (or its
     // item, without group selection), sculpt actions the element and, by the selection level, its
     // patch or component. Other groups leave masks untouched.
     static void highlightIdMasks(int32_t tag, const std::array<int32_t, 4>& ids,
                                  const std::array<int32_t, 3>& component, IdMasks& masks);
+
+    // ---- delete and component pick (GLViewGestures.cpp, GLViewComponentPick.cpp) ---------------
+    // Resets the second pick, then deletes by type (DeleteType): the object through
+    // deleteObjectWithHistory or deleteOrUngroup; any other type erases the picked components of
+    // the tool's element: after a component pick, one Sculptor per component pick (the erase action
+    // of the type, the pick's flags, the view's stroke setting, the pick's view direction, the pick
+    // as a path point twice, ended) goes to the element's stroke operation in one call, made even
+    // without picks. False, changing nothing else, without a tool or, for an erase, without an
+    // element.
+    bool deleteSelected(Tool* tool, int32_t type);
+    // The component pick of the sculpt and erase actions (fresh: no interaction runs; nothing
+    // without component): leaves componentPicks as they are.
+    void pickComponent(bool fresh, bool component);
 
     // ---- render targets ----------------------------------------------------------------------
     static constexpr int SHADOW_CUBE_SIZE = 1024;
@@ -303,6 +332,8 @@ public:
     std::deque<Sculptor*> strokeState;
     // The stroke setting each new Sculptor starts with.
     int32_t defaultStrokeSetting = 13;
+    // The mouse gesture of the running interaction: its strokes of picks.
+    Assemblor gesture;
     // Stroke options: a draw stroke is being recorded, is closed, is smoothed.
     uint8_t drawing = 0;
     uint8_t closedContour = 0;
@@ -408,5 +439,8 @@ inline GLView* mainView = nullptr;
 
 // A mouse button went up this frame: one of pointerState's (previous, current) pairs is (down, up).
 bool anyButtonReleased();
+
+// The tool, then the first child of the last tool taken, as long as there is one; empty for null.
+std::deque<Tool*> collectToolChain(Tool* tool);
 
 } // namespace tav

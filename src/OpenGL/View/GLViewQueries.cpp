@@ -42,6 +42,15 @@ bool GLView::computeToolOptionFlag()
     return linked;
 }
 
+bool GLView::usesAlternateVisual() const
+{
+    if (!transparentContent[0])
+        return false;
+    if (keyboardState.guiTextInput)
+        return true;
+    return !(keyboardState.held('L') && !keyboardState.held(KeyShift));
+}
+
 void GLView::highlightIdMasks(int32_t tag, const std::array<int32_t, 4>& ids, const std::array<int32_t, 3>& component,
                               IdMasks& masks)
 {

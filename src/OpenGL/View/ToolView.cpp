@@ -1,5 +1,7 @@
 #include "OpenGL/View/ToolView.h"
 
+#include "Math/Rotation.h"
+
 #include <algorithm>
 
 namespace tav {
@@ -38,6 +40,30 @@ bool isSurfaceDrawCreationMode(int32_t mode)
     default: return false;
     }
 }
+
+bool isStrokePreviewCreationMode(int32_t mode)
+{
+    switch (mode) {
+    case CreationFan:
+    case CreationHull:
+    case CreationSolidDraw: return false;
+    default: return isDrawCreationMode(mode);
+    }
+}
+
+bool isItemCreationMode(int32_t mode)
+{
+    return (mode >= CreationSnake && mode <= CreationSnakeZipperDraw)
+        || (mode >= CreationHull && mode <= CreationEnderDraw);
+}
+
+bool isSectionCreationMode(int32_t mode)
+{
+    return (mode >= CreationTorus && mode <= CreationHelix) || mode == CreationRevolutionDraw
+        || (mode >= CreationTube && mode <= CreationSolidTubeDraw);
+}
+
+mat34 defaultCreationFrame() { return toMat34(quarterTurnY); }
 
 ToolView::ToolView(bool inToolBox, int32_t kind) : kind(kind), inToolBox(inToolBox)
 {

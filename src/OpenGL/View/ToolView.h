@@ -5,6 +5,7 @@
 // palette is one too. The program-wide tables here find the views: all of them, the tool-box views
 // by kind, and the view that the palette and the picks act on. GUI thread only.
 
+#include "Math/Matrix3.h"
 #include "Memory/Shared.h"
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/View/ViewCamera.h"
@@ -70,6 +71,16 @@ bool isDrawCreationMode(int32_t mode);
 // The drawing modes whose stroke lies on a picked surface: all but the curve-drawing ones
 // (profile, curve, revolution and fan), which draw in free space.
 bool isSurfaceDrawCreationMode(int32_t mode);
+// The drawing modes whose stroke path the frame shows while it is drawn: all but fan, hull and solid.
+bool isStrokePreviewCreationMode(int32_t mode);
+// The modes that make snakes, arrays, hulls and solids, which show the Item tool box.
+bool isItemCreationMode(int32_t mode);
+// The modes that make tori, chain links, helices, revolutions and tubes, which show the Section tool
+// box.
+bool isSectionCreationMode(int32_t mode);
+
+// The frame new axis tools start with: the quarter turn quarterTurnY, no translation.
+mat34 defaultCreationFrame();
 
 class ToolView : public QObject {
     Q_OBJECT

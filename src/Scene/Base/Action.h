@@ -237,6 +237,7 @@ public:
     int32_t selectedActionGroup() const;
 
     // Predicates of `current`.
+    bool isAction84() const { return current == ActionNavigate; }
     bool isAction182To196() const;
     bool isAction87Family() const;
     bool isAction91Family() const;

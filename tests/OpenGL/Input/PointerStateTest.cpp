@@ -78,5 +78,36 @@ TEST(PointerStateTest, ASettledPointerHasNoMotionAndNoButton)
     EXPECT_FALSE(state.update(30, 40, 0, 0, 0));
 }
 
+TEST(PointerStateTest, ChangesAndPressesAreReadFromThePairsOfASample)
+{
+    struct Case {
+        const char* name;
+        vec2 previous, current;
+        std::array<uint8_t, 6> buttons; // previous 0, current 0, previous 1, ...
+        float wheel;
+        bool changed, pressed;
+    };
+    const Case cases[] = {
+        {"nothing", vec2(3, 4), vec2(3, 4), {1, 1, 0, 0, 0, 0}, 0.0f, false, false},
+        {"moved in x", vec2(3, 4), vec2(2, 4), {}, 0.0f, true, false},
+        {"moved in y", vec2(3, 4), vec2(3, 5), {}, 0.0f, true, false},
+        {"the wheel", vec2(3, 4), vec2(3, 4), {}, -120.0f, true, false},
+        {"a NaN wheel", vec2(3, 4), vec2(3, 4), {}, NAN, true, false},
+        {"the right button pressed", vec2(3, 4), vec2(3, 4), {0, 0, 0, 0, 0, 1}, 0.0f, true, true},
+        {"the middle button pressed while the left is held", vec2(), vec2(), {1, 1, 0, 1, 0, 0}, 0.0f, true, true},
+        {"released", vec2(), vec2(), {1, 0, 0, 0, 0, 0}, 0.0f, true, false},
+        {"one released, another pressed", vec2(), vec2(), {1, 0, 0, 1, 0, 0}, 0.0f, true, true},
+    };
+    for (const Case& c : cases) {
+        PointerState pointer;
+        pointer.previous = c.previous;
+        pointer.current = c.current;
+        pointer.buttons = c.buttons;
+        pointer.wheel = c.wheel;
+        EXPECT_EQ(pointerChanged(pointer), c.changed) << c.name;
+        EXPECT_EQ(pointerButtonPressed(pointer), c.pressed) << c.name;
+    }
+}
+
 } // namespace
 } // namespace tav

@@ -156,6 +156,34 @@ TEST_F(ViewActionStateTest, LinkedDuplicatesFollowAltAndFlipForARotationOfAMarke
     EXPECT_FALSE(view.computeToolOptionFlag());
 }
 
+TEST_F(ViewActionStateTest, TheTransparentLayersAreReadAfterTransparentContentUnlessLIsHeld)
+{
+    struct Case {
+        const char* name;
+        bool transparent, guiKeys, l, shift;
+        bool alternate;
+    };
+    const Case cases[] = {
+        {"no transparent content", false, false, false, false, false},
+        {"no transparent content, gui keys", false, true, false, false, false},
+        {"transparent content", true, false, false, false, true},
+        {"L held", true, false, true, false, false},
+        {"L with Shift", true, false, true, true, true},
+        {"Shift alone", true, false, false, true, true},
+        {"L while the gui holds the keys", true, true, true, false, true},
+    };
+    const bool savedGuiKeys = keyboardState.guiTextInput;
+    GLView view;
+    for (const Case& c : cases) {
+        view.transparentContent = {c.transparent, !c.transparent};
+        keyboardState.guiTextInput = c.guiKeys;
+        keyboardState.keys['L'].current = c.l;
+        keyboardState.keys[KeyShift].current = c.shift;
+        EXPECT_EQ(view.usesAlternateVisual(), c.alternate) << c.name;
+    }
+    keyboardState.guiTextInput = savedGuiKeys;
+}
+
 TEST_F(ViewActionStateTest, HighlightMasksSelectTheObjectItemOrElementAndItsComponents)
 {
     // componentMask holds the -1 words and componentReference the pick's component ids.

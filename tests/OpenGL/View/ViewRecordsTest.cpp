@@ -1,38 +1,13 @@
-// The view's records and the matrices around them: the pick record of no pick, the camera frame as
-// a transform, and the head-mounted display's matrices.
+// The view's records and the matrices around them: the camera frame as a transform and the
+// head-mounted display's matrices.
 
 #include "OpenGL/View/VRMatrices.h"
 #include "OpenGL/View/ViewCamera.h"
-#include "OpenGL/View/ViewPick.h"
 
 #include <gtest/gtest.h>
 
 namespace tav {
 namespace {
-
-TEST(ViewRecordsTest, ThePickRecordOfNoPick)
-{
-    ViewPick pick;
-    EXPECT_EQ(pick.kind, 0);
-    EXPECT_EQ(pick.controlType, 3);
-    EXPECT_FALSE(pick.hit);
-    EXPECT_EQ(pick.frame, dmat3());
-    EXPECT_EQ(pick.paintChannels, 0xffff);
-    EXPECT_EQ(pick.radius, 1.0f);
-    EXPECT_EQ(pick.material, Material());
-    EXPECT_EQ(pick.instanceTransform, mat34());
-    EXPECT_EQ(pick.tool, nullptr);
-
-    pick.kind = 2;
-    pick.hit = true;
-    pick.screenX = 5;
-    pick.position = dvec3(1, 2, 3);
-    pick.reset();
-    EXPECT_EQ(pick.kind, 0);
-    EXPECT_FALSE(pick.hit);
-    EXPECT_EQ(pick.screenX, 0);
-    EXPECT_EQ(pick.position, dvec3());
-}
 
 TEST(ViewRecordsTest, TheCameraFrameCarriesItsScale)
 {

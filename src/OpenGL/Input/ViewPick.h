@@ -2,10 +2,11 @@
 
 // tav::ViewPick: what picking found under the pointer (which instance, element and component, at
 // what depth and where in the world, with which normal and frame), a plain record copied whole.
-// Default construction gives the record of no pick.
+// Default construction gives the record of no pick. Strokes take picks as path points.
 
 #include "Math/Matrix3.h"
 #include "Math/Vector.h"
+#include "OpenGL/Input/PathPoint.h"
 #include "Scene/Base/Material.h"
 
 #include <array>
@@ -36,6 +37,7 @@ struct ViewPick {
     int32_t paintChannels = 0xffff; // the paint-channel mask when the pick was made
     float radius = 1.0f;
     float spare = 1.0f;
+    uint8_t pickFlags = 0; // travels with the record into the sculptors made from it
     int8_t mirrorSign = 1;
     int32_t handle = 0;
     Material spareMaterial;
@@ -50,6 +52,22 @@ struct ViewPick {
 
     // Back to the record of no pick.
     void reset() { *this = ViewPick(); }
+
+    // The pick as one sample of a stroke, into `out`, which it answers: the point tag, the screen
+    // pixel, the paint material and channel mask of the pick; the rest of the point keeps its
+    // defaults.
+    PathPoint& toPathPoint(PathPoint& out) const
+    {
+        out = PathPoint();
+        out.tag = controlType;
+        out.pixel = vec2(float(screenX), float(screenY));
+        out.material = material.words;
+        out.channelMask = paintChannels;
+        return out;
+    }
 };
+
+// A packed item id as its low byte and the rest: {id & 0xFF, id >> 8}.
+inline std::array<int32_t, 2> splitPackedId(int32_t id) { return {id & 0xFF, id >> 8}; }
 
 } // namespace tav

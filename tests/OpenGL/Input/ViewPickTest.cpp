@@ -1,0 +1,66 @@
+// The pick record: the record of no pick, the pick as a stroke sample, and the packed item ids.
+
+#include "OpenGL/Input/ViewPick.h"
+
+#include <gtest/gtest.h>
+
+namespace tav {
+namespace {
+
+TEST(ViewPickTest, ThePickRecordOfNoPick)
+{
+    ViewPick pick;
+    EXPECT_EQ(pick.kind, 0);
+    EXPECT_EQ(pick.controlType, 3);
+    EXPECT_FALSE(pick.hit);
+    EXPECT_EQ(pick.frame, dmat3());
+    EXPECT_EQ(pick.paintChannels, 0xffff);
+    EXPECT_EQ(pick.radius, 1.0f);
+    EXPECT_EQ(pick.material, Material());
+    EXPECT_EQ(pick.instanceTransform, mat34());
+    EXPECT_EQ(pick.tool, nullptr);
+
+    pick.kind = 2;
+    pick.hit = true;
+    pick.screenX = 5;
+    pick.position = dvec3(1, 2, 3);
+    pick.reset();
+    EXPECT_EQ(pick.kind, 0);
+    EXPECT_FALSE(pick.hit);
+    EXPECT_EQ(pick.screenX, 0);
+    EXPECT_EQ(pick.position, dvec3());
+}
+
+TEST(ViewPickTest, APickBecomesAStrokeSampleOfItsPixelTagAndPaint)
+{
+    PathPoint point;
+    point.radius = 7.0f;
+    ViewPick().toPathPoint(point);
+    EXPECT_EQ(point.tag, 3);
+    EXPECT_EQ(point.pixel, vec2(0, 0));
+    EXPECT_EQ(point.pressure, 1.0f);
+    EXPECT_EQ(point.channelMask, 0xffff);
+    EXPECT_EQ(point.radius, 0.0f) << "nothing of the earlier point is left";
+
+    ViewPick pick;
+    pick.controlType = 1;
+    pick.screenX = 12;
+    pick.screenY = -3;
+    pick.paintChannels = 0x00f0;
+    pick.material.words = {1, 2, 3, 4};
+    EXPECT_EQ(&pick.toPathPoint(point), &point);
+    EXPECT_EQ(point.tag, 1);
+    EXPECT_EQ(point.pixel, vec2(12, -3));
+    EXPECT_EQ(point.channelMask, 0x00f0);
+    EXPECT_EQ(point.material, (MaterialWords{1, 2, 3, 4}));
+}
+
+TEST(ViewPickTest, APackedIdSplitsIntoItsLowByteAndTheRest)
+{
+    EXPECT_EQ(splitPackedId(0x1234), (std::array<int32_t, 2>{0x34, 0x12}));
+    EXPECT_EQ(splitPackedId(0xFF), (std::array<int32_t, 2>{0xFF, 0}));
+    EXPECT_EQ(splitPackedId(0x7FFFFF00), (std::array<int32_t, 2>{0, 0x7FFFFF}));
+}
+
+} // namespace
+} // namespace tav
