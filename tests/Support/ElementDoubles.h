@@ -40,19 +40,6 @@ public:
     std::vector<Element*> parts;
 };
 
-// Counts the stroke calls it receives and keeps the size of the last one.
-class StrokeCountingElement : public PlainElement {
-public:
-    void stroke(const std::deque<Sculptor*>& strokes) override
-    {
-        ++calls;
-        lastCount = strokes.size();
-    }
-
-    int calls = 0;
-    size_t lastCount = 0;
-};
-
 class TimedElement : public PlainElement {
 public:
     bool setTime(double time) override

@@ -216,7 +216,7 @@ public:
     // deleteObjectWithHistory or deleteOrUngroup; any other type erases the picked components of
     // the tool's element: after a component pick, one Sculptor per component pick (the erase action
     // of the type, the pick's flags, the view's stroke setting, the pick's view direction, the pick
-    // as a path point twice, ended) goes to the element's stroke operation in one call, made even
+    // as a path point twice, ended) goes to the tool's stroke operation in one call, made even
     // without picks. False, changing nothing else, without a tool or, for an erase, without an
     // element.
     bool deleteSelected(Tool* tool, int32_t type);

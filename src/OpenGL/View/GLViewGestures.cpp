@@ -64,14 +64,14 @@ bool GLView::deleteSelected(Tool* tool, int32_t type)
     }
     pickComponent(true, true);
     const EraseStroke erase = eraseStrokeOfDeleteType(type);
-    // The element sees the sculptors only during the call; they go with it.
+    // The tool's element sees the sculptors only during the call; they go with it.
     std::vector<Sculptor> sculptors(componentPicks.size());
     std::deque<Sculptor*> strokes;
     for (size_t i = 0; i < componentPicks.size(); ++i) {
         fillEraseSculptor(sculptors[i], componentPicks[i], erase, defaultStrokeSetting);
         strokes.push_back(&sculptors[i]);
     }
-    tool->element()->stroke(strokes);
+    tool->applyStroke(strokes);
     return true;
 }
 

@@ -72,18 +72,18 @@ TEST_F(GLViewBrushTest, TheForceOfTheCurrentActionStaysWithinZeroAndOne)
 
 TEST_F(GLViewBrushTest, APendingStrokeReachesThePickedToolOnce)
 {
-    auto* element = new StrokeCountingElement;
+    auto* element = new StrokeRecordingElement;
     std::unique_ptr<Tool> tool(new Tool(Shared<Element>(element), mat34(), mat34(), Material()));
     Scene::instance().pickedTool = tool.get();
     Sculptor sculptor;
     view.strokeState.push_back(&sculptor);
 
     view.applyPendingStroke();
-    EXPECT_EQ(element->calls, 0) << "nothing was pending";
+    EXPECT_EQ(int(element->strokeCalls.size()), 0) << "nothing was pending";
     view.brushStrokePending = 1;
     view.applyPendingStroke();
     view.applyPendingStroke();
-    EXPECT_EQ(element->calls, 1);
+    EXPECT_EQ(int(element->strokeCalls.size()), 1);
     EXPECT_FALSE(view.brushStrokePending);
 
     view.brushStrokePending = 1;
@@ -91,11 +91,11 @@ TEST_F(GLViewBrushTest, APendingStrokeReachesThePickedToolOnce)
     view.Width = 200;
     view.Height = 100;
     ASSERT_TRUE(view.update(1.0, 0.016));
-    EXPECT_EQ(element->calls, 1) << "a context menu keeps the picked tool still";
+    EXPECT_EQ(int(element->strokeCalls.size()), 1) << "a context menu keeps the picked tool still";
     menuOpen = false;
     view.endFrame();
     view.update(1.016, 0.016);
-    EXPECT_EQ(element->calls, 2) << "the update applies what is pending";
+    EXPECT_EQ(int(element->strokeCalls.size()), 2) << "the update applies what is pending";
     view.endFrame();
 
     Scene::instance().pickedTool = nullptr;

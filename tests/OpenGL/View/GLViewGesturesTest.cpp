@@ -1,5 +1,6 @@
 // The view's delete: whole objects through the history, picked components as erase strokes handed
-// to the element in one call; and the tool chain of the view actions.
+// to the tool in one call, which passes them to its element; and the tool chain of the view
+// actions.
 
 #include "OpenGL/View/GLView.h"
 
@@ -7,19 +8,35 @@
 #include "Scene/SceneFixtures.h"
 #include "Support/ElementDoubles.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
 namespace tav::test {
 namespace {
 
+// Records the size of every stroke list it is handed before passing it on.
+class StrokeRecordingTool : public Tool {
+public:
+    explicit StrokeRecordingTool(const Shared<Element>& element) : Tool(element, mat34(), mat34(), Material()) {}
+    void applyStroke(const std::deque<Sculptor*>& strokes) override
+    {
+        handed.push_back(strokes.size());
+        Tool::applyStroke(strokes);
+    }
+
+    std::vector<size_t> handed;
+};
+
 class GLViewGesturesTest : public SceneTest {
 protected:
     // A tool under the root carrying a stroke-recording element.
-    Tool* erasable()
+    StrokeRecordingTool* erasable()
     {
         element = new StrokeRecordingElement();
-        return addToRoot(Shared<Element>(element));
+        auto* tool = new StrokeRecordingTool(Shared<Element>(element));
+        root->addChild(tool);
+        return tool;
     }
 
     // The view's second pick, marked so that a reset shows.
@@ -56,13 +73,13 @@ TEST_F(GLViewGesturesTest, WholeObjectsLeaveInOneDeleteStep)
     }
 }
 
-TEST_F(GLViewGesturesTest, WithoutComponentPicksTheElementStillGetsOneEmptyStroke)
+TEST_F(GLViewGesturesTest, WithoutComponentPicksTheToolStillGetsOneEmptyStroke)
 {
-    Tool* tool = erasable();
+    StrokeRecordingTool* tool = erasable();
     const int32_t entries = history.count();
     EXPECT_TRUE(view.deleteSelected(tool, EraseComponents));
-    ASSERT_EQ(element->strokeCalls.size(), 1u);
-    EXPECT_TRUE(element->strokeCalls[0].empty());
+    EXPECT_EQ(tool->handed, std::vector<size_t>{0});
+    EXPECT_TRUE(element->strokeCalls.empty()) << "a tool hands no empty stroke list to its element";
     EXPECT_EQ(history.count(), entries) << "the element records its own steps";
     EXPECT_EQ(tool->Parent, root.get());
 }

@@ -48,7 +48,7 @@ TEST(ToolApplyStrokeTest, StrokesReachTheElementOnlyWhereTheyCanApply)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* element = new StrokeCountingElement;
+        auto* element = new StrokeRecordingElement;
         const Shared<Element> handle(element);
         std::unique_ptr<Tool> tool(c.biTool ? new TwoTargetTool
                                             : new Tool(Shared<Element>(), mat34(), mat34(), Material()));
@@ -62,9 +62,9 @@ TEST(ToolApplyStrokeTest, StrokesReachTheElementOnlyWhereTheyCanApply)
             strokes.push_back(&sculptor);
         }
         tool->applyStroke(strokes);
-        EXPECT_EQ(element->calls, c.calls);
+        EXPECT_EQ(int(element->strokeCalls.size()), c.calls);
         if (c.calls > 0)
-            EXPECT_EQ(element->lastCount, strokes.size());
+            EXPECT_EQ(element->strokeCalls.back().size(), strokes.size());
     }
     rendering.stampImage = savedStamp;
 }
