@@ -3,15 +3,10 @@
 // GPU (glFinish) as the pick does; beside it, reading the whole id target, which picking never
 // does. Needs a display: run under xvfb-run.
 
-#include "OpenGL/Device/FBO.h"
-#include "OpenGL/Device/OpenGLManager.h"
-#include "OpenGL/Passes/CurveSnap.h"
-#include "OpenGL/Widget/GLWidget.h"
+#include "Support/GLBenchmarkMain.h"
 
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QSurfaceFormat>
+#include "OpenGL/Device/FBO.h"
+#include "OpenGL/Passes/CurveSnap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,25 +72,4 @@ BENCHMARK(BM_ReadWholeIdTarget)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QGuiApplication application(argc, argv);
-    QSurfaceFormat format;
-    format.setVersion(4, 0);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(format);
-    if (!context.create() || !context.makeCurrent(&surface))
-        return 1;
-    loadOpenGLFunctions();
-    // Full-screen passes draw with the viewport's attribute-less vertex array.
-    glGenVertexArrays(1, &sharedVertexArray);
-    tav::OpenGLManager::instance().setVertexArray(sharedVertexArray);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tav::bench::runGLBenchmarks(argc, argv); }

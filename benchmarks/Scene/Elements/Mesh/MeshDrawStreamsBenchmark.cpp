@@ -4,15 +4,10 @@
 // it instead of the generated grid.
 
 #include "BenchmarkMeshes.h"
+#include "Support/GLBenchmarkMain.h"
 
 #include "Memory/ScratchpadMemory.h"
-#include "OpenGL/Widget/GLWidget.h"
 #include "Scene/Elements/Mesh/MeshDrawBuffers.h"
-
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QSurfaceFormat>
 
 #include <benchmark/benchmark.h>
 
@@ -55,22 +50,4 @@ BENCHMARK(BM_WorkingPositionStream)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QGuiApplication application(argc, argv);
-    QSurfaceFormat format;
-    format.setVersion(4, 0);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(format);
-    if (!context.create() || !context.makeCurrent(&surface))
-        return 1;
-    loadOpenGLFunctions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tav::bench::runGLBenchmarks(argc, argv); }

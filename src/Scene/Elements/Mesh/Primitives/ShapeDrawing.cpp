@@ -3,6 +3,7 @@
 
 #include "Scene/Elements/Mesh/Primitives/ShapeDrawing.h"
 
+#include "Math/DirectionFrames.h"
 #include "OpenGL/Device/GL.h"
 #include "OpenGL/Passes/FullScreenQuad.h"
 #include "OpenGL/Passes/ViewMatrices.h"
