@@ -10,16 +10,34 @@
 #include "Scene/Base/Material.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tav {
 
 class Tool;
 
+// What a pick record describes (ViewPick::kind); the drag kinds 1 and 3 to 5 are also the modes a
+// pick is asked for.
+enum PickKind : int32_t {
+    PickNone = 0,
+    PickFreeDrag = 1,    // moved in the screen plane at the previous depth
+    PickObject = 2,      // an object under the pointer
+    PickAxisPlane = 3,   // moved in a plane holding an axis
+    PickNormalPlane = 4, // moved in the plane of the previous normal
+    PickRotation = 5,    // turned about an axis (or slid along it)
+    PickBackground = 6,  // nothing under the pointer
+    PickController = 7,  // the pose of the head-mounted display's controller
+    PickBlocked = 10,    // nothing may be picked: sculpt and paint actions never act on the object
+};
+
+// How sameTarget compares picks, set by every fresh pick: by position while the head-mounted
+// display is active (its controller has no pixel), by pixel on the desktop.
+inline bool pickTargetsByPosition = false;
+
 struct ViewPick {
-    // 1 free drag, 2 object hit, 3 axis-plane drag, 4 normal-plane drag, 5 rotation, 6 background,
-    // 7 controller pose, 10 blocked.
-    int32_t kind = 0;
+    int32_t kind = PickNone; // PickKind
     int32_t controlType = 3; // control-point type of a stroke point
     bool hit = false;
     std::array<int32_t, 4> objectItemsElement = {}; // instance id, two item values, element or handle
@@ -53,6 +71,19 @@ struct ViewPick {
     // Back to the record of no pick.
     void reset() { *this = ViewPick(); }
 
+    // Both picks name the same place: positions within 0.01 while picks compare by position, else
+    // the same pixel (whatever the depth).
+    bool sameTarget(const ViewPick& other) const
+    {
+        if (pickTargetsByPosition) {
+            const dvec3 d = position - other.position;
+            return dot(d, d) < SAME_TARGET_SQUARED_DISTANCE;
+        }
+        return screenX == other.screenX && screenY == other.screenY;
+    }
+    // 0.01 squared.
+    static constexpr double SAME_TARGET_SQUARED_DISTANCE = 1e-4;
+
     // The pick as one sample of a stroke, into `out`, which it answers: the point tag, the screen
     // pixel, the paint material and channel mask of the pick; the rest of the point keeps its
     // defaults.
@@ -66,6 +97,9 @@ struct ViewPick {
         return out;
     }
 };
+
+// Resizes a list of picks to n records, new ones the record of no pick.
+inline void resizePickVector(std::vector<ViewPick>& picks, size_t n) { picks.resize(n); }
 
 // A packed item id as its low byte and the rest: {id & 0xFF, id >> 8}.
 inline std::array<int32_t, 2> splitPackedId(int32_t id) { return {id & 0xFF, id >> 8}; }

@@ -211,6 +211,48 @@ public:
     static void highlightIdMasks(int32_t tag, const std::array<int32_t, 4>& ids,
                                  const std::array<int32_t, 3>& component, IdMasks& masks);
 
+    // ---- picking (GLViewPick.cpp) ------------------------------------------------------------
+    // Fills result with what lies under the mouse and answers it. kind asks for an object pick
+    // (PickObject) or for a drag of previous, the pick the interaction started from: PickFreeDrag
+    // (which needs previous), PickAxisPlane, PickNormalPlane or PickRotation. previous is null for a
+    // fresh pick; nested is set only by the calls pick makes to itself. A blocked previous pick comes
+    // back unchanged but for its pixel, and a previous pick holding a handle drags by that handle.
+    // Reads single pixels of the G-buffer, the hint overlay and the pick window, nothing more.
+    ViewPick& pick(ViewPick& result, int32_t kind, const ViewPick* previous, bool nested = false);
+
+private:
+    struct PickSample;
+    // The brush radius and the elevation of the surface point a pick carries.
+    float pickRadius() const;
+    float pickElevation() const;
+    // Follows the pivot-snap key P during a tool action's interaction: its press asks for an
+    // object pick (kind) that snaps to the pivot; false while the snapped point stays frozen.
+    bool followPivotSnapKey(int32_t& kind);
+    // The object pick: the ids, depth and normal under the mouse (from the hint overlay, the pick
+    // layer or a G-buffer), then a fresh hit, a continued hit or a miss.
+    void pickObject(ViewPick& record, const ViewPick* previous, float elevation);
+    PickSample samplePickTargets(ViewPick& record, bool fresh, int32_t action);
+    GLLayer* pickSource(bool fresh, int32_t action, bool hintHit) const;
+    void readLayerIds(PickSample& sample, ViewPick& record);
+    void readPickSurface(ViewPick& record, const PickSample& sample) const;
+    void takeFreshHit(ViewPick& record, const PickSample& sample, float elevation, int32_t action);
+    // False when a handle pixel handed the pick on to a free drag, whose result the record holds.
+    bool takeContinuedHit(ViewPick& record, const PickSample& sample, float elevation);
+    void takeMiss(ViewPick& record, bool fresh, int32_t action);
+    dvec3 elevatedSurfacePoint(const ViewPick& record, float elevation) const;
+    // The drags; each measures from the position the record holds (a copy of the previous pick's).
+    void pickFreeDrag(ViewPick& record, const ViewPick* previous);
+    // True when the grabbed handle finished the pick; false leaves a free drag to do.
+    bool startHandleDrag(ViewPick& record);
+    void pickAxisPlaneDrag(ViewPick& record, const ViewPick* previous);
+    dvec3 axisPlaneAxis(const ViewPick& record) const;
+    void pickNormalPlaneDrag(ViewPick& record);
+    void pickRotationDrag(ViewPick& record);
+    // Where the perspective camera's ray through the mouse meets the plane (camera space); false
+    // for a ray along the plane or a meeting behind the camera.
+    bool intersectMouseRay(const dvec3& planePoint, const dvec3& planeNormal, dvec3& hit) const;
+
+public:
     // ---- delete and component pick (GLViewGestures.cpp, GLViewComponentPick.cpp) ---------------
     // Resets the second pick, then deletes by type (DeleteType): the object through
     // deleteObjectWithHistory or deleteOrUngroup; any other type erases the picked components of
@@ -384,6 +426,12 @@ public:
     uint8_t radiusFixed = PenAway;
     // Pen pressure, the pick radius factor.
     float radiusFactor = 1.0f;
+    // Picking: handles, pivots and control points of the hint overlay can be picked; the draw
+    // action's radius switch (below 2 its picks take the plain brush size); the tool a centre
+    // placement keeps as its anchor, whose picks take the plain brush size while it is set.
+    uint8_t hintsPickable = 0;
+    uint8_t radiusSwitch = 0;
+    Tool* anchorTool = nullptr;
     // The world vector of one pixel, stored when the brush size was locked.
     vec3 lockedBrushVector;
     // The rubber-band selection: its first pixel and extent, drawn while both sides are non-zero.
