@@ -1,4 +1,5 @@
-// The pick record: the record of no pick, the pick as a stroke sample, and the packed item ids.
+// The pick record: the record of no pick, the pick as a stroke sample, whether two picks name the
+// same target and the packed item ids.
 
 #include "OpenGL/Input/ViewPick.h"
 
@@ -53,6 +54,40 @@ TEST(ViewPickTest, APickBecomesAStrokeSampleOfItsPixelTagAndPaint)
     EXPECT_EQ(point.pixel, vec2(12, -3));
     EXPECT_EQ(point.channelMask, 0x00f0);
     EXPECT_EQ(point.material, (MaterialWords{1, 2, 3, 4}));
+}
+
+// Desktop picks compare by pixel, whatever the depth; headset picks by position, within 0.01.
+TEST(ViewPickTest, TwoPicksNameTheSameTargetByPixelOrByPosition)
+{
+    const bool savedMode = pickTargetsByPosition;
+    const struct {
+        const char* name;
+        bool byPosition;
+        int32_t otherX, otherY;
+        dvec3 otherPosition;
+        bool same;
+    } cases[] = {
+        {"same pixel, other depth", false, 40, 30, dvec3(1, 2, 9), true},
+        {"next pixel, same position", false, 41, 30, dvec3(1, 2, 3), false},
+        {"pixel below", false, 40, 29, dvec3(1, 2, 3), false},
+        {"0.0099 apart, other pixel", true, 0, 0, dvec3(1.0099, 2, 3), true},
+        {"0.0101 apart, same pixel", true, 40, 30, dvec3(1, 2, 3.0101), false},
+        {"0.006 apart on two axes (0.0085)", true, 0, 0, dvec3(1.006, 2.006, 3), true},
+    };
+    ViewPick pick;
+    pick.screenX = 40;
+    pick.screenY = 30;
+    pick.position = dvec3(1, 2, 3);
+    for (const auto& c : cases) {
+        pickTargetsByPosition = c.byPosition;
+        ViewPick other;
+        other.screenX = c.otherX;
+        other.screenY = c.otherY;
+        other.position = c.otherPosition;
+        EXPECT_EQ(pick.sameTarget(other), c.same) << c.name;
+        EXPECT_EQ(other.sameTarget(pick), c.same) << c.name << ", the other way";
+    }
+    pickTargetsByPosition = savedMode;
 }
 
 TEST(ViewPickTest, APackedIdSplitsIntoItsLowByteAndTheRest)

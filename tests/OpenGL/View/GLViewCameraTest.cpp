@@ -10,9 +10,6 @@
 namespace tav::test {
 namespace {
 
-constexpr int32_t ORTHOGRAPHIC = 0;
-constexpr int32_t PERSPECTIVE = 1;
-
 TEST_F(ViewCameraTest, NoJitterAndJitterModeZeroGiveTheSameMatricesEveryCall)
 {
     for (int32_t mode : {ORTHOGRAPHIC, PERSPECTIVE}) {

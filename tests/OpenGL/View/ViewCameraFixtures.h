@@ -15,6 +15,10 @@
 
 namespace tav::test {
 
+// GLVisual::cameraMode.
+constexpr int32_t ORTHOGRAPHIC = 0;
+constexpr int32_t PERSPECTIVE = 1;
+
 class ViewCameraTest : public ::testing::Test {
 protected:
     void SetUp() override
