@@ -1,6 +1,7 @@
 #include "DataFolder.h"
 #include "GamepadMonitor.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "PlatformKeyboard.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationVersion("0.9.9.9z1");
     QGamepadManager::instance();
+    tav::followPlatformKeyboard(application);
 
     int exitCode = 0;
     {

@@ -31,7 +31,9 @@ struct Layer {
 const std::vector<Layer> LAYERS = {
     // Value types, memory, assertions, text helpers, the data folder, the signal bus every layer
     // reports through and the keyboard state every layer may read.
-    {"foundation", {"Math/", "Memory/"}, {"Assert", "Communicate", "DataFolder", "KeyboardState", "TextHelpers"}},
+    {"foundation",
+     {"Math/", "Memory/"},
+     {"Assert", "Communicate", "DataFolder", "KeyboardState", "PlatformKeyboard", "TextHelpers"}},
     // The GL state cache and object lists, buffers, textures, framebuffers and their image readers.
     {"GL device", {"OpenGL/Device/"}, {}},
     // Programs, stage texts, includes, the catalogue, shader codes and keys, object-shader sources.

@@ -3,6 +3,9 @@
 
 #include "DataFolder.h"
 #include "OpenGL/Gui/UI.h"
+#include "PlatformKeyboard.h"
+
+#include <qnamespace.h>
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
@@ -15,10 +18,13 @@ bool canvasHoveredLastFrame = false;
 
 namespace {
 
-// The GUI's navigation and editing keys by library index, as Windows virtual-key codes; the
-// viewport's key handler marks presses at these codes.
-constexpr std::array<int, 22> GUI_KEY_MAP = {9, 37, 39, 38, 40, 33, 34, 36, 35, 45, 46,
-                                             8, 32, 13, 27, 13, 65, 67, 86, 88, 89, 90};
+// The GUI's navigation and editing keys by library index; the library knows them by their
+// virtual-key codes, at which the viewport's key handler marks presses.
+constexpr std::array<int, 22> GUI_KEYS = {
+    Qt::Key_Tab,      Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,     Qt::Key_Down,   Qt::Key_PageUp,
+    Qt::Key_PageDown, Qt::Key_Home,   Qt::Key_End,    Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Backspace,
+    Qt::Key_Space,    Qt::Key_Return, Qt::Key_Escape, Qt::Key_Enter,  Qt::Key_A,      Qt::Key_C,
+    Qt::Key_V,        Qt::Key_X,      Qt::Key_Y,      Qt::Key_Z};
 
 } // namespace
 
@@ -32,8 +38,8 @@ void UI::initImGui()
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = settingsFile.c_str();
     io.LogFilename = logFile.c_str();
-    for (size_t i = 0; i < GUI_KEY_MAP.size(); ++i)
-        io.KeyMap[i] = GUI_KEY_MAP[i];
+    for (size_t i = 0; i < GUI_KEYS.size(); ++i)
+        io.KeyMap[i] = tav::virtualKeyFromQt(GUI_KEYS[i]);
     ImGui_ImplOpenGL3_Init();
     ImGui::StyleColorsClassic();
 }

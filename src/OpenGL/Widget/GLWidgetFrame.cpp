@@ -4,6 +4,7 @@
 
 #include "Assert.h"
 #include "Communicate.h"
+#include "KeyboardState.h"
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Device/Texture2D.h"
@@ -38,8 +39,6 @@ namespace {
 constexpr int32_t START_OPTION_OPEN = 1;
 // After this much idle time the cursor is hidden over the view.
 constexpr double CURSOR_IDLE_SECONDS = 1.0;
-// The pick kind of a blocked pick: the forbidden cursor shows.
-constexpr int32_t BLOCKED_PICK_KIND = 10;
 
 // The cursor of a tool action over the hovered tool.
 Qt::CursorShape toolActionCursor(int32_t action, bool interacting)
@@ -222,6 +221,12 @@ bool GLWidget::buildGui()
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     io.DisplaySize = ImVec2(float(uiFramebuffer->Width), float(uiFramebuffer->Height));
+    // The view update skips the poll while a menu is open; the keys still advance once a frame.
+    if (tav::menuOpen)
+        tav::keyboardState.poll();
+    io.KeyCtrl = tav::keyboardState.held(tav::KeyControl);
+    io.KeyShift = tav::keyboardState.held(tav::KeyShift);
+    io.KeyAlt = tav::keyboardState.held(tav::KeyAlt);
     UI::newFrame();
     UI::endFrame();
     return true;
@@ -278,7 +283,7 @@ void GLWidget::setCursorForAction()
     const bool idle = !view->interacting && tav::Rendering::instance().IdleTime > CURSOR_IDLE_SECONDS;
     if ((idle || view->accumulate) && !guiOwnsPointer())
         setCursor(blankCursor);
-    else if (view->currentPick.kind == BLOCKED_PICK_KIND)
+    else if (view->currentPick.kind == tav::PickBlocked)
         setCursor(Qt::ForbiddenCursor);
     else
         setCursor(shape);
