@@ -92,6 +92,13 @@ inline ButtonChanges buttonChanges(const PointerState& pointer)
 // Some button is down now and was up at the previous sample.
 inline bool pointerButtonPressed(const PointerState& pointer) { return buttonChanges(pointer).wentDown; }
 
+// A button went down or up at this sample: the sample is a press or release, not a drag's step.
+inline bool buttonWentDownOrUp(const PointerState& pointer)
+{
+    const ButtonChanges changes = buttonChanges(pointer);
+    return changes.wentDown || changes.wentUp;
+}
+
 // The pointer as the viewport widget reads it each frame, and the view's per-frame copy of it.
 extern PointerState rawPointerState;
 extern PointerState pointerState;

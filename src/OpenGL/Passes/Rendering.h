@@ -211,6 +211,7 @@ public:
     vec2 ShaderLayerPointer;    // the pointer the shader layers see, over the view's size (0..1)
     int32_t MouseModifiers = 0; // MODIFIER_SHIFT and MODIFIER_CTRL of the keys held
     bool MouseDown = false;     // the first button held in the previous and in this frame
+    uint8_t Sculpting = 0;      // a sculpt or paint stroke of the view runs; its release clears it
 
     // The bits of MouseModifiers.
     static constexpr int32_t MODIFIER_CTRL = 1;

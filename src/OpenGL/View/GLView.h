@@ -113,9 +113,23 @@ public:
     // False, changing nothing, while the previous frame has not been ended (endFrame): that frame
     // is rendered and ended before the next one starts.
     bool update(double totalTime, double dt);
-    // Ends the frame update started: the change stamp and frame counter advance, the one-frame key
-    // flags and the wheel are cleared, and the next update may run.
+    // Ends the frame update started: the ended interaction is let go, the change stamp and frame
+    // counter advance, a sculpt stroke's release and Escape during a component drag take effect,
+    // the one-frame key flags and the wheel are cleared, and the next update may run.
     void endFrame();
+    // The frame's hover pick by the current action: the object under the pointer, the component
+    // under the brush, or the running drag's next pick. True when the pick collected preview
+    // instances, which the frame must then rebuild (GLViewHover.cpp).
+    bool updateHover();
+    // The object pick under the pointer into currentPick, fresh or continuing `previous`.
+    void updatePickedObject(const ViewPick* previous);
+    // The second point of a placement action; false when nothing is to be placed this frame.
+    bool updatePlacementPick();
+    // The frame's pointer turned into view changes (GLViewInput.cpp): the hover pick, then touch
+    // gestures and drags straight onto the camera, or the mouse and pen sample dispatched to the
+    // gesture step, the view action and the transform drag. True when the pointer changed and was
+    // dispatched.
+    bool applyFrameInput();
     // Turns the camera by the angles a, b, c (radians) about x, y and z: the yaw-pitch camera adds b
     // to its yaw and a to its pitch; the free camera's orientation is followed by the three turns.
     void rotateCamera(double a, double b, double c);
@@ -144,6 +158,13 @@ public:
     void finishPendingAction();
     // Ends the running interaction (GLViewInteraction.cpp).
     void resetInteraction();
+    // Per frame, before the frame renders: the keys held turned into the interaction's variants.
+    void processKeyState();
+    // At the end of the frame: an interaction ended this frame is let go.
+    void consumeInteractionEnd();
+    // One frame of the mouse gesture, and of the transform drag of the picked object.
+    void updateGesture();
+    void updateTransformDrag();
     // The widget gained the keyboard: no key is held, the action is idle and the pointer counts
     // as elsewhere until the frame loop places it (GLViewFocus.cpp).
     void focusIn();
@@ -326,6 +347,8 @@ public:
     float resolutionScale = 1.0f;
 
     // ---- frame state -------------------------------------------------------------------------
+    // The scene's preview instance lists must be rebuilt this frame.
+    uint8_t instancesDirty = 0;
     // 0, 1 or 2: where the pivot snaps while it is dragged.
     uint8_t pivotSnapState = 0;
     // The last frame was rendered and ended.
@@ -468,6 +491,16 @@ public:
     ViewPick transformPick;
 
 private:
+    // One cloth step of the picked tool's cloth while a stroke sculpts it with simulate on.
+    void stepPickedCloth();
+    // The end of a frame of a sculpt or paint action with the pointer inside: a release of the
+    // first button ends the stroke's sculpting, Escape during a component drag drops its anchor.
+    void endStrokeFrame();
+    // The touch sequence's pinch, pan and rotation about the touch centre, and its one-finger
+    // drag, applied to the camera (GLViewInput.cpp).
+    void applyTouchGesture();
+    void applyTouchDrag();
+
     // The projection and worldToCamera of each camera mode, moved by a pixel offset and, with
     // depthOfField, by this frame's lens sample.
     void setupOrthographicProjection(const dvec2& offset, bool depthOfField);
@@ -484,6 +517,9 @@ private:
 
 // Set by the viewport widget that owns the view; null while there is none.
 inline GLView* mainView = nullptr;
+
+// The pick a component drag holds on to; Escape during the drag lets it go.
+inline ViewPick componentAnchor;
 
 // A mouse button went up this frame: one of pointerState's (previous, current) pairs is (down, up).
 bool anyButtonReleased();

@@ -6,6 +6,7 @@
 
 #include "OpenGL/View/GLViewFrame.h"
 
+#include "Animation/Animation.h"
 #include "Assert.h"
 #include "Communicate.h"
 #include "OpenGL/Device/FBO.h"
@@ -162,8 +163,9 @@ void saveRequestedImage(GLView& view, Texture2D* image)
 }
 
 // The state cache and bindings put back for the frame loop; the tool under the pointer forgets its
-// temporary state unless an interaction still uses it; a pending render to file.
-Texture2D* endFrameRender(GLView& view, Texture2D* image)
+// temporary state unless an interaction still uses it; the wheel when the pointer changed inside
+// the view; a pending render to file.
+Texture2D* endFrameRender(GLView& view, Texture2D* image, bool inputChanged)
 {
     OpenGLManager& state = OpenGLManager::instance();
     state.disable(GL_DEPTH_TEST);
@@ -173,6 +175,8 @@ Texture2D* endFrameRender(GLView& view, Texture2D* image)
     useProgram(0);
     FBO::unbind(0);
     view.redraw = 0;
+    if (inputChanged && view.isMouseInside())
+        view.applyWheel();
     saveRequestedImage(view, image);
     drainGLErrors();
     return image;
@@ -187,14 +191,20 @@ Texture2D* renderFrame(GLView& view)
         FrameToolMarks marks;
         setUpFrame(view, marks);
     }
+    const bool inputChanged = view.applyFrameInput();
     if (view.resetRequested) {
         // The frame's interaction ends with the request; the frame is rendered again in its place.
         view.resetRequested = 0;
+        view.resetInteraction();
         return renderFrame(view);
     }
-    return endFrameRender(view, composeFrame(view));
+    return endFrameRender(view, composeFrame(view), inputChanged);
 }
 
-Texture2D* renderAnimatedFrame(GLView* view, double) { return renderFrame(*view); }
+Texture2D* renderAnimatedFrame(GLView* view, double dt)
+{
+    Animation::instance().advance(dt);
+    return renderFrame(*view);
+}
 
 } // namespace tav

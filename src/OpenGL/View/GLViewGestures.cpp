@@ -1,4 +1,5 @@
-// The view's delete of objects and of picked components, and the tool chain of the view actions.
+// The view's mouse gesture step, its delete of objects and of picked components, and the tool chain
+// of the view actions.
 
 #include "OpenGL/View/GLView.h"
 
@@ -74,6 +75,8 @@ bool GLView::deleteSelected(Tool* tool, int32_t type)
     tool->applyStroke(strokes);
     return true;
 }
+
+void GLView::updateGesture() {}
 
 std::deque<Tool*> collectToolChain(Tool* tool)
 {

@@ -13,6 +13,7 @@
 #include "Scene/Base/Action.h"
 #include "Scene/Base/BrushProperties.h"
 #include "Scene/Base/FrameNumber.h"
+#include "Scene/Elements/Mesh/Cloth/Cloth.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Tool.h"
 
@@ -40,6 +41,25 @@ bool rawPointerChanged()
 
 } // namespace
 
+void GLView::stepPickedCloth()
+{
+    Tool* picked = Scene::instance().pickedTool;
+    if (auto* cloth = picked ? dynamic_cast<Cloth*>(picked->element()) : nullptr)
+        if (cloth->simulate && cloth->sculptingActive)
+            cloth->clothStep();
+}
+
+void GLView::endStrokeFrame()
+{
+    if (ActStruct::instance().current > LAST_ELEMENT_ACTION || !isMouseInside())
+        return;
+    const bool buttonZeroReleased = pointerState.buttons[0] && !pointerState.buttons[1];
+    if (buttonZeroReleased)
+        Rendering::instance().Sculpting = 0;
+    if (componentDrag && keyboardState.escapePressed)
+        componentAnchor.reset();
+}
+
 bool GLView::update(double totalTime, double dt)
 {
     if (!frameConsumed)
@@ -54,12 +74,15 @@ bool GLView::update(double totalTime, double dt)
     if (menuOpen) {
         rendering.IdleTime = 0.0;
     } else {
+        const bool keyChanged = keyboardState.poll() != 0 || keyboardState.strokeUndoPressed;
         // The widget's pointer has its origin at the top left, the view's pixels at the bottom left.
         const vec2 raw = rawPointerState.current;
         mouseX = int32_t(raw.x);
         mouseY = int32_t(float(Height - 1) - raw.y);
         rendering.MousePosition = vec2(float(mouseX), float(mouseY));
-        if (rawPointerChanged()) {
+        const bool pointerMoved = rawPointerChanged();
+        processKeyState();
+        if (keyChanged || pointerMoved) {
             rendering.IdleTime = 0.0;
             redraw = 1;
         }
@@ -83,14 +106,18 @@ bool GLView::update(double totalTime, double dt)
         lastChangeTime = totalTime;
     accumulate = renderToFilePending || (jitterMode != 0 && totalTime - lastChangeTime > ACCUMULATE_AFTER_SECONDS);
     // While a context menu is open the picked tool keeps still.
-    if (!menuOpen)
-        applyPendingStroke();
+    if (menuOpen)
+        return true;
+    stepPickedCloth();
+    applyPendingStroke();
     return true;
 }
 
 void GLView::endFrame()
 {
+    consumeInteractionEnd();
     ++gFrameNumber;
+    endStrokeFrame();
     rawPointerState.wheel = 0.0f;
     keyboardState.clearEvents();
     frameCounter += 1.0;

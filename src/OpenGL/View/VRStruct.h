@@ -33,7 +33,12 @@ public:
     bool active = false;
     bool panelShown = false;
     bool mirrorEnabled = true;
+    // 0 while the controller points into the scene, which then picks as the mouse does.
+    uint8_t controllerMode = 0;
     Shared<FBOTexture> panelTarget;
+
+    // The display renders this frame and its controller points into the scene.
+    bool pointsIntoScene() const { return active && controllerMode == 0; }
 
 private:
     VR_STRUCT() = default;

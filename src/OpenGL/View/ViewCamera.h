@@ -21,6 +21,8 @@ struct ViewCamera {
     double yaw = 0.0;   // radians, mode 1
     double pitch = 0.0; // radians, mode 1, within ±π/2
 
+    void translate(const dvec3& v) { position = position + v; }
+
     // The yaw-pitch camera (mode 1) clamps its pitch to ±π/2 and rebuilds its orientation as the
     // yaw turn followed by the pitch turn; any other mode is left alone.
     void updateFromYawPitch()

@@ -85,18 +85,26 @@ TEST(PointerStateTest, ChangesAndPressesAreReadFromThePairsOfASample)
         vec2 previous, current;
         std::array<uint8_t, 6> buttons; // previous 0, current 0, previous 1, ...
         float wheel;
-        bool changed, pressed;
+        bool changed, pressed, pressOrRelease;
     };
     const Case cases[] = {
-        {"nothing", vec2(3, 4), vec2(3, 4), {1, 1, 0, 0, 0, 0}, 0.0f, false, false},
-        {"moved in x", vec2(3, 4), vec2(2, 4), {}, 0.0f, true, false},
-        {"moved in y", vec2(3, 4), vec2(3, 5), {}, 0.0f, true, false},
-        {"the wheel", vec2(3, 4), vec2(3, 4), {}, -120.0f, true, false},
-        {"a NaN wheel", vec2(3, 4), vec2(3, 4), {}, NAN, true, false},
-        {"the right button pressed", vec2(3, 4), vec2(3, 4), {0, 0, 0, 0, 0, 1}, 0.0f, true, true},
-        {"the middle button pressed while the left is held", vec2(), vec2(), {1, 1, 0, 1, 0, 0}, 0.0f, true, true},
-        {"released", vec2(), vec2(), {1, 0, 0, 0, 0, 0}, 0.0f, true, false},
-        {"one released, another pressed", vec2(), vec2(), {1, 0, 0, 1, 0, 0}, 0.0f, true, true},
+        {"nothing", vec2(3, 4), vec2(3, 4), {1, 1, 0, 0, 0, 0}, 0.0f, false, false, false},
+        {"moved in x", vec2(3, 4), vec2(2, 4), {}, 0.0f, true, false, false},
+        {"moved in y", vec2(3, 4), vec2(3, 5), {}, 0.0f, true, false, false},
+        {"the wheel", vec2(3, 4), vec2(3, 4), {}, -120.0f, true, false, false},
+        {"a NaN wheel", vec2(3, 4), vec2(3, 4), {}, NAN, true, false, false},
+        {"the right button pressed", vec2(3, 4), vec2(3, 4), {0, 0, 0, 0, 0, 1}, 0.0f, true, true, true},
+        {"the middle button pressed while the left is held",
+         vec2(),
+         vec2(),
+         {1, 1, 0, 1, 0, 0},
+         0.0f,
+         true,
+         true,
+         true},
+        {"released", vec2(), vec2(), {1, 0, 0, 0, 0, 0}, 0.0f, true, false, true},
+        {"dragged with the left held", vec2(1, 1), vec2(5, 1), {1, 1, 0, 0, 0, 0}, 0.0f, true, false, false},
+        {"one released, another pressed", vec2(), vec2(), {1, 0, 0, 1, 0, 0}, 0.0f, true, true, true},
     };
     for (const Case& c : cases) {
         PointerState pointer;
@@ -106,6 +114,7 @@ TEST(PointerStateTest, ChangesAndPressesAreReadFromThePairsOfASample)
         pointer.wheel = c.wheel;
         EXPECT_EQ(pointerChanged(pointer), c.changed) << c.name;
         EXPECT_EQ(pointerButtonPressed(pointer), c.pressed) << c.name;
+        EXPECT_EQ(buttonWentDownOrUp(pointer), c.pressOrRelease) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 // The view's per-frame entry without a context: the update's handshake with endFrame, the time
-// values and the accumulation rule, the turntable in both camera modes, and what endFrame resets.
+// values and the accumulation rule, the keyboard poll, the turntable in both camera modes, the
+// picked cloth's step and the pending stroke, and what endFrame resets.
 
 #include "OpenGL/View/GLView.h"
 
@@ -7,8 +8,13 @@
 #include "Math/Rotation.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/View/GuiState.h"
+#include "PlatformKeyboard.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/FrameNumber.h"
+#include "Scene/Elements/Mesh/Cloth/Cloth.h"
+#include "Scene/Scene.h"
+#include "Scene/SceneFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +41,15 @@ protected:
         rendering.Frame = saved.Frame;
         rendering.Animate = saved.Animate;
         rendering.MousePosition = saved.MousePosition;
+        rendering.Sculpting = 0;
         rawPointerState = savedRaw;
         pointerState = savedPointer;
+        releasePlatformKeys();
         keyboardState.clear();
+        menuOpen = false;
+        componentAnchor.reset();
         ActStruct::instance().frameAction = savedFrameAction;
+        ActStruct::instance().current = savedAction;
     }
 
     // One frame as the frame loop runs it, without the render.
@@ -63,6 +74,7 @@ private:
     PointerState savedRaw = rawPointerState;
     PointerState savedPointer = pointerState;
     int32_t savedFrameAction = ActStruct::instance().frameAction;
+    int32_t savedAction = ActStruct::instance().current;
 };
 
 TEST_F(GLViewUpdateTest, ASecondUpdateBeforeTheFrameEndsStartsNothing)
@@ -140,6 +152,63 @@ TEST_F(GLViewUpdateTest, FramesAccumulateHalfASecondAfterTheLastChange)
     view.endFrame();
 }
 
+// The keyboard is polled once a frame: a key going down or up asks for a redraw as pointer input
+// does; a key held on does not. While a context menu is open nothing is polled.
+TEST_F(GLViewUpdateTest, AKeyChangeFromThePollAsksForARedraw)
+{
+    rawPointerState = pointerState;
+    const auto frameAfter = [this](bool down) {
+        setPlatformKey(KeyAlt, down);
+        view.redraw = 0;
+        rendering.IdleTime = 5.0;
+        EXPECT_TRUE(frame(1.0, 0.1));
+    };
+    frameAfter(true);
+    EXPECT_TRUE(view.redraw);
+    EXPECT_EQ(rendering.IdleTime, 0.0);
+    EXPECT_TRUE(keyboardState.held(KeyAlt));
+    frameAfter(true);
+    EXPECT_FALSE(view.redraw) << "a key held on";
+    EXPECT_DOUBLE_EQ(rendering.IdleTime, 5.1);
+    frameAfter(false);
+    EXPECT_TRUE(view.redraw);
+
+    menuOpen = true;
+    frameAfter(true);
+    EXPECT_FALSE(view.redraw);
+    EXPECT_EQ(rendering.IdleTime, 0.0) << "an open menu counts as input";
+    EXPECT_FALSE(keyboardState.held(KeyAlt)) << "the GUI polls while its menu is open";
+}
+
+// A sculpt or paint stroke ends its sculpting when the first button goes up with the pointer in
+// the view; Escape during a component drag lets the drag's anchor go.
+TEST_F(GLViewUpdateTest, TheFrameEndTakesAStrokesReleaseAndAComponentDragsEscape)
+{
+    struct Case {
+        int32_t action;
+        vec2 pointer;
+        uint8_t buttonBefore, buttonNow;
+        bool ends;
+    };
+    for (const Case& c :
+         {Case{ActionStretch, vec2(50, 50), 1, 0, true}, Case{ActionStretch, vec2(50, 50), 1, 1, false},
+          Case{ActionStretch, vec2(250, 50), 1, 0, false}, Case{ActionInsert, vec2(50, 50), 1, 0, false}}) {
+        ActStruct::instance().current = c.action;
+        pointerState.current = c.pointer;
+        pointerState.buttons[0] = c.buttonBefore;
+        pointerState.buttons[1] = c.buttonNow;
+        rendering.Sculpting = 1;
+        view.componentDrag = 1;
+        componentAnchor.kind = 3;
+        keyboardState.escapePressed = true;
+        ASSERT_TRUE(view.update(1.0, 0.1));
+        pointerState.current = c.pointer; // the update leaves the frame's pointer to the input step
+        view.endFrame();
+        EXPECT_EQ(rendering.Sculpting == 0, c.ends) << c.action << " " << c.pointer.x << int(c.buttonNow);
+        EXPECT_EQ(componentAnchor.kind == 0, c.action == ActionStretch && c.pointer.x < 200) << c.action;
+    }
+}
+
 TEST_F(GLViewUpdateTest, TheTurntableTurnsAnEighthRadianASecondInBothCameraModes)
 {
     const double angle = 0.125;
@@ -169,6 +238,61 @@ TEST_F(GLViewUpdateTest, OnlyTheYawPitchCameraClampsItsPitch)
         view.rotateCamera(1.0, 0.0, 0.0);
     EXPECT_NEAR(view.camera.orientation.m[4], std::cos(4.0), 1e-12) << "the free camera turns on";
     EXPECT_NEAR(view.camera.orientation.m[5], std::sin(4.0), 1e-12);
+}
+
+// A cloth that counts its simulation steps.
+class SteppedCloth : public Cloth {
+public:
+    void clothStep() override { ++steps; }
+    int steps = 0;
+};
+
+// A tool that counts the stroke lists it is handed.
+class StrokeCountingTool : public Tool {
+public:
+    explicit StrokeCountingTool(const Shared<Element>& element) : Tool(element, mat34(), mat34(), Material()) {}
+    void applyStroke(const std::deque<Sculptor*>&) override { ++strokes; }
+    int strokes = 0;
+};
+
+class GLViewUpdateStepsTest : public SceneTest {
+protected:
+    void TearDown() override
+    {
+        Scene::instance().pickedTool = nullptr;
+        menuOpen = false;
+        SceneTest::TearDown();
+    }
+
+    GLView view;
+};
+
+// The picked tool's cloth steps once a frame while a stroke sculpts it with simulate on; the
+// stroke a brush change left pending goes to the picked tool. Neither happens while a context
+// menu is open, and the stroke then stays pending.
+TEST_F(GLViewUpdateStepsTest, AnOpenContextMenuSkipsTheClothStepAndThePendingStroke)
+{
+    struct Case {
+        bool menu, simulate;
+        uint8_t sculptingActive;
+        int steps, strokes;
+    };
+    for (const Case& c : {Case{false, true, 1, 1, 1}, Case{true, true, 1, 0, 0}, Case{false, true, 0, 0, 1},
+                          Case{false, false, 1, 0, 1}}) {
+        auto* cloth = new SteppedCloth();
+        auto* tool = new StrokeCountingTool(Shared<Element>(cloth));
+        root->addChild(tool);
+        Scene::instance().pickedTool = tool;
+        cloth->simulate = c.simulate;
+        cloth->sculptingActive = c.sculptingActive;
+        menuOpen = c.menu;
+        view.brushStrokePending = 1;
+        ASSERT_TRUE(view.update(1.0, 0.1));
+        view.endFrame();
+        EXPECT_EQ(cloth->steps, c.steps) << c.menu << c.simulate << int(c.sculptingActive);
+        EXPECT_EQ(tool->strokes, c.strokes) << c.menu;
+        EXPECT_EQ(view.brushStrokePending, c.menu ? 1 : 0);
+    }
 }
 
 } // namespace

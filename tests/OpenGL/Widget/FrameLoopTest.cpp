@@ -9,6 +9,7 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "Scene/Base/Action.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/File/SceneReader.h"
 #include "Scene/History/SceneHistory.h"
@@ -299,19 +300,27 @@ TEST_F(FrameLoopTest, TheCursorHidesWhileFramesAccumulateUnlessTheGuiHasThePoint
         int32_t pickKind;
         Qt::CursorShape shape;
     };
-    // A pending render to file makes the view accumulate; its save is never reached here.
+    // A pending render to file makes the view accumulate, its save never reached here; without a
+    // jitter mode nothing else does. While the view idles no hover pick replaces the pick kind the
+    // cases set.
     view->saveCountdown = 1 << 30;
+    const int32_t jitterMode = view->jitterMode, action = ActStruct::instance().current;
+    view->jitterMode = 0;
+    ActStruct::instance().current = ActionIdle;
     for (const Case& c : {Case{true, false, 0, Qt::BitmapCursor}, Case{true, true, 0, Qt::ArrowCursor},
                           Case{false, false, 10, Qt::ForbiddenCursor}, Case{false, false, 0, Qt::ArrowCursor}}) {
         view->renderToFilePending = c.accumulating;
         viewport()->guiPointerFlags[2] = c.overGui;
         view->currentPick.kind = c.pickKind;
+        Rendering::instance().IdleTime = 0.0; // the pointer rests: the cursor would hide when idle long
         waitForFrames(viewport(), 2);
         EXPECT_EQ(viewport()->cursor().shape(), c.shape) << c.accumulating << c.overGui << c.pickKind;
     }
     viewport()->guiPointerFlags[2] = 0;
     view->currentPick.kind = 0;
     view->saveCountdown = 0;
+    view->jitterMode = jitterMode;
+    ActStruct::instance().current = action;
     const QPixmap blank(":/Mouse/Mouse/cursor_none.png");
     ASSERT_FALSE(blank.isNull());
     EXPECT_EQ(blank.toImage().pixelColor(blank.width() / 2, blank.height() / 2).alpha(), 0);

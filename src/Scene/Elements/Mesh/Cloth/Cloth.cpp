@@ -66,4 +66,6 @@ void Cloth::load(FileInput& in)
     }
 }
 
+void Cloth::clothStep() {}
+
 } // namespace tav

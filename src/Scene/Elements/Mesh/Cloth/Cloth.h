@@ -26,7 +26,13 @@ public:
     // constraints are then rebuilt at the first upload.
     void load(FileInput& in) override;
 
+    // One GPU step of the constraint relaxation, run once a frame while a stroke sculpts the
+    // cloth with simulate on. The relaxation passes work on the GPU mirror of the clay; a cloth
+    // not mirrored yet has nothing to relax.
+    virtual void clothStep();
+
     bool simulate = true;
+    uint8_t sculptingActive = 0; // a stroke sculpts the cloth
     std::deque<std::pair<int32_t, int32_t>> constraintPairs;
     std::deque<float> restLengths;
 };

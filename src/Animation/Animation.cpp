@@ -1,0 +1,7 @@
+#include "Animation/Animation.h"
+
+namespace tav {
+
+void Animation::advance(double) {}
+
+} // namespace tav
