@@ -152,6 +152,16 @@ dvec3 pickedPivot(const ViewPick& record)
     return transformPoint(record.instanceTransform, record.tool->pivot.translation());
 }
 
+// Sculpt and paint actions never act on rigid bodies or SDF objects: their pick is blocked.
+void blockUnsculptableTarget(ViewPick& record, int32_t action)
+{
+    const Tool* tool = record.tool;
+    if (action <= LAST_ELEMENT_ACTION && tool && (tool->isRigidBody() || tool->isSDFTool())) {
+        record.reset();
+        record.kind = PickBlocked;
+    }
+}
+
 double roundToGridStep(double d, double step) { return step > 0.0 ? std::round(d / step) * step : d; }
 
 // d rebuilt from whole grid steps along the unit directions u and v of the plane it lies in.
@@ -275,18 +285,14 @@ void GLView::pickObject(ViewPick& record, const ViewPick* previous, float elevat
     readPickSurface(record, sample);
     focusTarget = record.depth;
     record.hit = sample.hit();
-    if (sample.hit()) {
-        if (!previous)
-            takeFreshHit(record, sample, elevation, action);
-        else if (!takeContinuedHit(record, sample, elevation))
-            return;
-        // Sculpt and paint actions never act on rigid bodies or SDF objects.
-        if (action <= LAST_ELEMENT_ACTION && record.tool && (record.tool->isRigidBody() || record.tool->isSDFTool())) {
-            record.reset();
-            record.kind = PickBlocked;
-        }
-    } else if (sample.layer != PickLayer.object) {
-        takeMiss(record, !previous, action);
+    if (!sample.hit()) {
+        if (sample.layer != PickLayer.object)
+            takeMiss(record, !previous, action);
+    } else if (!previous) {
+        takeFreshHit(record, sample, elevation, action);
+        blockUnsculptableTarget(record, action);
+    } else if (takeContinuedHit(record, sample, elevation)) {
+        blockUnsculptableTarget(record, action);
     }
     FBO::unbind(1);
 }
