@@ -15,9 +15,12 @@
 //  - the camera set-up with its jitter and depth of field, the projection helpers and the brush
 //    vectors (GLViewCamera.cpp);
 //  - the small state queries and render operations asked many times per frame (GLViewQueries.cpp);
-//  - the end of an interaction (GLViewInteraction.cpp);
+//  - picking under the mouse (GLViewPick.cpp) and the frame's hover pick (GLViewHover.cpp);
+//  - the frame's input step: touch gestures and the pointer's dispatch (GLViewInput.cpp);
+//  - the end of an interaction and the per-frame key step (GLViewInteraction.cpp);
 //  - gaining and losing the keyboard focus (GLViewFocus.cpp);
-//  - the delete of objects and picked components and the tool chain (GLViewGestures.cpp);
+//  - the gesture step, the delete of objects and picked components and the tool chain
+//    (GLViewGestures.cpp), the transform drag (GLViewTransformDrag.cpp);
 //  - the component pick (GLViewComponentPick.cpp);
 //  - the brush size and force (GLViewBrush.cpp).
 

@@ -1,7 +1,7 @@
 // Picking under the mouse on a real view: the test writes known pixels into the view's G-buffer,
 // pick layer and hint overlay, and reads back what the pick makes of them: the ids, faces, depth
 // and normal of an object pick, the snap to thin curves, blocked picks, the transform handles, and
-// where the drag modes put the point.
+// where the drag modes put the point; and the frame's hover pick by action.
 //
 // One view serves the whole suite, which runs in a process of its own: the view's teardown
 // releases the program-wide GPU objects that later tests of a shared process would use.
@@ -14,6 +14,8 @@
 #include "Math/TransformFixtures.h"
 #include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/Input/PointerState.h"
+#include "OpenGL/Input/TouchState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "OpenGL/View/ToolView.h"
@@ -682,6 +684,53 @@ TEST_F(GLViewPickTest, HoldingTheKeyPSnapsToThePivotAndFreezesThePoint)
     const ViewPick released = pick(PickNormalPlane, &snapped);
     EXPECT_EQ(view->pivotSnapState, 0);
     EXPECT_EQ(released.kind, PickNormalPlane);
+}
+
+// The hover pick by the current action: idle object actions pick the object under the pointer,
+// running drags continue the current pick (rotations and scales freely, others by the drawn
+// points' projection), sculpt actions leave it to the component pick. No hover during a touch, with
+// the pointer away or while a drawn stroke waits for its object.
+TEST_F(GLViewPickTest, TheHoverPickFollowsTheCurrentAction)
+{
+    const PointerState savedPointer = pointerState;
+    pointerState.current = vec2(float(MOUSE.x), float(PICK_VIEW_HEIGHT - 1 - MOUSE.y));
+    const int32_t id = addToScene(newTool(elementOfKind(ElementKindMesh)));
+    GBufferPixel pixel;
+    pixel.ids = {id, 0, 0, 0};
+    writeLayerPixel(*view->Layers, MOUSE, pixel);
+    const auto hover = [this](int32_t code, uint8_t interacting) {
+        action.current = code;
+        view->interacting = interacting;
+        view->currentPick.kind = PickNone;
+        EXPECT_FALSE(view->updateHover()) << code;
+        return view->currentPick.kind;
+    };
+
+    EXPECT_EQ(hover(ActionInsert, 0), PickObject);
+    EXPECT_EQ(view->currentPick.objectItemsElement[0], id);
+    touchState.touchActive = 1;
+    EXPECT_EQ(hover(ActionInsert, 0), PickNone) << "during a touch";
+    touchState.touchActive = 0;
+    view->focusLost = 1;
+    EXPECT_EQ(hover(ActionInsert, 0), PickNone) << "without focus";
+    view->focusLost = 0;
+    view->gesture.beginStroke(ViewPick());
+    EXPECT_EQ(hover(ActionDraw, 0), PickNone) << "a drawn stroke waits";
+    view->gesture.clear(false, true);
+
+    view->drawProjection = PickNormalPlane;
+    for (const auto& [code, kind] :
+         {std::pair{ActionObjectScale, PickFreeDrag}, std::pair{ActionObjectMove, PickNormalPlane}}) {
+        hover(ActionInsert, 0);
+        action.current = code;
+        view->interacting = 2;
+        view->updateHover();
+        EXPECT_EQ(view->currentPick.kind, kind) << code;
+    }
+    view->componentHover = 1;
+    hover(ActionStretch, 0);
+    EXPECT_EQ(view->componentHover, 0);
+    pointerState = savedPointer;
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include "Support/FrameWait.h"
 
@@ -289,6 +290,26 @@ TEST_F(FrameLoopTest, ThePointerOverTheGuiKeepsTheViewFromStartingGestures)
     QCursor::setPos(viewport()->mapToGlobal(viewport()->rect().center()));
     waitForFrames(viewport(), 2);
     EXPECT_FALSE(viewport()->mainViewOfWidget()->pointerElsewhere);
+}
+
+// The frames hover a pick under the pointer, and a wheel notch over the view reaches the camera
+// through the widget, the frame's pointer sample and the wheel step.
+TEST_F(FrameLoopTest, TheFramesHoverThePointerAndAWheelNotchZoomsTheCamera)
+{
+    GLView* view = viewport()->mainViewOfWidget();
+    const QPoint centre = viewport()->rect().center();
+    QCursor::setPos(viewport()->mapToGlobal(centre));
+    view->currentPick.kind = PickNone;
+    waitForFrames(viewport(), 2);
+    ASSERT_TRUE(view->isMouseInside());
+    EXPECT_EQ(view->currentPick.kind, PickBackground) << "the empty scene under the pointer";
+
+    const double scale = view->camera.scale;
+    QWheelEvent notch(QPointF(centre), QPointF(viewport()->mapToGlobal(centre)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport(), &notch);
+    waitForFrames(viewport(), 2);
+    EXPECT_NEAR(view->camera.scale, scale * 0.88, 1e-6);
 }
 
 TEST_F(FrameLoopTest, TheCursorHidesWhileFramesAccumulateUnlessTheGuiHasThePointer)
