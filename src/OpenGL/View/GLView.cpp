@@ -116,12 +116,6 @@ ViewPick& GLView::clearPick()
     return secondPick;
 }
 
-void GLView::finishPendingAction()
-{
-    // Interactions start in the view's input step; what one leaves pending is ended with it.
-    interacting = 0;
-}
-
 void GLView::lockBrushSize()
 {
     if (!brushSizeLocked)

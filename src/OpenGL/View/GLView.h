@@ -45,6 +45,7 @@
 
 namespace tav {
 
+class Command;
 class Tool;
 
 // The brush size in screen pixels, one value for all actions, within 1e-4 .. 1e4.
@@ -157,17 +158,25 @@ public:
     bool isMouseInside() const;
     // Resets the pick kept for the running action; answers it.
     ViewPick& clearPick();
-    // Ends a running interaction when the main window closes.
+    // Ends a running interaction when the main window closes, as Escape cancels an object action.
     void finishPendingAction();
-    // Ends the running interaction (GLViewInteraction.cpp).
+    // Ends the running interaction (GLViewInteraction.cpp): the kept pick of a tool action, the
+    // gesture and its picks go, a draw tool's history group closes, a pending step is taken back
+    // when the third button has just gone down, and the end is marked for consumeInteractionEnd.
     void resetInteraction();
-    // Per frame, before the frame renders: the keys held turned into the interaction's variants.
+    // Per frame: Escape cancels the running interaction (or leaves Pick), Ctrl+Z takes back a drawn
+    // point, Tab and Ctrl set the type of the last control point, Enter commits a drawing; while
+    // idle the held keys choose the selected action's variant (ActionVariants.h).
     void processKeyState();
     // At the end of the frame: an interaction ended this frame is let go.
     void consumeInteractionEnd();
     // One frame of the mouse gesture, and of the transform drag of the picked object.
     void updateGesture();
     void updateTransformDrag();
+    // The drawn stroke turned into the draw tool's geometry (final: the stroke is done), and the
+    // draw tool committed to the scene (GLViewDrawStroke.cpp).
+    void applyStrokeGeometry(bool final);
+    void commitDrawTool();
     // The widget gained the keyboard: no key is held, the action is idle and the pointer counts
     // as elsewhere until the frame loop places it (GLViewFocus.cpp).
     void focusIn();
@@ -394,6 +403,14 @@ public:
     uint8_t linkedOptionBlock = 0;
     uint8_t linkedOption = 0;
     uint8_t interactionEnded = 0;
+    // A Ctrl variant of the object transforms (118 … 123) was chosen for the interaction.
+    uint8_t ctrlVariantChosen = 0;
+    // Space is held while the draw action is idle.
+    uint8_t spaceHeld = 0;
+    // The type Tab gives the last control point of a drawing in the control-point mode (0 … 2).
+    int32_t controlPointType = 2;
+    // Steps the running action applied that a cancel takes back.
+    std::deque<Command*> pendingUndo;
     // The axis of the running drag; zero while unset, cleared by every hover update.
     dvec3 dragAxis;
     // The strokes handed to a tool's stroke operation.
@@ -494,6 +511,18 @@ public:
     ViewPick transformPick;
 
 private:
+    // Escape during an element action: some strokes run on, some drop what the element computed,
+    // the others are taken off the history; during an object action the step is taken back, or a
+    // drawing keeps what was drawn (GLViewInteraction.cpp).
+    void cancelElementInteraction();
+    void cancelObjectInteraction();
+    // Ctrl+Z while drawing: the last point goes, or with one point left the drawing.
+    void dropLastDrawnPoint();
+    // The last drawn point's type: Tab's in the control-point mode, Ctrl's in the spline mode.
+    void setLastPointType();
+    // The idle action's variant for the keys held, the tools at hand and the creation mode.
+    void applyActionVariant();
+
     // One cloth step of the picked tool's cloth while a stroke sculpts it with simulate on.
     void stepPickedCloth();
     // The end of a frame of a sculpt or paint action with the pointer inside: a release of the

@@ -55,8 +55,6 @@ void drainGLErrors()
     while (glGetError() != GL_NO_ERROR) {}
 }
 
-bool isObjectAction(int32_t code) { return code >= FIRST_OBJECT_ACTION && code <= LAST_OBJECT_ACTION; }
-
 // The instance id of the frame's pick: none for an open context menu, whose pick names only a tool.
 int32_t hoveredInstanceId(const GLView& view) { return menuOpen ? 0 : view.currentPick.objectItemsElement[0]; }
 

@@ -12,8 +12,6 @@ namespace tav {
 
 namespace {
 
-bool isObjectActionCode(int32_t code) { return code >= FIRST_OBJECT_ACTION && code <= LAST_OBJECT_ACTION; }
-
 // Insertions that pick an object while they run, unless the view drags relative to its pick.
 bool picksObjectWhileInserting(int32_t code)
 {
@@ -46,7 +44,7 @@ bool GLView::updateHover()
         pickComponent(!interacting, true);
         return false;
     }
-    if (!isObjectActionCode(action))
+    if (!isObjectAction(action))
         return false;
     if (!interacting) {
         // A drawn stroke keeps its picks until it builds its object.

@@ -10,6 +10,7 @@ Tool* gObjectMenuTarget = nullptr;
 bool gObjectMenuAsObject = false;
 bool gObjectEditorOpen = false;
 bool menuOpen = false;
+int32_t drawMode = DrawStroke;
 
 int openPopupCount()
 {

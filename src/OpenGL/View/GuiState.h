@@ -30,6 +30,15 @@ extern bool gObjectEditorOpen;
 // acts on linked duplicates while it is.
 extern bool menuOpen;
 
+// How the view turns the next drawn stroke into a shape; set by the four Draw actions.
+enum DrawMode : int32_t {
+    DrawStroke = 0,
+    DrawFree = 1,
+    DrawControl = 2, // control points whose type Tab cycles
+    DrawSpline = 3,  // closed splines whose last point's type follows Ctrl
+};
+extern int32_t drawMode;
+
 // The number of open in-view popups; 0 without a GUI context.
 int openPopupCount();
 // The GUI wants the mouse this frame; false without a GUI context.

@@ -199,6 +199,9 @@ constexpr int32_t LAST_ELEMENT_ACTION = 80;
 constexpr int32_t FIRST_OBJECT_ACTION = ActionInsert;
 constexpr int32_t LAST_OBJECT_ACTION = ActionAddAllCollisions;
 
+// An object (assemble) action, 87 … 200.
+constexpr bool isObjectAction(int32_t code) { return code >= FIRST_OBJECT_ACTION && code <= LAST_OBJECT_ACTION; }
+
 // The groups of ActStruct::actionGroup.
 enum ActionGroup : int32_t {
     GroupIdle = 0,

@@ -48,6 +48,7 @@ protected:
         keyboardState.clear();
         menuOpen = false;
         componentAnchor.reset();
+        ActStruct::instance().setAction(savedSelected);
         ActStruct::instance().frameAction = savedFrameAction;
         ActStruct::instance().current = savedAction;
     }
@@ -75,6 +76,7 @@ private:
     PointerState savedPointer = pointerState;
     int32_t savedFrameAction = ActStruct::instance().frameAction;
     int32_t savedAction = ActStruct::instance().current;
+    int32_t savedSelected = ActStruct::instance().selected;
 };
 
 TEST_F(GLViewUpdateTest, ASecondUpdateBeforeTheFrameEndsStartsNothing)
@@ -193,7 +195,7 @@ TEST_F(GLViewUpdateTest, TheFrameEndTakesAStrokesReleaseAndAComponentDragsEscape
     for (const Case& c :
          {Case{ActionStretch, vec2(50, 50), 1, 0, true}, Case{ActionStretch, vec2(50, 50), 1, 1, false},
           Case{ActionStretch, vec2(250, 50), 1, 0, false}, Case{ActionInsert, vec2(50, 50), 1, 0, false}}) {
-        ActStruct::instance().current = c.action;
+        ActStruct::instance().setAction(c.action);
         pointerState.current = c.pointer;
         pointerState.buttons[0] = c.buttonBefore;
         pointerState.buttons[1] = c.buttonNow;

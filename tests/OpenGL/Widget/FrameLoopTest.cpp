@@ -325,9 +325,10 @@ TEST_F(FrameLoopTest, TheCursorHidesWhileFramesAccumulateUnlessTheGuiHasThePoint
     // jitter mode nothing else does. While the view idles no hover pick replaces the pick kind the
     // cases set.
     view->saveCountdown = 1 << 30;
-    const int32_t jitterMode = view->jitterMode, action = ActStruct::instance().current;
+    ActStruct& actions = ActStruct::instance();
+    const int32_t jitterMode = view->jitterMode, selected = actions.selected, action = actions.current;
     view->jitterMode = 0;
-    ActStruct::instance().current = ActionIdle;
+    actions.setAction(ActionIdle);
     for (const Case& c : {Case{true, false, 0, Qt::BitmapCursor}, Case{true, true, 0, Qt::ArrowCursor},
                           Case{false, false, 10, Qt::ForbiddenCursor}, Case{false, false, 0, Qt::ArrowCursor}}) {
         view->renderToFilePending = c.accumulating;
@@ -341,7 +342,8 @@ TEST_F(FrameLoopTest, TheCursorHidesWhileFramesAccumulateUnlessTheGuiHasThePoint
     view->currentPick.kind = 0;
     view->saveCountdown = 0;
     view->jitterMode = jitterMode;
-    ActStruct::instance().current = action;
+    actions.setAction(selected);
+    actions.current = action;
     const QPixmap blank(":/Mouse/Mouse/cursor_none.png");
     ASSERT_FALSE(blank.isNull());
     EXPECT_EQ(blank.toImage().pixelColor(blank.width() / 2, blank.height() / 2).alpha(), 0);
