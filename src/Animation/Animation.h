@@ -14,6 +14,8 @@ public:
     // Advances playback by dt seconds; with no keys there is no camera to move.
     void advance(double dt);
 
+    bool playing = false;
+
 private:
     Animation() = default;
 };

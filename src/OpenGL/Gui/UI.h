@@ -13,6 +13,9 @@
 #include "Memory/Singleton.h"
 #include "OpenGL/Gui/Gui.h"
 
+#include <qnamespace.h>
+
+#include <array>
 #include <deque>
 #include <istream>
 #include <memory>
@@ -25,6 +28,14 @@ class uiToolBox;
 namespace tav {
 class ToolView;
 }
+
+// The GUI's navigation and editing keys by library index, as Qt keys. The library knows them by
+// their virtual-key codes, at which the viewport's key handler marks presses.
+inline constexpr std::array<int, 22> GUI_KEYS = {
+    Qt::Key_Tab,      Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,     Qt::Key_Down,   Qt::Key_PageUp,
+    Qt::Key_PageDown, Qt::Key_Home,   Qt::Key_End,    Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Backspace,
+    Qt::Key_Space,    Qt::Key_Return, Qt::Key_Escape, Qt::Key_Enter,  Qt::Key_A,      Qt::Key_C,
+    Qt::Key_V,        Qt::Key_X,      Qt::Key_Y,      Qt::Key_Z};
 
 // Set while the pointer is over a tool box canvas in this GUI frame; kept for the next frame.
 extern bool canvasHovered;

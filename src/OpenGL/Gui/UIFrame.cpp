@@ -5,8 +5,6 @@
 #include "OpenGL/Gui/UI.h"
 #include "PlatformKeyboard.h"
 
-#include <qnamespace.h>
-
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
@@ -15,18 +13,6 @@
 
 bool canvasHovered = false;
 bool canvasHoveredLastFrame = false;
-
-namespace {
-
-// The GUI's navigation and editing keys by library index; the library knows them by their
-// virtual-key codes, at which the viewport's key handler marks presses.
-constexpr std::array<int, 22> GUI_KEYS = {
-    Qt::Key_Tab,      Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,     Qt::Key_Down,   Qt::Key_PageUp,
-    Qt::Key_PageDown, Qt::Key_Home,   Qt::Key_End,    Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Backspace,
-    Qt::Key_Space,    Qt::Key_Return, Qt::Key_Escape, Qt::Key_Enter,  Qt::Key_A,      Qt::Key_C,
-    Qt::Key_V,        Qt::Key_X,      Qt::Key_Y,      Qt::Key_Z};
-
-} // namespace
 
 void UI::initImGui()
 {

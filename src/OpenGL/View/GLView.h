@@ -191,6 +191,12 @@ public:
     void setBrushSize(float size);
     // The force of the current action's brush, kept within 0 .. 1; asks for a redraw.
     void setBrushStrength(float strength);
+    // The brush size times factor, or, during a stamp stroke, the force, whose stroke is then
+    // applied again.
+    void scaleBrush(float factor);
+    // The elevation of the current action's brush, kept within -1 .. 1; a drawn stroke's last
+    // point follows the hover pick to the new height.
+    void setBrushElevation(float elevation);
     // 0 orthographic, 1 the projection uses the field of view; a change asks for a redraw.
     void setViewMode(int32_t mode);
 
@@ -487,6 +493,8 @@ public:
     int32_t mouseY = 0;
     // The in-view GUI holds the wheel.
     uint8_t wheelCaptured = 0;
+    // The on-screen information lines are shown.
+    uint8_t showInfo = 0;
 
     // ---- frame and save state (the frame render, GLViewFrame.cpp) ------------------------------
     // Hints were drawn into the hint layer this frame; the frame's image mixes them in.

@@ -3,6 +3,7 @@
 
 #include "OpenGL/View/GLView.h"
 
+#include "OpenGL/Input/PointerState.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/BrushProperties.h"
 
@@ -30,6 +31,40 @@ void GLView::setBrushSize(float size)
 void GLView::setBrushStrength(float strength)
 {
     brushPropertiesForAction(ActStruct::instance().current)->force = clampedOrLowest(strength, 0.0f, 1.0f);
+    redraw = 1;
+}
+
+void GLView::scaleBrush(float factor)
+{
+    const ActStruct& actions = ActStruct::instance();
+    if (!interacting || !actions.isStampAction()) {
+        setBrushSize(factor * brushSize);
+        return;
+    }
+    BrushProperties& brush = *brushPropertiesForAction(actions.current);
+    brush.force = clampedOrLowest(factor * brush.force, 0.0f, 1.0f);
+    redraw = 1;
+    brushStrokePending = 1;
+}
+
+void GLView::setBrushElevation(float elevation)
+{
+    const ActStruct& actions = ActStruct::instance();
+    brushPropertiesForAction(actions.current)->elevation = clampedOrLowest(elevation, -1.0f, 1.0f);
+    const bool buttonZeroHeld = pointerState.buttons[1] != 0;
+    if (buttonZeroHeld && drawing && interacting && actions.current == ActionDraw) {
+        if (!gesture.hasNoStrokes()) {
+            // The last point follows the hover pick to its new height.
+            std::vector<ViewPick>& last = gesture.strokes.back().picks;
+            if (last.size() == 1) {
+                last.push_back(currentPick);
+                ++gesture.sampleCount;
+            } else if (!last.empty()) {
+                last.back() = currentPick;
+            }
+        }
+        applyStrokeGeometry(false);
+    }
     redraw = 1;
 }
 

@@ -6,4 +6,6 @@ Tool* drawTool = nullptr;
 
 void runViewAction(GLView&, bool) {}
 
+void makeElementUnique(GLView&, Tool*, int32_t) {}
+
 } // namespace tav

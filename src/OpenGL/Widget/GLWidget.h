@@ -30,8 +30,9 @@
 class GLWidget;
 class QGestureEvent;
 namespace tav {
+class Gear;
 class GLView;
-}
+} // namespace tav
 
 // The one viewport widget and the window it sits in (the parent of the program's own dialogs); set
 // by the widget's constructor, null while there is none.
@@ -165,8 +166,29 @@ protected:
     // Qt sends the pen's proximity to the application alone; the widget watches the application
     // for it.
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // The keyboard shortcuts (GLWidgetKeys.cpp): the last key, the one-frame key flags, the keys
+    // the GUI holds, and the shortcut table. Key releases are not handled.
+    void keyPressEvent(QKeyEvent* e) override;
+
+public:
+    // The GUI scale after a zoom step: the magnification 1 / uiScale moves by step within 1 .. 4.
+    static float zoomedUIScale(float uiScaleNow, float step);
 
 private:
+    // The parts of the key handler: the GUI's text and keys, F5 and F12 (which work in the GUI
+    // too), the shortcut table, the bracket keys (chain levels, gear teeth, the brush), F9
+    // (keyframes and playback) and Tab.
+    void handleGuiKeys(QKeyEvent* e);
+    void runShaderKeys(int key, bool ctrl, bool shift);
+    void runShortcut(int key, bool ctrl, bool shift);
+    void bracketKey(bool ctrl, bool up);
+    void functionKeyF9(bool ctrl, bool shift);
+    // Tab: while interacting the draw's control-point type or the sculpt axes; otherwise the
+    // hovered object's own switch (array placement, swept shape curve, cloth simulation).
+    void tabKey(bool ctrl);
+    // The gear gets `teeth` teeth of the same size, as one history step; the brush follows.
+    void gearTeethStep(tav::Gear& gear, int32_t teeth);
+
     // The pending pan and pinch of the view; the gesture is taken.
     bool gestureEvent(QGestureEvent* e);
     // Mouse press and release alike.

@@ -27,6 +27,8 @@ public:
     Shared<Curve> axis;
     Shared<Curve> section;
     mat34 sectionTransform;
+    // The section curve, not the axis, is the one edited (Tab switches).
+    uint8_t editsSection = 0;
     // Indices of the two curves in the loaded element list, until updateSubElements.
     int32_t axisIndex = -1;
     int32_t sectionIndex = -1;

@@ -4,6 +4,7 @@
 // framebuffer's size.
 
 #include "Communicate.h"
+#include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
@@ -24,11 +25,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "Support/FrameWait.h"
@@ -36,8 +40,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -305,11 +313,49 @@ TEST_F(FrameLoopTest, TheFramesHoverThePointerAndAWheelNotchZoomsTheCamera)
     EXPECT_EQ(view->currentPick.kind, PickBackground) << "the empty scene under the pointer";
 
     const double scale = view->camera.scale;
-    QWheelEvent notch(QPointF(centre), QPointF(viewport()->mapToGlobal(centre)), QPoint(), QPoint(0, 120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent notch(QPointF(centre), QPointF(viewport()->mapToGlobal(centre)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(viewport(), &notch);
     waitForFrames(viewport(), 2);
     EXPECT_NEAR(view->camera.scale, scale * 0.88, 1e-6);
+}
+
+// A shortcut's entry that runs an event loop (as a modal dialog does) while frames paint: the key
+// handler holds no input lock by then, so the frames' pointer read does not wait on it for ever.
+int framesDuringNestedLoop = 0;
+void runNestedLoop()
+{
+    GLWidget* viewport = mainWidget;
+    const int before = viewport->paintedFrames();
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+    framesDuringNestedLoop = viewport->paintedFrames() - before;
+}
+
+TEST_F(FrameLoopTest, AShortcutOpeningADialogLetsTheFramesRun)
+{
+    uiButton* lock = UI::instance().button("LockSizeWithZoom");
+    ASSERT_TRUE(lock);
+    const uiCallback callback = lock->callback;
+    const bool checked = lock->checked;
+    lock->callback = runNestedLoop;
+    std::atomic<bool> returned{false};
+    std::thread watchdog([&returned] {
+        for (int i = 0; i < 300 && !returned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!returned) {
+            std::fprintf(stderr, "the key handler hangs in its own lock\n");
+            std::_Exit(1);
+        }
+    });
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_L, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(viewport(), &press);
+    returned = true;
+    watchdog.join();
+    EXPECT_GT(framesDuringNestedLoop, 0);
+    lock->callback = callback;
+    lock->setChecked(checked, false);
 }
 
 TEST_F(FrameLoopTest, TheCursorHidesWhileFramesAccumulateUnlessTheGuiHasThePointer)

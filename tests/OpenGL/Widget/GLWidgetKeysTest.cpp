@@ -1,0 +1,204 @@
+// The viewport's keyboard shortcuts with key events sent to a real widget that was never shown:
+// the shortcut table's view values, the GUI zoom's bounds, Ctrl+Z during and outside an
+// interaction, the keys the GUI holds, Escape, a blocked interface, an open object menu, the
+// function keys' entries and Tab.
+
+#include "OpenGL/Widget/GLWidget.h"
+
+#include "ActionsBlocked.h"
+#include "KeyboardState.h"
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/View/GuiState.h"
+#include "Scene/Base/Action.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace tav::test {
+namespace {
+
+class GLWidgetKeysTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        keyboardState.clear();
+        keyboardState.guiTextInput = false;
+        actionsBlocked = false;
+        menuOpen = false;
+        drawMode = DrawStroke;
+        startWindowState = savedStartWindow;
+        ShaderLayerMouseMode = savedPointerMode;
+        ActStruct::instance().setAction(savedSelected);
+    }
+
+    void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString())
+    {
+        QKeyEvent e(QEvent::KeyPress, qtKey, modifiers, text);
+        QCoreApplication::sendEvent(&widget, &e);
+    }
+    GLView& view() { return *widget.mainViewOfWidget(); }
+
+    GLWidget widget{nullptr};
+
+private:
+    uint8_t savedStartWindow = startWindowState;
+    int32_t savedPointerMode = ShaderLayerMouseMode;
+    int32_t savedSelected = ActStruct::instance().selected;
+};
+
+TEST_F(GLWidgetKeysTest, TheShortcutTableSetsTheViewsValues)
+{
+    struct Row {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<int()> value;
+        int expected;
+    };
+    GLView& v = view();
+    v.transformFrame = 0;
+    v.rotationSymmetryCount = 1;
+    v.chainLevels = 1;
+    const Row rows[] = {
+        {"D: same depth", Qt::Key_D, Qt::NoModifier, [&] { return v.drawProjection; }, 1},
+        {"N: normal plane", Qt::Key_N, Qt::NoModifier, [&] { return v.drawProjection; }, 3},
+        {"Shift+N: the normal", Qt::Key_N, Qt::ShiftModifier, [&] { return v.drawProjection; }, 5},
+        {"O: the object", Qt::Key_O, Qt::NoModifier, [&] { return v.drawProjection; }, 2},
+        {"T: tangent plane", Qt::Key_T, Qt::NoModifier, [&] { return v.drawProjection; }, 4},
+        {"E from element: object", Qt::Key_E, Qt::NoModifier, [&] { return v.transformFrame; }, 1},
+        {"E from object: element", Qt::Key_E, Qt::NoModifier, [&] { return v.transformFrame; }, 0},
+        {"Ctrl+F: world", Qt::Key_F, Qt::ControlModifier, [&] { return v.transformFrame; }, 2},
+        {"Ctrl+Shift+F: screen", Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, [&] { return v.transformFrame; },
+         3},
+        {"{ keeps at least one copy", Qt::Key_BraceLeft, Qt::ShiftModifier, [&] { return v.rotationSymmetryCount; }, 1},
+        {"} adds a copy", Qt::Key_BraceRight, Qt::ShiftModifier, [&] { return v.rotationSymmetryCount; }, 2},
+        {"Shift+I shows the information", Qt::Key_I, Qt::ShiftModifier, [&] { return int(v.showInfo); }, 1},
+        {"M: continuous pointer for the layers", Qt::Key_M, Qt::NoModifier, [] { return ShaderLayerMouseMode; },
+         ShaderLayerMouseContinuous},
+        {"M again: manual", Qt::Key_M, Qt::NoModifier, [] { return ShaderLayerMouseMode; }, ShaderLayerMouseManual},
+    };
+    ShaderLayerMouseMode = ShaderLayerMouseManual;
+    for (const Row& row : rows) {
+        key(row.key, row.modifiers);
+        EXPECT_EQ(row.value(), row.expected) << row.name;
+    }
+    // The chain of the Base action, never below one level.
+    ActStruct::instance().current = ActionBase;
+    key(Qt::Key_BracketLeft);
+    EXPECT_EQ(v.chainLevels, 1);
+    key(Qt::Key_BracketRight);
+    EXPECT_EQ(v.chainLevels, 2);
+}
+
+TEST_F(GLWidgetKeysTest, TheGuiZoomStaysBetweenOneAndFour)
+{
+    widget.uiScale = 1.0f;
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(widget.uiScale, 1.0f);
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(widget.uiScale, 1.0f / 1.75f);
+    for (int i = 0; i < 20; ++i)
+        key(Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(widget.uiScale, 0.25f);
+    key(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(widget.uiScale, 1.0f);
+}
+
+TEST_F(GLWidgetKeysTest, CtrlZDuringAnInteractionTakesBackAPointInsteadOfUndoing)
+{
+    view().interacting = 2;
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(keyboardState.strokeUndoPressed);
+    keyboardState.clearEvents();
+    view().interacting = 0;
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(keyboardState.strokeUndoPressed);
+}
+
+// While the GUI holds the keyboard the keys become its text and no shortcut fires; the key is
+// still noted as the last one.
+TEST_F(GLWidgetKeysTest, WhileTheGuiHoldsTheKeysLettersAreText)
+{
+    keyboardState.guiTextInput = true;
+    view().drawProjection = 2;
+    key(Qt::Key_D, Qt::NoModifier, "d");
+    key(Qt::Key_T, Qt::ShiftModifier, "T");
+    EXPECT_EQ(widget.typedText, "dT");
+    EXPECT_EQ(view().drawProjection, 2);
+    EXPECT_EQ(widget.lastKey, Qt::Key_T);
+}
+
+// Escape cancels and lets the kept pick go in every state; a blocked interface or an open object
+// menu runs no shortcut; any key closes the start window.
+TEST_F(GLWidgetKeysTest, EscapeWorksInEveryStateAndShortcutsOnlyWhenFree)
+{
+    startWindowState = StartWindowOpen;
+    view().secondPick.kind = 5;
+    actionsBlocked = true;
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(keyboardState.escapePressed);
+    EXPECT_EQ(view().secondPick.kind, 0);
+    view().drawProjection = 2;
+    key(Qt::Key_T);
+    EXPECT_EQ(view().drawProjection, 2) << "blocked";
+    EXPECT_EQ(startWindowState, StartWindowOpen) << "a blocked interface keeps the start window";
+    actionsBlocked = false;
+    menuOpen = true;
+    key(Qt::Key_Return);
+    EXPECT_TRUE(keyboardState.enterPressed);
+    key(Qt::Key_T);
+    EXPECT_EQ(view().drawProjection, 2) << "the object menu is open";
+    EXPECT_EQ(startWindowState, StartWindowClosing);
+    menuOpen = false;
+    key(Qt::Key_T);
+    EXPECT_EQ(view().drawProjection, 4);
+}
+
+// F1 to F5 select the tool entries of the selected action's set while the view is idle; Shift+L
+// presses the brush lock.
+TEST_F(GLWidgetKeysTest, FunctionKeysSelectTheToolEntries)
+{
+    UI& ui = UI::instance();
+    ActStruct::instance().setAction(ActionInsert);
+    ui.button("Insert")->setChecked(true, false);
+    view().interacting = 1;
+    key(Qt::Key_F2);
+    EXPECT_FALSE(ui.button("PlaceEnds")->isChecked()) << "not while interacting";
+    view().interacting = 0;
+    key(Qt::Key_F2);
+    EXPECT_TRUE(ui.button("PlaceEnds")->isChecked());
+    EXPECT_FALSE(ui.button("Insert")->isChecked());
+    key(Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_TRUE(ui.button("PlaceCenter")->isChecked());
+
+    uiButton* lock = ui.button("LockSizeWithZoom");
+    const bool locked = lock->checked;
+    key(Qt::Key_L, Qt::ShiftModifier);
+    EXPECT_NE(lock->checked, locked);
+    lock->setChecked(locked, false);
+}
+
+TEST_F(GLWidgetKeysTest, TabCyclesTheDrawnControlPointTypeWhileDrawing)
+{
+    ActStruct::instance().setAction(ActionDraw);
+    drawMode = DrawControl;
+    view().interacting = 2;
+    view().controlPointType = 2;
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(keyboardState.tabPressed);
+    EXPECT_EQ(view().controlPointType, 0);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(view().controlPointType, 1);
+    view().interacting = 0;
+}
+
+} // namespace
+} // namespace tav::test
