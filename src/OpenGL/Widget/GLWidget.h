@@ -186,6 +186,8 @@ private:
     // Tab: while interacting the draw's control-point type or the sculpt axes; otherwise the
     // hovered object's own switch (array placement, swept shape curve, cloth simulation).
     void tabKey(bool ctrl);
+    // Shift+Tab: the gear being placed or hovered flips its profile; an array-like one explodes.
+    void backtabKey();
     // The gear gets `teeth` teeth of the same size, as one history step; the brush follows.
     void gearTeethStep(tav::Gear& gear, int32_t teeth);
 

@@ -21,6 +21,7 @@
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/KeyActions.h"
+#include "OpenGL/Widget/ObjectOperations.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/BrushProperties.h"
 #include "Scene/Elements/AxisSection.h"
@@ -328,6 +329,7 @@ void GLWidget::runShortcut(int key, bool ctrl, bool shift)
     case Qt::Key_BraceLeft: view->rotationSymmetryCount = std::max(1, view->rotationSymmetryCount - 1); break;
     case Qt::Key_BraceRight: ++view->rotationSymmetryCount; break;
     case Qt::Key_Tab: tabKey(ctrl); break;
+    case Qt::Key_Backtab: backtabKey(); break;
     case Qt::Key_Delete:
         if (idle)
             uiActionQueue.push_back(ctrl ? deleteHoveredHierarchy : deleteHoveredKeep);
@@ -427,4 +429,15 @@ void GLWidget::tabKey(bool ctrl)
     } else if (auto* cloth = dynamic_cast<tav::Cloth*>(element)) {
         cloth->simulate = !cloth->simulate;
     }
+}
+
+void GLWidget::backtabKey()
+{
+    tav::Tool* tool = view->isIdle() ? view->currentPick.tool : toolBoxTool();
+    if (!tool)
+        return;
+    if (auto* gear = dynamic_cast<tav::Gear*>(tool))
+        gear->flipProfile();
+    else if (tool->isArrayLike())
+        explodeObject(tool);
 }

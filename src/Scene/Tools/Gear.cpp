@@ -2,6 +2,7 @@
 
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneStream.h"
+#include "Scene/History/SceneHistory.h"
 
 #include <algorithm>
 #include <utility>
@@ -78,5 +79,14 @@ void CommandGearSave::swapValues()
 bool CommandGearSave::sameTarget(Command* other) { return static_cast<const CommandGearSave*>(other)->gear == gear; }
 
 std::string CommandGearSave::name() const { return "Gear Parameters"; }
+
+void Gear::flipProfile()
+{
+    History::instance().pushCommand(new CommandGearSave(this));
+    innerRadius = 2.0f - innerRadius;
+    middleRadius = 2.0f - middleRadius;
+    outerRadius = 2.0f - outerRadius;
+    buildMesh();
+}
 
 } // namespace tav

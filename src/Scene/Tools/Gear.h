@@ -33,6 +33,8 @@ public:
     // inverse tooth count (keeping the multiplier's sign). The mesh generator of the primitive
     // shapes builds the element from them.
     virtual void buildMesh();
+    // Mirrors the three radii about 1 as one history step, and rebuilds the mesh.
+    void flipProfile();
 
     int32_t teeth = 2;
     float innerRadius = 0.0f;  // Ri

@@ -12,6 +12,8 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
 #include "Scene/Base/Action.h"
+#include "Scene/History/SceneHistory.h"
+#include "Scene/Tools/Gear.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -198,6 +200,25 @@ TEST_F(GLWidgetKeysTest, TabCyclesTheDrawnControlPointTypeWhileDrawing)
     key(Qt::Key_Tab);
     EXPECT_EQ(view().controlPointType, 1);
     view().interacting = 0;
+}
+
+// Shift+Tab over a gear mirrors its radii about 1; twice gives them back as one history step.
+TEST_F(GLWidgetKeysTest, ShiftTabFlipsTheHoveredGearsProfile)
+{
+    Gear gear(12, 0.5f, 0.7f, 0.9f, 0.2f, 0.0f, mat34(), mat34(), Material());
+    view().currentPick.tool = &gear;
+    History& history = History::instance();
+    history.clearCommands();
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FLOAT_EQ(gear.innerRadius, 1.5f);
+    EXPECT_FLOAT_EQ(gear.middleRadius, 1.3f);
+    EXPECT_FLOAT_EQ(gear.outerRadius, 1.1f);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NEAR(gear.innerRadius, 0.5f, 1e-6f);
+    EXPECT_NEAR(gear.outerRadius, 0.9f, 1e-6f);
+    EXPECT_EQ(history.count(), 1);
+    view().currentPick.tool = nullptr;
+    history.clearCommands();
 }
 
 } // namespace
