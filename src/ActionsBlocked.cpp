@@ -1,5 +1,6 @@
 #include "ActionsBlocked.h"
 
+#include "KeyboardState.h"
 #include "OpenGL/Input/PointerState.h"
 
 bool actionsBlocked = false;
@@ -12,4 +13,5 @@ void blockAllActions(bool v, const std::string& title)
     actionsBlocked = v;
     blockTitle = title;
     tav::pointerState.settle();
+    tav::keyboardState.clear();
 }

@@ -11,5 +11,6 @@ extern bool actionsBlocked;
 extern std::string blockTitle;
 
 // The receiver of Communicate::BlockAllActions. A second block keeps the first title; a change
-// releases the pointer's buttons, so no drag goes on across the block.
+// releases the pointer's buttons and every key, so no drag goes on and no key stays held across
+// the block.
 void blockAllActions(bool v, const std::string& title);

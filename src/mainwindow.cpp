@@ -121,6 +121,25 @@ void MainWindow::connectBus()
         &bus, &Communicate::trace_mode, this, [this](bool v) { setWindowOpacity(traceOpacity(v)); },
         Qt::DirectConnection);
     connect(&bus, &Communicate::turntable, this, setTurntable, Qt::DirectConnection);
+    connect(&bus, &Communicate::tool_load, this, &MainWindow::tool_load);
+    connect(&bus, &Communicate::DoneThread, this, &MainWindow::FinalizeThread);
+    connect(&bus, &Communicate::NewScene, this, &MainWindow::NewScene);
+    connect(&bus, &Communicate::OpenScene, this, &MainWindow::OpenScene);
+    connect(&bus, &Communicate::LoadScene, this, &MainWindow::LoadScene);
+    connect(&bus, &Communicate::LoadTool, this, &MainWindow::LoadTool);
+    connect(&bus, &Communicate::LoadCustomTools, this, &MainWindow::LoadCustomTools);
+    connect(&bus, &Communicate::SaveScene, this, &MainWindow::SaveScene);
+    connect(&bus, &Communicate::SaveAsScene, this, &MainWindow::SaveAsScene);
+    connect(&bus, &Communicate::SaveTextToFile, this, &MainWindow::SaveTextToFile);
+    connect(&bus, &Communicate::CopyTextToClipboard, this, &MainWindow::CopyTextToClipboard);
+    connect(&bus, &Communicate::OpenURL, this, &MainWindow::OpenURL);
+    connect(&bus, &Communicate::RenderToFile, this, &MainWindow::RenderToFile);
+    connect(&bus, &Communicate::AddCustomTools, this, &MainWindow::AddCustomTools);
+    connect(&bus, &Communicate::RefreshCustomTools, this, &MainWindow::RefreshCustomTools);
+    connect(&bus, &Communicate::ClearCustomTools, this, &MainWindow::ClearCustomTools);
+    connect(&bus, &Communicate::CommonDelete, this, &MainWindow::CommonDelete);
+    connect(&bus, &Communicate::KeyframeDelete, this, &MainWindow::KeyframeDelete);
+    connect(&bus, &Communicate::IncludesOpen, this, &MainWindow::IncludesOpen);
     connect(&bus, &Communicate::BlockAllActions, this, blockAllActions);
     connect(tav::toolViewOfKind(tav::ToolViewTool), &tav::ToolView::hasChanged, this, &MainWindow::onToolViewChanged);
     connect(&bus, &Communicate::unpick, this, endToolBoxPick, Qt::DirectConnection);
@@ -184,6 +203,7 @@ void MainWindow::closeEvent(QCloseEvent* e)
     history.notify = false;
     history.clear();
     Communicate::instance().disconnect();
+    tav::clearToolPanel();
     for (tav::ToolView* toolView : tav::allToolViews) {
         delete toolView->activeTool;
         toolView->activeTool = nullptr;

@@ -3,8 +3,16 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <deque>
+#include <string>
+
 class GLWidget;
+class uiToolBox;
 struct MainWindowUi;
+struct SceneLoadResult;
+namespace tav {
+class Tool;
+}
 
 // The top-level window; its only content is the OpenGL viewport. It connects the signal bus to its
 // slots and handlers, shows itself once the viewport has drawn, and decides whether the program may
@@ -22,9 +30,47 @@ public:
     // Makes the window opaque 200 ms after the viewport's first frames (Communicate::ShowWindow).
     void ShowWindow();
 
+    // Clears the document before a replacing load or a new scene: the current file (the title
+    // stays until a file is made current), the history,
+    // the shader layers and common includes, the scene, the tool views' tools and the view's pick
+    // and interaction.
+    void resetScene();
+
 public slots:
     // The Tool box's tool changed: a placement in progress goes on with the new tool.
     void onToolViewChanged();
+
+    // ---- file slots and dialogs (MainWindowFiles.cpp) ---------------------------------------
+    // The start window opens in the GUI's next frame.
+    void NewScene();
+    // After "Save current scene?" (a Yes saves at once; a cancelled or failed save stops here)
+    // the document is cleared and the history records again.
+    void EmptyScene();
+    void OpenScene();
+    // Loads the file, the name as given or with ".tvs" or ".obj" appended, in the background; into
+    // a scene that holds something only after asking whether to replace or append it (and, with
+    // "Save Current Scene" checked, once the scene has been saved).
+    void LoadScene(std::string filename, bool Append);
+    void SaveScene();
+    void SaveAsScene();
+    void RenderToFile();
+    void tool_load(void* data);
+    void LoadTool(std::string filename, void* toolbox);
+    void AddCustomTools();
+    void LoadCustomTools(std::deque<std::string> filenames);
+    void RefreshCustomTools();
+    void ClearCustomTools();
+    void IncludesOpen();
+    void KeyframeDelete(int index);
+    void CommonDelete(int index);
+    void CopyTextToClipboard(std::string text);
+    void SaveTextToFile(std::string message, std::string text);
+    void OpenURL(std::string url);
+
+    // ---- finishing step of the background tasks (MainWindowFinalize.cpp) -------------------
+    // On the GUI thread, for every DoneThread of a task: takes the payload (ThreadCommand) into the
+    // scene, the tool boxes or the tool panel and deletes it.
+    void FinalizeThread(void* data, int thread_command);
 
 protected:
     // Shift+F10 resets the physics velocities; Qt tool tips never show.
@@ -37,7 +83,27 @@ protected:
 private:
     void connectBus();
 
+    // The current scene file and the title that names it; empty for none.
+    void setCurrentSceneFile(const std::string& path);
+    // Saves under the current file, or asks for one; true once the scene is written. Empty scenes
+    // are not saved.
+    bool saveSceneNow();
+    bool saveSceneAsNow();
+    // Names the file by its save target, makes it current and recent and hands it to the viewport,
+    // which writes it in its next frame, or at once with now. False when nothing was written (a
+    // later write counts as written) or the path is empty.
+    bool saveSceneTo(const std::string& path, bool now);
+    // The replace-or-append question: 0 cancelled, 1 new scene, 2 append; saveFirst tells the
+    // check box.
+    int askReplaceOrAppend(bool& saveFirst);
+    void finishSceneLoad(SceneLoadResult& record);
+    void finishToolLoad(uiToolBox* toolbox, tav::Tool* tool);
+    // The last custom tool of a request has been delivered: its group closes and the block lifts.
+    void finishCustomTools();
+
     GLWidget* glWidget = nullptr;
+    // "Load tools" is open while a custom-tools task delivers.
+    bool customToolsGroupOpen = false;
     QString title;
     MainWindowUi* ui = nullptr;
 };

@@ -65,7 +65,8 @@ const std::vector<Layer> LAYERS = {
     // The viewport widget and the toolbar tree read each other's options.
     {"shell",
      {"OpenGL/Widget/", "OpenGL/Gui/"},
-     {"main", "mainwindow", "MainWindowUi", "SettingsFile", "ActionsBlocked", "GamepadMonitor"}},
+     {"main", "mainwindow", "MainWindowUi", "MainWindowFiles", "MainWindowFinalize", "SettingsFile", "ActionsBlocked",
+      "BackgroundTasks", "GamepadMonitor"}},
 };
 
 struct Include {

@@ -1,6 +1,7 @@
 #include "OpenGL/Passes/ObjectShader.h"
 
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Shaders/ObjectShaderSource.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
@@ -18,6 +19,12 @@ const std::array<const char*, ObjectShader::SECTION_COUNT> objectShaderDefaultCo
     "iObjectRoughMetal; \n#endif \n#endif \noNormal = gl_FrontFacing ? vec4(vNormal, iRenderFlags.x) : "
     "vec4(-vNormal, iRenderFlags.y); \n",
 };
+
+ObjectShader::~ObjectShader()
+{
+    pendingObjectShaderVertexIncludeRefs.erase(this);
+    pendingObjectShaderFragmentIncludeRefs.erase(this);
+}
 
 std::string ObjectShader::inputDeclarations() const { return declarations(false); }
 

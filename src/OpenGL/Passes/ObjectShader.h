@@ -18,6 +18,12 @@ class FileInput;
 // User code that replaces parts of the program one object is drawn with.
 class ObjectShader : public ShaderCode {
 public:
+    ObjectShader() = default;
+    ObjectShader(const ObjectShader&) = default;
+    ObjectShader& operator=(const ObjectShader&) = default;
+    // Leaves the pending include tables of a load: a tool the reader destroys leaves nothing there.
+    ~ObjectShader() override;
+
     // The "in" declarations of every interface variable, in order (fragment stage).
     std::string inputDeclarations() const;
     // The "out" declarations of every interface variable, in order (vertex stage).

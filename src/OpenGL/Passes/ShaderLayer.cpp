@@ -24,6 +24,8 @@ const OutputFormat outputFormats[] = {
 
 ShaderLayer::ShaderLayer(const QString& shaderIO) : shaderIO(shaderIO) { setOutputType(0); }
 
+ShaderLayer::~ShaderLayer() { pendingLayerIncludeRefs.erase(this); }
+
 Shared<Texture2D> ShaderLayer::frontTexture() const
 {
     if (!output || output->texture.empty())

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <ostream>
+#include <set>
 #include <utility>
 
 namespace tav {
@@ -22,6 +23,8 @@ class ShaderLayer : public ShaderCode {
 public:
     // Starts with a float output (type 0).
     explicit ShaderLayer(const QString& shaderIO);
+    // Leaves the pending include table of a scene load.
+    ~ShaderLayer() override;
 
     // The base's channel change, then the double-buffer rule of the own output.
     void setChannel(int i, const Shared<Texture>& texture) override;
@@ -79,6 +82,15 @@ private:
 // (group, index in the group as stored). The reader of the render-settings chunk binds them once
 // all groups are read, and empties the table.
 extern std::map<std::pair<ShaderLayer*, int>, std::pair<int, int>> pendingLayerChannelRefs;
+
+// Include entries of code read from a scene that name a common include by its position in the
+// file: code object to the positions in one of its include lists. The finishing step of the load
+// renames them to the commons' places after it and empties the tables (restoreCommonIncludes);
+// a code object that goes leaves them first.
+using IncludeRefTable = std::map<ShaderCode*, std::set<int32_t>>;
+extern IncludeRefTable pendingLayerIncludeRefs;
+extern IncludeRefTable pendingObjectShaderVertexIncludeRefs;
+extern IncludeRefTable pendingObjectShaderFragmentIncludeRefs;
 
 // The main view's render size in pixels, which own outputs of relative size are sized against;
 // the view sets it when it is built and when it is resized.

@@ -1,6 +1,7 @@
 #include "OpenGL/View/ToolView.h"
 
 #include "Math/Rotation.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <algorithm>
 
@@ -10,6 +11,7 @@ int32_t creationMode = 0;
 std::vector<ToolView*> allToolViews;
 std::unordered_map<int32_t, ToolView*> toolViewsByKind;
 ToolView* currentToolView = nullptr;
+std::deque<ToolView*> toolPanelViews;
 
 bool isDrawCreationMode(int32_t mode)
 {
@@ -80,6 +82,54 @@ void ToolView::markChanged()
 {
     ++pendingRenders;
     changed = true;
+}
+
+void ToolView::ReceiveSimpleTool(int Type, bool Clone, Tool* t, const mat34& m)
+{
+    if (Type != 0 || !t)
+        return;
+    Tool* tool = Clone ? t->cloneHierarchy() : t;
+    if (activeTool != tool)
+        delete activeTool;
+    activeTool = tool;
+    setScaledFrame(camera, m);
+    markChanged();
+    emit hasChanged(0);
+}
+
+void ToolView::registerTool(bool Force)
+{
+    if (!activeTool || (!Force && !changed))
+        return;
+    changed = false;
+    registerToolInPanel(true, activeTool, scaledFrameToMatrix(camera));
+}
+
+void ToolView::Delete()
+{
+    delete activeTool;
+    activeTool = nullptr;
+    markChanged();
+    emit hasChanged(0);
+}
+
+void registerToolInPanel(bool clone, Tool* tool, const mat34& transform)
+{
+    if (!tool)
+        return;
+    auto* view = new ToolView(false, ToolViewCustomTool);
+    view->activeTool = clone ? tool->cloneHierarchy() : tool;
+    setScaledFrame(view->camera, transform);
+    toolPanelViews.push_back(view);
+}
+
+void clearToolPanel()
+{
+    for (ToolView* view : toolPanelViews) {
+        delete view->activeTool;
+        delete view;
+    }
+    toolPanelViews.clear();
 }
 
 bool ToolView::isDrawCreation() const { return kind == ToolViewTool && activeTool && isDrawCreationMode(creationMode); }

@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -100,6 +101,14 @@ public:
     void markChanged();
     // A Tool box view holding a tool while a drawing creation mode runs.
     bool isDrawCreation() const;
+    // Type 0: the tool, or a copy of it with Clone, becomes the active tool with the preview
+    // transform m; the tool held before is destroyed. Other types change nothing.
+    void ReceiveSimpleTool(int Type, bool Clone, Tool* t, const mat34& m);
+    // A copy of the active tool goes to the tool panel with the preview transform, unless there is
+    // none, or Force is off and nothing changed since the last registration.
+    void registerTool(bool Force);
+    // The active tool is destroyed.
+    void Delete();
 
     // Not owned: undo commands and the scene keep tools alive.
     Tool* activeTool = nullptr;
@@ -114,6 +123,8 @@ public:
     bool changed = false;
     bool dragCommandPushed = false;
     std::string thumbnailPath;
+    // The name the tool panel shows (an asset's path).
+    std::string name;
 
 signals:
     // 0 after a tool change or deletion, 1 after a transform change, 2 after a material change.
@@ -129,5 +140,13 @@ extern ToolView* currentToolView;
 
 // The tool-box view of a kind, or null.
 ToolView* toolViewOfKind(int32_t kind);
+
+// The custom tools of the tool panel, newest last; the list owns them.
+extern std::deque<ToolView*> toolPanelViews;
+// Adds a custom-tool view to the tool panel holding the tool (a copy with clone) with the
+// transform; nothing for null.
+void registerToolInPanel(bool clone, Tool* tool, const mat34& transform);
+// Destroys the tool panel's views with their tools.
+void clearToolPanel();
 
 } // namespace tav

@@ -41,4 +41,16 @@ inline mat34 scaledFrameToMatrix(const ViewCamera& camera)
     return toMat34(scaledMatrix(camera.orientation, camera.scale), camera.position);
 }
 
+// The other way: the camera takes the transform's position, uniform scale and, divided by that
+// scale, its turn. A transform without scale keeps the camera's turn and scale.
+inline void setScaledFrame(ViewCamera& camera, const mat34& M)
+{
+    camera.position = M.translation();
+    const double scale = matrixUniformScale(M.linear());
+    if (!(scale > 0.0))
+        return;
+    camera.scale = scale;
+    camera.orientation = scaledMatrix(M.linear(), 1.0 / scale);
+}
+
 } // namespace tav

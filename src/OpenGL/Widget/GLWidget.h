@@ -100,6 +100,9 @@ public:
 
     // A save the main window asked for; the next desktop frame runs it (saveRequestedScene).
     std::string pendingScenePath;
+    // Runs that save now, with the widget's context made current, an OBJ export included, for a
+    // caller that must not go on before the file is written. False when nothing was written.
+    bool saveRequestedSceneNow();
     // Guards the input members between the event handlers (writers) and the frame's pointer read.
     // Not recursive.
     QReadWriteLock inputLock;
@@ -216,9 +219,11 @@ private:
     void requestShowWindow();
     void setCursorForAction();
     // Runs a save asked for through pendingScenePath; an OBJ one is left to the frame's export step.
-    void saveRequestedScene();
-    // Exports the scene to pendingObjPath inside a history group that is undone again.
-    void exportObj();
+    // False when a native save failed or none was asked for.
+    bool saveRequestedScene();
+    // Exports the scene to pendingObjPath inside a history group that is undone again; false when
+    // the export failed.
+    bool exportObj();
 
     QString logText;
     QString lastLogMessage = "Log";

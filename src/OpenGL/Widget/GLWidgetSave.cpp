@@ -10,10 +10,20 @@
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 
-void GLWidget::saveRequestedScene()
+bool GLWidget::saveRequestedSceneNow()
 {
     if (pendingScenePath.empty())
-        return;
+        return false;
+    makeCurrent();
+    const bool saved = saveRequestedScene();
+    return pendingObjPath.empty() ? saved : exportObj();
+}
+
+bool GLWidget::saveRequestedScene()
+{
+    if (pendingScenePath.empty())
+        return false;
+    bool saved = true;
     Communicate& bus = Communicate::instance();
     emit bus.BlockAllActions(true, "Saving");
     tav::Scene& scene = tav::Scene::instance();
@@ -29,21 +39,23 @@ void GLWidget::saveRequestedScene()
                 tav::toolBoxEntries.push_back(
                     {scaledFrameToMatrix(toolView->camera), toolView->kind, toolView->activeTool});
         scene.downloadGpuData();
-        scene.saveScene(target.path);
+        saved = scene.saveScene(target.path);
         tav::toolBoxEntries.clear();
         emit bus.BlockAllActions(false, "");
     }
     pendingScenePath.clear();
+    return saved;
 }
 
-void GLWidget::exportObj()
+bool GLWidget::exportObj()
 {
     tav::History& history = tav::History::instance();
     // While the history does not record, the group is not opened and the undo does nothing.
     history.openGroup("save obj");
-    tav::Scene::instance().saveScene(pendingObjPath);
+    const bool saved = tav::Scene::instance().saveScene(pendingObjPath);
     history.closeGroup();
     history.undo();
     pendingObjPath.clear();
     emit Communicate::instance().BlockAllActions(false, "");
+    return saved;
 }

@@ -1,25 +1,30 @@
 #include "Scene/File/OptionChunks.h"
 
+#include "Animation/Animation.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/View/GLView.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/Scene.h"
+#include "Scene/ScenePhysics.h"
+
+#include <cmath>
+#include <memory>
 
 namespace tav {
 
 namespace {
 
-// Initial settings of the subsystems whose state is not held anywhere yet.
-constexpr int32_t NO_CURRENT_KEY = -1;
-constexpr float PHYSICS_SPEED = 1.0f;
-constexpr float GRAVITY_Y = -10.0f;
-constexpr bool GROUND_ENABLED = true;
-constexpr float GROUND_HEIGHT = -10.0f;
+// Files of this version carry a spare word between the scene's sphere and the camera.
+constexpr int32_t CAMERA_SPARE_WORD_VERSION = 20230528;
+// From this version the physics chunk holds the simulation options after the exclusion pairs.
+constexpr int32_t PHYSICS_OPTIONS_VERSION = 20240704;
+constexpr int64_t EXCLUSION_PAIR_BYTES = 8;
 
 // Until loading applies a file's options to the settings, the options read from the file stand
 // for the current ones, so that saving a loaded scene keeps them.
@@ -55,25 +60,93 @@ void writeIncludes(const Scene&, std::ostream& out)
         writeText(out, include.text);
 }
 
-void writeAnimation(const Scene&, std::ostream& out)
-{
-    writeInt32(out, NO_CURRENT_KEY);
-    writeDouble(out, 0.0);
-    writeBool(out, false);
-    writeBool(out, false);
-    writeInt32(out, 0);
-}
+void writeAnimation(const Scene&, std::ostream& out) { Animation::instance().write(out); }
 
+// The exclusion pairs are not written yet: they need the tools' places in the file.
 void writePhysics(const Scene&, std::ostream& out)
 {
+    const ScenePhysics& physics = ScenePhysics::instance();
     writeInt32(out, 0);
-    writeFloat(out, PHYSICS_SPEED);
-    writeVec3(out, vec3(0.0f, GRAVITY_Y, 0.0f));
-    writeBool(out, GROUND_ENABLED);
-    writeFloat(out, GROUND_HEIGHT);
+    writeFloat(out, physics.speed);
+    writeVec3(out, physics.gravity);
+    writeBool(out, physics.groundEnabled);
+    writeFloat(out, physics.groundHeight);
+}
+
+// A reader over a kept payload, or null when the file had none.
+std::unique_ptr<FileInput> keptInput(PayloadKind kind)
+{
+    const std::stringstream* kept = PendingPayloads::instance().stream(kind);
+    return kept ? std::make_unique<FileInput>(QByteArray::fromStdString(kept->str())) : nullptr;
 }
 
 } // namespace
+
+void applyLoadedViewOptions()
+{
+    if (std::stringstream* kept = PendingPayloads::instance().stream(PayloadKind::Options))
+        UI::instance().readOptions(kept, true);
+}
+
+bool applyLoadedViewCamera(Scene& scene, ViewCamera* camera)
+{
+    const std::unique_ptr<FileInput> in = keptInput(PayloadKind::ViewCamera);
+    if (!in)
+        return true;
+    dvec3 centre, position;
+    double radius = 0.0, scale = 0.0;
+    dmat3 orientation;
+    *in >> centre.x >> centre.y >> centre.z >> radius;
+    if (sceneFileVersion == CAMERA_SPARE_WORD_VERSION)
+        in->skip(4);
+    *in >> position.x >> position.y >> position.z;
+    for (double& value : orientation.m)
+        *in >> value;
+    *in >> scale;
+    if (in->failed())
+        return false;
+    scene.centre = centre;
+    scene.radius = radius;
+    if (!camera)
+        return true;
+    camera->position = position;
+    camera->orientation = orientation;
+    camera->scale = scale;
+    if (camera->mode == 1) {
+        // The yaw-pitch camera keeps only what its two angles can express.
+        const double* r = orientation.m;
+        camera->yaw = std::atan2(r[6], r[0]);
+        camera->pitch = std::atan2(r[5], r[4]);
+        camera->updateFromYawPitch();
+    }
+    return true;
+}
+
+void applyLoadedPhysicsOptions()
+{
+    const std::unique_ptr<FileInput> in = keptInput(PayloadKind::Physics);
+    if (!in || sceneFileVersion < PHYSICS_OPTIONS_VERSION)
+        return;
+    const int32_t pairs = readCount(*in, EXCLUSION_PAIR_BYTES);
+    in->skip(int64_t(pairs) * EXCLUSION_PAIR_BYTES);
+    float speed = 0.0f, groundHeight = 0.0f;
+    vec3 gravity;
+    bool groundEnabled = false;
+    *in >> speed >> gravity >> groundEnabled >> groundHeight;
+    if (in->failed())
+        return;
+    ScenePhysics& physics = ScenePhysics::instance();
+    physics.speed = speed;
+    physics.gravity = gravity;
+    physics.groundEnabled = groundEnabled;
+    physics.groundHeight = groundHeight;
+}
+
+void applyLoadedAnimation(bool append)
+{
+    if (const std::unique_ptr<FileInput> in = keptInput(PayloadKind::Animation))
+        Animation::instance().read(*in, append);
+}
 
 bool applyLoadedRenderSettings(bool append)
 {

@@ -11,6 +11,7 @@
 namespace tav {
 
 class Scene;
+struct ViewCamera;
 
 // The payload of each chunk: the view and render options record (UI::writeOptions); the view
 // camera (the scene's centre and radius, then the camera's position, orientation and scale); the
@@ -28,5 +29,23 @@ extern const std::array<OptionChunkWriter, 6> OPTION_CHUNK_WRITERS;
 // ones with `append`) and drops the kept bytes. True when the file had no such chunk or it was read
 // whole; a damaged one is reported and keeps what was read before the damage.
 bool applyLoadedRenderSettings(bool append);
+
+// The other parts of that finishing step, each from the chunk the reader kept and nothing without
+// one; the kept bytes stay until the step closes them all.
+// The view and render options.
+void applyLoadedViewOptions();
+// The scene's bounding sphere, and the camera's place, turn and scale when a camera is given; a
+// yaw-pitch camera takes its angles from the turn, the pitch clamped, and is rebuilt from them.
+// False for a chunk cut short, which changes nothing.
+bool applyLoadedViewCamera(Scene& scene, ViewCamera* camera);
+// The simulation speed, gravity and ground, from the files that hold them.
+void applyLoadedPhysicsOptions();
+// The camera keys and their playback state (Animation::read).
+void applyLoadedAnimation(bool append);
+// The common includes of the chunk the reader kept, after the current ones when appending (else in
+// their place); then every include entry recorded while reading (IncludeRefTable) is renamed to
+// its common's new place and made one of its users. An entry naming a common the file does not
+// hold is left as it is, with a warning. The tables are empty afterwards, also without a chunk.
+void restoreCommonIncludes(bool append);
 
 } // namespace tav

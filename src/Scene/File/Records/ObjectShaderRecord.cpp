@@ -8,6 +8,8 @@
 
 #include "OpenGL/Passes/ObjectShader.h"
 
+#include "OpenGL/Passes/ShaderLayer.h"
+
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"
@@ -24,6 +26,12 @@ void readIOVariables(FileInput& in, std::deque<ShaderIOVariable>& variables)
     variables.assign(size_t(readCount(in, 6)), ShaderIOVariable());
     for (ShaderIOVariable& variable : variables)
         in >> variable.interpolation >> variable.type >> variable.name;
+}
+
+void noteCommons(IncludeRefTable& table, ShaderCode* code, std::set<int32_t> commons)
+{
+    if (!commons.empty())
+        table[code] = std::move(commons);
 }
 
 } // namespace
@@ -77,8 +85,8 @@ void ObjectShader::read(FileInput& in)
     }
     in >> enabled >> autoCompile;
     if (sceneFileVersion >= SHADER_INCLUDES_VERSION) {
-        readIncludeEntries(in, vertexIncludes);
-        readIncludeEntries(in, includes);
+        noteCommons(pendingObjectShaderVertexIncludeRefs, this, readIncludeEntries(in, vertexIncludes));
+        noteCommons(pendingObjectShaderFragmentIncludeRefs, this, readIncludeEntries(in, includes));
     }
     if (sceneFileVersion >= IO_VARIABLES_VERSION)
         readIOVariables(in, ioVariables);

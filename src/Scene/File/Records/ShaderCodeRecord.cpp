@@ -43,16 +43,19 @@ int32_t includeEntriesSize(const std::deque<std::string>& entries)
     return size;
 }
 
-void readIncludeEntries(FileInput& in, std::deque<std::string>& entries)
+std::set<int32_t> readIncludeEntries(FileInput& in, std::deque<std::string>& entries)
 {
+    std::set<int32_t> userEntries;
     entries.assign(size_t(readCount(in, 4)), std::string());
-    for (std::string& entry : entries) {
-        if (sceneFileVersion >= INCLUDE_MARKERS_VERSION) {
-            uint8_t marker = INCLUDE_PATH;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        uint8_t marker = INCLUDE_PATH;
+        if (sceneFileVersion >= INCLUDE_MARKERS_VERSION)
             in >> marker;
-        }
-        in >> entry;
+        in >> entries[i];
+        if (marker == INCLUDE_USER && !in.failed())
+            userEntries.insert(int32_t(i));
     }
+    return userEntries;
 }
 
 } // namespace tav

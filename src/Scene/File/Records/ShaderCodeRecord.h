@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace tav {
@@ -42,7 +43,8 @@ bool isUserInclude(const std::string& entry);
 void writeIncludeEntries(std::ostream& out, const std::deque<std::string>& entries, const std::string* sceneFile);
 // The bytes writeIncludeEntries writes without a scene file.
 int32_t includeEntriesSize(const std::deque<std::string>& entries);
-// Reads an include list by the version of the file being read; entries as stored.
-void readIncludeEntries(FileInput& in, std::deque<std::string>& entries);
+// Reads an include list by the version of the file being read; entries as stored. Answers the
+// positions of the entries marked as user includes (none in files before include markers).
+std::set<int32_t> readIncludeEntries(FileInput& in, std::deque<std::string>& entries);
 
 } // namespace tav

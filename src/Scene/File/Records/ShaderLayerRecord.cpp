@@ -17,6 +17,9 @@
 namespace tav {
 
 std::map<std::pair<ShaderLayer*, int>, std::pair<int, int>> pendingLayerChannelRefs;
+IncludeRefTable pendingLayerIncludeRefs;
+IncludeRefTable pendingObjectShaderVertexIncludeRefs;
+IncludeRefTable pendingObjectShaderFragmentIncludeRefs;
 
 namespace {
 
@@ -115,7 +118,9 @@ void ShaderLayer::read(FileInput& in)
     if (sceneFileVersion >= MIPMAPS_VERSION)
         in >> mipmaps;
     if (sceneFileVersion >= SHADER_INCLUDES_VERSION) {
-        readIncludeEntries(in, includes);
+        std::set<int32_t> commons = readIncludeEntries(in, includes);
+        if (!commons.empty())
+            pendingLayerIncludeRefs[this] = std::move(commons);
         resolveIncludes(includes);
     }
     if (sceneFileVersion >= OUTPUT_SETTINGS_VERSION)

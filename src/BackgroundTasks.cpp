@@ -1,0 +1,118 @@
+#include "BackgroundTasks.h"
+
+#include "Communicate.h"
+#include "OpenGL/Passes/ShaderLayer.h"
+#include "Scene/Base/Element.h"
+#include "Scene/Base/ToolBoxEntry.h"
+#include "Scene/File/ImportFile.h"
+#include "Scene/File/PendingPayloads.h"
+#include "Scene/File/Records/SceneLoadFlags.h"
+#include "Scene/Scene.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
+
+#include <QRunnable>
+#include <QThreadPool>
+
+namespace {
+
+std::unique_ptr<tav::Scene> newLoadTarget()
+{
+    auto scene = std::make_unique<tav::Scene>();
+    scene->clearScene(false);
+    return scene;
+}
+
+// The mesh keeps its size and place: the tool takes the element's denormalisation.
+bool importObjScene(const std::string& path, tav::Scene& scene)
+{
+    tav::Tool* tool = tav::importFile(path);
+    if (!tool)
+        return false;
+    tool->setSelected(true);
+    if (tav::Element* element = tool->element())
+        tool->transform = element->denormalizationMatrix();
+    scene.root->addChild(tool);
+    return true;
+}
+
+tav::LoadResult readSceneFile(const std::string& path, std::unique_ptr<tav::Scene>& scene)
+{
+    closeLoadLeftovers();
+    tav::LoadResult result = tav::loadScene(*scene, path);
+    if (!tav::elementErrorFlag)
+        return result;
+    scene = newLoadTarget();
+    tav::headerlessLayoutSwitch = false;
+    tav::elementErrorFlag = false;
+    Communicate::instance().log("Try to load using different format...", Communicate::Warning);
+    closeLoadLeftovers();
+    return tav::loadScene(*scene, path);
+}
+
+void reportScene(std::unique_ptr<SceneLoadResult> record)
+{
+    emit Communicate::instance().DoneThread(record.release(), SceneLoaded);
+}
+
+} // namespace
+
+void closeLoadLeftovers()
+{
+    tav::PendingPayloads::instance().closeChunkStreams();
+    tav::toolBoxEntries.clear();
+    tav::pendingLayerChannelRefs.clear();
+    tav::pendingLayerIncludeRefs.clear();
+    tav::pendingObjectShaderVertexIncludeRefs.clear();
+    tav::pendingObjectShaderFragmentIncludeRefs.clear();
+}
+
+void loadSceneTask(const QFileInfo& file, const QString& name, bool append)
+{
+    auto record = std::make_unique<SceneLoadResult>();
+    record->file = file;
+    record->append = append;
+    record->fromObj = file.suffix().toLower() == "obj";
+    const std::string path = name.toStdString();
+    try {
+        std::unique_ptr<tav::Scene> scene = newLoadTarget();
+        if (record->fromObj)
+            record->result = importObjScene(path, *scene) ? tav::LoadResult::Loaded : tav::LoadResult::Failed;
+        else
+            record->result = readSceneFile(path, scene);
+        if (record->result != tav::LoadResult::Failed)
+            record->scene = std::move(scene);
+    } catch (...) {
+        record->scene.reset();
+        record->result = tav::LoadResult::Failed;
+        Communicate::instance().log(QString("Cannot load '%1'").arg(name), Communicate::Error);
+    }
+    reportScene(std::move(record));
+}
+
+void loadToolTask(const QString& file, uiToolBox* toolbox)
+{
+    auto* record = new ToolLoadResult{toolbox, nullptr};
+    try {
+        tav::Scene::instance();
+        record->tool = tav::importFile(file.toStdString());
+    } catch (...) {
+        record->tool = nullptr;
+    }
+    emit Communicate::instance().DoneThread(record, ToolLoaded);
+}
+
+void loadCustomToolsTask(const std::deque<std::string>& filenames, const std::function<void()>& done)
+{
+    for (const std::string& name : filenames) {
+        try {
+            if (tav::Tool* tool = tav::importFile(name))
+                emit Communicate::instance().DoneThread(tool, CustomToolLoaded);
+        } catch (...) {
+            continue;
+        }
+    }
+    done();
+}
+
+void startTask(std::function<void()> body) { QThreadPool::globalInstance()->start(QRunnable::create(std::move(body))); }
