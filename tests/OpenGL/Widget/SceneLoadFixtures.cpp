@@ -1,0 +1,137 @@
+#include "OpenGL/Widget/SceneLoadFixtures.h"
+
+#include "Memory/Shared.h"
+#include "OpenGL/View/ToolView.h"
+#include "Scene/Base/ToolBoxEntry.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/File/PendingPayloads.h"
+#include "Scene/File/Records/SceneFilePaths.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace tav::test {
+
+ModalAnswers::ModalAnswers()
+{
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, this, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && !answers.empty() && answers.front()(modal))
+            answers.pop_front();
+    });
+    timer.start();
+}
+
+ModalAnswers::~ModalAnswers() { EXPECT_TRUE(answers.empty()) << answers.size() << " dialogs did not open"; }
+
+ModalAnswers::Answer ModalAnswers::file(const QString& path)
+{
+    return [path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return false;
+        if (path.isEmpty()) {
+            dialog->reject();
+            return true;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+        return true;
+    };
+}
+
+ModalAnswers::Answer ModalAnswers::replaceOrAppend(bool saveFirst, const QString& button)
+{
+    return [saveFirst, button](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (!dialog || qobject_cast<QFileDialog*>(modal) || qobject_cast<QMessageBox*>(modal))
+            return false;
+        dialog->findChild<QCheckBox*>()->setChecked(saveFirst);
+        for (QPushButton* push : dialog->findChildren<QPushButton*>())
+            if (push->text() == button)
+                QTest::mousePress(push, Qt::LeftButton);
+        return true;
+    };
+}
+
+ModalAnswers::Answer ModalAnswers::message(int standardButton, QString* text)
+{
+    return [standardButton, text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        if (text)
+            *text = box->text();
+        box->button(QMessageBox::StandardButton(standardButton))->click();
+        return true;
+    };
+}
+
+void waitUntilUnblocked()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (actionsBlocked && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
+Unblocks::Unblocks() : spy(&Communicate::instance(), &Communicate::BlockAllActions) {}
+
+int Unblocks::count() const
+{
+    int unblocks = 0;
+    for (const QList<QVariant>& arguments : spy)
+        unblocks += !arguments.at(0).toBool();
+    return unblocks;
+}
+
+void ShownWindowTest::SetUp()
+{
+    ASSERT_TRUE(folder.isValid());
+    window.showMaximized();
+    waitForFrames(viewport(), 3);
+    ASSERT_GE(viewport()->paintedFrames(), 3);
+}
+
+void ShownWindowTest::TearDown()
+{
+    waitUntilUnblocked();
+    History& history = History::instance();
+    history.enabled = true;
+    history.recording = true;
+    history.clearCommands();
+    Scene::instance().clearScene(false);
+    clearToolPanel();
+    for (ToolView* view : allToolViews) {
+        delete view->activeTool;
+        view->activeTool = nullptr;
+    }
+    gSceneFilePath.clear();
+    EXPECT_TRUE(toolBoxEntries.empty());
+    EXPECT_EQ(PendingPayloads::instance().stream(PayloadKind::ViewCamera), nullptr);
+}
+
+Tool* ShownWindowTest::addCube()
+{
+    Tool* cube = new Tool(Shared<Element>(buildMesh(test::cube()).release()), mat34(), mat34(), Material());
+    Scene::instance().root->addChild(cube);
+    return cube;
+}
+
+std::string ShownWindowTest::saveLiveScene(const std::string& name)
+{
+    const std::string file = path(name);
+    viewport()->makeCurrent();
+    EXPECT_TRUE(Scene::instance().saveScene(file));
+    return file;
+}
+
+} // namespace tav::test
