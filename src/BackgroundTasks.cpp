@@ -50,6 +50,13 @@ tav::LoadResult readSceneFile(const std::string& path, std::unique_ptr<tav::Scen
     return tav::loadScene(*scene, path);
 }
 
+// A damaged file of which nothing could be read counts as one that could not be read.
+tav::LoadResult keptSomething(tav::LoadResult result, const tav::Scene& scene)
+{
+    const bool empty = scene.root->children.empty() && tav::toolBoxEntries.empty();
+    return result == tav::LoadResult::Incomplete && empty ? tav::LoadResult::Failed : result;
+}
+
 void reportScene(std::unique_ptr<SceneLoadResult> record)
 {
     emit Communicate::instance().DoneThread(record.release(), SceneLoaded);
@@ -79,7 +86,7 @@ void loadSceneTask(const QFileInfo& file, const QString& name, bool append)
         if (record->fromObj)
             record->result = importObjScene(path, *scene) ? tav::LoadResult::Loaded : tav::LoadResult::Failed;
         else
-            record->result = readSceneFile(path, scene);
+            record->result = keptSomething(readSceneFile(path, scene), *scene);
         if (record->result != tav::LoadResult::Failed)
             record->scene = std::move(scene);
     } catch (...) {

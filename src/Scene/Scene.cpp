@@ -5,6 +5,7 @@
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/File/ObjExport.h"
 #include "Scene/File/SceneWriter.h"
+#include "Scene/History/RecordingPause.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
@@ -47,8 +48,7 @@ bool Scene::fileExists(const std::string& path)
 History& Scene::clearScene(bool noRoot)
 {
     History& history = History::instance();
-    const bool wasRecording = history.recording;
-    history.recording = false;
+    const RecordingPause pause;
     resetPick();
     sceneInstances.clear();
     toolboxInstances.clear();
@@ -57,7 +57,6 @@ History& Scene::clearScene(bool noRoot)
         root = std::make_unique<Root>();
     toolMap.clear();
     changed = true;
-    history.recording = wasRecording;
     return history;
 }
 

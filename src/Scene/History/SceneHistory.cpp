@@ -3,6 +3,9 @@
 #include "Assert.h"
 #include "Communicate.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <algorithm>
 #include <utility>
 
@@ -119,7 +122,13 @@ History::~History()
     destroyAll();
 }
 
-bool History::isRecording() const { return enabled && recording; }
+bool History::isRecording() const { return enabled && recording && onGuiThread(); }
+
+bool History::onGuiThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return !application || QThread::currentThread() == application->thread();
+}
 
 int32_t History::count() const { return static_cast<int32_t>(commands.size()); }
 

@@ -88,7 +88,9 @@ public:
 // limit (these two only while `notify` is true).
 //
 // Recording is on when `enabled` and `recording` are both true; while it is off, pushed commands
-// are destroyed at once and groups are neither opened nor closed.
+// are destroyed at once and groups are neither opened nor closed. The history belongs to the GUI
+// thread: on any other thread (a load task building its objects) recording is always off, so a
+// task never changes it.
 class History : public Singleton<History> {
     friend class Singleton<History>;
 
@@ -137,8 +139,10 @@ public:
     bool canRedo() const;
     // Recording on, and the newest entry is a group that is not closed.
     bool lastIsOpenGroup() const;
-    // `enabled` and `recording` both true.
+    // `enabled` and `recording` both true, on the GUI thread.
     bool isRecording() const;
+    // The calling thread is the application's (or there is no application yet).
+    static bool onGuiThread();
     // Number of top-level entries.
     int32_t count() const;
 

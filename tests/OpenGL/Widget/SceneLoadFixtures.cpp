@@ -1,5 +1,6 @@
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 
+#include "DataFolder.h"
 #include "Memory/Shared.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/ToolBoxEntry.h"
@@ -93,15 +94,16 @@ int Unblocks::count() const
     return unblocks;
 }
 
-void ShownWindowTest::SetUp()
+void SceneLoadTest::SetUp()
 {
     ASSERT_TRUE(folder.isValid());
+    settingsFilePath = path("vandrelis.xml");
     window.showMaximized();
     waitForFrames(viewport(), 3);
     ASSERT_GE(viewport()->paintedFrames(), 3);
 }
 
-void ShownWindowTest::TearDown()
+void SceneLoadTest::TearDown()
 {
     waitUntilUnblocked();
     History& history = History::instance();
@@ -115,18 +117,19 @@ void ShownWindowTest::TearDown()
         view->activeTool = nullptr;
     }
     gSceneFilePath.clear();
+    settingsFilePath.clear();
     EXPECT_TRUE(toolBoxEntries.empty());
     EXPECT_EQ(PendingPayloads::instance().stream(PayloadKind::ViewCamera), nullptr);
 }
 
-Tool* ShownWindowTest::addCube()
+Tool* SceneLoadTest::addCube()
 {
     Tool* cube = new Tool(Shared<Element>(buildMesh(test::cube()).release()), mat34(), mat34(), Material());
     Scene::instance().root->addChild(cube);
     return cube;
 }
 
-std::string ShownWindowTest::saveLiveScene(const std::string& name)
+std::string SceneLoadTest::saveLiveScene(const std::string& name)
 {
     const std::string file = path(name);
     viewport()->makeCurrent();

@@ -67,8 +67,9 @@ private:
     QSignalSpy spy;
 };
 
-// A main window, shown, with its first frames drawn, over an empty scene with the history on.
-class ShownWindowTest : public ::testing::Test {
+// A main window, shown, with its first frames drawn, over an empty scene with the history on, its
+// settings file in the test's folder.
+class SceneLoadTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -4,11 +4,15 @@
 
 #include "Communicate.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Settings.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/Records/SceneFilePaths.h"
+#include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/SceneChunkTag.h"
+#include "Scene/File/SceneFileFixtures.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 
@@ -21,8 +25,6 @@
 
 namespace tav::test {
 namespace {
-
-class SceneLoadTest : public ShownWindowTest {};
 
 // How far a grabbed pixel lies from the background colour.
 double loadedPixelOffBackground(const QColor& pixel)
@@ -95,6 +97,81 @@ TEST_F(SceneLoadTest, OpenSceneReplacesTheSceneAndShowsTheCubeWhereTheFilesCamer
     EXPECT_GT(loadedPixelOffBackground(at(midX, midY)), 0.2) << "the cube is where its camera puts it";
     for (const QColor& outside : {at(left - 3, midY), at(midX, top + 3), at(view->Width / 2.0, view->Height / 2.0)})
         EXPECT_LT(loadedPixelOffBackground(outside), 2.0 / 255) << "and nowhere else";
+}
+
+// Nothing of a load is left over for the next one.
+void expectNoLoadLeftovers()
+{
+    for (size_t kind = 0; kind < PendingPayloads::KINDS; ++kind)
+        EXPECT_EQ(PendingPayloads::instance().stream(PayloadKind(kind)), nullptr) << kind;
+    EXPECT_TRUE(toolBoxEntries.empty());
+    EXPECT_TRUE(pendingLayerChannelRefs.empty());
+    EXPECT_TRUE(pendingLayerIncludeRefs.empty());
+    EXPECT_TRUE(pendingObjectShaderVertexIncludeRefs.empty());
+    EXPECT_TRUE(pendingObjectShaderFragmentIncludeRefs.empty());
+}
+
+// A damaged file gives its message and leaves the scene, the title, the recent files and the user's
+// file as they were, with nothing of it kept for the next load; a good file loads after it.
+TEST_F(SceneLoadTest, ADamagedFileLeavesTheSceneAsItWasAndAGoodOneLoadsAfterIt)
+{
+    addCube();
+    const std::string good = saveLiveScene("good.tvs");
+    const Bytes bytes = readFileBytes(good);
+    const std::vector<Span> chunks = topChunks(bytes);
+    const auto elements =
+        std::find_if(chunks.begin(), chunks.end(), [](const Span& c) { return c.tag == ELEMENTS_TAG; });
+    ASSERT_NE(elements, chunks.end());
+    const std::vector<Span> records = toolRecords(bytes);
+    ASSERT_FALSE(records.empty());
+
+    Bytes newer = bytes;
+    putInt32(newer, 4, CURRENT_SCENE_FILE_VERSION + 1);
+    const Bytes cut = bytes.substr(0, records.front().offset + records.front().size / 2);
+    Bytes unknownElement = bytes;
+    putInt32(unknownElement, elements->offset + 8, 0x12345678);
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"newer.tvs", newer, "Version not supported! Update to latest Vandrelis : https://www.vandrelis.org"},
+        {"cut.tvs", cut, "File is truncated - scene incomplete"},
+        {"unknown.tvs", unknownElement, "Try to load using different format..."},
+    };
+
+    Scene& scene = Scene::instance();
+    Tool* before = scene.root->children.front();
+    window.setWindowTitle("VANDRELIS - before");
+    gSceneFilePath = "before.tvs";
+    recentFiles = {"before.tvs"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path(c.name);
+        writeFileBytes(file, c.file);
+        LogCapture log;
+        Unblocks unblocks;
+        window.LoadScene(file, true);
+        waitUntilUnblocked();
+        EXPECT_TRUE(log.contains(c.message));
+        EXPECT_EQ(unblocks.count(), 1);
+        ASSERT_EQ(scene.root->children.size(), 1u);
+        EXPECT_EQ(scene.root->children.front(), before);
+        EXPECT_EQ(Tool::COUNT, 2) << "the root and the cube; nothing of the file lives on";
+        EXPECT_EQ(window.windowTitle(), "VANDRELIS - before");
+        EXPECT_EQ(gSceneFilePath, "before.tvs");
+        EXPECT_EQ(recentFiles, std::deque<std::string>{"before.tvs"});
+        EXPECT_EQ(readFileBytes(file), c.file);
+        EXPECT_TRUE(History::instance().isRecording());
+        expectNoLoadLeftovers();
+    }
+
+    window.LoadScene(good, true);
+    waitUntilUnblocked();
+    EXPECT_EQ(scene.root->children.size(), 2u);
+    EXPECT_EQ(recentFiles.front(), good);
+    expectNoLoadLeftovers();
 }
 
 } // namespace

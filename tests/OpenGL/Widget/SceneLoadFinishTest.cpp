@@ -1,0 +1,242 @@
+// The finishing step of loads in the running program: what it takes from a scene file's chunks by
+// the file's version, where the tool boxes' tools go, OBJ files as scenes, tools for tool boxes and
+// custom tool files, and the chunks that must come back from a save as they were loaded.
+
+#include "Animation/Animation.h"
+#include "Communicate.h"
+#include "OpenGL/Gui/ToolBox.h"
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/View/ToolView.h"
+#include "OpenGL/Widget/SceneLoadFixtures.h"
+#include "Scene/Base/Element.h"
+#include "Scene/Base/Settings.h"
+#include "Scene/File/Records/SceneFilePaths.h"
+#include "Scene/File/SceneChunkTag.h"
+#include "Scene/File/SceneFileFixtures.h"
+#include "Scene/ScenePhysics.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
+#include "Support/ByteWriter.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace tav::test {
+namespace {
+
+constexpr double HALF_PI = 1.57079632679489661923;
+
+// A view-camera chunk: the scene's sphere, the spare word where the version has one, the camera.
+Bytes viewCameraChunk(bool spareWord, const dvec3& position, const dmat3& orientation, double scale)
+{
+    ByteWriter payload;
+    payload.f64(1).f64(2).f64(3).f64(4);
+    if (spareWord)
+        payload.i32(-1);
+    payload.f64(position.x).f64(position.y).f64(position.z);
+    for (double value : orientation.m)
+        payload.f64(value);
+    payload.f64(scale);
+    return chunk(VIEW_CAMERA_TAG, payload.bytes());
+}
+
+void writeObjCube(const std::string& path)
+{
+    std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+                           "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+}
+
+// The camera chunk is read by the file's version (a spare word in files of 20230528 only), and a
+// yaw-pitch camera keeps the angles the stored turn gives, its pitch clamped.
+TEST_F(SceneLoadTest, TheCameraChunkIsReadByTheFilesVersion)
+{
+    struct Case {
+        int32_t version;
+        int32_t mode;
+        double pitch; // the stored turn is a yaw of 0.5 followed by this pitch
+        double expectedPitch;
+    };
+    const Case cases[] = {
+        {20230315, 0, 0.25, 0.25},     {20230527, 0, 0.25, 0.25}, {20230528, 0, 0.25, 0.25},
+        {20230529, 0, 0.25, 0.25},     {20230529, 1, 0.25, 0.25}, {20230529, 1, 2.0, HALF_PI},
+        {20230528, 1, -2.0, -HALF_PI},
+    };
+    GLView* view = viewport()->mainViewOfWidget();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.version << " mode " << c.mode << " pitch " << c.pitch);
+        const dmat3 turn = dmat3Multiply(rotationY(0.5), rotationX(c.pitch));
+        const std::string file = path("camera.tvs");
+        writeFileBytes(file,
+                       header(c.version) + viewCameraChunk(c.version == 20230528, dvec3(0.5, -0.25, 2), turn, 1.5));
+        view->camera = ViewCamera();
+        view->camera.mode = c.mode;
+        window.LoadScene(file, false);
+        waitUntilUnblocked();
+        EXPECT_EQ(Scene::instance().centre, dvec3(1, 2, 3));
+        EXPECT_EQ(Scene::instance().radius, 4.0);
+        EXPECT_EQ(view->camera.position, dvec3(0.5, -0.25, 2));
+        EXPECT_EQ(view->camera.scale, 1.5);
+        if (c.mode == 0) {
+            EXPECT_EQ(view->camera.orientation, turn);
+            continue;
+        }
+        EXPECT_NEAR(view->camera.yaw, 0.5, 1e-12);
+        EXPECT_NEAR(view->camera.pitch, c.expectedPitch, 1e-12);
+        const dmat3 rebuilt = dmat3Multiply(rotationY(0.5), rotationX(c.expectedPitch));
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(view->camera.orientation.m[i], rebuilt.m[i], 1e-12) << i;
+    }
+}
+
+// An OBJ file opened as a scene keeps the mesh's size and place and goes to the recent files, but
+// never becomes the current scene file: saving must not write a scene over the mesh.
+TEST_F(SceneLoadTest, AnObjFileLoadsAsASceneButIsNeverTheCurrentFile)
+{
+    const std::string obj = path("cube.obj");
+    writeObjCube(obj);
+    window.setWindowTitle("VANDRELIS - before");
+    gSceneFilePath = "before.tvs";
+    window.LoadScene(obj, false);
+    waitUntilUnblocked();
+    const Scene& scene = Scene::instance();
+    ASSERT_EQ(scene.root->children.size(), 1u);
+    const Tool* tool = scene.root->children.front();
+    EXPECT_TRUE(tool->isSelected());
+    EXPECT_EQ(tool->transform, tool->element()->denormalizationMatrix());
+    EXPECT_EQ(recentFiles.front(), obj);
+    EXPECT_EQ(window.windowTitle(), "VANDRELIS - before");
+    EXPECT_TRUE(gSceneFilePath.empty()) << "the replaced scene's file is no longer the current one";
+}
+
+// A file whose Tool box record holds a tool: appended over a Tool box tool with unregistered
+// changes, that tool goes to the tool panel first; a replacing load registers nothing of the old
+// boxes.
+TEST_F(SceneLoadTest, ALoadedToolBoxToolReplacesTheBoxesToolWhichAnAppendRegistersFirst)
+{
+    ToolView* toolBox = toolViewOfKind(ToolViewTool);
+    toolBox->activeTool = new Tool(Shared<Element>(), mat34(), mat34(), Material());
+    const std::string file = path("toolbox.tvs");
+    viewport()->pendingScenePath = file;
+    ASSERT_TRUE(viewport()->saveRequestedSceneNow());
+
+    for (bool append : {true, false}) {
+        SCOPED_TRACE(append ? "append" : "replace");
+        clearToolPanel();
+        Tool* old = new Tool(Shared<Element>(), mat34(), mat34(), Material());
+        delete toolBox->activeTool;
+        toolBox->activeTool = old;
+        toolBox->changed = true;
+        window.LoadScene(file, append);
+        waitUntilUnblocked();
+        ASSERT_NE(toolBox->activeTool, nullptr);
+        EXPECT_NE(toolBox->activeTool, old);
+        EXPECT_EQ(toolPanelViews.size(), append ? 1u : 0u);
+        if (append && !toolPanelViews.empty())
+            EXPECT_NE(toolPanelViews.front()->activeTool, nullptr);
+    }
+}
+
+// Custom tool files: those that give a tool are registered in the tool panel inside one "Load
+// tools" step; a request without files only blocks and unblocks.
+TEST_F(SceneLoadTest, CustomToolFilesAreRegisteredInOneStep)
+{
+    writeObjCube(path("a.obj"));
+    writeObjCube(path("c.obj"));
+    History& history = History::instance();
+    const int32_t steps = history.count();
+    {
+        Unblocks unblocks;
+        window.LoadCustomTools({path("a.obj"), path("missing.obj"), path("c.obj")});
+        waitUntilUnblocked();
+        EXPECT_EQ(unblocks.count(), 1);
+    }
+    EXPECT_EQ(toolPanelViews.size(), 2u);
+    ASSERT_EQ(history.count(), steps + 1);
+    EXPECT_EQ(history.last()->name(), "Load tools");
+    EXPECT_FALSE(history.lastIsOpenGroup());
+
+    Unblocks unblocks;
+    window.LoadCustomTools({});
+    waitUntilUnblocked();
+    EXPECT_EQ(unblocks.count(), 1);
+    EXPECT_EQ(toolPanelViews.size(), 2u);
+    EXPECT_EQ(history.count(), steps + 1);
+}
+
+// A mesh for the Section box, which takes single curves only: the error, the tool in the tool
+// panel, the box as it was.
+TEST_F(SceneLoadTest, ASectionBoxFedAMeshSendsItToTheToolPanel)
+{
+    writeObjCube(path("mesh.obj"));
+    LogCapture log;
+    uiToolBox* section = UI::instance().toolBoxSection;
+    window.LoadTool(path("mesh.obj"), section);
+    waitUntilUnblocked();
+    EXPECT_EQ(log.levelOf("Tool not allowed for this Toolbox, registered in Tools Panel instead!"), 2);
+    EXPECT_EQ(section->view->activeTool, nullptr);
+    ASSERT_EQ(toolPanelViews.size(), 1u);
+    EXPECT_NE(toolPanelViews.front()->activeTool, nullptr);
+    EXPECT_FALSE(History::instance().lastIsOpenGroup());
+}
+
+// The camera keys and the physics options a file carries come back from a load and go out again
+// with the next save as they came in.
+TEST_F(SceneLoadTest, CameraKeysAndPhysicsOptionsSurviveALoadAndASave)
+{
+    addCube();
+    Animation& animation = Animation::instance();
+    AnimationKey key;
+    key.position = dvec3(1, 2, 3);
+    key.orientation = rotationY(0.25);
+    key.scale = 2.0;
+    key.duration = 3.5;
+    key.transition = 1;
+    key.mouseVectors = {vec4(1, 2, 3, 4), vec4(5, 6, 7, 8)};
+    animation.keys = {key, key};
+    animation.keys[1].duration = 0.5;
+    animation.current = 1;
+    animation.timeInKey = 0.125;
+    animation.looping = true;
+    ScenePhysics& physics = ScenePhysics::instance();
+    physics.speed = 0.5f;
+    physics.gravity = vec3(0, -3, 1);
+    physics.groundEnabled = false;
+    physics.groundHeight = -2.5f;
+    const Bytes first = readFileBytes(saveLiveScene("first.tvs"));
+
+    animation.keys.clear();
+    animation.current = -1;
+    physics.speed = 1.0f;
+    physics.gravity = vec3(0, -10, 0);
+    physics.groundEnabled = true;
+    window.LoadScene(path("first.tvs"), true);
+    waitUntilUnblocked();
+    ASSERT_EQ(animation.keys.size(), 2u);
+    EXPECT_EQ(animation.current, 1);
+    EXPECT_EQ(animation.keys[0].position, key.position);
+    EXPECT_EQ(animation.keys[1].duration, 0.5);
+    EXPECT_EQ(physics.gravity, vec3(0, -3, 1));
+    EXPECT_FALSE(physics.groundEnabled);
+
+    const Bytes second = readFileBytes(saveLiveScene("second.tvs"));
+    const auto payload = [](const Bytes& file, uint32_t tag) {
+        for (const Span& span : topChunks(file))
+            if (span.tag == tag)
+                return file.substr(span.offset, span.size);
+        return Bytes();
+    };
+    for (uint32_t tag : {ANIMATION_TAG, PHYSICS_TAG}) {
+        EXPECT_FALSE(payload(first, tag).empty());
+        EXPECT_EQ(payload(second, tag), payload(first, tag)) << std::hex << tag;
+    }
+    animation.keys.clear();
+    animation.current = -1;
+    physics.speed = 1.0f;
+    physics.gravity = vec3(0, -10, 0);
+    physics.groundEnabled = true;
+    physics.groundHeight = -10.0f;
+}
+
+} // namespace
+} // namespace tav::test
