@@ -30,15 +30,14 @@ void readCommons(std::deque<ShaderInclude>& commons)
         return;
     FileInput in(QByteArray::fromStdString(kept->str()));
     const int32_t count = readCount(in, MIN_COMMON_BYTES);
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count && !in.failed(); ++i) {
         std::string text;
         in >> text;
-        if (in.failed()) {
-            Communicate::instance().log("The scene's common includes are cut short", Communicate::Warning);
-            return;
-        }
-        commons.emplace_back(std::move(text));
+        if (!in.failed())
+            commons.emplace_back(std::move(text));
     }
+    if (in.failed())
+        Communicate::instance().log("The scene's common includes are cut short", Communicate::Warning);
 }
 
 // Entry k of each recorded list names common N of the file, which is now common N + shift.

@@ -2,6 +2,7 @@
 // with its message and leave the previous file exactly as it was.
 
 #include "Scene/File/SceneWriter.h"
+#include "Communicate.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/File/SceneFileFixtures.h"
