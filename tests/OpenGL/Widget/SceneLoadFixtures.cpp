@@ -24,7 +24,15 @@ ModalAnswers::ModalAnswers()
     timer.setInterval(20);
     connect(&timer, &QTimer::timeout, this, [this] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && !answers.empty() && answers.front()(modal))
+        if (!modal)
+            return;
+        if (answers.empty()) {
+            // A dialog nobody expected would wait for ever.
+            ADD_FAILURE() << "an unexpected dialog: " << modal->metaObject()->className();
+            modal->close();
+            return;
+        }
+        if (answers.front()(modal))
             answers.pop_front();
     });
     timer.start();

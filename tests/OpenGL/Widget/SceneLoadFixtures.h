@@ -33,7 +33,8 @@ class Tool;
 namespace tav::test {
 
 // Answers the modal dialogs in the order they open: each answer is given the dialog on top and
-// tells whether it dealt with it. Answers still waiting when it goes are noted as not given.
+// tells whether it dealt with it. A dialog without an answer left fails the test and is closed;
+// answers still waiting when it goes are noted as not given.
 class ModalAnswers : public QObject {
 public:
     using Answer = std::function<bool(QWidget*)>;
