@@ -5,7 +5,6 @@
 
 #include "mainwindow.h"
 
-#include "ActionsBlocked.h"
 #include "Animation/Animation.h"
 #include "Assert.h"
 #include "BackgroundTasks.h"

@@ -167,6 +167,7 @@ void MainWindow::finishSceneLoad(SceneLoadResult& record)
     tav::GLView* view = glWidget ? glWidget->mainViewOfWidget() : nullptr;
     if (record.append) {
         scene.adoptLoadedTools(std::move(record.scene));
+        scene.recollectTools();
         placeToolBoxEntries(true);
     } else {
         resetScene();

@@ -31,9 +31,8 @@ public:
     void ShowWindow();
 
     // Clears the document before a replacing load or a new scene: the current file (the title
-    // stays until a file is made current), the history,
-    // the shader layers and common includes, the scene, the tool views' tools and the view's pick
-    // and interaction.
+    // stays until a file is made current), the history, the shader layers and common includes,
+    // the scene, the tool views' tools and the view's pick and interaction.
     void resetScene();
 
 public slots:
@@ -96,7 +95,10 @@ private:
     // The replace-or-append question: 0 cancelled, 1 new scene, 2 append; saveFirst tells the
     // check box.
     int askReplaceOrAppend(bool& saveFirst);
+    // A scene load's outcome: a failed one restores what the load changed before it started.
     void finishSceneLoad(SceneLoadResult& record);
+    // A tool for the tool box (a copy, unless the box does not take that kind of tool) and the tool
+    // itself for the tool panel; without a tool the step the request opened is dropped.
     void finishToolLoad(uiToolBox* toolbox, tav::Tool* tool);
     // The last custom tool of a request has been delivered: its group closes and the block lifts.
     void finishCustomTools();
