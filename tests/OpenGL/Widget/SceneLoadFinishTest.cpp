@@ -180,6 +180,29 @@ TEST_F(SceneLoadTest, ASectionBoxFedAMeshSendsItToTheToolPanel)
     EXPECT_FALSE(History::instance().lastIsOpenGroup());
 }
 
+// A tool for the Tool box: a copy for the box, the tool itself for the tool panel, one "Load Tool"
+// step; a file that gives nothing drops that step again.
+TEST_F(SceneLoadTest, ALoadedToolGoesToItsBoxAsACopyAndToTheToolPanel)
+{
+    writeObjCube(path("tool.obj"));
+    uiToolBox* box = UI::instance().toolBoxTool;
+    History& history = History::instance();
+    const int32_t steps = history.count();
+    for (const char* name : {"missing.obj", "tool.obj"}) {
+        SCOPED_TRACE(name);
+        Unblocks unblocks;
+        window.LoadTool(path(name), box);
+        waitUntilUnblocked();
+        EXPECT_EQ(unblocks.count(), 1);
+        EXPECT_FALSE(history.lastIsOpenGroup());
+    }
+    EXPECT_EQ(history.count(), steps + 1);
+    EXPECT_EQ(history.last()->name(), "Load Tool");
+    ASSERT_EQ(toolPanelViews.size(), 1u);
+    ASSERT_NE(box->view->activeTool, nullptr);
+    EXPECT_NE(box->view->activeTool, toolPanelViews.front()->activeTool);
+}
+
 // The camera keys and the physics options a file carries come back from a load and go out again
 // with the next save as they came in.
 TEST_F(SceneLoadTest, CameraKeysAndPhysicsOptionsSurviveALoadAndASave)
