@@ -3,6 +3,7 @@
 // custom tool files, and the chunks that must come back from a save as they were loaded.
 
 #include "Animation/Animation.h"
+#include "BackgroundTasks.h"
 #include "Communicate.h"
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UI.h"
@@ -107,6 +108,31 @@ TEST_F(SceneLoadTest, AnObjFileLoadsAsASceneButIsNeverTheCurrentFile)
     EXPECT_EQ(recentFiles.front(), obj);
     EXPECT_EQ(window.windowTitle(), "VANDRELIS - before");
     EXPECT_TRUE(gSceneFilePath.empty()) << "the replaced scene's file is no longer the current one";
+}
+
+// A scene from the program's embedded resources is shown but never remembered: no recent file, no
+// folder, no title.
+TEST_F(SceneLoadTest, AnEmbeddedSceneLeavesRecentFilesFolderAndTitleAlone)
+{
+    auto record = std::make_unique<SceneLoadResult>();
+    record->file = QFileInfo(":/scenes/Demo.tvs");
+    record->scene = std::make_unique<Scene>();
+    record->scene->clearScene(false);
+    record->scene->root->addChild(new Tool(Shared<Element>(), mat34(), mat34(), Material()));
+    record->result = LoadResult::Loaded;
+    recentFiles = {"before.tvs"};
+    scenesPath = "before";
+    window.setWindowTitle("VANDRELIS - before");
+    History::instance().clear();
+    Unblocks unblocks;
+    window.FinalizeThread(record.release(), SceneLoaded);
+    EXPECT_EQ(Scene::instance().root->children.size(), 1u);
+    EXPECT_EQ(recentFiles, std::deque<std::string>{"before.tvs"});
+    EXPECT_EQ(scenesPath, "before");
+    EXPECT_EQ(window.windowTitle(), "VANDRELIS - before");
+    EXPECT_TRUE(gSceneFilePath.empty());
+    EXPECT_EQ(unblocks.count(), 1);
+    EXPECT_TRUE(History::instance().isRecording());
 }
 
 // A file whose Tool box record holds a tool: appended over a Tool box tool with unregistered
