@@ -53,8 +53,6 @@ public:
     bool playing = false;
     bool looping = false;
 
-    bool playing = false;
-
 private:
     Animation() = default;
 };
