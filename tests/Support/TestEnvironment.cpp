@@ -3,13 +3,22 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 namespace tav::test {
 
 void prepareTestEnvironment()
 {
-    const QByteArray home = QDir::tempPath().toUtf8() + "/vandrelis-tests";
+    // Each test process has folders of its own: test processes run side by side, and the GUI
+    // library writes and reads its settings file in the data folder while they do. Processes a
+    // test starts (death tests, the program under test) share their parent's.
+    static QByteArray home = qgetenv("VANDRELIS_TEST_HOME");
+    if (home.isEmpty()) {
+        static const QTemporaryDir folder(QDir::tempPath() + "/vandrelis-tests-XXXXXX");
+        home = folder.path().toUtf8();
+        qputenv("VANDRELIS_TEST_HOME", home);
+    }
     qputenv("XDG_DATA_HOME", home + "/data");
     qputenv("XDG_CONFIG_HOME", home + "/config");
     qputenv("XDG_CACHE_HOME", home + "/cache");
