@@ -18,7 +18,8 @@
 // only records its piece owns, or counts with atomics, so the result never depends on the number
 // of threads. Work that only a damaged mesh needs is skipped when the passes show that none of it
 // applies: orientation without a reversed half-edge, sharp symmetry without a sharp half-edge, and
-// the non-manifold split when every vertex's fan holds all of its half-edges.
+// the non-manifold split when every vertex's fan holds all of its half-edges. A mesh that repair
+// would leave as it is (a finished one, repaired again) is recognised first and left so.
 
 #include "Communicate.h"
 #include "Memory/LargeBlocks.h"
@@ -32,7 +33,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace tav {
 
@@ -94,10 +97,12 @@ int keyUpper(BucketKey key) { return int(key >> 32); }
 int keyEdge(BucketKey key) { return int(uint32_t(key) >> 1); }
 int keyDirection(BucketKey key) { return int(key & 1); }
 
-// What the first pass over the half-edges saw.
+// What the first pass over the half-edges saw. `incoming` counts the active half-edges ending at
+// each vertex, for the fan buckets, while no face has been flipped.
 struct EdgeSurvey {
     bool inactive = false;
     bool sharp = false;
+    LargeArray<int> incoming;
 };
 
 // The active half-edges with distinct end vertices, grouped by their lower vertex: bucket v is
@@ -111,6 +116,7 @@ struct PairBuckets {
     {
         WorkerThreads& pool = WorkerThreads::instance();
         const size_t vertexCount = mesh.verts.size();
+        LargeArray<int> incoming(vertexCount + 1, 0);
         std::atomic<bool> inactive{false}, sharp{false};
         const bool shared = pool.shares(mesh.edges.size(), edgesPerPiece(mesh));
         pool.forRanges(mesh.edges.size(), edgesPerPiece(mesh), [&](size_t first, size_t last) {
@@ -123,6 +129,8 @@ struct PairBuckets {
                     continue;
                 }
                 sawSharp |= edge.sharp();
+                TAV_ASSERT(edge.v1 >= 0 && size_t(edge.v1) < vertexCount);
+                relaxed::fetchAdd(incoming[size_t(edge.v1)], 1, shared);
                 if (edge.v0 == edge.v1) {
                     edge.h = -1;
                     continue;
@@ -135,6 +143,7 @@ struct PairBuckets {
         });
         survey.inactive = inactive;
         survey.sharp = sharp;
+        survey.incoming.swap(incoming);
         const int total = countsToBucketEnds(start, vertexCount);
         keys.reset(size_t(total));
         pool.forRanges(mesh.edges.size(), edgesPerPiece(mesh), [&](size_t first, size_t last) {
@@ -174,13 +183,13 @@ void makeTwins(Mesh& mesh, int a, int b)
 }
 
 struct PairFindings {
-    bool someReversed = false;
+    std::vector<int> reversed; // the half-edges reversed to pair, rare enough to be listed
     bool nonManifoldEdges = false;
 };
 
 // One unordered vertex pair: the half-edges on it in index order. `taken` holds the half-edge that
 // holds each direction (0: from the lower vertex), -1 while the direction is free.
-void pairGroup(Mesh& mesh, const BucketKey* group, size_t count, LargeArray<uint8_t>& reversed, PairFindings& findings)
+void pairGroup(Mesh& mesh, const BucketKey* group, size_t count, PairFindings& findings)
 {
     int taken[2] = {-1, -1};
     for (size_t n = 0; n < count; ++n) {
@@ -198,19 +207,21 @@ void pairGroup(Mesh& mesh, const BucketKey* group, size_t count, LargeArray<uint
             mesh.edges[taken[other]].h = -1;
             findings.nonManifoldEdges = true;
         } else {
-            reversed[size_t(i)] = 1;
-            findings.someReversed = true;
+            findings.reversed.push_back(i);
             makeTwins(mesh, i, taken[own]);
             taken[other] = i;
         }
     }
 }
 
-// The buckets of different lower vertices share no half-edge, so they pair on any thread.
-void pairTwins(Mesh& mesh, LargeArray<uint8_t>& reversed, RepairFindings& findings, EdgeSurvey& survey)
+// The buckets of different lower vertices share no half-edge, so they pair on any thread. Answers
+// the half-edges reversed to pair, in no particular order.
+std::vector<int> pairTwins(Mesh& mesh, RepairFindings& findings, EdgeSurvey& survey)
 {
     PairBuckets buckets(mesh, survey);
-    std::atomic<bool> someReversed{false}, nonManifoldEdges{false};
+    std::atomic<bool> nonManifoldEdges{false};
+    std::mutex reversedMutex;
+    std::vector<int> reversed;
     WorkerThreads::instance().forRanges(mesh.verts.size(), verticesPerPiece(mesh), [&](size_t first, size_t last) {
         PairFindings found;
         for (size_t v = first; v < last; ++v) {
@@ -226,15 +237,19 @@ void pairTwins(Mesh& mesh, LargeArray<uint8_t>& reversed, RepairFindings& findin
                 BucketKey* groupEnd = begin;
                 while (groupEnd != end && keyUpper(*groupEnd) == keyUpper(*begin))
                     ++groupEnd;
-                pairGroup(mesh, begin, size_t(groupEnd - begin), reversed, found);
+                pairGroup(mesh, begin, size_t(groupEnd - begin), found);
                 begin = groupEnd;
             }
         }
-        raise(someReversed, found.someReversed);
         raise(nonManifoldEdges, found.nonManifoldEdges);
+        if (!found.reversed.empty()) {
+            const std::lock_guard<std::mutex> lock(reversedMutex);
+            reversed.insert(reversed.end(), found.reversed.begin(), found.reversed.end());
+        }
     });
-    findings.someReversed = someReversed;
+    findings.someReversed = !reversed.empty();
     findings.nonManifoldEdges = nonManifoldEdges;
+    return reversed;
 }
 
 // ---- orientation -------------------------------------------------------------------------------
@@ -296,27 +311,40 @@ struct FanEntry {
 };
 static_assert(sizeof(FanEntry) == sizeof(BucketKey), "a fan entry fills a pairing key's place");
 
+// Counts the active half-edges ending at each vertex into incoming, which has a zero per vertex.
+void countIncoming(const Mesh& mesh, LargeArray<int>& incoming)
+{
+    WorkerThreads& pool = WorkerThreads::instance();
+    const bool shared = pool.shares(mesh.edges.size(), edgesPerPiece(mesh));
+    pool.forRanges(mesh.edges.size(), edgesPerPiece(mesh), [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            const MeshEdge& edge = mesh.edges[i];
+            if (!edge.active())
+                continue;
+            TAV_ASSERT(edge.v1 >= 0 && size_t(edge.v1) < mesh.verts.size());
+            relaxed::fetchAdd(incoming[size_t(edge.v1)], 1, shared);
+        }
+    });
+}
+
 // The active half-edges grouped by their end vertex: bucket v is entries [start[v], start[v + 1]),
 // in no particular order. Built in passes over the half-edges in index order, so that classifying
 // the vertices reads their fans from the buckets instead of walking the half-edges across memory.
+// Takes the counts of the incoming half-edges, when the survey still holds them, as its start.
 struct FanBuckets {
     LargeArray<int> start;
     LargeArray<FanEntry> entries;
 
-    explicit FanBuckets(const Mesh& mesh) : start(mesh.verts.size() + 1, 0)
+    FanBuckets(const Mesh& mesh, EdgeSurvey& survey)
     {
         WorkerThreads& pool = WorkerThreads::instance();
         const size_t vertexCount = mesh.verts.size();
         const bool shared = pool.shares(mesh.edges.size(), edgesPerPiece(mesh));
-        pool.forRanges(mesh.edges.size(), edgesPerPiece(mesh), [&](size_t first, size_t last) {
-            for (size_t i = first; i < last; ++i) {
-                const MeshEdge& edge = mesh.edges[i];
-                if (!edge.active())
-                    continue;
-                TAV_ASSERT(edge.v1 >= 0 && size_t(edge.v1) < vertexCount);
-                relaxed::fetchAdd(start[size_t(edge.v1)], 1, shared);
-            }
-        });
+        start.swap(survey.incoming);
+        if (start.size() != vertexCount + 1) {
+            start = LargeArray<int>(vertexCount + 1, 0);
+            countIncoming(mesh, start);
+        }
         const int total = countsToBucketEnds(start, vertexCount);
         entries.reset(size_t(total));
         pool.forRanges(mesh.edges.size(), edgesPerPiece(mesh), [&](size_t first, size_t last) {
@@ -385,9 +413,9 @@ size_t classifySingleFan(MeshVertex& vertex, const FanEntry* begin, const FanEnt
 // active vertex without one is made inactive. Then the vertices are classified. Answers how many
 // half-edges the fans of the vertices' e hold in all: every active half-edge exactly when each
 // vertex has a single fan.
-size_t startAndClassifyVertices(Mesh& mesh, RepairFindings& findings)
+size_t startAndClassifyVertices(Mesh& mesh, RepairFindings& findings, EdgeSurvey& survey)
 {
-    const FanBuckets buckets(mesh);
+    const FanBuckets buckets(mesh, survey);
     std::atomic<bool> lost{false};
     std::atomic<size_t> fanEdges{0};
     // A vertex's classification reads half-edges and writes only that vertex.
@@ -479,6 +507,159 @@ void splitNonManifoldVertices(Mesh& mesh, RepairFindings& findings)
     }
 }
 
+// ---- a mesh that repair leaves as it is -------------------------------------------------------
+
+// A finished mesh that nothing has changed since is repaired again by every caller of `changed`
+// (a scene load repairs each mesh it reads, then marks it changed). One pass over the vertices
+// proves from the records alone, without buckets, that repair would write nothing: every half-edge
+// is active, runs between two distinct vertices and sits in a consistent loop, its twin (if any)
+// names it back the other way with the same sharpness, and no vertex pair carries any other
+// half-edge; every vertex is active, its half-edges form the single fan its e reaches, and
+// classifying it again gives its record. A fresh mesh fails at its first vertex, which has no
+// half-edge yet. Any link is checked before it is followed, so the pass is safe on whatever the
+// records hold.
+
+bool isEdgeIndex(const Mesh& mesh, int k) { return isRecordIndex(k, mesh.edges.size()); }
+
+// Whether half-edge i is as the pairing leaves it, as far as i itself, its next and its twin show.
+bool edgeIsRepaired(const Mesh& mesh, size_t i)
+{
+    const MeshEdge& edge = mesh.edges[i];
+    const size_t vertexCount = mesh.verts.size();
+    if (!edge.active() || edge.v0 == edge.v1 || !isRecordIndex(edge.v0, vertexCount)
+        || !isRecordIndex(edge.v1, vertexCount) || !isEdgeIndex(mesh, edge.e1))
+        return false;
+    const MeshEdge& next = mesh.edges[size_t(edge.e1)];
+    if (size_t(next.e0) != i || next.v0 != edge.v1)
+        return false;
+    if (edge.h == -1)
+        return true;
+    if (!isEdgeIndex(mesh, edge.h))
+        return false;
+    const MeshEdge& twin = mesh.edges[size_t(edge.h)];
+    return size_t(twin.h) == i && twin.v0 == edge.v1 && twin.v1 == edge.v0 && twin.sharp() == edge.sharp();
+}
+
+// A vertex's fan as the check lists it: its incoming half-edges as fan entries, and the vertices
+// across each of them and across the outgoing half-edge that follows each in its loop.
+struct ListedFan {
+    struct Neighbour {
+        int vertex;
+        bool twinned;
+    };
+    FanEntry entries[LARGEST_LISTED_FAN];
+    Neighbour neighbours[2 * LARGEST_LISTED_FAN];
+    size_t count = 0;
+};
+
+// Lists incoming half-edge k of vertex v. False when the fan is full, k does not end at v or is not
+// as the pairing leaves it, or the twin of its next does not name that next back: that last check
+// keeps a walk forwards from meeting a half-edge twice.
+bool listIncoming(const Mesh& mesh, size_t v, int k, ListedFan& fan)
+{
+    const MeshEdge& edge = mesh.edges[size_t(k)];
+    if (fan.count == LARGEST_LISTED_FAN || size_t(edge.v1) != v || !edgeIsRepaired(mesh, size_t(k)))
+        return false;
+    const MeshEdge& next = mesh.edges[size_t(edge.e1)];
+    if (next.h >= 0 && (!isEdgeIndex(mesh, next.h) || mesh.edges[size_t(next.h)].h != edge.e1))
+        return false;
+    fan.entries[fan.count] = {int32_t(k), next.h, edge.border(), edge.sharp() || next.sharp()};
+    fan.neighbours[2 * fan.count] = {edge.v0, !edge.border()};
+    fan.neighbours[2 * fan.count + 1] = {next.v1, !next.border()};
+    ++fan.count;
+    return true;
+}
+
+// Lists the fan of vertex v that its e lies in: forwards from e, round to it or to the border, then
+// backwards from e to the other border, each step back checked to be the inverse of a step forwards
+// so that no half-edge is listed twice. False when a check fails or a link names no record.
+bool listFan(const Mesh& mesh, size_t v, ListedFan& fan)
+{
+    fan.count = 0;
+    const int e = mesh.verts[v].e;
+    if (!isEdgeIndex(mesh, e))
+        return false;
+    int k = e;
+    do {
+        if (!listIncoming(mesh, v, k, fan))
+            return false;
+        k = fan.entries[fan.count - 1].next;
+    } while (k >= 0 && k != e);
+    if (k == e)
+        return true;
+    for (k = e;;) {
+        const int twin = mesh.edges[size_t(k)].h;
+        if (twin < 0)
+            return true;
+        const int previous = mesh.edges[size_t(twin)].e0;
+        if (!isEdgeIndex(mesh, previous) || mesh.edges[size_t(previous)].e1 != twin
+            || !listIncoming(mesh, v, previous, fan))
+            return false;
+        k = previous;
+    }
+}
+
+// Whether every vertex across the listed half-edges is met once across a half-edge without twin or
+// twice across a pair of twins: the pairing then gives each of these half-edges the twin it has.
+bool neighboursPairAsTwinned(const ListedFan& fan)
+{
+    const size_t n = 2 * fan.count;
+    for (size_t a = 0; a < n; ++a) {
+        size_t met = 0;
+        for (size_t b = 0; b < n; ++b)
+            met += fan.neighbours[b].vertex == fan.neighbours[a].vertex ? 1 : 0;
+        if (met != (fan.neighbours[a].twinned ? 2 : 1))
+            return false;
+    }
+    return true;
+}
+
+// Whether starting and classifying vertex v, whose incoming half-edges are all listed, gives its
+// record back; false too when the fan is left to classifyVertex.
+bool classifiesAsItIs(const MeshVertex& vertex, const FanEntry* entries, size_t count)
+{
+    MeshVertex classified = vertex;
+    int lastIncoming = -1;
+    for (const FanEntry* entry = entries; entry != entries + count; ++entry)
+        lastIncoming = std::max(lastIncoming, entry->edge);
+    classified.e = lastIncoming;
+    return classifySingleFan(classified, entries, entries + count) == count && classified.e == vertex.e
+        && classified.flags == vertex.flags;
+}
+
+// The vertices' part; fanEdges receives the half-edges their fans hold in all.
+bool verticesAreRepaired(const Mesh& mesh, size_t& fanEdgeCount)
+{
+    std::atomic<bool> repaired{true};
+    std::atomic<size_t> fanEdges{0};
+    WorkerThreads::instance().forRanges(mesh.verts.size(), verticesPerPiece(mesh), [&](size_t first, size_t last) {
+        ListedFan fan;
+        size_t listed = 0;
+        for (size_t v = first; v < last && repaired.load(std::memory_order_relaxed); ++v) {
+            if (!mesh.verts[v].active() || !listFan(mesh, v, fan) || !neighboursPairAsTwinned(fan)
+                || !classifiesAsItIs(mesh.verts[v], fan.entries, fan.count)) {
+                repaired.store(false, std::memory_order_relaxed);
+                return;
+            }
+            listed += fan.count;
+        }
+        fanEdges.fetch_add(listed, std::memory_order_relaxed);
+    });
+    fanEdgeCount = fanEdges;
+    return repaired;
+}
+
+// Each half-edge ends at one vertex and no fan lists one twice, so the listed fans hold every
+// half-edge, each checked, exactly when they hold as many as there are: each vertex's half-edges
+// then form one fan.
+bool repairLeavesAsItIs(const Mesh& mesh)
+{
+    if (mesh.needsCompaction || mesh.skippedPolygons > 0 || mesh.droppedHalfEdges > 0)
+        return false;
+    size_t fanEdges = 0;
+    return verticesAreRepaired(mesh, fanEdges) && fanEdges == mesh.edges.size();
+}
+
 // ---- message -----------------------------------------------------------------------------------
 
 QString repairMessage(const RepairFindings& findings, int skippedPolygons, int droppedHalfEdges)
@@ -503,16 +684,26 @@ QString repairMessage(const RepairFindings& findings, int skippedPolygons, int d
 
 bool Mesh::repair()
 {
+    if (repairLeavesAsItIs(*this)) {
+        compact(false);
+        vertexCount = int(verts.size());
+        return true;
+    }
     RepairFindings findings;
     EdgeSurvey survey;
-    LargeArray<uint8_t> reversed(edges.size(), 0);
-    pairTwins(*this, reversed, findings, survey);
+    const std::vector<int> reversedEdges = pairTwins(*this, findings, survey);
     if (survey.inactive)
         needsCompaction = 1;
-    if (findings.someReversed)
+    if (findings.someReversed) {
+        LargeArray<uint8_t> reversed(edges.size(), 0);
+        for (int i : reversedEdges)
+            reversed[size_t(i)] = 1;
         orientFaces(*this, reversed, findings);
-    reversed.reset(0);
-    const size_t fanEdges = startAndClassifyVertices(*this, findings);
+        // Flipped faces end their half-edges elsewhere.
+        if (findings.fixedOrientations)
+            survey.incoming.reset(0);
+    }
+    const size_t fanEdges = startAndClassifyVertices(*this, findings, survey);
     if (survey.sharp)
         makeSharpFlagsSymmetric(*this);
     const bool force = findings.lostVertices || findings.nonManifoldEdges;

@@ -61,6 +61,8 @@ double enclosedVolume(const Mesh& mesh);
 int borderHalfEdges(const Mesh& mesh);
 // The half-edge records flagged sharp.
 int sharpHalfEdges(const Mesh& mesh);
+// Expects the two meshes to hold the same records, field for field, and the same counters.
+void expectSameRecords(const Mesh& a, const Mesh& b);
 
 // Adds the points and polygons to a new mesh of the kind and data type, then `changed`(mode).
 template <class Kind>

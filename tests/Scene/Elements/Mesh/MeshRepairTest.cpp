@@ -258,6 +258,42 @@ TEST_F(MeshRepairTest, SharpBitsFollowTheSidesLeftAfterDroppingARepeatedCorner)
         EXPECT_EQ(e.sharp(), e.v0 == 1 && e.v1 == 2) << e.v0 << "->" << e.v1;
 }
 
+// Repair recognises a mesh it would leave as it is and leaves it so: it must not take a finished
+// mesh edited since for one.
+TEST_F(MeshRepairTest, RepairingAFinishedMeshAgainMendsWhatWasEditedSince)
+{
+    struct Edit {
+        const char* name;
+        void (*apply)(Mesh&, MeshEdge& paired);
+    };
+    const Edit edits[] = {
+        {"nothing", [](Mesh&, MeshEdge&) {}},
+        {"a twin dropped", [](Mesh& mesh, MeshEdge& paired) { mesh.edges[size_t(paired.h)].h = -1; }},
+        {"one twin made sharp", [](Mesh&, MeshEdge& paired) { paired.setSharp(true); }},
+        {"a vertex start moved",
+         [](Mesh& mesh, MeshEdge&) { mesh.verts[6].e = mesh.edges[size_t(mesh.verts[6].e)].e0; }},
+        {"a border flag flipped", [](Mesh& mesh, MeshEdge&) { mesh.verts[6].setBorder(!mesh.verts[6].border()); }},
+        {"a corner flag set", [](Mesh& mesh, MeshEdge&) { mesh.verts[6].setCorner(true); }},
+    };
+    const std::pair<const char*, PolygonSoup> meshes[] = {{"open grid", grid(4)}, {"cube", cube()}};
+    for (const auto& [meshName, soup] : meshes) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(meshName) + ", " + edit.name);
+            const auto finished = buildMesh(soup);
+            Mesh edited(*finished);
+            edit.apply(edited, *std::find_if(edited.edges.begin(), edited.edges.end(), [](const MeshEdge& e) {
+                           return !e.border();
+                       }));
+            // What a repair of the edited records in full gives: the same records, rebuilt.
+            Mesh expected(edited);
+            expected.verts[0].e = -1; // no longer a finished mesh
+            expected.changed(0);
+            edited.changed(0);
+            expectSameRecords(edited, expected);
+        }
+    }
+}
+
 TEST_F(MeshRepairTest, QuietFlagDropsOneRepairWarning)
 {
     QSignalSpy log(&Communicate::instance(), &Communicate::LogInfo);

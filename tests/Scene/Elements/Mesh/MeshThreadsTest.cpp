@@ -133,40 +133,6 @@ std::unique_ptr<Mesh> loaded(const std::string& record)
     return std::unique_ptr<Mesh>(static_cast<Mesh*>(readElement(file.input())));
 }
 
-void expectSameRecords(const Mesh& a, const Mesh& b)
-{
-    ASSERT_EQ(a.verts.size(), b.verts.size());
-    ASSERT_EQ(a.edges.size(), b.edges.size());
-    ASSERT_EQ(a.faces.size(), b.faces.size());
-    for (size_t i = 0; i < a.verts.size(); ++i) {
-        const MeshVertex &x = a.verts[i], &y = b.verts[i];
-        ASSERT_TRUE(x.pos == y.pos && x.e == y.e && x.flags == y.flags && x.spare == y.spare) << "vertex " << i;
-    }
-    for (size_t i = 0; i < a.edges.size(); ++i) {
-        const MeshEdge &x = a.edges[i], &y = b.edges[i];
-        ASSERT_TRUE(x.v0 == y.v0 && x.v1 == y.v1 && x.e0 == y.e0 && x.e1 == y.e1 && x.h == y.h && x.normal == y.normal
-                    && x.f == y.f && x.flags == y.flags && x.spare == y.spare)
-            << "half-edge " << i;
-    }
-    for (size_t i = 0; i < a.faces.size(); ++i) {
-        const MeshFace &x = a.faces[i], &y = b.faces[i];
-        ASSERT_TRUE(x.e == y.e && x.p == y.p && x.c == y.c && x.normal == y.normal && x.flags == y.flags
-                    && x.spare == y.spare)
-            << "face " << i;
-    }
-    EXPECT_EQ(a.vertexCount, b.vertexCount);
-    EXPECT_EQ(a.edgeCount, b.edgeCount);
-    EXPECT_EQ(a.faceCount, b.faceCount);
-    EXPECT_EQ(a.triangleCount, b.triangleCount);
-    EXPECT_EQ(a.componentCount, b.componentCount);
-    EXPECT_EQ(a.patchCount, b.patchCount);
-    EXPECT_EQ(a.needsCompaction, b.needsCompaction);
-    EXPECT_EQ(a.normOffset, b.normOffset);
-    EXPECT_EQ(a.normScale, b.normScale);
-    EXPECT_TRUE(a.edgeAttributes == b.edgeAttributes);
-    EXPECT_TRUE(a.edgeWords == b.edgeWords);
-}
-
 class MeshThreadsTest : public MeshTest {
 protected:
     void TearDown() override
