@@ -115,7 +115,8 @@ int32_t readRecordCount(FileInput& in, int64_t recordBytes, int64_t recordsPerEn
 
 // Every half-edge ends at an existing vertex and names an existing previous half-edge; no two name
 // the same one, so the links are a permutation; and each of its cycles (a face loop) has three or
-// more sides.
+// more sides: in a permutation a cycle of fewer than three is a half-edge that is its own previous
+// or its previous's previous.
 bool halfEdgeLinksFormLoops(const Mesh& mesh)
 {
     const size_t count = mesh.edges.size();
@@ -126,21 +127,8 @@ bool halfEdgeLinksFormLoops(const Mesh& mesh)
     pool.forRanges(count, mesh_passes::EDGE_PIECE, [&](size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
             const MeshEdge& edge = mesh.edges[i];
-            if (!isRecordIndex(edge.v1, mesh.verts.size()) || !isRecordIndex(edge.e0, count)
-                || relaxed::testAndSet(named[size_t(edge.e0)], shared)) {
-                linked = false;
-                return;
-            }
-        }
-    });
-    if (!linked)
-        return false;
-    // In a permutation a cycle of fewer than three is a half-edge that is its own previous or its
-    // previous's previous.
-    pool.forRanges(count, mesh_passes::EDGE_PIECE, [&](size_t first, size_t last) {
-        for (size_t i = first; i < last; ++i) {
-            const int previous = mesh.edges[i].e0;
-            if (size_t(previous) == i || size_t(mesh.edges[size_t(previous)].e0) == i) {
+            if (!isRecordIndex(edge.v1, mesh.verts.size()) || !isRecordIndex(edge.e0, count) || size_t(edge.e0) == i
+                || size_t(mesh.edges[size_t(edge.e0)].e0) == i || relaxed::testAndSet(named[size_t(edge.e0)], shared)) {
                 linked = false;
                 return;
             }
@@ -331,12 +319,19 @@ void Mesh::load(FileInput& in)
         return;
     }
     // Each record is written once, as it is decoded; a record cut short leaves the rest blank.
+    // Whether every record read is active decides how the faces are rebuilt.
+    std::atomic<bool> inactiveRecords{false};
+    const auto noteActivity = [&inactiveRecords](const MeshFlags& record) {
+        if (!record.active())
+            inactiveRecords.store(true, std::memory_order_relaxed);
+    };
     resizeVerts(0);
     verts.reserve(size_t(storedVertices));
     readRecords(in, size_t(storedVertices), size_t(VERTEX_BYTES), [&](const uint8_t* bytes, size_t, size_t n) {
         verts.appendEach(n, [&](size_t k) {
             MeshVertex vertex;
             decodeVertex(bytes + k * size_t(VERTEX_BYTES), vertex, currentLayout);
+            noteActivity(vertex);
             return vertex;
         });
     });
@@ -359,6 +354,7 @@ void Mesh::load(FileInput& in)
         edges.appendEach(n, [&](size_t k) {
             MeshEdge edge;
             decodeHalfEdgeLinks(bytes + k * size_t(perHalfEdge), edge, currentLayout);
+            noteActivity(edge);
             return edge;
         });
         if (type == 1) {
@@ -382,7 +378,10 @@ void Mesh::load(FileInput& in)
         invalid = true;
         return;
     }
-    rebuildFaces();
+    if (inactiveRecords)
+        rebuildFaces();
+    else
+        rebuildFacesOfLoops();
 }
 
 // ---- 5. Triangle lists ------------------------------------------------------------------------

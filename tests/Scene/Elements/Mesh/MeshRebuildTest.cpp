@@ -1,8 +1,11 @@
 #include "Communicate.h"
+#include "Scene/Elements/ElementFactory.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/RecordFixtures.h"
 
 #include <QSignalSpy>
 
+#include <cmath>
 #include <random>
 
 namespace tav::test {
@@ -82,6 +85,58 @@ TEST_F(MeshRebuildTest, BrokenStoredLinksAreDroppedWithAWarning)
     EXPECT_EQ(mesh->verts.size(), 4u);
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log.first().at(0).toString().toStdString(), "Dropped 12 half-edges that close no face. ");
+}
+
+// A cone over a polygon of `sides` corners: the base polygon, then a triangle per side.
+PolygonSoup coneOverPolygon(int sides)
+{
+    PolygonSoup cone;
+    std::vector<int> base;
+    for (int k = 0; k < sides; ++k) {
+        const float angle = 6.2831853f * float(k) / float(sides);
+        cone.points.push_back(vec3(std::cos(angle), std::sin(angle), 0));
+        base.push_back(sides - 1 - k);
+    }
+    cone.points.push_back(vec3(0, 0, 1));
+    cone.polygons.push_back(base);
+    for (int k = 0; k < sides; ++k)
+        cone.polygons.push_back({k, (k + 1) % sides, sides});
+    return cone;
+}
+
+// Reading a stored mesh whose records are all active builds its faces its own way: the records
+// must come out as rebuildFaces makes them from the same links, also where a loop is too long for
+// that way or has a side of zero length.
+TEST_F(MeshRebuildTest, ReadingAStoredMeshGivesTheRecordsRebuildFacesGives)
+{
+    const SceneVersion version(CURRENT_SCENE_FILE_VERSION);
+    struct Case {
+        const char* name;
+        std::unique_ptr<Mesh> source;
+        const char* warning;
+    };
+    Case cases[] = {{"quads", buildMesh(grid(6)), ""},
+                    {"a polygon of 100 sides", buildMesh(coneOverPolygon(100)), ""},
+                    {"a side of zero length", buildMesh(grid(3)), "Dropped 4 half-edges that close no face. "}};
+    // Half-edge 5 ends where its previous one does.
+    cases[2].source->edges[5].v1 = cases[2].source->edges[size_t(cases[2].source->edges[5].e0)].v1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rebuilt = storedForm(*c.source);
+        rebuilt->normOffset = c.source->normOffset;
+        rebuilt->normScale = c.source->normScale;
+        const std::vector<std::string> warnings =
+            *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{};
+        LogLines rebuildLog;
+        rebuilt->rebuildFaces();
+        EXPECT_EQ(rebuildLog.texts(), warnings);
+        LogLines readLog;
+        RecordFile file(savedRecord(*c.source));
+        const std::unique_ptr<Element> read(readElement(file.input()));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(readLog.texts(), warnings);
+        expectSameRecords(static_cast<const Mesh&>(*read), *rebuilt);
+    }
 }
 
 // Stored links as a damaged file may hold them: rebuilding never crashes and leaves closed loops.
