@@ -429,10 +429,11 @@ private:
     Mesh* extractFaces(bool byPatch, int groupId, bool withAttributes) const;
     void relinkFromPrevious();
     void finishRebuild();
-    // rebuildFaces for records that are all active, without faces, and whose e0 links name existing
-    // records and form loops of three or more sides (as reading a stored mesh checks): the same
-    // mesh, on the worker threads.
-    void rebuildFacesOfLoops();
+    // rebuildFaces for records that are all active, without faces, and whose e0 links form a
+    // permutation of the half-edges over existing vertices (as reading a stored mesh checks): the
+    // same mesh, on the worker threads. False, with only v0 and e1 written, when a loop has fewer
+    // than three sides.
+    bool rebuildFacesOfLoops();
 
     void writeWedgeNormal(int first, int last, uint32_t normal);
 

@@ -113,28 +113,52 @@ int32_t readRecordCount(FileInput& in, int64_t recordBytes, int64_t recordsPerEn
     return count;
 }
 
-// Every half-edge ends at an existing vertex and names an existing previous half-edge; no two name
-// the same one, so the links are a permutation; and each of its cycles (a face loop) has three or
-// more sides: in a permutation a cycle of fewer than three is a half-edge that is its own previous
-// or its previous's previous.
-bool halfEdgeLinksFormLoops(const Mesh& mesh)
+// The links of the half-edges as they are decoded: every half-edge ends at an existing vertex and
+// names an existing previous half-edge other than itself, and no two name the same one, so that
+// the links are a permutation.
+class DecodedLinks {
+public:
+    DecodedLinks(size_t vertexCount, size_t halfEdgeCount)
+        : vertexCount(vertexCount), named(halfEdgeCount, 0), shared(WorkerThreads::instance().threadCount() > 1)
+    {
+    }
+
+    // Half-edge index, as decoded; called from any thread.
+    void note(const MeshEdge& edge, size_t index)
+    {
+        if (!isRecordIndex(edge.v1, vertexCount) || !isRecordIndex(edge.e0, named.size()) || size_t(edge.e0) == index
+            || relaxed::testAndSet(named[size_t(edge.e0)], shared))
+            broken.store(true, std::memory_order_relaxed);
+    }
+
+    // Whether the links form a permutation; gives the memory of the check back.
+    bool finish()
+    {
+        named.reset(0);
+        return !broken;
+    }
+
+private:
+    size_t vertexCount;
+    LargeArray<uint8_t> named;
+    bool shared;
+    std::atomic<bool> broken{false};
+};
+
+// Whether every cycle of the permutation the links form (a face loop) has three or more sides: a
+// shorter one is a half-edge that is its previous's previous, none being its own previous.
+bool loopsHaveThreeSides(const Mesh& mesh)
 {
-    const size_t count = mesh.edges.size();
-    WorkerThreads& pool = WorkerThreads::instance();
-    const bool shared = pool.shares(count, mesh_passes::EDGE_PIECE);
-    LargeArray<uint8_t> named(count, 0);
-    std::atomic<bool> linked{true};
-    pool.forRanges(count, mesh_passes::EDGE_PIECE, [&](size_t first, size_t last) {
+    std::atomic<bool> three{true};
+    WorkerThreads::instance().forRanges(mesh.edges.size(), mesh_passes::EDGE_PIECE, [&](size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
-            const MeshEdge& edge = mesh.edges[i];
-            if (!isRecordIndex(edge.v1, mesh.verts.size()) || !isRecordIndex(edge.e0, count) || size_t(edge.e0) == i
-                || size_t(mesh.edges[size_t(edge.e0)].e0) == i || relaxed::testAndSet(named[size_t(edge.e0)], shared)) {
-                linked = false;
+            if (size_t(mesh.edges[size_t(mesh.edges[i].e0)].e0) == i) {
+                three = false;
                 return;
             }
         }
     });
-    return linked;
+    return three;
 }
 
 // ---- 4. Reading -------------------------------------------------------------------------------
@@ -350,11 +374,13 @@ void Mesh::load(FileInput& in)
     }
     resizeEdges(0);
     reserveRecords(0, size_t(storedHalfEdges), 0);
-    readRecords(in, size_t(storedHalfEdges), size_t(perHalfEdge), [&](const uint8_t* bytes, size_t, size_t n) {
+    DecodedLinks links(verts.size(), size_t(storedHalfEdges));
+    const auto decodeHalfEdges = [&](const uint8_t* bytes, size_t first, size_t n) {
         edges.appendEach(n, [&](size_t k) {
             MeshEdge edge;
             decodeHalfEdgeLinks(bytes + k * size_t(perHalfEdge), edge, currentLayout);
             noteActivity(edge);
+            links.note(edge, first + k);
             return edge;
         });
         if (type == 1) {
@@ -369,19 +395,22 @@ void Mesh::load(FileInput& in)
                 return loadLittleEndian<uint32_t>(bytes + k * size_t(perHalfEdge) + HALF_EDGE_BYTES);
             });
         }
-    });
+    };
+    readRecords(in, size_t(storedHalfEdges), size_t(perHalfEdge), decodeHalfEdges);
+    const bool permutation = links.finish();
     resizeEdges(storedHalfEdges);
     if (!currentLayout) {
         in.skip(TRAILING_ENTRY_BYTES * readCount(in, TRAILING_ENTRY_BYTES));
     }
-    if (in.failed() || !halfEdgeLinksFormLoops(*this)) {
+    // The links must form loops of three or more sides; rebuildFacesOfLoops finds the short ones.
+    if (in.failed() || !permutation || (inactiveRecords && !loopsHaveThreeSides(*this))) {
         invalid = true;
         return;
     }
     if (inactiveRecords)
         rebuildFaces();
-    else
-        rebuildFacesOfLoops();
+    else if (!rebuildFacesOfLoops())
+        invalid = true;
 }
 
 // ---- 5. Triangle lists ------------------------------------------------------------------------

@@ -107,20 +107,20 @@ void makeFacesInIndexOrder(Mesh& mesh)
 // Loops longer than this are left to makeFacesInIndexOrder: finding the lowest half-edge of a loop
 // from each of its half-edges costs the square of its length.
 constexpr size_t LONGEST_SHARED_LOOP = 64;
-constexpr size_t NOT_LOWEST = 0;
-constexpr size_t TOO_LONG = ~size_t(0);
+constexpr size_t NOT_LOWEST_OF_LOOP = 0;
+constexpr size_t LOOP_TOO_LONG = ~size_t(0);
 
 // The sides of the loop through half-edge i, walked through e0, when i is the loop's lowest
-// half-edge; NOT_LOWEST when the walk meets a lower one first, TOO_LONG after LONGEST_SHARED_LOOP
+// half-edge; NOT_LOWEST_OF_LOOP when the walk meets a lower one first, LOOP_TOO_LONG after LONGEST_SHARED_LOOP
 // sides. The links are a permutation whose cycles are the loops, so e0 walks them as e1 does.
 size_t sidesFromLowest(const Mesh& mesh, size_t i)
 {
     size_t sides = 1;
     for (size_t k = size_t(mesh.edges[i].e0); k != i; k = size_t(mesh.edges[k].e0)) {
         if (k < i)
-            return NOT_LOWEST;
+            return NOT_LOWEST_OF_LOOP;
         if (++sides > LONGEST_SHARED_LOOP)
-            return TOO_LONG;
+            return LOOP_TOO_LONG;
     }
     return sides;
 }
@@ -131,6 +131,7 @@ struct LoopPieces {
     size_t pieces;
     std::vector<size_t> facesBefore; // per piece, then the total
     bool leftToIndexOrder = false;   // a loop is too long or has a side of zero length
+    bool tooShort = false;           // a loop has fewer than three sides
 
     explicit LoopPieces(const Mesh& mesh)
         : pieces(WorkerThreads::instance().pieceCount(mesh.edges.size(), edgesPerPiece(mesh))),
@@ -147,25 +148,29 @@ struct LoopPieces {
 // once; and the count of the loops whose lowest half-edge each piece holds.
 void relinkAndCountLoops(Mesh& mesh, LoopPieces& loops)
 {
-    std::atomic<bool> leftOver{false};
+    std::atomic<bool> leftOver{false}, tooShort{false};
     WorkerThreads::instance().run(loops.pieces, [&](size_t k) {
         const WorkerThreads::Range range = loops.range(mesh, k);
         size_t lowest = 0;
-        bool sawLeftOver = false;
+        bool sawLeftOver = false, sawTooShort = false;
         for (size_t i = range.begin; i < range.end; ++i) {
             MeshEdge& edge = mesh.edges[i];
             MeshEdge& previous = mesh.edges[size_t(edge.e0)];
             edge.v0 = previous.v1;
             previous.e1 = int(i);
             const size_t sides = sidesFromLowest(mesh, i);
-            sawLeftOver |= edge.v0 == edge.v1 || sides == TOO_LONG;
-            lowest += sides != NOT_LOWEST ? 1 : 0;
+            sawLeftOver |= edge.v0 == edge.v1 || sides == LOOP_TOO_LONG;
+            sawTooShort |= sides == 2;
+            lowest += sides != NOT_LOWEST_OF_LOOP ? 1 : 0;
         }
         loops.facesBefore[k + 1] = lowest;
         if (sawLeftOver)
             leftOver.store(true, std::memory_order_relaxed);
+        if (sawTooShort)
+            tooShort.store(true, std::memory_order_relaxed);
     });
     loops.leftToIndexOrder = leftOver;
+    loops.tooShort = tooShort;
     for (size_t k = 0; k < loops.pieces; ++k)
         loops.facesBefore[k + 1] += loops.facesBefore[k];
 }
@@ -189,7 +194,7 @@ void makeFacesOfCountedLoops(Mesh& mesh, const LoopPieces& loops)
         int triangles = 0;
         for (size_t i = range.begin; i < range.end; ++i) {
             const size_t sides = sidesFromLowest(mesh, i);
-            if (sides == NOT_LOWEST)
+            if (sides == NOT_LOWEST_OF_LOOP)
                 continue;
             mesh.faces[face].e = int(i);
             forEachLoopEdge(mesh, int(i), [&](int j) { mesh.edges[size_t(j)].f = int(face); });
@@ -259,10 +264,12 @@ void Mesh::rebuildFaces()
     finishRebuild();
 }
 
-void Mesh::rebuildFacesOfLoops()
+bool Mesh::rebuildFacesOfLoops()
 {
     LoopPieces loops(*this);
     relinkAndCountLoops(*this, loops);
+    if (loops.tooShort)
+        return false;
     triangleCount = 0;
     // A loop too long to share out, or with a side of zero length (dropped whole), leaves them all
     // to the walk in index order.
@@ -271,6 +278,7 @@ void Mesh::rebuildFacesOfLoops()
     else
         makeFacesOfCountedLoops(*this, loops);
     finishRebuild();
+    return true;
 }
 
 } // namespace tav
