@@ -56,15 +56,7 @@ inline bool compareExchange(int& value, int expected, int desired, bool shared)
     return __atomic_compare_exchange_n(&value, &expected, desired, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
 }
 
-// Sets the flag; answers whether it was set already.
-inline bool testAndSet(unsigned char& flag, bool shared)
-{
-    if (!shared) {
-        const bool was = flag != 0;
-        flag = 1;
-        return was;
-    }
-    return __atomic_exchange_n(&flag, static_cast<unsigned char>(1), __ATOMIC_RELAXED) != 0;
-}
+// Sets the flag, which other pieces may set at the same time: a plain store, never a read.
+inline void setFlag(unsigned char& flag) { __atomic_store_n(&flag, static_cast<unsigned char>(1), __ATOMIC_RELAXED); }
 
 } // namespace tav::relaxed

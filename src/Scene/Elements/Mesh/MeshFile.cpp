@@ -114,26 +114,36 @@ int32_t readRecordCount(FileInput& in, int64_t recordBytes, int64_t recordsPerEn
 }
 
 // The links of the half-edges as they are decoded: every half-edge ends at an existing vertex and
-// names an existing previous half-edge other than itself, and no two name the same one, so that
-// the links are a permutation.
+// names an existing previous half-edge other than itself, and every half-edge is named, so that
+// the links are a permutation (as many names as half-edges). Naming only stores, never reads, so
+// decoding on the worker threads keeps its pace.
 class DecodedLinks {
 public:
-    DecodedLinks(size_t vertexCount, size_t halfEdgeCount)
-        : vertexCount(vertexCount), named(halfEdgeCount, 0), shared(WorkerThreads::instance().threadCount() > 1)
-    {
-    }
+    DecodedLinks(size_t vertexCount, size_t halfEdgeCount) : vertexCount(vertexCount), named(halfEdgeCount, 0) {}
 
     // Half-edge index, as decoded; called from any thread.
     void note(const MeshEdge& edge, size_t index)
     {
-        if (!isRecordIndex(edge.v1, vertexCount) || !isRecordIndex(edge.e0, named.size()) || size_t(edge.e0) == index
-            || relaxed::testAndSet(named[size_t(edge.e0)], shared))
+        if (!isRecordIndex(edge.v1, vertexCount) || !isRecordIndex(edge.e0, named.size()) || size_t(edge.e0) == index)
             broken.store(true, std::memory_order_relaxed);
+        else
+            relaxed::setFlag(named[size_t(edge.e0)]);
     }
 
     // Whether the links form a permutation; gives the memory of the check back.
     bool finish()
     {
+        if (!broken) {
+            WorkerThreads::instance().forRanges(named.size(), mesh_passes::EDGE_PIECE,
+                                                [this](size_t first, size_t last) {
+                                                    for (size_t i = first; i < last; ++i) {
+                                                        if (!named[i]) {
+                                                            broken.store(true, std::memory_order_relaxed);
+                                                            return;
+                                                        }
+                                                    }
+                                                });
+        }
         named.reset(0);
         return !broken;
     }
@@ -141,7 +151,6 @@ public:
 private:
     size_t vertexCount;
     LargeArray<uint8_t> named;
-    bool shared;
     std::atomic<bool> broken{false};
 };
 
