@@ -1,13 +1,17 @@
-// The GUI library on the real context: the key map the key handler relies on, and a GUI frame
-// drawn by the OpenGL back end into the framebuffer that is bound.
+// The GUI library on the real context: the key map the key handler relies on, a GUI frame drawn
+// by the OpenGL back end into the framebuffer that is bound, and the window settings file.
 
+#include "DataFolder.h"
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/Gui/UI.h"
 #include "Support/GLTest.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -23,10 +27,52 @@ protected:
     {
         GLTest::SetUp();
         UI::initImGui();
-        ImGui::GetIO().IniFilename = nullptr; // no layout file from a test
     }
     void TearDown() override { UI::shutdownImGui(); }
+
+    // A fresh GUI context over the given window settings file.
+    static void restartWithSettings(const QByteArray& settings)
+    {
+        UI::shutdownImGui();
+        QDir().mkpath(QString::fromStdString(dataFolder));
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(settings);
+        file.close();
+        UI::initImGui();
+    }
+    static QString settingsPath() { return QString::fromStdString(dataFolder + "vandrelis_imgui.ini"); }
+    static void drawProbeWindow()
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(200, 200);
+        io.DeltaTime = 1.0f / 60.0f;
+        UI::newFrame();
+        ImGui::Begin("Probe");
+        ImGui::End();
+        ImGui::Render();
+    }
 };
+
+// An empty settings file (the library writes one when no window was open) leaves the defaults;
+// a window's place is read back from the file and written to it when the GUI ends.
+TEST_F(UIFrameTest, WindowSettingsComeFromTheFileAndGoBackToIt)
+{
+    restartWithSettings(QByteArray());
+    drawProbeWindow();
+    restartWithSettings("[Window][Probe]\nPos=12,34\nSize=50,40\nCollapsed=0\n");
+    drawProbeWindow();
+    ImGuiWindow* probe = ImGui::FindWindowByName("Probe");
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->Pos.x, 12.0f);
+    EXPECT_EQ(probe->Pos.y, 34.0f);
+    probe->Pos = ImVec2(20, 30);
+    UI::shutdownImGui();
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("[Window][Probe]\nPos=20,30"));
+    UI::initImGui();
+}
 
 TEST_F(UIFrameTest, TheKeyMapHoldsTheVirtualKeyCodes)
 {
