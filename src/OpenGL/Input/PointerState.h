@@ -55,6 +55,10 @@ struct PointerState {
             differs = differs || buttons[2 * b] != buttons[2 * b + 1];
         return differs;
     }
+    // Button b (0 left, 1 middle, 2 right) is down at this sample; it went down or up at it.
+    bool held(size_t b) const { return buttons[2 * b + 1] != 0; }
+    bool wentDown(size_t b) const { return !buttons[2 * b] && buttons[2 * b + 1]; }
+    bool wentUp(size_t b) const { return buttons[2 * b] && !buttons[2 * b + 1]; }
     // The pointer at rest with every button up: the previous position is the current one and both
     // samples of the three buttons are released, so the next update sees neither a motion from
     // before nor a release.

@@ -51,8 +51,7 @@ void GLView::setBrushElevation(float elevation)
 {
     const ActStruct& actions = ActStruct::instance();
     brushPropertiesForAction(actions.current)->elevation = clampedOrLowest(elevation, -1.0f, 1.0f);
-    const bool buttonZeroHeld = pointerState.buttons[1] != 0;
-    if (buttonZeroHeld && drawing && interacting && actions.current == ActionDraw) {
+    if (pointerState.held(0) && drawing && interacting && actions.current == ActionDraw) {
         if (!gesture.hasNoStrokes()) {
             // The last point follows the hover pick to its new height.
             std::vector<ViewPick>& last = gesture.strokes.back().picks;

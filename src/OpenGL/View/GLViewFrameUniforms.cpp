@@ -32,7 +32,7 @@ void fillMouseBlock(const GLView& view)
     rendering.MouseModifiers = (keyboardState.held(KeyShift) ? Rendering::MODIFIER_SHIFT : 0)
         | (keyboardState.held(KeyControl) ? Rendering::MODIFIER_CTRL : 0);
     rendering.BrushRadiusWorld = length(view.brushScaleVector(true)) * rendering.BrushRadiusPixels;
-    rendering.MouseDown = pointerState.buttons[0] != 0 && pointerState.buttons[1] != 0;
+    rendering.MouseDown = pointerState.buttons[0] != 0 && pointerState.held(0);
     rendering.ObjectIndex = 1; // the frame's draws number their instances from 1
 }
 

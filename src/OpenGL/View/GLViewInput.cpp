@@ -90,13 +90,13 @@ void GLView::applyTouchGesture()
 void GLView::applyTouchDrag()
 {
     const vec2 d = pointerState.delta;
-    if (pointerState.buttons[1]) {
+    if (pointerState.held(0)) {
         const double perPixel = 1.0 / (double(TOUCH_DRAG_PIXELS_PER_RADIAN) * resolutionScale);
         if (keyboardState.held(KeyAlt))
             rotateCamera(0.0, 0.0, -d.x * perPixel);
         else
             rotateCamera(d.y * perPixel, d.x * perPixel, 0.0);
-    } else if (pointerState.buttons[5]) {
+    } else if (pointerState.held(2)) {
         camera.translate(dvec3(d.x, -d.y, 0.0) / double(minViewportSide()));
     }
 }

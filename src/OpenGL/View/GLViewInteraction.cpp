@@ -23,10 +23,10 @@ namespace {
 
 bool inRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
-bool firstButtonDown() { return pointerState.buttons[1] != 0; }
+bool firstButtonDown() { return pointerState.held(0); }
 
 // The third button went down at this sample: a cancel by that button also takes back the step.
-bool thirdButtonPressed() { return !pointerState.buttons[4] && pointerState.buttons[5]; }
+bool thirdButtonPressed() { return pointerState.wentDown(2); }
 
 // The Tool box's tool, or null.
 Tool* toolBoxTool()

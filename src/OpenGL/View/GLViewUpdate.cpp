@@ -53,8 +53,7 @@ void GLView::endStrokeFrame()
 {
     if (ActStruct::instance().current > LAST_ELEMENT_ACTION || !isMouseInside())
         return;
-    const bool buttonZeroReleased = pointerState.buttons[0] && !pointerState.buttons[1];
-    if (buttonZeroReleased)
+    if (pointerState.wentUp(0))
         Rendering::instance().Sculpting = 0;
     if (componentDrag && keyboardState.escapePressed)
         componentAnchor.reset();
@@ -197,8 +196,7 @@ constexpr float FINE_WHEEL_FACTOR = 0.1f;
 
 void GLView::applyWheel()
 {
-    const bool buttonOneDown = pointerState.buttons[3] != 0;
-    if (touchState.touchActive || wheelCaptured || buttonOneDown || pointerState.wheel == 0.0f)
+    if (touchState.touchActive || wheelCaptured || pointerState.held(1) || pointerState.wheel == 0.0f)
         return;
     const float step = pointerState.wheel * (keyboardState.held(KeyShift) ? FINE_WHEEL_FACTOR : 1.0f);
     const float change = 1.0f - step / WHEEL_UNITS_PER_FULL_CHANGE;
