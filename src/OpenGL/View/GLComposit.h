@@ -9,15 +9,28 @@
 //   GLComposit.cpp        construction and resizing
 //   GLCompositStyles.cpp  the composites by render style and the glow, each writing the current
 //                         image from Layers where the stencil is set
+//   GLCompositContours.cpp  the contour and selection outlines
+//   GLCompositScreenPasses.cpp  edges, ambient occlusion and subsurface scattering
 
 #include "Memory/Shared.h"
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/View/GLLayer.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace tav {
+
+// The four id vectors of a highlight pass: it marks the texels whose object ids masked by
+// objectMask equal objectReference and whose component ids masked by componentMask equal
+// componentReference.
+struct IdMasks {
+    std::array<int32_t, 4> objectMask = {};
+    std::array<int32_t, 4> objectReference = {};
+    std::array<int32_t, 4> componentMask = {};
+    std::array<int32_t, 4> componentReference = {};
+};
 
 class GLComposit : public FBO {
 public:
@@ -44,6 +57,16 @@ public:
     void compositePBR(bool copyColor);
     // Adds the emitted light, scaled by the glow value, onto the current image.
     void compositeGlow();
+
+    // The outlines between objects and features, and the selection outline of the texels the
+    // masks pick out, each over a swap of the images (GLCompositContours.cpp).
+    void contourPass();
+    void selectionPass(const IdMasks& masks);
+    // Edge darkening at depth and normal steps, ambient occlusion and subsurface scattering on the
+    // current image, from the composite's own depth and Layers (GLCompositScreenPasses.cpp).
+    void renderEdges();
+    void renderSSAO();
+    void renderSSSS();
 
     Shared<GLLayer> Layers;
     // The two colour images, attachments 0 and 1; the texture list owns them.

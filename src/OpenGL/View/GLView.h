@@ -22,7 +22,8 @@
 //  - the gesture step, the delete of objects and picked components and the tool chain
 //    (GLViewGestures.cpp), the transform drag (GLViewTransformDrag.cpp);
 //  - the component pick (GLViewComponentPick.cpp);
-//  - the brush size and force (GLViewBrush.cpp).
+//  - the brush size and force (GLViewBrush.cpp);
+//  - the light's shadow cube map and the shadow pass (GLViewShadow.cpp).
 
 #include "Math/Matrix3.h"
 #include "Math/Vector.h"
@@ -71,16 +72,6 @@ enum DeleteType : int32_t {
     EraseComponents = 2,
     ErasePatches = 3,
     EraseFeatures = 4,
-};
-
-// The four id vectors of a highlight pass: it marks the texels whose object ids masked by
-// objectMask equal objectReference and whose component ids masked by componentMask equal
-// componentReference.
-struct IdMasks {
-    std::array<int32_t, 4> objectMask = {};
-    std::array<int32_t, 4> objectReference = {};
-    std::array<int32_t, 4> componentMask = {};
-    std::array<int32_t, 4> componentReference = {};
 };
 
 class GLView : public GLVisual {
@@ -226,6 +217,16 @@ public:
     // with lockedAllowed, while the brush size is locked, the vector stored when it was locked.
     vec3 brushScaleVector(bool lockedAllowed) const;
     vec3 pixelWorldVector(float depth, bool lockedAllowed) const;
+
+    // ---- shadows (GLViewShadow.cpp) ----------------------------------------------------------
+    // With shadows on: the depth of the lists seen from lightPosition into the six faces of
+    // shadowCubeMap, the first list clearing them when clearFirst is set. The camera, the frame
+    // uniforms, the render style and RenderFast are as they were afterwards.
+    void renderShadowCubeMap(const std::deque<InstanceLists*>& lists, bool clearFirst);
+    // With shadows on: the object pixels of the visual's current image darkened where the cube
+    // map hides them from the light; then the light's sphere when showLightSource is set.
+    void renderShadowPass(GLVisual& visual, const Matrix4f& screenToWorld,
+                          const std::array<float, 9>& screenToWorldRotation);
 
     // ---- queries (GLViewQueries.cpp) ---------------------------------------------------------
     // No interaction runs.

@@ -10,6 +10,8 @@
 //   GLVisualCamera.cpp  setCamera, setOrthographicCamera: the program-wide view matrices
 //   GLCompositStyles.cpp  the frame's composite by render style, the glow and the kind overlay
 //   GLVisualPasses.cpp  the layer passes of a frame's instance lists
+//   GLVisualScreenPasses.cpp  the screen-space passes after the composite
+//   GLVisualTransparency.cpp  the transparent objects mixed over the opaque image
 
 #include "Math/Matrix3.h"
 #include "Math/Matrix4.h"
@@ -71,6 +73,21 @@ public:
     // After the composite, in COLOR and PBR: the multiplied and the added instances straight into
     // the current image.
     void renderContextElements(InstanceLists& lists, uint8_t passFlag);
+
+    // ---- screen-space passes (GLVisualScreenPasses.cpp) ----------------------------------------
+    // The G-buffer normals of the layers drawn this frame rebuilt from depth; screenToView maps
+    // (pixel x, pixel y, depth, 1) to camera space.
+    void renderNormals(const Matrix4& screenToView);
+    // The contour and selection outlines on the visual and, in COLOR and PBR, on Transparent.
+    void renderContours();
+    void renderSelection(const IdMasks& masks);
+    // Mixes the background colour over the current image by depth.
+    void renderFog();
+
+    // ---- transparency (GLVisualTransparency.cpp) ---------------------------------------------
+    // In COLOR and PBR with transparent content: Transparent's image mixed over the opaque image,
+    // refracted by its normals and blurred by its roughness.
+    void renderTransparency();
 
     // Fills viewMatrices for a camera with the caller's projection (a headset eye, a shadow cube
     // face); `extra` is applied before the camera's frame. Switches to the perspective mode.
