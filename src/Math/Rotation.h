@@ -46,6 +46,8 @@ inline constexpr dmat3 quarterTurnXMinus{{1, 0, 0, 0, 0, -1, 0, 1, 0}};
 inline constexpr dmat3 quarterTurnXPlus{{1, 0, 0, 0, 0, 1, 0, -1, 0}};
 inline constexpr dmat3 quarterTurnY{{0, 0, 1, 0, 1, 0, -1, 0, 0}};
 inline constexpr dmat3 quarterTurnYPlus{{0, 0, -1, 0, 1, 0, 1, 0, 0}};
+// The exact quarter turn by +90 degrees about z.
+inline constexpr dmat3 quarterTurnZ{{0, -1, 0, 1, 0, 0, 0, 0, 1}};
 
 // R = I + s K + (1 - c) K K with K v = a x v: the right-handed rotation about a by the angle whose
 // sine and cosine are s and c. The axis is used as given; callers pass a unit axis.

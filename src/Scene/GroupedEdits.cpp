@@ -1,11 +1,14 @@
-// The edits that make one history step of a user action: adding copies, deleting, re-parenting.
+// The edits that make one history step of a user action: adding copies, deleting, re-parenting,
+// an SDF tool's operation.
 
 #include "Scene/GroupedEdits.h"
 
 #include "Scene/History/HistoryGroup.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "Scene/ScenePhysics.h"
 #include "Scene/ToolTree/Tool.h"
+#include "Scene/Tools/SDFTool/SDFCommands.h"
 #include "Scene/Tools/SDFTool/SDFPriority.h"
 #include "Scene/Tools/SDFTool/SDFPriorityGroupSaver.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"
@@ -70,6 +73,29 @@ void Tool::setParentWithHistory(Tool* N, const mat34& X)
     }
     setParentWithPivot(N, composeTransforms(pivot, X));
     physics.keepExclusionsOnDetach = false;
+}
+
+bool Tool::setSDFOperation(uint8_t operation)
+{
+    if (!isSDFTool())
+        return false;
+    auto* self = static_cast<SDFTool*>(this);
+    if (self->primitive.operation == operation)
+        return false;
+    const SDFPrimitive before = self->primitive;
+    HistoryGroup group("SDF Operation");
+    if (operation != 0) {
+        if (before.operation == 0 && Parent && Parent->isSDFTool()) {
+            std::deque<int16_t> none;
+            setSDFPriority(self, countSDFGroup(Parent), none);
+        }
+        self->primitive.operation = operation;
+    } else {
+        SDFPriorityGroupSaver saver(this);
+        self->primitive.operation = 0;
+    }
+    History::instance().pushCommand(new CommandSDFSaveOld(self, before));
+    return true;
 }
 
 } // namespace tav

@@ -277,5 +277,35 @@ TEST_F(SceneTreeEditsTest, AnSDFToolMovedUnderAnotherGroupTakesTheNextPriority)
     EXPECT_EQ(countSDFGroup(second), 1);
 }
 
+// Giving an SDF tool an operation under an SDF parent makes it the group's last member; taking it
+// away again leaves the group, its bracket moving to a tool that stays; both undo in one step.
+TEST_F(SceneTreeEditsTest, AnSDFOperationJoinsOrLeavesTheParentsGroup)
+{
+    SDFTool* R = addSDFTool(sceneRoot(), SDF_NO_OPERATION, 0);
+    SDFTool* A = addSDFTool(R, SDF_ADD, 1, 1);
+    SDFTool* B = addSDFTool(R, SDF_ADD, 2);
+    SDFTool* C = addSDFTool(R, SDF_SUB, 3, -1);
+    SDFTool* loose = addSDFTool(R, SDF_NO_OPERATION, 0);
+
+    expectOneStepThatUndoes([&] { EXPECT_TRUE(loose->setSDFOperation(SDF_SUB)); }, "join");
+    EXPECT_EQ(loose->primitive.operation, SDF_SUB);
+    EXPECT_EQ(loose->primitive.priority, 4);
+    EXPECT_EQ(countSDFGroup(R), 5);
+    EXPECT_EQ(history.commands.back()->name(), "SDF Operation");
+
+    expectOneStepThatUndoes([&] { EXPECT_TRUE(C->setSDFOperation(SDF_NO_OPERATION)); }, "leave");
+    EXPECT_EQ(countSDFGroup(R), 4);
+    EXPECT_EQ(prioritiesOf({R, A, B, loose}), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, -1}, {3, 0}}));
+    history.moveTo(history.index - 1);
+    EXPECT_EQ(C->primitive.operation, SDF_SUB);
+    EXPECT_EQ(prioritiesOf({R, A, B, C, loose}),
+              (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 0}, {3, -1}, {4, 0}}));
+
+    const int before = history.count();
+    EXPECT_FALSE(A->setSDFOperation(SDF_ADD)) << "already set";
+    EXPECT_FALSE(sceneRoot()->setSDFOperation(SDF_ADD)) << "not an SDF tool";
+    EXPECT_EQ(history.count(), before);
+}
+
 } // namespace
 } // namespace tav::test

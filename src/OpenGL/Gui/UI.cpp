@@ -7,6 +7,7 @@
 #include "Communicate.h"
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/Gui/UIViewActions.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Settings.h"
 
@@ -49,6 +50,7 @@ UI::UI()
     buildFileMenuEntries();
     buildAssembleTools();
     buildSimulationButtons();
+    buildViewButtons();
     buildBrushOptions();
     buildToolBoxes();
     syncCheckStates();
@@ -90,6 +92,16 @@ void UI::buildAssembleTools()
 void UI::buildSimulationButtons()
 {
     make<uiImageButton>(Shared<tav::Texture2D>(), "ResetVelocities", 0, ICON_SIDE, ICON_SIDE)->checkable = false;
+}
+
+void UI::buildViewButtons()
+{
+    uiImageButton* viewAll = make<uiImageButton>(Shared<tav::Texture2D>(), "ViewAll", 0, ICON_SIDE, ICON_SIDE);
+    viewAll->checkable = false;
+    viewAll->callback = [] { uiActionQueue.push_back(uiActionViewAll); };
+    uiImageButton* fitAll = make<uiImageButton>(Shared<tav::Texture2D>(), "FitAll", 0, ICON_SIDE, ICON_SIDE);
+    fitAll->checkable = false;
+    fitAll->callback = [] { uiActionQueue.push_back(uiActionFitAll); };
 }
 
 void UI::buildBrushOptions() { make<uiTextButton>("Lock", "LockSizeWithZoom", 0, 0.0f, TEXT_HEIGHT)->checkable = true; }

@@ -107,6 +107,7 @@ private:
     void buildAssembleTools();
     void buildBrushOptions();
     void buildSimulationButtons();
+    void buildViewButtons();
     void buildToolBoxes();
 
     // Every widget in construction order; the UI owns them and the tool boxes for the run.

@@ -32,6 +32,7 @@ class QGestureEvent;
 namespace tav {
 class Gear;
 class GLView;
+class SDFTool;
 } // namespace tav
 
 // The one viewport widget and the window it sits in (the parent of the program's own dialogs); set
@@ -186,9 +187,15 @@ private:
     void runShortcut(int key, bool ctrl, bool shift);
     void bracketKey(bool ctrl, bool up);
     void functionKeyF9(bool ctrl, bool shift);
-    // Tab: while interacting the draw's control-point type or the sculpt axes; otherwise the
-    // hovered object's own switch (array placement, swept shape curve, cloth simulation).
+    // Tab: while interacting the draw's control-point type, the placed tool's turn or operation,
+    // or the sculpt axes; otherwise the hovered object's own switch (the meshing reference gear
+    // with Ctrl, array placement, swept shape curve, cloth simulation, an SDF tool's operation or
+    // with Ctrl its blend).
     void tabKey(bool ctrl);
+    // The Tool box's tool being placed: an SDF tool takes the next operation, another tool of the
+    // insert family turns a quarter about z.
+    void turnPlacedTool(bool insertFamily);
+    void tabSDFTool(tav::SDFTool& tool, bool ctrl);
     // Shift+Tab: the gear being placed or hovered flips its profile; an array-like one explodes.
     void backtabKey();
     // The gear gets `teeth` teeth of the same size, as one history step; the brush follows.

@@ -11,6 +11,7 @@
 #include "ActionsBlocked.h"
 #include "Animation/Animation.h"
 #include "KeyboardState.h"
+#include "Math/Rotation.h"
 #include "OpenGL/Gui/Gui.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
@@ -32,6 +33,8 @@
 #include "Scene/ToolTree/ToolHierarchyCommands.h"
 #include "Scene/Tools/Array/Array.h"
 #include "Scene/Tools/Gear.h"
+#include "Scene/Tools/SDFTool/SDFCommands.h"
+#include "Scene/Tools/SDFTool/SDFTool.h"
 
 #include <QKeyEvent>
 
@@ -99,6 +102,15 @@ void selectFunctionKeyEntry(const FunctionKeyEntries& entries, bool ctrl, bool s
         select(withShift);
     else
         select(ctrl ? (object ? entries.objectCtrl : entries.sculptCtrl) : (object ? entries.object : entries.sculpt));
+}
+
+// Tab's next SDF operation: the operations in order, around to none, passing over Intersect.
+uint8_t nextTabSDFOperation(uint8_t operation)
+{
+    constexpr int OPERATIONS = 9;
+    constexpr uint8_t INTERSECT = 5;
+    const auto next = uint8_t((operation + 1) % OPERATIONS);
+    return next == INTERSECT ? INTERSECT + 1 : next;
 }
 
 tav::Tool* toolBoxTool()
@@ -407,6 +419,9 @@ void GLWidget::tabKey(bool ctrl)
         if (actions.current == tav::ActionDraw) {
             if (tav::drawMode == tav::DrawControl)
                 view->controlPointType = (view->controlPointType + 1) % 3;
+        } else if (tav::isObjectAction(actions.current)) {
+            if (tav::ActStruct::isToolAction(actions.current))
+                turnPlacedTool(actions.isAction87Family());
         } else if (actions.current <= tav::LAST_ELEMENT_ACTION && actions.isDeformerAction() && view->currentPick.tool
                    && view->currentPick.tool->element()) {
             tav::circulateSculptAxis();
@@ -415,8 +430,17 @@ void GLWidget::tabKey(bool ctrl)
         return;
     }
     tav::Tool* tool = view->currentPick.tool;
+    if (tool && tool->isSDFTool()) {
+        tabSDFTool(static_cast<tav::SDFTool&>(*tool), ctrl);
+        return;
+    }
+    if (auto* gear = dynamic_cast<tav::Gear*>(tool)) {
+        if (ctrl)
+            tav::Gear::meshingReference = gear;
+        return;
+    }
     tav::Element* element = tool ? tool->element() : nullptr;
-    if (!element || (tool->isGear() && ctrl))
+    if (!element)
         return;
     if (tool->isArrayLike()) {
         // The command switches between point and edge placement as it is made.
@@ -429,6 +453,32 @@ void GLWidget::tabKey(bool ctrl)
     } else if (auto* cloth = dynamic_cast<tav::Cloth*>(element)) {
         cloth->simulate = !cloth->simulate;
     }
+}
+
+void GLWidget::turnPlacedTool(bool insertFamily)
+{
+    tav::ToolView* box = tav::toolViewOfKind(tav::ToolViewTool);
+    tav::Tool* placed = box ? box->activeTool : nullptr;
+    if (!placed)
+        return;
+    if (placed->isSDFTool()) {
+        placed->setSDFOperation(nextTabSDFOperation(static_cast<tav::SDFTool*>(placed)->primitive.operation));
+    } else if (insertFamily) {
+        box->camera.orientation = dmat3Multiply(box->camera.orientation, quarterTurnZ);
+        box->markChanged();
+    }
+}
+
+void GLWidget::tabSDFTool(tav::SDFTool& tool, bool ctrl)
+{
+    if (!ctrl) {
+        tool.setSDFOperation(nextTabSDFOperation(tool.primitive.operation));
+        return;
+    }
+    const tav::SDFPrimitive before = tool.primitive;
+    tool.primitive.blend = uint8_t((tool.primitive.blend + 1) % 3);
+    if (before.firstDifference(tool.primitive) >= 0)
+        tav::History::instance().pushCommand(new tav::CommandSDFSaveOld(&tool, before));
 }
 
 void GLWidget::backtabKey()

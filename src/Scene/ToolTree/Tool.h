@@ -9,7 +9,7 @@
 //   - type numbers and flag bits
 //   - lifecycle and copies                    (Tool.cpp)
 //   - hierarchy: parents, children, removal   (ToolHierarchy.cpp)
-//   - re-parenting as one history step        (GroupedEdits.cpp)
+//   - re-parenting and the SDF operation as one history step (GroupedEdits.cpp)
 //   - link rings                              (ToolLinks.cpp)
 //   - selection and transient marks           (ToolSelection.cpp)
 //   - traversals and type queries             (ToolQueries.cpp)
@@ -287,13 +287,18 @@ public:
     // The item of a tool item, which is not among its children; null for every other tool.
     virtual Tool* heldItem() const;
 
-    // ---- re-parenting as one history step (GroupedEdits.cpp) ------------------------------------
+    // ---- re-parenting and the SDF operation as one history step (GroupedEdits.cpp) ------------
     // The history group "Set Parent": leaves the current parent (its SDF group kept consistent),
     // joins the new parent's SDF group when it combines with it, and becomes N's child with the
     // pivot pivot·X. Rigid bodies moved meanwhile keep their exclusion pairs, which are applied
     // again at the next step. Refused, with nothing recorded, for a null N and for N this tool or
     // one of its descendants.
     void setParentWithHistory(Tool* N, const mat34& X);
+    // The history group "SDF Operation": an SDF tool's operation (0 none) set, with its SDF group
+    // kept consistent: a tool gaining an operation under an SDF parent joins that group last, one
+    // losing it leaves its group. False, with nothing recorded, when the operation is already set
+    // or the tool is no SDF tool.
+    bool setSDFOperation(uint8_t operation);
 
     // ---- links (ToolLinks.cpp) ---------------------------------------------------------------
     virtual Tool* linkPredecessor() const;

@@ -25,6 +25,12 @@ Gear::Gear(FileInput& in) : Tool(Shared<Element>(), mat34(), mat34(), Material()
     flags |= FlagGearMark;
 }
 
+Gear::~Gear()
+{
+    if (meshingReference == this)
+        meshingReference = nullptr;
+}
+
 int32_t Gear::type() const { return TypeGear; }
 
 bool Gear::isPrimitive() const { return true; }

@@ -19,6 +19,8 @@ public:
     // Built from its record: the tool defaults with the gear mark, then the record read in the
     // default layout.
     explicit Gear(FileInput& in);
+    // Stops being the meshing reference.
+    ~Gear() override;
 
     int32_t type() const override;
     bool isPrimitive() const override;
@@ -35,6 +37,10 @@ public:
     virtual void buildMesh();
     // Mirrors the three radii about 1 as one history step, and rebuilds the mesh.
     void flipProfile();
+
+    // The gear that new gears are placed to mesh with while Ctrl is held (Ctrl+Tab on a gear
+    // chooses it); null when none is chosen or the chosen one is gone.
+    inline static Gear* meshingReference = nullptr;
 
     int32_t teeth = 2;
     float innerRadius = 0.0f;  // Ri

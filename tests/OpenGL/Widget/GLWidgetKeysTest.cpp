@@ -7,13 +7,16 @@
 
 #include "ActionsBlocked.h"
 #include "KeyboardState.h"
+#include "Math/Rotation.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
+#include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Action.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Tools/Gear.h"
+#include "Scene/Tools/SDFTool/SDFTool.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -219,6 +222,79 @@ TEST_F(GLWidgetKeysTest, ShiftTabFlipsTheHoveredGearsProfile)
     EXPECT_EQ(history.count(), 1);
     view().currentPick.tool = nullptr;
     history.clearCommands();
+}
+
+// Tab over an SDF tool steps its operation around, passing over Intersect (5); Ctrl+Tab steps its
+// blend around its three kinds, recorded.
+TEST_F(GLWidgetKeysTest, TabStepsTheHoveredSDFToolsOperationAndCtrlTabItsBlend)
+{
+    SDFTool tool{SDFPrimitive(), mat34(), mat34(), Material()};
+    view().currentPick.tool = &tool;
+    const std::pair<uint8_t, uint8_t> steps[] = {{0, 1}, {3, 4}, {4, 6}, {8, 0}};
+    for (const auto& [from, to] : steps) {
+        tool.primitive.operation = from;
+        key(Qt::Key_Tab);
+        EXPECT_EQ(tool.primitive.operation, to) << int(from);
+    }
+    History& history = History::instance();
+    history.clearCommands();
+    tool.primitive.blend = 1;
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tool.primitive.blend, 2);
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tool.primitive.blend, 0);
+    EXPECT_EQ(tool.primitive.operation, 0) << "Ctrl leaves the operation";
+    ASSERT_GE(history.count(), 1);
+    history.moveTo(history.index - 1);
+    EXPECT_EQ(tool.primitive.blend, 1);
+    view().currentPick.tool = nullptr;
+    history.clearCommands();
+}
+
+// Ctrl+Tab over a gear makes it the gear new gears mesh with, until it is gone.
+TEST_F(GLWidgetKeysTest, CtrlTabChoosesTheMeshingReferenceGear)
+{
+    {
+        Gear gear(12, 0.5f, 0.7f, 0.9f, 0.2f, 0.0f, mat34(), mat34(), Material());
+        view().currentPick.tool = &gear;
+        key(Qt::Key_Tab);
+        EXPECT_EQ(Gear::meshingReference, nullptr);
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(Gear::meshingReference, &gear);
+        view().currentPick.tool = nullptr;
+    }
+    EXPECT_EQ(Gear::meshingReference, nullptr);
+}
+
+// While the Tool box's tool is placed, Tab turns it a quarter about z, or gives an SDF tool its
+// next operation.
+TEST_F(GLWidgetKeysTest, TabWhilePlacingTurnsTheToolOrStepsItsOperation)
+{
+    ToolView* box = toolViewOfKind(ToolViewTool);
+    ASSERT_NE(box, nullptr);
+    Tool* held = box->activeTool;
+    Tool plain{Shared<Element>(), mat34(), mat34(), Material()};
+    SDFTool sdf{SDFPrimitive(), mat34(), mat34(), Material()};
+    ActStruct::instance().setAction(ActionInsert);
+    view().interacting = 2;
+
+    box->activeTool = &plain;
+    box->camera.orientation = dmat3();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(box->camera.orientation, quarterTurnZ);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(box->camera.orientation, dmat3()) << "four quarter turns";
+
+    box->activeTool = &sdf;
+    key(Qt::Key_Tab);
+    EXPECT_EQ(sdf.primitive.operation, 1);
+    EXPECT_EQ(box->camera.orientation, dmat3());
+
+    view().interacting = 0;
+    box->activeTool = held;
+    History::instance().clearCommands();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Communicate.h"
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
@@ -49,7 +50,8 @@ void writeObjCube(const std::string& path)
 }
 
 // The camera chunk is read by the file's version (a spare word in files of 20230528 only), and a
-// yaw-pitch camera keeps the angles the stored turn gives, its pitch clamped.
+// yaw-pitch camera keeps the angles the stored turn gives, its pitch clamped. Files from before
+// 20230316 are framed whole afterwards: the camera keeps its turn and goes back to its start.
 TEST_F(SceneLoadTest, TheCameraChunkIsReadByTheFilesVersion)
 {
     struct Case {
@@ -59,9 +61,9 @@ TEST_F(SceneLoadTest, TheCameraChunkIsReadByTheFilesVersion)
         double expectedPitch;
     };
     const Case cases[] = {
-        {20230315, 0, 0.25, 0.25},     {20230527, 0, 0.25, 0.25}, {20230528, 0, 0.25, 0.25},
-        {20230529, 0, 0.25, 0.25},     {20230529, 1, 0.25, 0.25}, {20230529, 1, 2.0, HALF_PI},
-        {20230528, 1, -2.0, -HALF_PI},
+        {20230315, 0, 0.25, 0.25},   {20230316, 0, 0.25, 0.25},     {20230527, 0, 0.25, 0.25},
+        {20230528, 0, 0.25, 0.25},   {20230529, 0, 0.25, 0.25},     {20230529, 1, 0.25, 0.25},
+        {20230529, 1, 2.0, HALF_PI}, {20230528, 1, -2.0, -HALF_PI},
     };
     GLView* view = viewport()->mainViewOfWidget();
     for (const Case& c : cases) {
@@ -74,6 +76,13 @@ TEST_F(SceneLoadTest, TheCameraChunkIsReadByTheFilesVersion)
         view->camera.mode = c.mode;
         window.LoadScene(file, false);
         waitUntilUnblocked();
+        runDeferredActions();
+        if (c.version < 20230316) {
+            EXPECT_EQ(view->camera.position, dvec3());
+            EXPECT_EQ(view->camera.scale, 1.0);
+            EXPECT_EQ(view->camera.orientation, turn);
+            continue;
+        }
         EXPECT_EQ(Scene::instance().centre, dvec3(1, 2, 3));
         EXPECT_EQ(Scene::instance().radius, 4.0);
         EXPECT_EQ(view->camera.position, dvec3(0.5, -0.25, 2));
