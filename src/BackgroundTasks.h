@@ -26,7 +26,7 @@ class Tool;
 enum ThreadCommand : int {
     SceneLoaded = 0,      // SceneLoadResult
     ToolLoaded = 1,       // ToolLoadResult
-    ToolCaptured = 2,     // the mesh capture's result
+    ToolCaptured = 2,     // CaptureResult (MeshCapture.h)
     CustomToolLoaded = 3, // one tav::Tool*, never null
     AssetLoaded = 4,      // AssetLoadResult
 };

@@ -1,13 +1,15 @@
 // The finishing step of the background tasks, on the GUI thread: a loaded scene moves into the
 // live one (or is appended to it) with the tool boxes' tools, the view and render options, the
 // camera, the shader layers, common includes, camera keys and physics options its file carries; a
-// loaded tool goes to its tool box and the tool panel. Every load lifts its block exactly once.
+// loaded or captured tool goes to its tool box and the tool panel. Every task lifts its block
+// exactly once.
 
 #include "mainwindow.h"
 
 #include "Assert.h"
 #include "BackgroundTasks.h"
 #include "Communicate.h"
+#include "MeshCapture.h"
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
@@ -103,6 +105,15 @@ void MainWindow::FinalizeThread(void* data, int thread_command)
     case ToolLoaded: {
         std::unique_ptr<ToolLoadResult> record(static_cast<ToolLoadResult*>(data));
         finishToolLoad(record->toolbox, record->tool);
+        emit Communicate::instance().BlockAllActions(false, "");
+        break;
+    }
+    case ToolCaptured: {
+        TAV_ASSERT(data);
+        std::unique_ptr<CaptureResult> record(static_cast<CaptureResult*>(data));
+        if (tav::ToolView* view = finishCapture(*record))
+            view->registerTool(true);
+        tav::History::instance().closeGroup();
         emit Communicate::instance().BlockAllActions(false, "");
         break;
     }

@@ -152,7 +152,7 @@ float GLWidget::zoomedUIScale(float uiScaleNow, float step)
 void GLWidget::keyPressEvent(QKeyEvent* e)
 {
     e->accept();
-    if (displayActive())
+    if (tav::VR_STRUCT::instance().active)
         return;
     const int key = e->key();
     const bool ctrl = e->modifiers() & Qt::ControlModifier;

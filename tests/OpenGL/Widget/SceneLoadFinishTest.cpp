@@ -5,6 +5,7 @@
 #include "Animation/Animation.h"
 #include "BackgroundTasks.h"
 #include "Communicate.h"
+#include "MeshCapture.h"
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
@@ -13,6 +14,7 @@
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/Settings.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/File/SceneFileFixtures.h"
@@ -20,6 +22,8 @@
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 #include "Support/ByteWriter.h"
+
+#include <QCoreApplication>
 
 #include <cmath>
 #include <fstream>
@@ -236,6 +240,30 @@ TEST_F(SceneLoadTest, ALoadedToolGoesToItsBoxAsACopyAndToTheToolPanel)
     ASSERT_EQ(toolPanelViews.size(), 1u);
     ASSERT_NE(box->view->activeTool, nullptr);
     EXPECT_NE(box->view->activeTool, toolPanelViews.front()->activeTool);
+}
+
+// A capture's element becomes the Tool box's white tool and a copy of it goes to the tool panel,
+// in one "Capture Mesh" step; the box collapses and the block lifts once.
+TEST_F(SceneLoadTest, ACapturedMeshBecomesTheToolBoxesTool)
+{
+    uiToolBox* box = UI::instance().toolBoxTool;
+    History& history = History::instance();
+    const int32_t steps = history.count();
+    Shared<Element> element(buildMesh(test::cube()).release());
+    Unblocks unblocks;
+    emit Communicate::instance().DoneThread(new CaptureResult{element}, ToolCaptured);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(unblocks.count(), 1);
+    EXPECT_EQ(history.count(), steps + 1);
+    EXPECT_EQ(history.last()->name(), "Capture Mesh");
+    EXPECT_FALSE(history.lastIsOpenGroup());
+    ASSERT_NE(box->view->activeTool, nullptr);
+    EXPECT_EQ(box->view->activeTool->element(), element.object);
+    EXPECT_EQ(box->view->activeTool->material.words, Material::plain({0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}).words);
+    EXPECT_EQ(box->view->activeTool->material.flags, Material::DEFAULT_FLAGS);
+    EXPECT_EQ(box->pendingOpen, -1);
+    ASSERT_EQ(toolPanelViews.size(), 1u);
+    EXPECT_NE(toolPanelViews.front()->activeTool, box->view->activeTool);
 }
 
 // The camera keys and the physics options a file carries come back from a load and go out again
