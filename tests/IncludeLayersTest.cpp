@@ -46,8 +46,8 @@ const std::vector<Layer> LAYERS = {
     {"history", {"Scene/History/"}, {}},
     // The element base class, materials, the action state, the brush table and the preferences.
     {"scene base", {"Scene/Base/"}, {}},
-    // The stream helpers, versions, paths and load flags, and the records that carry a material,
-    // a texture, a shader code, an object shader or a shader layer.
+    // The stream helpers, versions, paths and load flags, the records that carry a material, a
+    // texture, a shader code, an object shader or a shader layer, and the XML files of shader code.
     {"records", {"Scene/File/Records/"}, {}},
     // Pointer samples, gestures and the paint settings that strokes carry to the elements.
     {"pointer input", {"OpenGL/Input/"}, {}},

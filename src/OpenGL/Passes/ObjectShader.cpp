@@ -9,6 +9,11 @@
 
 namespace tav {
 
+const std::array<const char*, ObjectShader::SECTION_COUNT> objectShaderSectionNames = {
+    "VertexIOFunctionsCode",   "VertexMainLocalCode", "VertexMainWorldCode",
+    "FragmentIOFunctionsCode", "FragmentMainCode",
+};
+
 const std::array<const char*, ObjectShader::SECTION_COUNT> objectShaderDefaultCode = {
     "",
     "lPosition = iMatrices[LOCAL] * vec4(iPosition, 1); \nlNormal = iNormalMatrices[LOCAL] * iNormal; \n",

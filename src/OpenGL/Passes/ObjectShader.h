@@ -64,11 +64,21 @@ public:
     // Reads a record by the version of the file being read.
     void read(FileInput& in);
 
+    // ---- XML file (Scene/File/Records/ObjectShaderXML.cpp) ---------------------------------------------------
+    // The code sections and the texture channels; includes, variables, instances and flags stay.
+    // A section without its element is cleared; a channel without one keeps its texture, one with
+    // a path that names no image (relative to the file's folder) gets the missing-texture image.
+    // Nothing is rebuilt. False, with a warning and the object shader as it was, when the file
+    // cannot be read, is empty, is no XML or has no "Vandrelis_Object_Shader" root.
+    bool loadXML(const std::string& path);
+    // Writes the sections and the channels that hold a texture; false, with an error in the log
+    // and the file as it was, when it cannot be written.
+    bool saveXML(const std::string& path) const;
+
     static constexpr int SECTION_COUNT = 5;
     int32_t instances = 1;
     int32_t lastDataType = -1; // the element data type of the last use
-    // "VertexIOFunctionsCode", "VertexMainLocalCode", "VertexMainWorldCode",
-    // "FragmentIOFunctionsCode", "FragmentMainCode".
+    // Named by objectShaderSectionNames.
     std::vector<std::string> sections = std::vector<std::string>(SECTION_COUNT);
     bool enabled = false;
     bool autoCompile = true;
@@ -77,6 +87,11 @@ public:
 private:
     std::string declarations(bool out) const;
 };
+
+// The names of the code sections, in the order of ObjectShader::sections, as files name them:
+// "VertexIOFunctionsCode", "VertexMainLocalCode", "VertexMainWorldCode", "FragmentIOFunctionsCode",
+// "FragmentMainCode".
+extern const std::array<const char*, ObjectShader::SECTION_COUNT> objectShaderSectionNames;
 
 // The code sections a new object shader starts from, in the order of ObjectShader::sections: the
 // default local and world placement and the default fragment outputs.

@@ -6,7 +6,6 @@
 #include "OpenGL/Passes/ShaderLayer.h"
 
 #include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/Passes/TextureManager.h"
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/Records/SceneFileVersion.h"
@@ -40,7 +39,7 @@ void writeChannel(std::ostream& out, const Shared<Texture>& texture)
     }
     if (!texture->path.empty()) {
         writeUInt8(out, CHANNEL_PATH);
-        writeText(out, storedFilePath(TextureManager::instance().keyOf(texture.object), gSceneFilePath));
+        writeText(out, storedTexturePath(*texture, gSceneFilePath));
         return;
     }
     int group = 0, index = 0;

@@ -19,10 +19,15 @@ constexpr uint32_t TEXTURE_2D_RECORD_TAG = 0xC0000020u;
 constexpr uint32_t TEXTURE_OTHER_RECORD_TAG = 0xC0000030u;
 constexpr uint32_t TEXTURE_RECORD_HEADER_BYTES = 12;
 
-// The texture of a path stored in a scene file, from the cache, the path resolved against the
-// folder of `sceneFile` (SceneFilePaths.h). A path that names no readable file there gives the
-// missing-texture image and one warning in the log; an empty path gives the missing-texture image.
-Shared<Texture> fetchStoredTexture(const std::string& stored, const std::string& sceneFile);
+// The texture of a path stored in a file (a scene, a shader code file), from the cache, the path
+// resolved against the folder of `baseFile` (SceneFilePaths.h). A path that names no readable file
+// there gives the missing-texture image and one warning in the log; an empty path gives the
+// missing-texture image.
+Shared<Texture> fetchStoredTexture(const std::string& stored, const std::string& baseFile);
+
+// How the file `baseFile` names the texture: its cache key relative to the file's folder
+// (storedFilePath); empty when the cache does not hold it.
+std::string storedTexturePath(const Texture& texture, const std::string& baseFile);
 
 // Reads a texture record and fetches its texture (fetchStoredTexture). A record cut short fails the
 // input and gives an empty handle.

@@ -1,0 +1,106 @@
+#include "Scene/File/Records/ShaderCodeXML.h"
+
+#include "Communicate.h"
+#include "OpenGL/Shaders/ShaderCode.h"
+#include "Scene/File/Records/ReplacingFileStream.h"
+#include "Scene/File/Records/TextureRecord.h"
+
+#include <QFile>
+#include <QString>
+
+namespace tav {
+
+namespace {
+
+constexpr int32_t SHADER_CODE_XML_VERSION = 20250326;
+// Shader code is a few kilobytes; a file far larger is not one, and is not read into memory.
+constexpr qint64 MAX_SHADER_CODE_XML_BYTES = qint64(64) << 20;
+
+std::string channelElementName(size_t channel) { return "iTex" + std::to_string(channel); }
+
+void warnUnread(const QString& problem, const char* kind)
+{
+    Communicate::instance().log(problem + ": the " + kind + " stays as it was.", Communicate::Warning);
+}
+
+} // namespace
+
+ShaderCodeXMLReader::ShaderCodeXMLReader(const std::string& filePath, std::initializer_list<const char*> roots,
+                                         const char* kind)
+    : path(filePath), document(true, tinyxml2::PRESERVE_WHITESPACE)
+{
+    QFile file(QString::fromStdString(path));
+    if (file.size() > MAX_SHADER_CODE_XML_BYTES || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        warnUnread("Cannot read " + file.fileName(), kind);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) {
+        warnUnread(file.fileName() + " is empty", kind);
+        return;
+    }
+    if (document.Parse(bytes.constData(), size_t(bytes.size())) != tinyxml2::XML_SUCCESS) {
+        warnUnread(file.fileName() + " is not readable XML (" + document.ErrorStr() + ")", kind);
+        return;
+    }
+    for (const char* name : roots)
+        if ((root = document.FirstChildElement(name)))
+            return;
+    warnUnread(file.fileName() + " holds no " + kind, kind);
+}
+
+const char* ShaderCodeXMLReader::text(const char* element, const char* attribute) const
+{
+    const tinyxml2::XMLElement* found = root ? root->FirstChildElement(element) : nullptr;
+    if (!found)
+        return nullptr;
+    const char* value = found->Attribute(attribute);
+    return value ? value : "";
+}
+
+void ShaderCodeXMLReader::readChannels(std::vector<Shared<Texture>>& channels) const
+{
+    for (size_t i = 0; i < size_t(ShaderCode::CHANNEL_COUNT); ++i) {
+        const char* stored = text(channelElementName(i).c_str(), "path");
+        if (!stored)
+            continue;
+        if (channels.size() <= i)
+            channels.resize(i + 1);
+        channels[i] = fetchStoredTexture(stored, path);
+    }
+}
+
+ShaderCodeXMLWriter::ShaderCodeXMLWriter(const std::string& filePath, const char* rootName)
+    : path(filePath), root(document.NewElement(rootName))
+{
+    document.InsertEndChild(root);
+    add("Version", "value", std::to_string(SHADER_CODE_XML_VERSION));
+}
+
+void ShaderCodeXMLWriter::add(const char* element, const char* attribute, const std::string& value)
+{
+    tinyxml2::XMLElement* child = document.NewElement(element);
+    child->SetAttribute(attribute, value.c_str());
+    root->InsertEndChild(child);
+}
+
+void ShaderCodeXMLWriter::addChannels(const std::vector<Shared<Texture>>& channels)
+{
+    for (size_t i = 0; i < channels.size(); ++i)
+        if (channels[i])
+            add(channelElementName(i).c_str(), "path", storedTexturePath(*channels[i], path));
+}
+
+bool ShaderCodeXMLWriter::save()
+{
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    ReplacingFileStream file(path);
+    file.stream().write(printer.CStr(), std::streamsize(printer.CStrSize() - 1));
+    if (file.commit())
+        return true;
+    Communicate::instance().log(QString::fromStdString("Cannot save " + path), Communicate::Error);
+    return false;
+}
+
+} // namespace tav
