@@ -1,7 +1,8 @@
-// The main window's file slots: the scene, tool, include and text file dialogs, the questions
-// before a scene is replaced, the saves and the render to file, the key frame and common include
-// lists, the clipboard and web pages. Long work goes to the background tasks (BackgroundTasks.h).
-// Every dialog is modal over the main window and starts in the folder kept for it in the settings.
+// The main window's file slots: the scene, tool, object-shader, include and text file dialogs, the
+// questions before a scene is replaced, the saves and the render to file, the key frame and common
+// include lists, the clipboard and web pages. Long work goes to the background tasks
+// (BackgroundTasks.h). Every dialog is modal over the main window and starts in the folder kept for
+// it in the settings.
 
 #include "mainwindow.h"
 
@@ -23,6 +24,7 @@
 #include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/Records/SceneLoadFlags.h"
 #include "Scene/History/SceneHistory.h"
+#include "Scene/ToolTree/Tool.h"
 #include "SettingsFile.h"
 
 #include <QApplication>
@@ -46,6 +48,7 @@ const char* const TOOLS_FILTER =
     "All (*.tvo *.obj *.png *.jpg *.gif);;Objects (*.tvo);;Meshes (*.obj);;Sprites (*.png *.jpg *.gif)";
 const char* const ALPHAS_FILTER = "All (*.png *.jpg)";
 const char* const RENDER_FILTER = "All (*.png *.jpg);;JPEG (*.jpg);;PNG (*.png)";
+const char* const OBJECT_SHADERS_FILTER = "Object Shader (*.xml)";
 const char* const INCLUDES_FILTER = "H (*.h)";
 const char* const TEXT_FILTER = "TXT (*.txt)";
 
@@ -73,6 +76,8 @@ QString renderFileName(const QString& name)
     const QString suffix = QFileInfo(name).suffix().toLower();
     return suffix == "png" || suffix == "jpg" || suffix == "jpeg" ? name : name + ".png";
 }
+
+bool hasXmlSuffix(const QString& name) { return QFileInfo(name).suffix().toLower() == "xml"; }
 
 bool logSceneEmpty()
 {
@@ -306,6 +311,35 @@ void MainWindow::ClearCustomTools()
     history.openGroup("Clear Custom Tools");
     tav::clearToolPanel();
     history.closeGroup();
+}
+
+void MainWindow::ObjectShaderLoad(void* tool)
+{
+    TAV_ASSERT(tool);
+    if (objectShadersPath.empty() && !finalShadersPath.empty()) {
+        objectShadersPath = finalShadersPath;
+        saveSettings();
+    }
+    const QString name =
+        QFileDialog::getOpenFileName(this, "Open Object Shader", qs(objectShadersPath), OBJECT_SHADERS_FILTER);
+    if (!QFileInfo(name).isFile())
+        return;
+    keepFolder(objectShadersPath, name);
+    tav::ObjectShader& shader = static_cast<tav::Tool*>(tool)->objectShader;
+    // The file leaves the built programs alone; the tool is to draw with the code it brought.
+    if (hasXmlSuffix(name) && shader.loadXML(name.toStdString()))
+        shader.requestRecompile();
+}
+
+void MainWindow::ObjectShaderSave(void* tool)
+{
+    TAV_ASSERT(tool);
+    const QString name =
+        QFileDialog::getSaveFileName(this, "Save Object Shader", qs(objectShadersPath), OBJECT_SHADERS_FILTER);
+    if (name.isEmpty())
+        return;
+    keepFolder(objectShadersPath, name);
+    static_cast<tav::Tool*>(tool)->objectShader.saveXML((hasXmlSuffix(name) ? name : name + ".xml").toStdString());
 }
 
 void MainWindow::IncludesOpen()

@@ -138,6 +138,8 @@ void MainWindow::connectBus()
     connect(&bus, &Communicate::RefreshCustomTools, this, &MainWindow::RefreshCustomTools);
     connect(&bus, &Communicate::ClearCustomTools, this, &MainWindow::ClearCustomTools);
     connect(&bus, &Communicate::CommonDelete, this, &MainWindow::CommonDelete);
+    connect(&bus, &Communicate::ObjectShaderLoad, this, &MainWindow::ObjectShaderLoad);
+    connect(&bus, &Communicate::ObjectShaderSave, this, &MainWindow::ObjectShaderSave);
     connect(&bus, &Communicate::KeyframeDelete, this, &MainWindow::KeyframeDelete);
     connect(&bus, &Communicate::IncludesOpen, this, &MainWindow::IncludesOpen);
     connect(&bus, &Communicate::BlockAllActions, this, blockAllActions);

@@ -59,6 +59,13 @@ public slots:
     void LoadCustomTools(std::deque<std::string> filenames);
     void RefreshCustomTools();
     void ClearCustomTools();
+    // The object shader of the tool (a tav::Tool) from an XML file, which must exist and end in
+    // ".xml" in any case, and rebuilt with the code it brought; the dialog starts in the
+    // object-shader folder, or the final-shader one while there is none yet.
+    void ObjectShaderLoad(void* tool);
+    // The object shader of the tool to an XML file, named with ".xml" appended unless it ends so
+    // in any case.
+    void ObjectShaderSave(void* tool);
     void IncludesOpen();
     void KeyframeDelete(int index);
     void CommonDelete(int index);

@@ -2,6 +2,7 @@
 // question before a scene is replaced, the saves a question asks for, which must be written before
 // the scene goes, and the names saves and renders are written under.
 
+#include "DataFolder.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Settings.h"
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 
 #include <fstream>
+#include <sstream>
 
 namespace tav::test {
 namespace {
@@ -205,6 +207,85 @@ TEST_F(FileSlotsTest, SavesAndRendersAreNamedByTheFileTheyWrite)
         EXPECT_EQ(view->saveCountdown, view->renderFileFrames);
         view->renderToFilePending = 0;
     }
+}
+
+// The object-shader folders outlive a test in the process.
+struct ObjectShaderFolders {
+    ~ObjectShaderFolders()
+    {
+        objectShadersPath = objectShaders;
+        finalShadersPath = finalShaders;
+    }
+    std::string objectShaders = objectShadersPath;
+    std::string finalShaders = finalShadersPath;
+};
+
+// Saves are named with ".xml" unless they end so in any case; loads take existing ".xml" files
+// only and rebuild the shader; the first dialog starts in the final-shader folder while there is
+// no object-shader one yet. A cancelled dialog keeps no folder and changes no shader.
+TEST_F(FileSlotsTest, ObjectShadersAreSavedAsXmlFilesAndLoadedFromThem)
+{
+    const ObjectShaderFolders restored;
+    const auto file = [this](const char* name) { return QString::fromStdString(path(name)); };
+    for (const char* name : {"final", "shaders", "other"})
+        ASSERT_TRUE(QDir(folder.path()).mkdir(name));
+    objectShadersPath.clear();
+    finalShadersPath = path("final");
+    Tool* source = addCube();
+    source->objectShader.sections = {"a", "b", "c", "d", "e"};
+    Tool* target = addCube();
+    const std::vector<std::string> untouched = target->objectShader.sections;
+
+    QString startFolder;
+    {
+        ModalAnswers answers;
+        answers.add(ModalAnswers::file(QString(), &startFolder));
+        window.ObjectShaderLoad(target);
+    }
+    EXPECT_EQ(startFolder, file("final"));
+    EXPECT_EQ(objectShadersPath, path("final"));
+    EXPECT_EQ(target->objectShader.sections, untouched);
+
+    struct Save {
+        const char* name;
+        const char* written;
+    };
+    for (const Save& s : {Save{"shaders/a.XML", "shaders/a.XML"}, Save{"shaders/b", "shaders/b.xml"},
+                          Save{"shaders/c.glsl", "shaders/c.glsl.xml"}, Save{"", nullptr}}) {
+        SCOPED_TRACE(s.name);
+        {
+            ModalAnswers answers;
+            answers.add(ModalAnswers::file(*s.name ? file(s.name) : QString()));
+            window.ObjectShaderSave(source);
+        }
+        if (s.written)
+            EXPECT_TRUE(QFileInfo(file(s.written)).isFile());
+        EXPECT_EQ(objectShadersPath, path("shaders"));
+    }
+    EXPECT_EQ(QDir(file("shaders")).entryList(QDir::Files).size(), 3) << "a.XML, b.xml and c.glsl.xml";
+    std::ostringstream settings;
+    settings << std::ifstream(settingsFilePath).rdbuf();
+    EXPECT_NE(settings.str().find("<ObjectShaders path=\"" + path("shaders") + "\"/>"), std::string::npos)
+        << settings.str();
+
+    ASSERT_TRUE(QFile::copy(file("shaders/a.XML"), file("other/shader.txt")));
+    {
+        ModalAnswers answers;
+        answers.add(ModalAnswers::file(file("other/shader.txt"), &startFolder));
+        window.ObjectShaderLoad(target);
+    }
+    EXPECT_EQ(startFolder, file("shaders"));
+    EXPECT_EQ(objectShadersPath, path("other")) << "the folder is kept for any file";
+    EXPECT_EQ(target->objectShader.sections, untouched) << "but only an XML file is read";
+
+    target->objectShader.attemptedKeys = {4};
+    {
+        ModalAnswers answers;
+        answers.add(ModalAnswers::file(file("shaders/a.XML")));
+        window.ObjectShaderLoad(target);
+    }
+    EXPECT_EQ(target->objectShader.sections, source->objectShader.sections);
+    EXPECT_TRUE(target->objectShader.attemptedKeys.empty()) << "the loaded code is built";
 }
 
 } // namespace

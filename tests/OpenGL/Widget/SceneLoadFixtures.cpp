@@ -40,12 +40,14 @@ ModalAnswers::ModalAnswers()
 
 ModalAnswers::~ModalAnswers() { EXPECT_TRUE(answers.empty()) << answers.size() << " dialogs did not open"; }
 
-ModalAnswers::Answer ModalAnswers::file(const QString& path)
+ModalAnswers::Answer ModalAnswers::file(const QString& path, QString* startFolder)
 {
-    return [path](QWidget* modal) {
+    return [path, startFolder](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
             return false;
+        if (startFolder)
+            *startFolder = dialog->directory().absolutePath();
         if (path.isEmpty()) {
             dialog->reject();
             return true;

@@ -42,8 +42,9 @@ public:
     ~ModalAnswers() override;
     void add(Answer answer) { answers.push_back(std::move(answer)); }
 
-    // A file dialog: the path chosen, or cancelled when the path is empty.
-    static Answer file(const QString& path);
+    // A file dialog: the path chosen, or cancelled when the path is empty; the folder it opened in
+    // is kept in `startFolder`.
+    static Answer file(const QString& path, QString* startFolder = nullptr);
     // The replace-or-append question: the check box set as given, then the named button pressed.
     static Answer replaceOrAppend(bool saveFirst, const QString& button);
     // A message box: the button clicked; the box's text is kept in `text`.
