@@ -18,7 +18,7 @@ const std::vector<vec3> AXIS_POINTS = {vec3(0, 0, 0),    vec3(0.5f, 0, 0), vec3(
                                        vec3(0, 0.5f, 0), vec3(0, 0, 0.5f), vec3(1, 1, 0),     vec3(3, 0, 0)};
 
 const vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
-constexpr float HALF_PI = 1.5707963f;
+constexpr float QUARTER_TURN = 1.5707963f;
 constexpr float TOLERANCE = 1e-5f;
 
 struct CopyInput {
@@ -97,7 +97,7 @@ TEST(DeformersTest, EachRoutineMovesTheFixtureAsItsFormulaSays)
          {vec3(0, 2, 0), vec3(0.5f, 2, 0), vec3(0.75f, 2, 0), vec3(1, 2, 0), vec3(0, 2.5f, 0), vec3(0, 2, 0.5f),
           vec3(1, 3, 0), vec3(3, 2, 0)}},
         {"deformRotate, a quarter turn about z through C",
-         [&](const DeformTarget& t) { deformRotate(t, C, Z, HALF_PI); },
+         [&](const DeformTarget& t) { deformRotate(t, C, Z, QUARTER_TURN); },
          {vec3(1, -1, 0), vec3(1, -0.5f, 0), vec3(1, -0.25f, 0), vec3(1, 0, 0), vec3(0.5f, -1, 0), vec3(1, -1, 0.5f),
           vec3(0, 0, 0), vec3(1, 2, 0)}},
         {"deformScale, doubled about C",
@@ -127,11 +127,11 @@ TEST(DeformersTest, EachRoutineMovesTheFixtureAsItsFormulaSays)
          {bent(0, 0), bent(0.5f, 0), bent(0.75f, 0), bent(1, 0), bent(0, 0.5f), vec3(0, 0, 0.5f), bent(1, 1),
           bent(3, 0)}},
         {"deformTaper, pair 0: y scaled by 1 - x",
-         [](const DeformTarget& t) { deformTaper(t, vec3(), 0, HALF_PI / 2); },
+         [](const DeformTarget& t) { deformTaper(t, vec3(), 0, QUARTER_TURN / 2); },
          {vec3(0, 0, 0), vec3(0.5f, 0, 0), vec3(0.75f, 0, 0), vec3(1, 0, 0), vec3(0, 0.5f, 0), vec3(0, 0, 0.5f),
           vec3(1, 0, 0), vec3(3, 0, 0)}},
         {"deformSwirl, pair 0: about x by the angle pi/2 times x",
-         [](const DeformTarget& t) { deformSwirl(t, vec3(), 0, HALF_PI); },
+         [](const DeformTarget& t) { deformSwirl(t, vec3(), 0, QUARTER_TURN); },
          {vec3(0, 0, 0), vec3(0.5f, 0, 0), vec3(0.75f, 0, 0), vec3(1, 0, 0), vec3(0, 0.5f, 0), vec3(0, 0, 0.5f),
           vec3(1, 0, 1), vec3(3, 0, 0)}},
         {"deformChisel, raising by up to half the radius",
