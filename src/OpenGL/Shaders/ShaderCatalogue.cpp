@@ -193,7 +193,7 @@ const CatalogueRow catalogue[] = {
     {&ShaderManager::ShaderContourSelectionWire, OneFile, "ContourSelectionWire.glsl", "", "", ""},
     {&ShaderManager::ShaderObjectType, OneFile, "ObjectType.glsl", "", "", ""},
     {&ShaderManager::ShaderMixRefract, OneFile, "MixRefract.glsl", "", "", ""},
-    {&ShaderManager::ShaderMixRefractTestOpaque, OneFile, "MixRefractTestOpaque.glsl", "", "", ""},
+    {&ShaderManager::ShaderMixRefractTestOpaque, OneFile, "MixRefract.glsl", "", "", "TEST_OPAQUE"},
     {&ShaderManager::ShaderShadowComposit, OneFile, "ShadowComposit.glsl", "", "", ""},
     {&ShaderManager::ShaderLightSphere, OneFile, "LightSphere.glsl", "", "", ""},
     {&ShaderManager::ShaderPoint, OneFile, "Point.glsl", "", "", ""},

@@ -95,11 +95,6 @@ void copyAlbedoToImage(GLComposit& composite)
     FBO::unbind(1);
 }
 
-bool transparentHasContent(const GLVisual& visual)
-{
-    return visual.transparentContent[0] || visual.transparentContent[1];
-}
-
 bool styleShowsKinds(int32_t style)
 {
     switch (style) {
@@ -252,7 +247,7 @@ void GLVisual::renderComposit()
             pbr ? target.compositePBR(copyColor) : target.compositeColor(copyColor);
         };
         composite(*this, true);
-        if (transparentHasContent(*this)) {
+        if (hasTransparentContent()) {
             if (!rendering.RenderFast)
                 Transparent->Layers->normalizeNormals();
             composite(*Transparent, false);
@@ -271,7 +266,7 @@ void GLVisual::renderGlow()
     if (!rendering.Glow || !rendering.RenderStylePBRorCOLOR())
         return;
     compositeGlow();
-    if (transparentHasContent(*this))
+    if (hasTransparentContent())
         Transparent->compositeGlow();
 }
 

@@ -110,6 +110,8 @@ public:
     // Entry i: layer pass i of this frame had something to draw. Reset by each frame.
     std::vector<bool> opaqueContent = {false, false};
     std::vector<bool> transparentContent = {false, false};
+    // A layer pass of this frame drew transparent objects: the passes on Transparent apply.
+    bool hasTransparentContent() const { return transparentContent[0] || transparentContent[1]; }
     // Blurred copies of the opaque image at blurScales of the visual's size, two RGBA32F images each.
     std::vector<Shared<FBO>> blurLevels;
     std::vector<float> blurScales = {1.0f, 0.5f, 0.25f, 0.125f};
