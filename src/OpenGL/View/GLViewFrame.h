@@ -31,6 +31,9 @@ Texture2D* renderAnimatedFrame(GLView* view, double dt);
 // The frame uniforms of the render settings from the view's camera matrices, render style and
 // size.
 void fillFrameUniforms(const GLView& view);
+// The same for a target of width x height pixels drawn with the camera matrices as they are (the
+// faces of the shadow cube).
+void fillFrameUniforms(int width, int height);
 // The pointer values of the render settings for this frame (all but the depth under the pointer,
 // which the focus smoothing writes later in the frame); restarts the draw number at 1.
 void fillMouseBlock(const GLView& view);

@@ -12,13 +12,15 @@
 
 namespace tav {
 
-void fillFrameUniforms(const GLView& view)
+void fillFrameUniforms(int width, int height)
 {
     FrameUniforms& uniforms = Rendering::instance().frameUniforms;
     uniforms.colorOrPbr = Rendering::instance().RenderStylePBRorCOLOR();
-    uniforms.viewport = {view.Width, view.Height};
+    uniforms.viewport = {width, height};
     uniforms.setCameraMatrices(viewMatrices);
 }
+
+void fillFrameUniforms(const GLView& view) { fillFrameUniforms(view.Width, view.Height); }
 
 void fillMouseBlock(const GLView& view)
 {
