@@ -59,11 +59,14 @@ public:
     void compositeGlow();
 
     // The outlines between objects and features, and the selection outline of the texels the
-    // masks pick out, each over a swap of the images (GLCompositContours.cpp).
+    // masks pick out, each over a swap of the images (GLCompositContours.cpp); with SolidWire the
+    // face borders too. Every pixel is written: the depth and stencil tests must be off.
     void contourPass();
     void selectionPass(const IdMasks& masks);
-    // Edge darkening at depth and normal steps, ambient occlusion and subsurface scattering on the
-    // current image, from the composite's own depth and Layers (GLCompositScreenPasses.cpp).
+    // Edge darkening at depth and normal steps (over a swap), ambient occlusion and subsurface
+    // scattering (in place, the other image left holding the input), from the composite's own
+    // depth and Layers; the edge pass scales depth steps by Layers' far distance
+    // (GLCompositScreenPasses.cpp). The viewport must cover the composite.
     void renderEdges();
     void renderSSAO();
     void renderSSSS();

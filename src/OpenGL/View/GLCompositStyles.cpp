@@ -3,8 +3,9 @@
 // depth test off, the stencil test letting through only pixels an object was drawn into, then the
 // pass's program over the full-screen quad, reading Layers' targets.
 //
-// Contents: the style frame; GLComposit's composites; GLVisual's frame composite (renderComposit,
-// renderGlow, renderObjectTypes) and the kind colours.
+// Contents: the style frame; GLComposit's composites; GLVisual's frame depth range (of the DEPTH
+// style and the fog), its frame composite (renderComposit, renderGlow, renderObjectTypes) and the
+// kind colours.
 
 #include "OpenGL/View/GLComposit.h"
 #include "OpenGL/View/GLVisual.h"
@@ -220,6 +221,15 @@ std::array<vec4, OBJECT_TYPES> objectTypeColors(int32_t renderStyle)
             vec4(0.0f, 0.0f, 1.0f, tint), vec4(0.0f, 1.0f, 0.0f, tint)};
 }
 
+void GLVisual::takeFrameDepthRange()
+{
+    Rendering& rendering = Rendering::instance();
+    const std::pair<float, float> range = depthMinMax(depthTexture().object, minMaxChain);
+    rendering.DepthScale = 1.0f / std::max(MIN_DEPTH_RANGE, range.second - range.first);
+    rendering.DepthOffset = -range.first;
+    glViewport(0, 0, Width, Height);
+}
+
 void GLVisual::renderComposit()
 {
     Rendering& rendering = Rendering::instance();
@@ -232,12 +242,8 @@ void GLVisual::renderComposit()
     case Rendering::SHADED: compositeShaded(); break;
     case Rendering::MATCAP: compositeMatCap(); break;
     case Rendering::DEPTH:
-        if (rendering.AutoDepthRange) {
-            const std::pair<float, float> range = depthMinMax(depthTexture().object, minMaxChain);
-            rendering.DepthScale = 1.0f / std::max(MIN_DEPTH_RANGE, range.second - range.first);
-            rendering.DepthOffset = -range.first;
-            glViewport(0, 0, Width, Height);
-        }
+        if (rendering.AutoDepthRange)
+            takeFrameDepthRange();
         compositeDepth();
         break;
     case Rendering::COLOR:

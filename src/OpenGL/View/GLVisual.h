@@ -8,7 +8,8 @@
 // Sources:
 //   GLVisual.cpp        construction, resizing, clearing the layers
 //   GLVisualCamera.cpp  setCamera, setOrthographicCamera: the program-wide view matrices
-//   GLCompositStyles.cpp  the frame's composite by render style, the glow and the kind overlay
+//   GLCompositStyles.cpp  the frame's composite by render style, the glow and the kind overlay,
+//                         and the frame's depth range
 //   GLVisualPasses.cpp  the layer passes of a frame's instance lists
 //   GLVisualScreenPasses.cpp  the screen-space passes after the composite
 //   GLVisualTransparency.cpp  the transparent objects mixed over the opaque image
@@ -75,13 +76,16 @@ public:
     void renderContextElements(InstanceLists& lists, uint8_t passFlag);
 
     // ---- screen-space passes (GLVisualScreenPasses.cpp) ----------------------------------------
-    // The G-buffer normals of the layers drawn this frame rebuilt from depth; screenToView maps
-    // (pixel x, pixel y, depth, 1) to camera space.
+    // The G-buffer normals of the layers drawn this frame (Layers when opaquePasses, Transparent's
+    // when transparentPasses) rebuilt from depth, keeping the render flags; screenToView maps
+    // (u, v, depth, 1), all in 0..1, to camera space. Nothing at all when neither counter is set.
     void renderNormals(const Matrix4& screenToView);
-    // The contour and selection outlines on the visual and, in COLOR and PBR, on Transparent.
+    // The contour and selection outlines on the visual and, in COLOR and PBR with transparent
+    // content, on Transparent; only with Contours on, Wireframe off and outside DEPTH and NORMALS.
     void renderContours();
     void renderSelection(const IdMasks& masks);
-    // Mixes the background colour over the current image by depth.
+    // Mixes the style's background colour over the current image by depth (over a swap); with
+    // AutoDepthRange the frame's depth range first replaces the depth offset and scale.
     void renderFog();
 
     // ---- transparency (GLVisualTransparency.cpp) ---------------------------------------------
@@ -120,6 +124,9 @@ public:
 
 private:
     void deleteMinMaxChain();
+    // The depth offset and scale of the render settings := those taking this frame's depths
+    // (nearest to farthest drawn) onto 0..1; the viewport is put back to the visual's size.
+    void takeFrameDepthRange();
     // NormalCopy of Layers := (depth, view normal) per pixel, the normal zeroed on curves: the
     // surfaces the decal programs project onto.
     void buildDepthNormal();
