@@ -141,6 +141,7 @@ void OpenGLManager::resetState()
     setDepthMask(true);
     depthFunc(GL_LESS);
     stencilFunc(GL_ALWAYS, 1, 1);
+    blendEquation(GL_FUNC_ADD);
 }
 
 void OpenGLManager::forgetState()

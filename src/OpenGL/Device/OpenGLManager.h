@@ -63,8 +63,9 @@ public:
 
     // The state every frame starts from: depth test on; face culling, stencil test, blending and
     // multisampling off; seamless cube-map filtering on; depth writes on (all sent to OpenGL
-    // whatever the cache held); depth function GL_LESS and stencil function (GL_ALWAYS, 1, 1), sent
-    // only when the cache holds others.
+    // whatever the cache held); depth function GL_LESS, stencil function (GL_ALWAYS, 1, 1) and
+    // blend equation GL_FUNC_ADD, sent only when the cache holds others: a pass that blends by
+    // subtraction leaves no later one subtracting.
     void resetState();
     // A new context: nothing is known of its state, so the next request of every value reaches
     // OpenGL.

@@ -8,6 +8,7 @@
 #include "ActionsBlocked.h"
 #include "KeyboardState.h"
 #include "Math/Rotation.h"
+#include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
@@ -270,8 +271,8 @@ TEST_F(GLWidgetKeysTest, CtrlTabChoosesTheMeshingReferenceGear)
 // next operation.
 TEST_F(GLWidgetKeysTest, TabWhilePlacingTurnsTheToolOrStepsItsOperation)
 {
-    ToolView* box = toolViewOfKind(ToolViewTool);
-    ASSERT_NE(box, nullptr);
+    ToolView* box = UI::instance().toolBoxTool->view;
+    ASSERT_EQ(box, toolViewOfKind(ToolViewTool));
     Tool* held = box->activeTool;
     Tool plain{Shared<Element>(), mat34(), mat34(), Material()};
     SDFTool sdf{SDFPrimitive(), mat34(), mat34(), Material()};
