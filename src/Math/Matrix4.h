@@ -121,6 +121,15 @@ inline std::array<float, 16> toFloatMatrix4(const Matrix4& M)
 // A 4x4 float matrix for the GPU, in Matrix4's element order.
 using Matrix4f = std::array<float, 16>;
 
+// The doubles of a GPU matrix, same order.
+inline Matrix4 toDoubleMatrix4(const Matrix4f& M)
+{
+    Matrix4 r;
+    for (int i = 0; i < 16; ++i)
+        r.m[i] = double(M[size_t(i)]);
+    return r;
+}
+
 // The affine A (its 3x3 part, then its translation) widened like widenToMatrix4, times M: A acts
 // first. Group i of the result is the sum over k of the widened A's element (i, k) times group k of
 // M, so its last group is A's translation mapped by M.

@@ -9,9 +9,9 @@
 // Contents:
 //  - construction with the render targets, teardown, resize and the per-frame state (GLView.cpp);
 //  - the per-frame update and end of frame, the camera turns (GLViewUpdate.cpp);
-//  - the frame render: its set-up, the composite and the end of the frame (GLViewFrame.cpp, declared
-//    in GLViewFrame.h), the frame uniforms and the pointer values of the render settings
-//    (GLViewFrameUniforms.cpp);
+//  - the frame render: its set-up and end (GLViewFrame.cpp, declared in GLViewFrame.h), the frame
+//    uniforms and the pointer values of the render settings (GLViewFrameUniforms.cpp), the scene
+//    passes (GLViewScenePasses.cpp) and the post effects (GLViewPostEffects.cpp);
 //  - the camera set-up with its jitter and depth of field, the projection helpers and the brush
 //    vectors (GLViewCamera.cpp);
 //  - the small state queries and render operations asked many times per frame (GLViewQueries.cpp);
@@ -250,6 +250,12 @@ public:
     // patch or component. Other groups leave masks untouched.
     static void highlightIdMasks(int32_t tag, const std::array<int32_t, 4>& ids,
                                  const std::array<int32_t, 3>& component, IdMasks& masks);
+    // highlightIdMasks with the id flag the frame's layer passes give the hovered tool (SELECTED_ID)
+    // and the tool of the selection set, such as the transformed one (HIGHLIGHTED_ID).
+    static void selectedIdMasks(const std::array<int32_t, 4>& ids, const std::array<int32_t, 3>& component,
+                                IdMasks& masks);
+    static void highlightedIdMasks(const std::array<int32_t, 4>& ids, const std::array<int32_t, 3>& component,
+                                   IdMasks& masks);
 
     // ---- picking (GLViewPick.cpp) ------------------------------------------------------------
     // Fills result with what lies under the mouse and answers it. kind asks for an object pick
@@ -368,6 +374,9 @@ public:
     // ---- frame state -------------------------------------------------------------------------
     // The scene's preview instance lists must be rebuilt this frame.
     uint8_t instancesDirty = 0;
+    // The transformed tool whose sound was played last; forgotten on every frame that draws
+    // contours instead of the object marks, so that its sound plays again when it is marked again.
+    Tool* soundTool = nullptr;
     // 0, 1 or 2: where the pivot snaps while it is dragged.
     uint8_t pivotSnapState = 0;
     // The last frame was rendered and ended.

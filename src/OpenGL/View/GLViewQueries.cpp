@@ -4,6 +4,7 @@
 #include "OpenGL/View/GLView.h"
 
 #include "KeyboardState.h"
+#include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GuiState.h"
@@ -82,6 +83,17 @@ void GLView::highlightIdMasks(int32_t tag, const std::array<int32_t, 4>& ids, co
             break;
         }
     }
+}
+
+void GLView::selectedIdMasks(const std::array<int32_t, 4>& ids, const std::array<int32_t, 3>& component, IdMasks& masks)
+{
+    highlightIdMasks(SELECTED_ID, ids, component, masks);
+}
+
+void GLView::highlightedIdMasks(const std::array<int32_t, 4>& ids, const std::array<int32_t, 3>& component,
+                                IdMasks& masks)
+{
+    highlightIdMasks(HIGHLIGHTED_ID, ids, component, masks);
 }
 
 bool anyButtonReleased() { return buttonChanges(pointerState).wentUp; }

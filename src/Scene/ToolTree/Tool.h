@@ -36,6 +36,7 @@
 #include "OpenGL/Passes/ObjectShader.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/Material.h"
+#include "Scene/Base/Sound.h"
 #include "Scene/Base/TRenderState.h"
 #include "Scene/ToolTree/ToolStreamLinks.h"
 
@@ -417,6 +418,8 @@ public:
     uint16_t flags = FlagVisible;
     int32_t streamIndex = -1;
     double voxelSize = 0.02;
+    // The sound the object carries, played when it becomes the transformed object; empty without.
+    Shared<Sound> sound;
     // False while a loaded record holds stream indices in place of its links.
     bool linksResolved = true;
     // The stream indices of a loaded record until resolveLinks.

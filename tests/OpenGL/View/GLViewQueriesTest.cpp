@@ -240,5 +240,21 @@ TEST_F(ViewActionStateTest, HighlightMasksSelectTheObjectItemOrElementAndItsComp
     }
 }
 
+// The frame outlines the hovered tool by its SELECTED_ID marks and the transformed one by its
+// HIGHLIGHTED_ID marks (as the layer passes draw them); swapping the flags outlines nothing.
+TEST_F(ViewActionStateTest, TheSelectedAndHighlightedMasksCarryTheFlagOfTheirMarks)
+{
+    ActStruct::instance().current = ActionObjectMove;
+    Rendering::instance().Groups = false;
+    const std::array<int32_t, 4> ids = {5, 11, 12, 13};
+    IdMasks selected, highlighted;
+    GLView::selectedIdMasks(ids, {}, selected);
+    GLView::highlightedIdMasks(ids, {}, highlighted);
+    EXPECT_EQ(selected.objectMask, (std::array<int32_t, 4>{SELECTED_ID, -1, 0, 0}));
+    EXPECT_EQ(selected.objectReference, (std::array<int32_t, 4>{SELECTED_ID, 11, 0, 0}));
+    EXPECT_EQ(highlighted.objectMask, (std::array<int32_t, 4>{HIGHLIGHTED_ID, -1, 0, 0}));
+    EXPECT_EQ(highlighted.objectReference, (std::array<int32_t, 4>{HIGHLIGHTED_ID, 11, 0, 0}));
+}
+
 } // namespace
 } // namespace tav::test

@@ -1,0 +1,7 @@
+#include "Scene/Base/Sound.h"
+
+namespace tav {
+
+void SoundManager::playObjectSound(const Shared<Sound>&) {}
+
+} // namespace tav
