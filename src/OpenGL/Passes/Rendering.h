@@ -80,6 +80,12 @@ public:
 
     // The two styles that draw materials, with the transparent, decal and flagged classes.
     bool RenderStylePBRorCOLOR() const { return RenderStyle == COLOR || RenderStyle == PBR; }
+    // The styles that show a picture of the scene (FLAT, SHADED, MATCAP, COLOR, PBR) rather than
+    // one of its buffers (DEPTH, IDS, NORMALS).
+    bool RenderStyleShowsPicture() const
+    {
+        return RenderStyle == FLAT || RenderStyle == SHADED || RenderStyle == MATCAP || RenderStylePBRorCOLOR();
+    }
     // A user colour as the current style shows it: in COLOR and PBR each of r, g, b raised to
     // Gamma and divided by ExposureValue; in MATCAP the alpha halved; otherwise unchanged.
     vec4 styleColor(vec4 colour) const;

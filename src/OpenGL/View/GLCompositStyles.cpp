@@ -19,6 +19,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
+#include "OpenGL/View/PassTrace.h"
 
 #include <algorithm>
 #include <array>
@@ -94,18 +95,6 @@ void copyAlbedoToImage(GLComposit& composite)
     glBlitFramebuffer(0, 0, composite.Width, composite.Height, 0, 0, composite.Width, composite.Height,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     FBO::unbind(1);
-}
-
-bool styleShowsKinds(int32_t style)
-{
-    switch (style) {
-    case Rendering::FLAT:
-    case Rendering::SHADED:
-    case Rendering::MATCAP:
-    case Rendering::COLOR:
-    case Rendering::PBR: return true;
-    default: return false;
-    }
 }
 
 } // namespace
@@ -232,6 +221,7 @@ void GLVisual::takeFrameDepthRange()
 
 void GLVisual::renderComposit()
 {
+    tracePass("Composite");
     Rendering& rendering = Rendering::instance();
     if (!rendering.RenderFast)
         Layers->normalizeNormals();
@@ -262,7 +252,7 @@ void GLVisual::renderComposit()
     }
     default: break;
     }
-    if (rendering.ShowHighlight && styleShowsKinds(rendering.RenderStyle))
+    if (rendering.ShowHighlight && rendering.RenderStyleShowsPicture())
         renderObjectTypes();
 }
 
@@ -271,6 +261,7 @@ void GLVisual::renderGlow()
     const Rendering& rendering = Rendering::instance();
     if (!rendering.Glow || !rendering.RenderStylePBRorCOLOR())
         return;
+    tracePass("Glow");
     compositeGlow();
     if (hasTransparentContent())
         Transparent->compositeGlow();

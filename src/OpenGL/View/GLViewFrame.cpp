@@ -1,8 +1,9 @@
 // The order of one frame of the main view, its set-up and its end.
 //
 // Contents: the frame's tool marks; the set-up (uniforms kept, camera, instance lists, hovered tool
-// and marks, frame uniforms and pointer values, cleared layers); the composite with tone mapping
-// and the final clamp; the end of the frame with the render to file; renderFrame itself.
+// and marks, frame uniforms and pointer values, cleared layers); the end of the frame with the
+// render to file; renderFrame itself, which runs the scene passes and the post effects between
+// them (GLViewScenePasses.cpp, GLViewPostEffects.cpp).
 
 #include "OpenGL/View/GLViewFrame.h"
 
@@ -12,7 +13,6 @@
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Device/Texture2D.h"
-#include "OpenGL/Passes/ImageFilters.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/View/GLView.h"
@@ -112,39 +112,6 @@ void setUpFrame(GLView& view, FrameToolMarks& marks)
     view.hintsActive = 0;
 }
 
-// The colour target of the hint layer, after its depth-stencil texture.
-Texture2D* hintColour(GLView& view) { return view.HintsLayer->texture[1].object; }
-
-// The G-buffer composited by render style into the current image, tone mapped in COLOR and PBR,
-// then clamped to 0..1, with the hints drawn this frame mixed over it; answers the frame's image.
-Texture2D* composeFrame(GLView& view)
-{
-    OpenGLManager& state = OpenGLManager::instance();
-    const Rendering& rendering = Rendering::instance();
-    glViewport(0, 0, view.Width, view.Height);
-    TAV_ASSERT(view.enableDraw());
-    view.renderComposit();
-    TAV_ASSERT(view.enableDraw());
-    state.disable(GL_DEPTH_TEST);
-    if (rendering.RenderStylePBRorCOLOR()) {
-        state.disable(GL_STENCIL_TEST);
-        Texture2D* linear = view.swapImages();
-        tonemapPass(linear, view.currentImage(), rendering.ExposureValue, rendering.Gamma, rendering.Tonemap);
-    }
-    TAV_ASSERT(view.enableDraw());
-    Texture2D* unclamped = view.swapImages();
-    clampPass(unclamped, view.currentImage());
-    if (!view.accumulate) {
-        view.accumulatedFrames = 0;
-        if (view.hintsActive) {
-            state.disable(GL_DEPTH_TEST);
-            Texture2D* unmarked = view.swapImages();
-            mixAlphaPass(unmarked, hintColour(view), view.currentImage());
-        }
-    }
-    return view.currentImage();
-}
-
 // Once renderFileFrames more frames are rendered, the frame's image goes to savePath.
 void saveRequestedImage(GLView& view, Texture2D* image)
 {
@@ -196,7 +163,8 @@ Texture2D* renderFrame(GLView& view)
         view.resetInteraction();
         return renderFrame(view);
     }
-    return endFrameRender(view, composeFrame(view), inputChanged);
+    renderScenePasses(view);
+    return endFrameRender(view, renderPostEffects(view), inputChanged);
 }
 
 Texture2D* renderAnimatedFrame(GLView* view, double dt)

@@ -11,6 +11,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
+#include "OpenGL/View/PassTrace.h"
 #include "Scene/Base/PassWithDisplayOptions.h"
 #include "Scene/Tools/Tools.h"
 
@@ -85,6 +86,7 @@ void GLVisual::renderContextElements(InstanceLists& lists, uint8_t passFlag)
         return;
     if (!hasEntries(lists, InstanceLists::Added) && !hasEntries(lists, InstanceLists::Emissive))
         return;
+    tracePass("ContextElements");
     TAV_ASSERT(enableDraw());
     selectDrawBuffer(currentImage());
     const TRenderState kind = passWithDisplayOptions(rtOVERLAY, passFlag != 0);

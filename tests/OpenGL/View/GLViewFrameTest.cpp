@@ -1,29 +1,14 @@
 // The frame render of a real view on the real context: the background of an empty scene and a
 // mesh in every render style (tone mapped in COLOR and PBR), the previous frame's uniforms, the
-// instance rebuild on a button release, the Base action's chain, the reset request and the render
-// to file.
-//
-// One view serves the whole suite, which runs in a process of its own: the view's teardown
-// releases the program-wide GPU programs and the scene that later tests of a shared process use.
+// instance rebuild on a button release, the Base action's chain, the reset request, the render
+// to file, the plan of passes by style and options, and the depth writes the frame ends with.
 
 #include "OpenGL/View/GLViewFrame.h"
 
 #include "Communicate.h"
-#include "Math/Rotation.h"
-#include "OpenGL/Device/OpenGLManager.h"
-#include "OpenGL/Device/Texture.h"
 #include "OpenGL/Device/Texture2D.h"
-#include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Passes/PassFixtures.h"
-#include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/View/GLView.h"
-#include "Scene/Base/Action.h"
-#include "Scene/Elements/Mesh/MeshFixtures.h"
-#include "Scene/Scene.h"
-#include "Scene/ToolTree/Root.h"
-#include "Scene/ToolTree/Tool.h"
-#include "Support/GLContext.h"
-#include "Support/GLTest.h"
+#include "OpenGL/View/FrameFixtures.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -39,52 +24,7 @@
 namespace tav::test {
 namespace {
 
-constexpr int VIEW_WIDTH = 64, VIEW_HEIGHT = 48;
-
-class GLViewFrameTest : public GLTest {
-protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(GLContext::makeCurrent());
-        view = new GLView(VIEW_WIDTH, VIEW_HEIGHT);
-        ASSERT_TRUE(Rendering::instance().compileEnvironmentResources());
-    }
-    static void TearDownTestSuite()
-    {
-        GLContext::makeCurrent();
-        delete view;
-        view = nullptr;
-    }
-
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        gNextTextureUnit = 0;
-        OpenGLManager::instance().resetState();
-    }
-    void TearDown() override
-    {
-        rendering.RenderStyle = saved.style;
-        rendering.Tonemap = saved.tonemap;
-        ActStruct::instance().current = saved.action;
-        pointerState = savedPointer;
-        view->currentPick.reset();
-        view->renderToFilePending = 0;
-        view->resetRequested = 0;
-        Scene::instance().clearScene(false);
-    }
-
-    static GLView* view;
-    Rendering& rendering = Rendering::instance();
-
-private:
-    struct {
-        int32_t style, tonemap, action;
-    } saved = {rendering.RenderStyle, rendering.Tonemap, ActStruct::instance().current};
-    PointerState savedPointer = pointerState;
-};
-
-GLView* GLViewFrameTest::view = nullptr;
+class GLViewFrameTest : public ViewFrameTest {};
 
 void expectColour(const vec4& got, const vec4& expected, float tolerance, const std::string& what)
 {
@@ -136,16 +76,8 @@ TEST_F(GLViewFrameTest, OneMeshIsDrawnAndCompositedInEveryStyle)
 {
     const int tools = Tool::COUNT, elements = Element::COUNT;
     {
-        Material unlit;
-        unlit.setLit(false);
-        const dmat3 turn = dmat3Multiply(rotationFromAxisSinCos(dvec3(0, 1, 0), std::sin(0.6), std::cos(0.6)),
-                                         rotationFromAxisSinCos(dvec3(1, 0, 0), std::sin(0.4), std::cos(0.4)));
-        Tool* cube = new Tool(Shared<Element>(buildMesh(test::cube()).release()), toMat34(turn), mat34(), unlit);
-        Scene::instance().root->addChild(cube);
-        renderFrame(*view); // the instances the bounds are taken from
-        Box box;
-        computeSceneBounds(Scene::instance(), box, 2.0, true);
-        view->camera = ViewCamera();
+        Tool* cube = addCube(false);
+        frameScene();
         rendering.Tonemap = 0;
         auto* palette = static_cast<Texture2D*>(rendering.LightHues);
         const std::vector<float> hues = readTexels(*palette);
@@ -328,6 +260,195 @@ TEST_F(GLViewFrameTest, ARenderToFileThatCannotBeWrittenIsReportedAsAnError)
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log.first().at(1).toInt(), int(Communicate::Error));
     EXPECT_TRUE(log.first().at(0).toString().contains("render.png"));
+}
+
+// The render options of the pass plan, one bit each.
+enum PlanOption : unsigned {
+    CONTOURS = 1u << 0,  // option 7
+    WIREFRAME = 1u << 1, // option 10
+    BLOOM = 1u << 2,     // option 12
+    EDGES = 1u << 3,     // option 13
+    SSAO = 1u << 4,      // option 15
+    SSSS = 1u << 5,      // option 16
+    SSR = 1u << 6,       // option 17
+    NOISE = 1u << 7,     // option 18
+    FOG = 1u << 8,       // option 24
+    LENS = 1u << 9,      // option 28
+};
+
+void applyPlanOptions(Rendering& rendering, unsigned options)
+{
+    rendering.Contours = options & CONTOURS;
+    rendering.Wireframe = options & WIREFRAME;
+    rendering.Bloom = options & BLOOM;
+    rendering.EdgeDetect = options & EDGES;
+    rendering.ScreenSpaceAmbientOcclusion = options & SSAO;
+    rendering.ScreenSpaceSubsurfaceScattering = options & SSSS;
+    rendering.ScreenSpaceReflection = options & SSR;
+    rendering.Noise = options & NOISE;
+    rendering.Fog = options & FOG;
+    rendering.LensChromaticAberration = options & LENS;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : " ") + name;
+    return text;
+}
+
+// Which passes a frame over an opaque cube (and a transparent one) runs, in which order, by style,
+// options, accumulation and transparent content; how often the view's images swapped (contours,
+// edges, fog, transparency, reflections, tone mapping, lens, accumulation, noise and the clamp
+// swap once on the view; a second "Contour" or "Edges" is the transparent composite's); and
+// whether a stencil test switched on at group 2 still holds at group 3, where only the frame's
+// own passes could have turned it off.
+TEST_F(GLViewFrameTest, ThePassPlanFollowsTheStyleAndTheOptions)
+{
+    struct Row {
+        int32_t style;
+        unsigned options;
+        bool accumulate, transparent;
+        std::vector<std::string> passes;
+        int swaps;
+        bool stencilKept;
+    };
+    const std::string S1 = "ShaderLayers1", S2 = "ShaderLayers2", S3 = "ShaderLayers3";
+    const unsigned everything = CONTOURS | BLOOM | EDGES | SSAO | SSSS | SSR | NOISE | FOG | LENS;
+    const Row rows[] = {
+        // All off in FLAT: group 3 and the clamp only, the stencil as the scene passes left it.
+        {Rendering::FLAT, 0, false, false, {S1, "Composite", S2, S3, "Clamp"}, 1, true},
+        {Rendering::FLAT, CONTOURS, false, false, {S1, "Composite", "Contour", S2, S3, "Clamp"}, 2, true},
+        {Rendering::FLAT, CONTOURS | WIREFRAME, false, false, {S1, "Composite", S2, S3, "Clamp"}, 1, true},
+        // Option 10 stops edges, SSAO, SSSS and reflections.
+        {Rendering::SHADED,
+         WIREFRAME | EDGES | SSAO | SSSS | SSR,
+         false,
+         false,
+         {S1, "Composite", S2, S3, "Clamp"},
+         1,
+         true},
+        {Rendering::SHADED,
+         EDGES | SSAO | SSSS | SSR,
+         false,
+         false,
+         {S1, "Composite", S2, "Edges", "SSAO", "SSSS", "SSR", S3, "Clamp"},
+         3,
+         false},
+        // No fog in DEPTH and NORMALS, no lens or noise in DEPTH, IDS and NORMALS, no contours in
+        // DEPTH and NORMALS.
+        {Rendering::DEPTH, CONTOURS | FOG | LENS | NOISE, false, false, {S1, "Composite", S2, S3, "Clamp"}, 1, true},
+        {Rendering::NORMALS, CONTOURS | FOG | LENS | NOISE, false, false, {S1, "Composite", S2, S3, "Clamp"}, 1, true},
+        {Rendering::IDS, FOG | LENS | NOISE, false, false, {S1, "Composite", S2, "Fog", S3, "Clamp"}, 2, false},
+        // Bloom and tone mapping only in COLOR and PBR.
+        {Rendering::MATCAP,
+         FOG | LENS | NOISE | BLOOM,
+         false,
+         false,
+         {S1, "Composite", S2, "Fog", "Lens", "Noise", S3, "Clamp"},
+         4,
+         false},
+        {Rendering::COLOR,
+         BLOOM,
+         false,
+         false,
+         {S1, "Composite", S2, "Glow", "Bloom", "Tonemap", S3, "Clamp"},
+         2,
+         false},
+        {Rendering::PBR, 0, false, false, {S1, "Composite", S2, "Glow", "Tonemap", S3, "Clamp"}, 2, false},
+        {Rendering::FLAT, 0, true, false, {S1, "Composite", S2, "Accumulation", S3, "Clamp"}, 2, false},
+        // Transparent content counts in COLOR and PBR only, where the screen-space passes run on it
+        // first and the transparent objects are mixed in.
+        {Rendering::SHADED, CONTOURS, false, true, {S1, "Composite", "Contour", S2, S3, "Clamp"}, 2, true},
+        {Rendering::COLOR,
+         0,
+         false,
+         true,
+         {S1, "Composite", S2, "Glow", "Transparency", "Tonemap", S3, "Clamp"},
+         3,
+         false},
+        {Rendering::COLOR,
+         CONTOURS | EDGES | SSAO | SSSS,
+         false,
+         true,
+         {S1, "Composite", "Contour", "Contour", S2, "Glow", "Edges", "Edges", "SSAO", "SSAO", "SSSS", "SSSS",
+          "Transparency", "Tonemap", S3, "Clamp"},
+         5,
+         false},
+        // While accumulating the contours are drawn; every effect in table order.
+        {Rendering::PBR,
+         everything,
+         true,
+         true,
+         {S1,     "Composite", "Contour",      "Contour", S2,    "Glow",  "Edges",   "Edges", "SSAO",         "SSAO",
+          "SSSS", "SSSS",      "Transparency", "Fog",     "SSR", "Bloom", "Tonemap", "Lens",  "Accumulation", "Noise",
+          S3,     "Clamp"},
+         10,
+         false},
+    };
+    OpenGLManager& state = OpenGLManager::instance();
+    for (const Row& row : rows) {
+        SCOPED_TRACE("style " + std::to_string(row.style) + ", options " + std::to_string(row.options)
+                     + (row.accumulate ? ", accumulating" : "") + (row.transparent ? ", transparent content" : ""));
+        Scene::instance().clearScene(false);
+        addCube(false);
+        if (row.transparent)
+            addCube(true);
+        frameScene();
+        rendering.RenderStyle = row.style;
+        applyPlanOptions(rendering, row.options);
+        view->accumulate = row.accumulate;
+        bool stencilAtGroup3 = false;
+        PassRecorder recorder([&](const std::string& pass) {
+            if (pass == "ShaderLayers2")
+                state.enable(GL_STENCIL_TEST);
+            else if (pass == "ShaderLayers3")
+                stencilAtGroup3 = state.isEnabled(GL_STENCIL_TEST);
+        });
+        const int32_t before = view->current;
+        renderFrame(*view);
+        EXPECT_EQ(joined(recorder.passes), joined(row.passes));
+        EXPECT_EQ(view->current, (before + row.swaps) % 2) << "the images swapped " << row.swaps << " times";
+        EXPECT_EQ(stencilAtGroup3, row.stencilKept);
+    }
+}
+
+// The transparent objects leave depth writes off, and so may the passes before the last steps
+// (an own-output layer of group 3 does); the hint stage after them clears the hint layer's depth,
+// which needs them on.
+TEST_F(GLViewFrameTest, EveryFrameEndsWithDepthWritesOn)
+{
+    struct Case {
+        const char* what;
+        int32_t style;
+        bool transparent;
+        const char* passLeavingDepthWritesOff;
+    };
+    const Case cases[] = {
+        {"transparent objects mixed in", Rendering::COLOR, true, nullptr},
+        {"group 3 leaving depth writes off", Rendering::FLAT, false, "ShaderLayers3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene::instance().clearScene(false);
+        addCube(false);
+        if (c.transparent)
+            addCube(true);
+        frameScene();
+        rendering.RenderStyle = c.style;
+        PassRecorder recorder([&](const std::string& pass) {
+            if (c.passLeavingDepthWritesOff && pass == c.passLeavingDepthWritesOff)
+                OpenGLManager::instance().setDepthMask(false);
+        });
+        renderFrame(*view);
+        if (c.transparent)
+            EXPECT_TRUE(view->transparentContent[0]) << "the frame drew transparent objects";
+        GLboolean depthWrites = GL_FALSE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+        EXPECT_EQ(depthWrites, GL_TRUE);
+        EXPECT_TRUE(OpenGLManager::instance().depthMask()) << "the state cache agrees";
+    }
 }
 
 } // namespace
