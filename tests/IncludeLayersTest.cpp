@@ -66,7 +66,7 @@ const std::vector<Layer> LAYERS = {
     {"shell",
      {"OpenGL/Widget/", "OpenGL/Gui/"},
      {"main", "mainwindow", "MainWindowUi", "MainWindowFiles", "MainWindowFinalize", "SettingsFile", "ActionsBlocked",
-      "BackgroundTasks", "GamepadMonitor"}},
+      "BackgroundTasks", "GamepadMonitor", "MeshCapture"}},
 };
 
 struct Include {
