@@ -24,6 +24,7 @@
 #include "Scene/ToolTree/Tool.h"
 #include "Support/GLContext.h"
 #include "Support/GLTest.h"
+#include "Support/GLViewSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -37,19 +38,12 @@ namespace tav::test {
 
 constexpr int VIEW_WIDTH = 64, VIEW_HEIGHT = 48;
 
-class ViewFrameTest : public GLTest {
+class ViewFrameTest : public GLViewSuite<VIEW_WIDTH, VIEW_HEIGHT> {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(GLContext::makeCurrent());
-        view = new GLView(VIEW_WIDTH, VIEW_HEIGHT);
+        GLViewSuite<VIEW_WIDTH, VIEW_HEIGHT>::SetUpTestSuite();
         ASSERT_TRUE(Rendering::instance().compileEnvironmentResources());
-    }
-    static void TearDownTestSuite()
-    {
-        GLContext::makeCurrent();
-        delete view;
-        view = nullptr;
     }
 
     void SetUp() override
@@ -127,7 +121,6 @@ protected:
         view->camera = ViewCamera();
     }
 
-    static GLView* view;
     Rendering& rendering = Rendering::instance();
 
 private:
@@ -170,8 +163,6 @@ private:
     } savedView = {view->focusTarget, view->focusDepth, view->focusRate, view->frameCounter};
     PointerState savedPointer = pointerState;
 };
-
-inline GLView* ViewFrameTest::view = nullptr;
 
 // Records the passes the frames name while it lives; `onPass` may act at a pass as well.
 class PassRecorder {

@@ -24,6 +24,7 @@
 #include "Scene/SceneFixtures.h"
 #include "Support/GLContext.h"
 #include "Support/GLTest.h"
+#include "Support/GLViewSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -121,20 +122,8 @@ GBufferPixel emptyPixel()
 
 bool isFinite(const dvec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-class GLViewPickTest : public GLTest {
+class GLViewPickTest : public GLViewSuite<PICK_VIEW_WIDTH, PICK_VIEW_HEIGHT> {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(GLContext::makeCurrent());
-        view = new GLView(PICK_VIEW_WIDTH, PICK_VIEW_HEIGHT);
-    }
-    static void TearDownTestSuite()
-    {
-        GLContext::makeCurrent();
-        delete view;
-        view = nullptr;
-    }
-
     void SetUp() override
     {
         GLTest::SetUp();
@@ -203,7 +192,6 @@ protected:
         return result;
     }
 
-    static GLView* view;
     ActStruct& action = ActStruct::instance();
 
 private:
@@ -214,8 +202,6 @@ private:
     } saved = {ActStruct::instance().current, creationMode, keyboardState, Rendering::instance().ShowOBB,
                pickTargetsByPosition};
 };
-
-GLView* GLViewPickTest::view = nullptr;
 
 TEST_F(GLViewPickTest, AFreshPickReadsTheObjectUnderTheMouseWithoutItsFlagBits)
 {

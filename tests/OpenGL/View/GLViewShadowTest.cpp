@@ -23,6 +23,7 @@
 #include "Scene/Tools/Tools.h"
 #include "Support/GLContext.h"
 #include "Support/GLTest.h"
+#include "Support/GLViewSuite.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -89,20 +90,8 @@ float faceDepth(double major)
     return float(((f + n) / (f - n) - 2.0 * f * n / ((f - n) * major) + 1.0) * 0.5);
 }
 
-class GLViewShadowTest : public GLTest {
+class GLViewShadowTest : public GLViewSuite<VIEW_WIDTH, VIEW_HEIGHT> {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(GLContext::makeCurrent());
-        view = new GLView(VIEW_WIDTH, VIEW_HEIGHT);
-    }
-    static void TearDownTestSuite()
-    {
-        GLContext::makeCurrent();
-        delete view;
-        view = nullptr;
-    }
-
     void SetUp() override
     {
         GLTest::SetUp();
@@ -212,7 +201,6 @@ protected:
         return depths[size_t(row) * size_t(n) + size_t(column)];
     }
 
-    static GLView* view;
     Rendering& rendering = Rendering::instance();
     std::unique_ptr<Root> root;
     InstanceLists lists;
@@ -225,8 +213,6 @@ private:
         ViewMatrices matrices;
     } saved = {rendering.Shadow, rendering.RenderFast, rendering.RenderStyle, rendering.frameUniforms, viewMatrices};
 };
-
-GLView* GLViewShadowTest::view = nullptr;
 
 // Every pixel by what the light sees of it: the background exact, the floor the cube hides from
 // the light at mix(1, 0, strength) of its colour, the lit floor and the cube's top exact; with the
