@@ -111,9 +111,11 @@ void MainWindow::FinalizeThread(void* data, int thread_command)
     case ToolCaptured: {
         TAV_ASSERT(data);
         std::unique_ptr<CaptureResult> record(static_cast<CaptureResult*>(data));
-        if (tav::ToolView* view = finishCapture(*record))
-            view->registerTool(true);
-        tav::History::instance().closeGroup();
+        if (record->element) {
+            if (tav::ToolView* view = finishCapture(*record))
+                view->registerTool(true);
+            tav::History::instance().closeGroup();
+        }
         emit Communicate::instance().BlockAllActions(false, "");
         break;
     }

@@ -1,18 +1,42 @@
 #include "MeshCapture.h"
 
+#include "BackgroundTasks.h"
+#include "Communicate.h"
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/View/GLView.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/Material.h"
+#include "Scene/Elements/Mesh/Clay/Clay.h"
+#include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/ToolTree/Tool.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
 constexpr uint16_t WHITE = 0xFFFF;
 
 } // namespace
+
+float captureDepthScale(const tav::GLView& view) { return view.depthRangeEnd() - view.depthRangeStart(); }
+
+QFuture<void> runCaptureMeshTask(std::vector<float> depths, int width, int height, const tav::GLView& view)
+{
+    // The scale is read here, on the GUI thread: the worker touches nothing the program shares.
+    const float scale = captureDepthScale(view);
+    return QtConcurrent::run([depths = std::move(depths), width, height, scale]() mutable {
+        auto* record = new CaptureResult;
+        if (const std::unique_ptr<tav::Mesh> mesh{tav::makeHeightfieldMesh(depths.data(), width, height, scale, false)})
+            record->element = Shared<tav::Element>(new tav::Clay(*mesh));
+        emit Communicate::instance().DoneThread(record, ToolCaptured);
+    });
+}
 
 tav::ToolView* finishCapture(const CaptureResult& record)
 {

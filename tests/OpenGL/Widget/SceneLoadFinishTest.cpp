@@ -14,6 +14,7 @@
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/Settings.h"
+#include "Scene/Elements/Mesh/Clay/Clay.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/SceneChunkTag.h"
@@ -24,6 +25,7 @@
 #include "Support/ByteWriter.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <cmath>
 #include <fstream>
@@ -264,6 +266,44 @@ TEST_F(SceneLoadTest, ACapturedMeshBecomesTheToolBoxesTool)
     EXPECT_EQ(box->pendingOpen, -1);
     ASSERT_EQ(toolPanelViews.size(), 1u);
     EXPECT_NE(toolPanelViews.front()->activeTool, box->view->activeTool);
+}
+
+// The worker makes a Clay relief of the depth rectangle, deep by the view's depth range, and the
+// Tool box receives it; a rectangle too large for a mesh only lifts the block.
+TEST_F(SceneLoadTest, ACapturedDepthRectangleBecomesAClayRelief)
+{
+    GLView* view = viewport()->mainViewOfWidget();
+    const int32_t mode = view->cameraMode;
+    const float nearDistance = view->nearDistance, farDistance = view->farDistance;
+    view->nearDistance = 10.0f;
+    view->farDistance = 10000.0f;
+    view->cameraMode = 1;
+    EXPECT_EQ(captureDepthScale(*view), -9990.0f);
+    view->cameraMode = 0;
+    EXPECT_EQ(captureDepthScale(*view), -20000.0f);
+
+    uiToolBox* box = UI::instance().toolBoxTool;
+    {
+        Unblocks unblocks;
+        std::vector<float> depths(4 * 3, 0.5f);
+        depths[5] = 0.25f;
+        runCaptureMeshTask(depths, 4, 3, *view).waitForFinished();
+        QTRY_COMPARE(unblocks.count(), 1);
+        ASSERT_NE(box->view->activeTool, nullptr);
+        ASSERT_NE(box->view->activeTool->element(), nullptr);
+        EXPECT_EQ(box->view->activeTool->element()->Type(), Clay().Type());
+        EXPECT_EQ(History::instance().last()->name(), "Capture Mesh");
+    }
+    {
+        Unblocks unblocks;
+        const int32_t steps = History::instance().count();
+        runCaptureMeshTask({}, 0, 0, *view).waitForFinished();
+        QTRY_COMPARE(unblocks.count(), 1);
+        EXPECT_EQ(History::instance().count(), steps);
+    }
+    view->cameraMode = mode;
+    view->nearDistance = nearDistance;
+    view->farDistance = farDistance;
 }
 
 // The camera keys and the physics options a file carries come back from a load and go out again
