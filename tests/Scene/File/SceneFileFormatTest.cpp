@@ -455,7 +455,7 @@ TEST_F(SceneFileFormatTest, SweptElementsOfOlderFilesTakeTheirAxisNormalisation)
 {
     // A curve with offset (1, 2, 3) and scale 4, and a swept element on it as the only element of
     // a tool. Before 20190731 swept records have no normalisation of their own.
-    const Bytes curve = chunk(ElementTagCurve, ByteWriter().f32(1).f32(2).f32(3).f32(4).bytes());
+    const Bytes curve = chunk(ElementTagCurve, ByteWriter().f32(1).f32(2).f32(3).f32(4).i32(0).i32(0).bytes());
     struct Case {
         uint32_t tag;
         int32_t version;

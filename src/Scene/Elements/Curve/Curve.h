@@ -1,27 +1,215 @@
 #pragma once
 
-// tav::Curve: the drawn-curve element (kind 5). Only its record framing exists so far: the
-// normalisation of a stored curve is read (the scene reader hands it on to swept elements of
-// older files) and the points and segments of the record are skipped by the element factory.
-// It writes the record of a curve without points and segments.
+// tav::Curve: the polyline element (kind 5): points joined by segments into chains, each open or
+// closed. Curve tools carry it; tubes, revolutions and the tool items lay themselves along it.
+//
+// Building: addPoint and addSegment (or a constructor from positions), then `changed`, which links
+// the segments at their shared points (connect), makes every chain run one way (orientChains) and
+// numbers chains and smooth runs (labelChains). A point shared by three segments makes the curve
+// invalid: it keeps its data, and frames, ends and pointList treat it as empty. `check` verifies
+// the invariants of a finished curve.
+//
+// Current positions: while `deforming` (a stroke runs), point i is at vec3 number i of the fourth
+// scratch pad, else at its stored position. Length, pointList, smoothedPosition and frames read
+// current positions; the bounding box and the point frames read the stored ones.
+//
+// Index of the sections below, with the source that implements each:
+//   element slots          - Curve.cpp
+//   building and resizing  - Curve.cpp
+//   topology               - CurveTopology.cpp (connect, orientChains, labelChains, compact)
+//   queries and point list - CurveQueries.cpp
+//   frames                 - CurveFrames.cpp; the frame texture CurveFrameTexture.cpp
+//   validator              - CurveCheck.cpp
+//   scene-stream record    - CurveFile.cpp
 
+#include "Scene/Elements/Curve/CurveRecords.h"
 #include "Scene/Elements/ElementVBO.h"
 
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace tav {
+
+class Texture2D;
+
+// The frame texture belongs to its curve: a copy starts without one.
+class OwnedFrameTexture {
+public:
+    OwnedFrameTexture();
+    OwnedFrameTexture(const OwnedFrameTexture&);
+    OwnedFrameTexture& operator=(const OwnedFrameTexture&);
+    ~OwnedFrameTexture();
+
+    Texture2D* get() const { return texture.get(); }
+    Texture2D* operator->() const { return texture.get(); }
+    explicit operator bool() const { return texture != nullptr; }
+    void reset(Texture2D* replacement = nullptr);
+
+private:
+    std::unique_ptr<Texture2D> texture;
+};
+
+// One or two segments at a point; entries past `count` are -1.
+struct SegmentPair {
+    std::array<int32_t, 2> index{{-1, -1}};
+    int count = 0;
+
+    int32_t operator[](int k) const { return index[size_t(k)]; }
+};
 
 class Curve : public CurveVBO {
 public:
     Curve();
+    // Everything but the frame texture, which the copy uploads for itself.
+    Curve(const Curve& other) = default;
+    Curve& operator=(const Curve& other) = default;
+    // Oriented; point i gets scales[i] and the corner bit i (all false when the list is empty).
+    // Segments join the points in order, the closing one (last, 0) first when closed.
+    Curve(const std::vector<vec3>& positions, const std::vector<float>& scales, const std::vector<bool>& corners,
+          bool closed);
+    // Not oriented; the normalisation is fitted by the bounding-sphere mode (0 keeps it).
+    Curve(const std::vector<vec3>& positions, bool closed, int normalizationMode);
+    ~Curve() override;
 
+    // ---- element slots ---------------------------------------------------------------------------
     int Type() const override;
+    // No point or no segment.
+    bool isEmpty() const override;
+    // Box of the stored positions, mapped through T unless it is exactly the identity.
+    Box boundingBox(const mat34& T) const override;
+    // connect, and when it succeeds orientChains, labelChains and the bounding-sphere fit of the
+    // mode; invalid when it fails. Then touch and fresh buffers.
+    void changed(int mode) override;
     Element* clone() override;
+    // The used points chain after chain, each from an open end (or anywhere on a ring), current
+    // positions normalised, then mapped through T unless it is the identity. Empty when invalid.
+    std::vector<vec3> pointList(const mat34& T) const override;
+    // Invalidates the frames and end frames, marks the buffers dirty and stamps the change.
+    void touch() override;
     uint32_t chunkTag() const override;
     int32_t recordSize() const override;
     void save(std::ostream& out, const ElementIndexMap& elements) const override;
-    // Reads the record's normalisation; the rest of the body is left to the factory.
+    // Either form of the record; a record that contradicts itself leaves the curve invalid with
+    // one warning, nothing more read.
     void load(FileInput& in) override;
+    int geometryCount() const override;
+    // Sizes segmentMaterials (type 1) and segmentValues (type 2) to the segment count, the other
+    // to zero.
+    void setDataType(int type) override;
+    // A corner's current position, else the mean of its neighbours' current positions.
+    vec3 smoothedPosition(int index) const override;
 
-    bool oriented = true;
+    // ---- curve operations ------------------------------------------------------------------------
+    // Keeps pointData and segmentFrames at the counts (new entries: scale 1, aux 0, zero frames),
+    // or empties them.
+    virtual void setOriented(bool on);
+    virtual void setOrientedPoints(const std::vector<vec3>& positions, const std::vector<float>& scales,
+                                   const std::vector<bool>& corners, bool closed);
+    virtual void setPoints(const std::vector<vec3>& positions, const std::vector<bool>& corners, bool closed);
+    // The other curve's geometry and normalisation.
+    virtual void copyShape(Curve& other);
+    // The curve that holds the points: this one (a derived curve answers its source).
+    virtual Curve* curve();
+    // Points (current positions when the other is deforming), segments, pointData and frames.
+    virtual void assignGeometry(Curve& other, bool touchAfter);
+    // Joins the last point to point 0 and makes both ordinary points, then changed(0).
+    virtual void close();
+
+    // ---- building and resizing -------------------------------------------------------------------
+    int addPoint(const vec3& position, float scale, float aux, bool corner, int segment);
+    // A point without pointData, for curves that are not oriented.
+    int addPoint(const vec3& position, bool corner, int segment);
+    int addSegment(const CurveSegment& segment);
+    int addSegment(int a, int b, int prev, int next, bool sharpA, bool sharpB);
+    // New points are zero, without flags or segment; new pointData scale 1, aux 0.
+    void resizePoints(int n);
+    // Also the per-segment lists the curve keeps (frames, materials, values).
+    void resizeSegments(int n);
+    // Appends the other curve's points and segments, renumbered after ours.
+    void append(const Curve& other);
+
+    // ---- topology --------------------------------------------------------------------------------
+    // Links the segments at their shared points and derives point flags; false (the curve left
+    // half linked) when a point has three segments or a live segment names no point.
+    bool connect();
+    // Reverses segments so that every chain runs from a to b; touches when any was reversed.
+    void orientChains();
+    void labelChains();
+    // Removes unused points and dead segments, moving the last records into the gaps together
+    // with their pointData, frames, materials and values. Runs when needsCompaction or forced.
+    void compact(bool force);
+    // Fits the normalisation: 1 around the mean, 2 around the box; other modes only set `bounds`.
+    void computeBoundingSphere(int mode);
+
+    // ---- queries ---------------------------------------------------------------------------------
+    vec3 currentPosition(int p) const;
+    SegmentPair segmentsAtPoint(int p) const;
+    // Far ends of segmentsAtPoint(p), in the same order.
+    SegmentPair neighbourPoints(int p) const;
+    // The neighbour of p other than `exclude`; -1 when there is none.
+    int nextPoint(int p, int exclude) const;
+    int segmentBetween(int p, int q) const;
+    // The first segment of s's chain, or s itself on a ring.
+    int chainEnd(int s) const;
+    // Sum of the segments' lengths over current positions.
+    double length() const;
+    // Columns normal, tangent x normal, tangent of segment s's frame.
+    dmat3 segmentFrameMatrix(int s) const;
+    float pointScale(int p) const;
+    // The first invariant of a finished curve that fails, as text ("segment 3: ..."); "" when all
+    // hold, "curve: invalid" for an invalid curve.
+    std::string check() const;
+
+    // ---- frames ----------------------------------------------------------------------------------
+    // Orients the curve and brings segmentFrames up to date (always when forced).
+    void computeFrames(bool force);
+    // The frame at point p scaled by its scale, with the mitre stretch at a bend unless noStretch.
+    // Needs current frames (computeFrames).
+    dmat3 pointTransform(int p, bool noStretch) const;
+    // Rebuilds pointFrames when dirty; false without points or segments, or when invalid.
+    bool updateFrames();
+    // Uploads pointFrames into frameTexture when they changed; needs the GL context.
+    bool updateFrameTexture();
+
+    float twist = 0.0f;
+    bool oriented = false;
+    std::deque<CurvePoint> points;
+    std::deque<CurvePointData> pointData;
+    std::deque<CurveSegment> segments;
+    std::deque<CurveSegmentFrame> segmentFrames;
+    std::deque<CurveSegmentMaterials> segmentMaterials;
+    std::deque<uint32_t> segmentValues;
+    // One per open-end point: index + 1 when it is end a of its segment, ~index at end b.
+    std::deque<int32_t> endPoints;
+    std::deque<mat34> endFrames;
+    bool endFramesDirty = true;
+    std::deque<CurvePointFrame> pointFrames;
+    OwnedFrameTexture frameTexture;
+    bool framesDirty = true;
+    bool frameTextureDirty = true;
+    int32_t pointsAdded = 0;
+    int32_t segmentsAdded = 0;
+    int32_t chainCount = 0;
+    int32_t runCount = 0;
+    bool needsCompaction = false;
+    bool framesInvalid = true;
+    int32_t compactedPointCount = 0;
+    int32_t compactedSegmentCount = 0;
+
+private:
+    // Links, point flags and sharp ends; `isolated` tells whether a point has no segment.
+    bool linkSegments(bool& isolated);
+    void addChainSegments(size_t count, bool closed);
+    void clearGeometry();
+    void clearVisitMarks();
+    void loadCurrentForm(FileInput& in);
+    void loadLegacyForm(FileInput& in);
+    // Marks the curve invalid and logs why, once per load.
+    void refuseRecord(const std::string& reason);
 };
 
 } // namespace tav

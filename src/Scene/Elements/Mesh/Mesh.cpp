@@ -2,6 +2,7 @@
 
 #include "Memory/ScratchpadMemory.h"
 #include "Scene/Elements/Mesh/MeshDrawBuffers.h"
+#include "Scene/Elements/NormalizationFit.h"
 
 #include <algorithm>
 
@@ -41,27 +42,8 @@ Box Mesh::boundingBox(const mat34& T) const
 
 void Mesh::computeBoundingSphere(int mode)
 {
-    if (verts.empty())
-        return;
-    bounds = boundingBox(mat34());
-    if (mode == 1) {
-        vec3 sum;
-        for (const MeshVertex& v : verts)
-            sum += v.pos;
-        normOffset = sum / float(verts.size());
-        float largest = 0.0f;
-        for (const MeshVertex& v : verts)
-            largest = std::max(largest, length(v.pos - normOffset));
-        normScale = 2.0f * largest;
-    } else if (mode == 2) {
-        const dvec3 size = bounds.size();
-        normOffset = vec3(bounds.center());
-        normScale = float(std::max({size.x, size.y, size.z}));
-    } else {
-        return;
-    }
-    if (normScale == 0.0f)
-        normScale = 1.0f;
+    fitNormalization(
+        *this, verts.size(), [this](size_t i) { return verts[i].pos; }, mode);
 }
 
 Element* Mesh::clone() { return cloneAs<Mesh>(*this); }

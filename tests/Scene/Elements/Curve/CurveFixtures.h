@@ -1,0 +1,66 @@
+#pragma once
+
+// Named curves for the curve tests, built through the constructors and adders like any builder
+// would build them.
+
+#include "Scene/Elements/Curve/Curve.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace tav::test {
+
+// Base of the curve tests: every element a test creates is gone again when it ends.
+class CurveTest : public ::testing::Test {
+protected:
+    void SetUp() override { elementsAtStart = Element::COUNT; }
+    void TearDown() override { EXPECT_EQ(Element::COUNT, elementsAtStart); }
+
+private:
+    int elementsAtStart = 0;
+};
+
+// n points from the origin in steps of `step`.
+inline std::vector<vec3> pointsAlong(int n, const vec3& step)
+{
+    std::vector<vec3> positions;
+    for (int i = 0; i < n; ++i)
+        positions.push_back(step * float(i));
+    return positions;
+}
+
+// An oriented chain through the positions, every scale 1.
+inline std::unique_ptr<Curve> orientedChain(const std::vector<vec3>& positions, bool closed = false,
+                                            const std::vector<bool>& corners = {})
+{
+    return std::make_unique<Curve>(positions, std::vector<float>(positions.size(), 1.0f), corners, closed);
+}
+
+// The unit square in the xy-plane, counter-clockwise from the origin.
+inline std::vector<vec3> unitSquare() { return {vec3(0, 0, 0), vec3(1, 0, 0), vec3(1, 1, 0), vec3(0, 1, 0)}; }
+
+// Points from positions and segments from end pairs, added as a reader would, then changed(0).
+inline std::unique_ptr<Curve> curveOfSegments(const std::vector<vec3>& positions,
+                                              const std::vector<std::pair<int, int>>& ends)
+{
+    auto curve = std::make_unique<Curve>();
+    for (const vec3& p : positions)
+        curve->addPoint(p, false, -1);
+    for (const auto& [a, b] : ends)
+        curve->addSegment(a, b, -1, -1, false, false);
+    curve->changed(0);
+    return curve;
+}
+
+// Indices of the points whose open-end flag is set.
+inline int openEndCount(const Curve& curve)
+{
+    int n = 0;
+    for (const CurvePoint& p : curve.points)
+        n += p.openEnd() ? 1 : 0;
+    return n;
+}
+
+} // namespace tav::test
