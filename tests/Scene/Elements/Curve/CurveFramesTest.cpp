@@ -1,0 +1,157 @@
+// Frames along curves: the first normal of a chain, transport with twist, the closing of rings,
+// the frame at a point with its mitre stretch, and the point frames.
+
+#include "Scene/Elements/Curve/CurveFixtures.h"
+
+#include "Math/Half3.h"
+
+#include <cmath>
+
+namespace tav::test {
+namespace {
+
+// Halves keep about three decimal digits.
+constexpr float HALF_TOLERANCE = 2e-3f;
+
+void expectNear(const vec3& actual, const vec3& expected, float tolerance = HALF_TOLERANCE)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+vec3 normalOf(const Curve& curve, size_t s) { return curve.segmentFrames[s].normal.toVec3f(); }
+vec3 tangentOf(const Curve& curve, size_t s) { return curve.segmentFrames[s].tangent.toVec3f(); }
+
+// The angle about the unit axis t that turns r into n.
+double angleAbout(const vec3& t, const vec3& r, const vec3& n)
+{
+    return std::atan2(double(dot(t, cross(r, n))), double(dot(r, n)));
+}
+
+bool finite(const vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+TEST_F(CurveTest, FirstNormalsComeFromTheUpAxis)
+{
+    struct Case {
+        vec3 step;
+        vec3 normal;
+    };
+    for (const Case& c : {Case{vec3(1, 0, 0), vec3(0, 0, -1)}, Case{vec3(0, 0, 1), vec3(-1, 0, 0)}}) {
+        auto curve = orientedChain(pointsAlong(4, c.step));
+        curve->computeFrames(false);
+        for (size_t s = 0; s < curve->segments.size(); ++s) {
+            expectNear(tangentOf(*curve, s), c.step);
+            expectNear(normalOf(*curve, s), c.normal);
+        }
+        EXPECT_FALSE(curve->framesInvalid);
+        EXPECT_TRUE(curve->framesDirty);
+    }
+}
+
+TEST_F(CurveTest, TwistIsSpreadOverTheLength)
+{
+    auto curve = orientedChain(pointsAlong(3, vec3(1, 0, 0)));
+    curve->twist = float(M_PI);
+    curve->computeFrames(false);
+    const size_t first = size_t(curve->segmentBetween(0, 1));
+    const size_t second = size_t(curve->segmentBetween(1, 2));
+    EXPECT_NEAR(angleAbout(vec3(1, 0, 0), normalOf(*curve, first), normalOf(*curve, second)), M_PI / 2, 2e-3);
+}
+
+TEST_F(CurveTest, AFlatSquareClosesWithoutCorrection)
+{
+    auto curve = orientedChain(unitSquare(), true);
+    curve->computeFrames(false);
+    for (size_t s = 0; s < 4; ++s)
+        expectNear(normalOf(*curve, s), vec3(0, 0, -1));
+}
+
+// A twist of -0.4 over four unit sides carries the last normal 0.3 past the first: the closing
+// joint then turns segment k (from the one leaving point 0) by a further 0.3 k / 4.
+TEST_F(CurveTest, ARingSpreadsItsClosingErrorOverItsSegments)
+{
+    auto untwisted = orientedChain(unitSquare(), true);
+    untwisted->computeFrames(false);
+    auto curve = orientedChain(unitSquare(), true);
+    const double twist = -0.4;
+    curve->twist = float(twist);
+    curve->computeFrames(false);
+    for (size_t s = 0; s < 4; ++s) {
+        const double k = double(curve->segments[s].a);
+        const double turned = angleAbout(tangentOf(*curve, s), normalOf(*untwisted, s), normalOf(*curve, s));
+        EXPECT_NEAR(turned, k * twist / 4 + 0.3 * k / 4, 3e-3) << "segment " << s;
+    }
+}
+
+TEST_F(CurveTest, BendsStretchTheFrameAtThePointUpToThreeTimes)
+{
+    struct Case {
+        const char* name;
+        std::vector<vec3> positions;
+        double stretch;
+    };
+    const std::vector<Case> cases = {
+        {"straight", pointsAlong(3, vec3(1, 0, 0)), 1.0},
+        {"right angle", {vec3(0, 0, 0), vec3(1, 0, 0), vec3(1, 1, 0)}, std::sqrt(2.0)},
+        {"hairpin", {vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 0.001f, 0)}, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto curve = orientedChain(c.positions);
+        curve->pointData[1].scale = floatToHalf(2.0f);
+        curve->computeFrames(false);
+        const double plain = dmat3Determinant(curve->pointTransform(1, true));
+        EXPECT_NEAR(std::fabs(plain), 8.0, 0.05);
+        EXPECT_NEAR(dmat3Determinant(curve->pointTransform(1, false)) / plain, c.stretch, 0.01);
+    }
+    // An end takes its segment's frame, scaled.
+    auto curve = orientedChain(pointsAlong(2, vec3(1, 0, 0)));
+    curve->computeFrames(false);
+    EXPECT_EQ(curve->pointTransform(0, false), curve->segmentFrameMatrix(0));
+}
+
+TEST_F(CurveTest, ChainsOfNoLengthGetFiniteFrames)
+{
+    for (const std::vector<vec3>& positions :
+         {std::vector<vec3>(3, vec3(1, 2, 3)), std::vector<vec3>{vec3(0, 0, 0), vec3(0, 0, 0), vec3(1, 0, 0)}}) {
+        auto curve = orientedChain(positions);
+        curve->twist = 1.0f;
+        curve->computeFrames(false);
+        for (size_t s = 0; s < curve->segments.size(); ++s) {
+            EXPECT_TRUE(finite(normalOf(*curve, s)));
+            EXPECT_TRUE(finite(tangentOf(*curve, s)));
+        }
+        ASSERT_TRUE(curve->updateFrames());
+        for (const CurvePointFrame& frame : curve->pointFrames)
+            for (const vec3& column : frame.columns)
+                EXPECT_TRUE(finite(column));
+    }
+}
+
+TEST_F(CurveTest, PointFramesFollowTheirFlags)
+{
+    auto curve = orientedChain(pointsAlong(3, vec3(1, 0, 0)));
+    ASSERT_TRUE(curve->updateFrames());
+    ASSERT_EQ(curve->pointFrames.size(), 3u);
+    EXPECT_FALSE(curve->framesDirty);
+    EXPECT_TRUE(curve->frameTextureDirty);
+    const CurvePointFrame& middle = curve->pointFrames[1];
+    expectNear(middle.columns[0], vec3(0, 0, -1));
+    expectNear(middle.columns[2], vec3(1, 0, 0));
+    EXPECT_EQ(middle.columns[3], vec3(1, 0, 0));
+
+    // Only a touch makes the frames computed again.
+    curve->segmentFrames[0].normal = Half3{};
+    curve->computeFrames(false);
+    EXPECT_EQ(normalOf(*curve, 0), vec3());
+    curve->touch();
+    curve->computeFrames(false);
+    expectNear(normalOf(*curve, 0), vec3(0, 0, -1));
+
+    Curve empty;
+    EXPECT_FALSE(empty.updateFrames());
+}
+
+} // namespace
+} // namespace tav::test
