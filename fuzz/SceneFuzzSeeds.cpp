@@ -50,6 +50,7 @@ const std::vector<Seed> SEEDS{
     {"nested.tvs", addNestedTools, false},
     {"ring.tvs", addRingOfThree, false},
     {"meshes.tvs", addMeshTools, false},
+    {"curves.tvs", addCurveTools, false},
     {"toolbox.tvs", addNestedTools, true},
     {"layers.tvs", addShaderLayers, false},
     {"everything.tvs",
@@ -57,6 +58,7 @@ const std::vector<Seed> SEEDS{
          addNestedTools(scene);
          addRingOfThree(scene);
          addMeshTools(scene);
+         addCurveTools(scene);
      },
      true},
 };

@@ -1,11 +1,14 @@
 // Saving a scene and loading it back gives the same scene, field by field.
 
+#include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneComparison.h"
 #include "Scene/File/SceneFileFixtures.h"
 #include "Scene/File/SceneWriter.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
+
+#include <sstream>
 
 namespace tav::test {
 namespace {
@@ -75,6 +78,29 @@ TEST_F(SceneRoundTripTest, AToolCarryingAMeshGetsTheSameMesh)
     EXPECT_EQ(mesh->getDataType(), 1);
     EXPECT_EQ(mesh->normScale, 3.0f);
     EXPECT_EQ(mesh->normOffset, vec3(0.5f, -1.0f, 2.0f));
+}
+
+TEST_F(SceneRoundTripTest, CurvesComeBackWithTheirPointsAndData)
+{
+    auto scene = newScene();
+    addCurveTools(*scene);
+    LogCapture log;
+    LoadedScene loaded = roundTrip(*scene);
+    EXPECT_TRUE(sameScene(*scene, {}, *loaded.scene, loaded.toolBox));
+    EXPECT_TRUE(log.contains("Loaded 3 objects and 3 elements"));
+    const auto record = [](const Tool* tool) {
+        std::ostringstream out;
+        tool->element()->save(out, ElementIndexMap());
+        return out.str();
+    };
+    const Tool* original = scene->root->children.at(0);
+    const Tool* carrier = loaded.scene->root->children.at(0);
+    ASSERT_EQ(carrier->children.size(), 2u);
+    EXPECT_EQ(record(carrier), record(original));
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(record(carrier->children[i]), record(original->children[i]));
+        EXPECT_EQ(static_cast<const Curve*>(carrier->children[i]->element())->check(), "");
+    }
 }
 
 TEST_F(SceneRoundTripTest, ToolBoxEntriesComeBackWithKindAndTransform)

@@ -1,6 +1,7 @@
 #include "Scene/File/SceneSamples.h"
 
 #include "Scene/Base/Element.h"
+#include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
@@ -76,6 +77,20 @@ void addMeshTools(Scene& scene)
     Shared<Element> shared(cubeMesh(2));
     carrier->addChild(distinctTool(10, shared));
     carrier->addChild(distinctTool(11, shared));
+}
+
+void addCurveTools(Scene& scene)
+{
+    const std::vector<vec3> square = {vec3(0, 0, 0), vec3(1, 0, 0), vec3(1, 1, 0), vec3(0, 1, 0)};
+    auto* chain = new Curve(square, {1.0f, 0.5f, 2.0f, 1.0f}, {}, false);
+    chain->setDataType(1);
+    chain->segmentMaterials[1].b = {1, 2, 3, 4};
+    auto* ring = new Curve(square, {}, {true, false, true, false}, true);
+    ring->setDataType(2);
+    ring->segmentValues[0] = 7;
+    Tool* carrier = scene.root->addChild(distinctTool(12, Shared<Element>(chain)));
+    carrier->addChild(distinctTool(13, Shared<Element>(ring)));
+    carrier->addChild(distinctTool(14, Shared<Element>(new Curve(square, false, 1))));
 }
 
 } // namespace tav::test

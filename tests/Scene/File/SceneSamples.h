@@ -27,5 +27,8 @@ void addRingOfThree(Scene& scene);
 Mesh* cubeMesh(int dataType = 0);
 // A cube tool under the root, then two tools under it sharing one more cube.
 void addMeshTools(Scene& scene);
+// Tools carrying curves of every record variant: an oriented open chain with materials, a ring of
+// corners with values, and a plain chain.
+void addCurveTools(Scene& scene);
 
 } // namespace tav::test
