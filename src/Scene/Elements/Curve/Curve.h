@@ -16,6 +16,7 @@
 // Index of the sections below, with the source that implements each:
 //   element slots          - Curve.cpp
 //   building and resizing  - Curve.cpp
+//   subdivision            - CurveSubdivide.cpp; its undo step is in CurveCommands.h
 //   topology               - CurveTopology.cpp (connect, orientChains, labelChains, compact)
 //   queries and point list - CurveQueries.cpp
 //   frames                 - CurveFrames.cpp; the frame texture CurveFrameTexture.cpp
@@ -102,6 +103,9 @@ public:
     void setDataType(int type) override;
     // A corner's current position, else the mean of its neighbours' current positions.
     vec3 smoothedPosition(int index) const override;
+    // One subdivision step (smooth != 0 moves the old points): data type 0 splits the segments,
+    // 1 their materials as well, 2 only touches.
+    void updateGeometry(int smooth) override;
 
     // ---- curve operations ------------------------------------------------------------------------
     // Keeps pointData and segmentFrames at the counts (new entries: scale 1, aux 0, zero frames),
@@ -131,6 +135,16 @@ public:
     void resizeSegments(int n);
     // Appends the other curve's points and segments, renumbered after ours.
     void append(const Curve& other);
+
+    // ---- subdivision -----------------------------------------------------------------------------
+    // Splits segment s at point m (created at the midpoint when m < 0); m becomes a corner when
+    // asked. The second half is the new segment. Answers m.
+    int splitSegment(int s, int m, bool corner);
+    // Every segment split in two; with smooth the old points move by the cubic B-spline rule.
+    // Aux values are halved.
+    void subdivide(bool smooth);
+    // subdivide, then each segment's material pair split at the channel mean.
+    void subdivideMaterials(bool smooth);
 
     // ---- topology --------------------------------------------------------------------------------
     // Links the segments at their shared points and derives point flags; false (the curve left

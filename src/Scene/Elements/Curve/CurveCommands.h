@@ -1,0 +1,59 @@
+#pragma once
+
+// The whole-curve undo snapshot (CommandSaveCurve) and the subdivision step built on it. The
+// snapshot keeps what undo writes back: positions and low flag bits of the points, their scale and
+// aux halves, ends, links and low flag bits of the segments, their frames, materials and values.
+
+#include "Math/Half3.h"
+#include "Math/Vector.h"
+#include "Memory/Shared.h"
+#include "Scene/Elements/Curve/CurveRecords.h"
+#include "Scene/History/SceneHistory.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace tav {
+
+class Curve;
+class Element;
+
+class CommandSaveCurve : public Command {
+public:
+    // The element must be a curve; the snapshot of its curve() is taken only while the history
+    // records.
+    explicit CommandSaveCurve(const Shared<Element>& element);
+    // Restores the snapshot; the restored frames count as current.
+    void undo() override;
+
+protected:
+    Curve& target() const;
+
+private:
+    Shared<Element> element;
+    std::deque<vec3> positions;
+    std::deque<int8_t> pointFlags;
+    std::deque<uint16_t> scales;
+    std::deque<uint16_t> aux;
+    std::deque<std::array<int32_t, 2>> ends;
+    std::deque<std::array<int32_t, 2>> links;
+    std::deque<int8_t> segmentFlags;
+    std::deque<Half3> tangents;
+    std::deque<Half3> normals;
+    std::deque<CurveSegmentMaterials> materials;
+    std::deque<uint32_t> values;
+};
+
+// One smoothing subdivision step, applied at construction and again by redo.
+class CommandSubdivideCurve : public CommandSaveCurve {
+public:
+    static constexpr int32_t Kind = 78;
+
+    explicit CommandSubdivideCurve(const Shared<Element>& element);
+    void redo() override;
+    std::string name() const override;
+};
+
+} // namespace tav
