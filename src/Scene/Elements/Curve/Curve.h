@@ -54,6 +54,13 @@ private:
     std::unique_ptr<Texture2D> texture;
 };
 
+// A segment's current end positions, their scales (1 on a curve that is not oriented) and its length.
+struct SegmentGeometry {
+    vec3 a, b;
+    float scaleA = 1.0f, scaleB = 1.0f;
+    float length = 0.0f;
+};
+
 // One or two segments at a point; entries past `count` are -1.
 struct SegmentPair {
     std::array<int32_t, 2> index{{-1, -1}};
@@ -120,6 +127,10 @@ public:
     virtual Curve* curve();
     // Points (current positions when the other is deforming), segments, pointData and frames.
     virtual void assignGeometry(Curve& other, bool touchAfter);
+    // Rebuilds endPoints and endFrames when dirty: one entry per open end in index order, its
+    // segment's frame placed at its current position. None for an invalid curve.
+    virtual void updateEnds();
+    virtual SegmentGeometry segmentGeometry(int s) const;
     // Joins the last point to point 0 and makes both ordinary points, then changed(0).
     virtual void close();
 
@@ -153,6 +164,8 @@ public:
     // Reverses segments so that every chain runs from a to b; touches when any was reversed.
     void orientChains();
     void labelChains();
+    // Every point a corner and every segment end sharp, or none; then labelChains.
+    void setAllCorners(bool on);
     // Removes unused points and dead segments, moving the last records into the gaps together
     // with their pointData, frames, materials and values. Runs when needsCompaction or forced.
     void compact(bool force);

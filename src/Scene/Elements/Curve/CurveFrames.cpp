@@ -191,6 +191,26 @@ dmat3 Curve::pointTransform(int p, bool noStretch) const
     return frame;
 }
 
+void Curve::updateEnds()
+{
+    if (!endFramesDirty)
+        return;
+    endPoints.clear();
+    endFrames.clear();
+    if (!invalid) {
+        for (size_t p = 0; p < points.size(); ++p) {
+            if (!points[p].openEnd())
+                continue;
+            const int s = points[p].segment;
+            const bool atB =
+                isRecordIndex(s, segments.size()) && segments[size_t(s)].b == int(p) && segments[size_t(s)].a != int(p);
+            endPoints.push_back(atB ? ~int32_t(p) : int32_t(p) + 1);
+            endFrames.push_back(toMat34(segmentFrameMatrix(s), dvec3(currentPosition(int(p)))));
+        }
+    }
+    endFramesDirty = false;
+}
+
 bool Curve::updateFrames()
 {
     computeFrames(false);

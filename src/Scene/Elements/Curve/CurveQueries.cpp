@@ -107,6 +107,21 @@ dmat3 Curve::segmentFrameMatrix(int s) const
     return m;
 }
 
+SegmentGeometry Curve::segmentGeometry(int s) const
+{
+    SegmentGeometry g;
+    if (!isRecordIndex(s, segments.size()))
+        return g;
+    const CurveSegment& segment = segments[size_t(s)];
+    g.a = currentPosition(segment.a);
+    g.b = currentPosition(segment.b);
+    g.scaleA = pointScale(segment.a);
+    g.scaleB = pointScale(segment.b);
+    const vec3 d = g.a - g.b;
+    g.length = std::sqrt(dot(d, d));
+    return g;
+}
+
 float Curve::pointScale(int p) const
 {
     return isRecordIndex(p, pointData.size()) ? halfToFloat(pointData[size_t(p)].scale) : 1.0f;

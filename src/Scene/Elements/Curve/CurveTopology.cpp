@@ -200,6 +200,17 @@ void Curve::labelChains()
     }
 }
 
+void Curve::setAllCorners(bool on)
+{
+    for (CurvePoint& point : points)
+        point.setFlag(CurvePoint::CORNER, on);
+    for (CurveSegment& segment : segments) {
+        segment.setFlag(CurveSegment::SHARP_A, on);
+        segment.setFlag(CurveSegment::SHARP_B, on);
+    }
+    labelChains();
+}
+
 void Curve::compact(bool force)
 {
     if (!needsCompaction && !force)

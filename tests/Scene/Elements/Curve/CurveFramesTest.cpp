@@ -153,5 +153,29 @@ TEST_F(CurveTest, PointFramesFollowTheirFlags)
     EXPECT_FALSE(empty.updateFrames());
 }
 
+TEST_F(CurveTest, OpenEndsGetTheFramesOfTheirSegments)
+{
+    auto chain = orientedChain(pointsAlong(4, vec3(0, 0, 1)));
+    chain->computeFrames(false);
+    chain->updateEnds();
+    ASSERT_EQ(chain->endPoints, (std::deque<int32_t>{1, ~3}));
+    ASSERT_EQ(chain->endFrames.size(), 2u);
+    EXPECT_EQ(chain->endFrames[1].translation(), dvec3(0, 0, 3));
+    EXPECT_EQ(chain->endFrames[1].linear(), chain->segmentFrameMatrix(chain->points[3].segment));
+    EXPECT_FALSE(chain->endFramesDirty);
+
+    auto ring = orientedChain(unitSquare(), true);
+    ring->updateEnds();
+    EXPECT_TRUE(ring->endPoints.empty());
+
+    // Three segments at point 1: no ends, whatever the flags say.
+    chain->addSegment(1, 0, -1, -1, false, false);
+    chain->changed(0);
+    ASSERT_TRUE(chain->invalid);
+    chain->updateEnds();
+    EXPECT_TRUE(chain->endPoints.empty());
+    EXPECT_TRUE(chain->endFrames.empty());
+}
+
 } // namespace
 } // namespace tav::test

@@ -253,6 +253,10 @@ TEST_F(CurveTest, NeighbourQueriesAndSmoothingTargets)
     EXPECT_EQ(curve->smoothedPosition(0), vec3(0, 0, 0));
     curve->points[1].position = vec3(1, 1, 0);
     EXPECT_EQ(curve->smoothedPosition(1), vec3(1, 0, 0));
+    curve->setAllCorners(true);
+    EXPECT_EQ(curve->check(), "");
+    EXPECT_EQ(curve->runCount, 2);
+    EXPECT_EQ(curve->smoothedPosition(1), vec3(1, 1, 0));
 
     const auto ring = orientedChain(unitSquare(), true);
     EXPECT_EQ(ring->chainEnd(2), 2);
