@@ -15,6 +15,7 @@
 //
 // Index of the sections below, with the source that implements each:
 //   element slots          - Curve.cpp
+//   curve operations       - Curve.cpp; updateEnds (CurveFrames.cpp); segmentGeometry (CurveQueries.cpp)
 //   building and resizing  - Curve.cpp
 //   subdivision            - CurveSubdivide.cpp; its undo step is in CurveCommands.h
 //   topology               - CurveTopology.cpp (connect, orientChains, labelChains, compact)
