@@ -5,6 +5,7 @@
 #include "Assert.h"
 #include "Math/Half3.h"
 #include "OpenGL/Device/Texture2D.h"
+#include "Scene/Elements/Mesh/MeshRecords.h"
 #include "Scene/File/Records/ElementChunkTag.h"
 
 #include <algorithm>
