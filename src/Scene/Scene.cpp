@@ -1,6 +1,7 @@
 #include "Scene/Scene.h"
 
 #include "Animation/AnimationTime.h"
+#include "OpenGL/Passes/Rendering.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/File/ObjExport.h"
@@ -100,6 +101,11 @@ void Scene::downloadGpuData()
         root->collectElements(elements);
     for (Element* element : elements)
         element->downloadFromGpu();
+    // Layers that store their output in the file need its texels in memory.
+    Rendering& rendering = Rendering::instance();
+    for (int group = 0; group < Rendering::GROUPS; ++group)
+        for (const Shared<ShaderLayer>& layer : rendering.shaderLayerGroup(group))
+            layer->downloadOutput();
 }
 
 bool Scene::saveScene(const std::string& path)

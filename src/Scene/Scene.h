@@ -150,7 +150,7 @@ public:
     void stepPhysics(double dt);
 
     // Before a save: every element carried by the toolbox entries' tools and the tools under the
-    // root copies its GPU-held state back into memory.
+    // root copies its GPU-held state back into memory, and so does every shader layer's own output.
     void downloadGpuData();
 
     // Saves by the extension of the path (compared case-blind): ".tvs" writes the native scene

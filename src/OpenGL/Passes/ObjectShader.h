@@ -80,8 +80,6 @@ public:
     int32_t lastDataType = -1; // the element data type of the last use
     // Named by objectShaderSectionNames.
     std::vector<std::string> sections = std::vector<std::string>(SECTION_COUNT);
-    bool enabled = false;
-    bool autoCompile = true;
     // The include lists are ShaderCode's own, so the include manager's renames reach the record.
 
 private:

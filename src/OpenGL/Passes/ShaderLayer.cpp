@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "TextHelpers.h"
 
 #include <iterator>
 
@@ -53,6 +54,14 @@ void ShaderLayer::setChannel(int i, const Shared<Texture>& texture)
         output->setDoubleBuffered(false);
 }
 
+void ShaderLayer::normalizeCode() { code = trimTrailingWhitespace(code); }
+
+void ShaderLayer::setCode(const QString& text)
+{
+    code = text;
+    requestRecompile();
+}
+
 int ShaderLayer::dataType() const
 {
     const Shared<Texture2D> front = frontTexture();
@@ -85,6 +94,52 @@ void ShaderLayer::setGroup(int group, bool ownOutput)
     detachOutputTexture();
     this->group = uint8_t(group);
     this->ownOutput = ownOutput;
+}
+
+void ShaderLayer::copyFrom(const Shared<ShaderLayer>& other)
+{
+    const ShaderLayer& source = *other;
+    shaderIO = source.shaderIO;
+    code = source.code;
+    stencilMode = source.stencilMode;
+    spareFlag = source.spareFlag;
+    depthWrite = source.depthWrite;
+    mipmaps = source.mipmaps;
+    storeOutput = source.storeOutput;
+    width = source.width;
+    height = source.height;
+    relativeSize = source.relativeSize;
+    enabled = source.enabled;
+    autoCompile = source.autoCompile;
+    takeIncludes(source);
+    setGroup(source.group, source.ownOutput);
+    for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
+        setChannel(channel, source.channels[size_t(channel)]);
+    setOutputType(source.dataType());
+    // A copy of a layer that reads its own previous output reads its own, not the source's.
+    const Shared<Texture2D> sourceFront = source.frontTexture();
+    for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
+        if (ownOutput && sourceFront && channels[size_t(channel)].object == sourceFront.object)
+            setChannel(channel, Shared<Texture>(frontTexture()));
+    requestRecompile();
+}
+
+void ShaderLayer::syncDoubleBuffer()
+{
+    FBODoubleBuffer* fbo = output.object;
+    TAV_ASSERT(fbo->enable());
+    glDrawBuffer(GLenum(fbo->texture.front()->attachment));
+    glReadBuffer(GLenum(fbo->texture.back()->attachment));
+    glBlitFramebuffer(0, 0, fbo->Width, fbo->Height, 0, 0, fbo->Width, fbo->Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    FBO::unbind(2);
+}
+
+bool ShaderLayer::downloadOutput()
+{
+    if (!ownOutput)
+        return true;
+    const Shared<Texture2D> front = frontTexture();
+    return front && front->downloadData();
 }
 
 void ShaderLayer::setOutputType(int type)

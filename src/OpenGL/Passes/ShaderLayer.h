@@ -14,11 +14,16 @@
 
 namespace tav {
 
+class FileInput;
+
 // A user-written full-screen pass. With `ownOutput` it draws into its own target `output`, whose
 // front texture other code objects may sample; the target holds a second texture only while one
 // of the layer's own channels samples that front texture.
-class FileInput;
-
+//
+// The user writes the fragment body; the layer wraps it in the header (version, render-style
+// define, `shaderIO`, own output, channel samplers, includes) and a vertex stage covering the
+// target with one quad. Programs are built once per variant key (the render style) and kept in
+// `programs`; a failed key is not tried again before the next recompile request.
 class ShaderLayer : public ShaderCode {
 public:
     // Starts with a float output (type 0).
@@ -28,6 +33,33 @@ public:
 
     // The base's channel change, then the double-buffer rule of the own output.
     void setChannel(int i, const Shared<Texture>& texture) override;
+    // Trailing white space of each line and trailing empty lines go; the code ends with one newline.
+    void normalizeCode() override;
+
+    // The header for the key into `out` (answered); `variantKey` becomes the key. With `expand`
+    // the include texts stand in place of their directives.
+    QString& header(QString& out, int key, bool expand, bool withVersion);
+    // The header for `variantKey` without blank runs, then the code: the whole fragment text the
+    // editor shows. `headerLineCount` becomes the header's line count.
+    QString& fullSource(QString& out, bool expand, bool withVersion);
+    // Builds the key's program unless the key was attempted since the last recompile request; empty
+    // code builds nothing and changes nothing. True when the key's program compiled.
+    bool compile(int key);
+    // Once per run: sizes the own output (a new size is cleared at the next run), builds when a
+    // build is due, and answers whether the layer runs (or clears its output) this frame.
+    bool prepare(int key);
+    // Copies the back texture into the front one after a double-buffered run.
+    void syncDoubleBuffer();
+    // Takes the other's settings, code, includes, group, output mode and type and channels; a channel
+    // reading the other's own output reads this layer's own output instead.
+    void copyFrom(const Shared<ShaderLayer>& other);
+    void setCode(const QString& text);
+    // With `ownOutput`, reads the front texture back into its texel array so that a save can store
+    // it; true without own output.
+    bool downloadOutput();
+    // The own output's size in pixels: percent of the shader-layer viewport when `relativeSize`,
+    // truncated.
+    std::pair<int, int> outputPixelSize() const;
 
     // Replaces the output by one of type 0 float, 1 signed integer or 2 unsigned integer (any other
     // type keeps the current one) and rebinds the readers of the old output to the new one.
@@ -57,25 +89,29 @@ public:
 
     QString shaderIO;
     QString code;
-    int32_t stencilMode = 0; // 0..4
-    bool spareFlag = false;  // stored and copied, no other effect
+    int32_t stencilMode = 0;     // 0..4
+    int32_t headerLineCount = 0; // lines of the header before the code, as fullSource shows it
+    bool spareFlag = false;      // stored and copied, no other effect
     bool depthWrite = false;
     bool mipmaps = false;
     bool storeOutput = false; // keep the own output's texels in the scene file
     Shared<FBODoubleBuffer> output;
-    float width = 100.0f; // percent of the view when relativeSize, else pixels
+    int32_t variantKey = -1; // the key of the last header
+    float width = 100.0f;    // percent of the view when relativeSize, else pixels
     float height = 100.0f;
     bool relativeSize = true;
     bool ownOutput = false;
     bool clearPending = true; // the next run clears the output instead of drawing
     bool startPending = true;
     uint8_t group = NO_GROUP;
-    bool enabled = false;
-    bool autoCompile = true;
 
 private:
     Shared<Texture2D> frontTexture() const;
     bool channelsSample(const Texture* texture) const;
+    QString outputDeclaration() const;
+    QString& sourceFor(QString& out, int key, bool expand, bool withVersion);
+    bool hasCompiledProgram(int key) const;
+    void sizeOutput();
 };
 
 // Channels of layers read from a scene that sample another layer's output: (layer, channel) to

@@ -4,14 +4,23 @@
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 
+#include <climits>
+
 namespace tav {
+
+CompileErrorTable& compileErrorTable()
+{
+    static CompileErrorTable table;
+    return table;
+}
 
 ShaderCode::ShaderCode() : channels(CHANNEL_COUNT) { registerSelf(); }
 
 ShaderCode::ShaderCode(const ShaderCode& other)
     : attemptedKeys(other.attemptedKeys), channels(other.channels), vertexIncludes(other.vertexIncludes),
       includes(other.includes), recompileRequested(other.recompileRequested), changed(other.changed),
-      pendingChange(other.pendingChange), alwaysOn(other.alwaysOn)
+      pendingChange(other.pendingChange), enabled(other.enabled), compileRequested(other.compileRequested),
+      autoCompile(other.autoCompile), alwaysOn(other.alwaysOn), compileResult(other.compileResult)
 {
     registerSelf();
     linkDependents(other.dependentCodes);
@@ -29,7 +38,11 @@ ShaderCode& ShaderCode::operator=(const ShaderCode& other)
     recompileRequested = other.recompileRequested;
     changed = other.changed;
     pendingChange = other.pendingChange;
+    enabled = other.enabled;
+    compileRequested = other.compileRequested;
+    autoCompile = other.autoCompile;
     alwaysOn = other.alwaysOn;
+    compileResult = other.compileResult;
     for (ShaderCode* code : std::set<ShaderCode*>(dependentCodes))
         removeDependent(code);
     linkDependents(other.dependentCodes);
@@ -40,6 +53,8 @@ ShaderCode& ShaderCode::operator=(const ShaderCode& other)
 
 ShaderCode::~ShaderCode()
 {
+    CompileErrorTable& logs = compileErrorTable();
+    logs.erase(logs.lower_bound({this, INT_MIN}), logs.upper_bound({this, INT_MAX}));
     registry().erase(this);
     unlinkDependencies();
     leaveIncludes();
@@ -57,17 +72,26 @@ void ShaderCode::useIncludes()
         }
 }
 
+void ShaderCode::takeIncludes(const ShaderCode& other)
+{
+    leaveIncludes();
+    vertexIncludes = other.vertexIncludes;
+    includes = other.includes;
+    useIncludes();
+}
+
 void ShaderCode::leaveIncludes()
 {
     for (ShaderInclude& include : ShaderIncludeManager::instance().includes)
         include.users.erase(this);
 }
 
-// The registry and the include manager are made here first, so that they outlive every code
-// object, statics included.
+// The registry, the include manager and the log table are made here first, so that they outlive
+// every code object, statics included.
 void ShaderCode::registerSelf()
 {
     ShaderIncludeManager::instance();
+    compileErrorTable();
     registry().insert(this);
 }
 
@@ -124,6 +148,15 @@ bool ShaderCode::takeChanged()
     const bool answer = changed || pendingChange;
     pendingChange = false;
     return answer;
+}
+
+bool ShaderCode::testCompile(int key, const std::string& programText)
+{
+    Shader test;
+    test.text = programText;
+    const bool compiled = test.compile(compileErrorTable()[{this, key}]);
+    compileResult = compiled ? 1 : 0;
+    return compiled;
 }
 
 void ShaderCode::requestRecompile()

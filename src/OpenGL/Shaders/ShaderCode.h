@@ -5,9 +5,11 @@
 #include "OpenGL/Shaders/Shader.h"
 
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tav {
@@ -32,6 +34,8 @@ public:
     virtual void markChanged();
     // True while switched on, and once more for a change still pending; clears only the pending one.
     virtual bool takeChanged();
+    // Brings the code text into its stored form; the base holds no text.
+    virtual void normalizeCode() {}
     // Forgets the built variants and asks the shader manager for a rebuild pass.
     virtual void requestRecompile();
 
@@ -42,6 +46,12 @@ public:
     void addDependent(ShaderCode* code);
     void removeDependent(ShaderCode* code);
 
+    // Compiles the program text alone, to keep each stage's log under (this, key) in
+    // compileErrorTable(); the program is released afterwards. Sets `compileResult`.
+    bool testCompile(int key, const std::string& programText);
+    // Takes the other's include lists, entering this object among the users of their user includes.
+    void takeIncludes(const ShaderCode& other);
+
     std::unordered_map<int, Shared<Shader>> programs; // the built programs by variant key
     std::set<int> attemptedKeys;                      // variant keys built since the last recompile request
     std::vector<Shared<Texture>> channels;
@@ -51,7 +61,11 @@ public:
     bool recompileRequested = true;
     bool changed = false;
     bool pendingChange = true;
+    bool enabled = false;         // switched on by the user
+    bool compileRequested = true; // the editor's compile command, taken by the next build
+    bool autoCompile = true;      // build whenever a recompile is requested
     bool alwaysOn = false;
+    int32_t compileResult = -1; // of the last test compile: -1 never compiled, 0 failed, 1 compiled
 
 private:
     void registerSelf();
@@ -63,5 +77,12 @@ private:
     std::set<ShaderCode*> dependentCodes;
     std::set<ShaderCode*> sourceCodes; // the code objects whose dependents hold this one
 };
+
+// The per-stage logs (Shader::ErrorMap) of the last test compile of each code object's variant, by
+// (code object, variant key), for the editors. Keyed by the object as well, so that one build pass
+// over many objects leaves each its own log; a destroyed object's logs go with it.
+using CompileLogKey = std::pair<const ShaderCode*, int>;
+using CompileErrorTable = std::map<CompileLogKey, Shader::ErrorMap>;
+CompileErrorTable& compileErrorTable();
 
 } // namespace tav
