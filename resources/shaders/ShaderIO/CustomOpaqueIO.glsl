@@ -12,11 +12,14 @@ uniform sampler2D iLightThick;
 uniform sampler2D iNoise;
 uniform samplerCube iCubeMap;
 uniform float iTime;
-uniform float iFrame;
-uniform vec3 iResolution;
-uniform vec4 iMouse;
+uniform int iFrame;
+uniform vec2 iResolution; // of the target the layer draws into
+uniform vec4 iMouse[3];
 uniform float iFOVLens;
-uniform mat4 iViewMatrix;
-uniform mat4 iProjectionMatrix;
-uniform mat4 iViewProjectionInverse;
-uniform int iStart;
+uniform mat4 iViewToScreen;
+uniform mat4 iScreenToView;
+uniform mat4 iWorldToScreen;
+uniform mat4 iScreenToWorld;
+uniform mat3 iWorldToScreenRotation;
+uniform mat3 iScreenToWorldRotation;
+uniform int iStart; // 1 in the first drawn frame of the layer

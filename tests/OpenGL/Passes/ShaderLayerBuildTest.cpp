@@ -297,6 +297,43 @@ TEST_F(ShaderLayerBuildTest, WithoutAutoCompileOnlyTheCompileCommandBuilds)
     EXPECT_TRUE(layer->prepare(6)) << "the built program stays";
 }
 
+// Each header of the groups compiles with code that uses its inputs by the types the runs set.
+TEST_F(ShaderLayerBuildTest, TheGroupHeadersDeclareTheRunsUniforms)
+{
+    Rendering& rendering = Rendering::instance();
+    const std::string common = "int frame = iFrame; vec2 size = iResolution; vec4 mouse = iMouse[2] * iTime; "
+                               "mat4 m = iViewToScreen * iScreenToView * iWorldToScreen * iScreenToWorld; "
+                               "mat3 r = iWorldToScreenRotation * iScreenToWorldRotation; "
+                               "vec4 inputs = texture(iNoise, size) + texture(iCubeMap, r[0]) + texture(iDepth, size) "
+                               "+ texture(iNormal, size) + vec4(texture(iObjectItemsElement, size)) "
+                               "+ vec4(texture(iComponentPatchFace, size)) + vec4(iFOVLens);";
+    const std::string pbrInputs = "\n#ifdef RENDER_PBR\ninputs += texture(iRoughMetal, size) + "
+                                  "texture(iColorAlpha, size) + texture(iLightThick, size);\n#endif\n";
+    struct Case {
+        int group;
+        bool ownOutput;
+        std::string body;
+    };
+    const Case cases[] = {
+        {0, false,
+         common + pbrInputs
+             + "fNormal(inputs.xyz);\n#ifdef RENDER_PBR\noRoughMetal = vec2(0); "
+               "oColorAlpha = inputs; oLightThick = inputs;\n#endif\n"},
+        {1, true, common + pbrInputs + "oColor = inputs * float(iStart);"},
+        {2, false, common + "oColor = texture(iImage, size) + inputs;"},
+        {3, true, common + "oColor = texture(iImage, size) * float(iStart) + inputs;"},
+    };
+    for (const Case& c : cases)
+        for (const int key : {int(Rendering::SHADED), int(Rendering::PBR)}) {
+            ShaderLayer layer{rendering.shaderIO(c.group, c.ownOutput)};
+            layer.ownOutput = c.ownOutput;
+            layer.code = QString::fromStdString("void main() { " + c.body + " }\n");
+            EXPECT_TRUE(layer.compile(key)) << "group " << c.group << " own " << c.ownOutput << " key " << key << ":\n"
+                                            << compileErrorTable()[CompileLogKey(&layer, key)][Shader::FragmentStage]
+                                            << compileErrorTable()[CompileLogKey(&layer, key)][Shader::LinkStage];
+        }
+}
+
 TEST_F(ShaderLayerBuildTest, SyncCopiesTheBackTextureIntoTheFrontOne)
 {
     const auto layer = layerWithCode(COLOUR_CODE);
