@@ -10,6 +10,7 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace tav {
@@ -84,6 +85,13 @@ public:
     // Reads a record by the version of the file being read into a fresh layer. A channel naming
     // another layer's output is left empty and noted in pendingLayerChannelRefs.
     void read(FileInput& in);
+
+    // ---- XML file (Scene/File/Records/ShaderLayerXML.cpp) ---------------------------------------------------
+    // Takes the settings, the code and the channels the file names and requests a recompile; false,
+    // with a warning and the layer as it was, when the file holds no shader layer.
+    bool loadXML(const std::string& path);
+    // False, with an error in the log and the file as it was, when it cannot be written.
+    bool saveXML(const std::string& path) const;
 
     static constexpr uint8_t NO_GROUP = 255;
 

@@ -61,8 +61,9 @@ const char* ShaderCodeXMLReader::text(const char* element, const char* attribute
 void ShaderCodeXMLReader::readChannels(std::vector<Shared<Texture>>& channels) const
 {
     for (size_t i = 0; i < size_t(ShaderCode::CHANNEL_COUNT); ++i) {
+        // An empty path names no file: older writers stored a shader layer's output so.
         const char* stored = text(channelElementName(i).c_str(), "path");
-        if (!stored)
+        if (!stored || !*stored)
             continue;
         if (channels.size() <= i)
             channels.resize(i + 1);
@@ -86,9 +87,13 @@ void ShaderCodeXMLWriter::add(const char* element, const char* attribute, const 
 
 void ShaderCodeXMLWriter::addChannels(const std::vector<Shared<Texture>>& channels)
 {
-    for (size_t i = 0; i < channels.size(); ++i)
-        if (channels[i])
-            add(channelElementName(i).c_str(), "path", storedTexturePath(*channels[i], path));
+    for (size_t i = 0; i < channels.size(); ++i) {
+        if (!channels[i])
+            continue;
+        const std::string stored = storedTexturePath(*channels[i], path);
+        if (!stored.empty())
+            add(channelElementName(i).c_str(), "path", stored);
+    }
 }
 
 bool ShaderCodeXMLWriter::save()

@@ -27,9 +27,9 @@ public:
     // The attribute of the root's element; "" when the element has no such attribute, null when
     // there is no such element.
     const char* text(const char* element, const char* attribute) const;
-    // Each channel with an element takes the texture its path names (fetchStoredTexture: the
-    // missing-texture image for an empty path or one that names no image there); the others keep
-    // theirs.
+    // Each channel with an element of a non-empty path takes the texture it names
+    // (fetchStoredTexture: the missing-texture image for a path that names no image there); the
+    // others keep theirs.
     void readChannels(std::vector<Shared<Texture>>& channels) const;
 
 private:
@@ -44,8 +44,8 @@ public:
     ShaderCodeXMLWriter(const std::string& path, const char* rootName);
 
     void add(const char* element, const char* attribute, const std::string& value);
-    // An element per channel that holds a texture: its cache key relative to the file's folder,
-    // empty when the cache does not hold it (a shader layer's output).
+    // An element per channel that holds a texture of the cache: its key relative to the file's
+    // folder. Textures the cache does not hold (a shader layer's output) have no file to name.
     void addChannels(const std::vector<Shared<Texture>>& channels);
     // Replaces the file with the indented document once it is written whole; false, with an error
     // in the log and the file as it was, when it cannot be written.

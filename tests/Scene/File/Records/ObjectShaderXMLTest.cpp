@@ -138,16 +138,20 @@ TEST_F(ObjectShaderXMLTest, MissingSectionsAreClearedAndUnnamedChannelsKept)
     }
 }
 
-TEST_F(ObjectShaderXMLTest, AChannelPathThatNamesNoImageGivesTheMissingTexture)
+// An empty path is how older files stored a channel sampling a shader layer's output: it names no
+// file, and the channel keeps what it samples.
+TEST_F(ObjectShaderXMLTest, AChannelPathThatNamesNoImageGivesTheMissingTextureAndAnEmptyOneNothing)
 {
     write("notes.png", "no image");
     write("shader.xml", objectShaderFile("<iTex2 path=\"gone.png\"/><iTex3 path=\"\"/><iTex5 path=\"notes.png\"/>"));
     ObjectShader shader;
+    shader.channels[3] = image("kept.png");
     const LogLines log;
     ASSERT_TRUE(shader.loadXML(path("shader.xml")));
-    for (int i : {2, 3, 5})
+    for (int i : {2, 5})
         EXPECT_EQ(shader.channels[size_t(i)].object, missingTexture().object) << "channel " << i;
-    EXPECT_EQ(log.texts().size(), 2u) << "a warning for each path that names a file, none for an empty one";
+    EXPECT_EQ(shader.channels[3].object, cached("kept.png").object);
+    EXPECT_EQ(log.texts().size(), 2u) << "a warning for each path that names no image";
 }
 
 TEST_F(ObjectShaderXMLTest, AFileThatIsNoObjectShaderLeavesItAsItWas)
