@@ -1,11 +1,42 @@
 #include "Scene/File/Records/ShaderCodeRecord.h"
 
+#include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"
 
+#include <QFileInfo>
+#include <QString>
+
 namespace tav {
+
+namespace {
+
+bool isResourcePath(const std::string& path) { return path.front() == ':'; }
+
+bool isAbsoluteIncludePath(const std::string& path)
+{
+    return isResourcePath(path) || QFileInfo(QString::fromStdString(path)).isAbsolute();
+}
+
+std::string includeFileName(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
+
+bool includeHasText(const std::string& path)
+{
+    return !path.empty() && !ShaderIncludeManager::instance().getText(path).empty();
+}
+
+// The include `entry` names next to the scene being read; for a resource, its file name there.
+std::string includeBesideScene(const std::string& entry)
+{
+    return resolveRelativeFilePath(isResourcePath(entry) ? includeFileName(entry) : entry, gLoadingScenePath);
+}
+
+} // namespace
 
 ChannelEntry readChannelEntry(FileInput& in)
 {
@@ -56,6 +87,20 @@ std::set<int32_t> readIncludeEntries(FileInput& in, std::deque<std::string>& ent
             userEntries.insert(int32_t(i));
     }
     return userEntries;
+}
+
+void resolveIncludeEntries(std::deque<std::string>& entries)
+{
+    const bool marked = sceneFileVersion >= INCLUDE_MARKERS_VERSION;
+    for (std::string& entry : entries) {
+        if (entry.empty() || isUserInclude(entry))
+            continue;
+        if (isAbsoluteIncludePath(entry) && includeHasText(entry))
+            continue;
+        const std::string beside = includeBesideScene(entry);
+        if (includeHasText(beside) || (!marked && !beside.empty()))
+            entry = beside;
+    }
 }
 
 } // namespace tav

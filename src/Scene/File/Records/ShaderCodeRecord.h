@@ -46,5 +46,11 @@ int32_t includeEntriesSize(const std::deque<std::string>& entries);
 // Reads an include list by the version of the file being read; entries as stored. Answers the
 // positions of the entries marked as user includes (none in files before include markers).
 std::set<int32_t> readIncludeEntries(FileInput& in, std::deque<std::string>& entries);
+// Points the file includes of a list read from the scene being loaded at files that hold a text: a
+// relative path at the file it names next to the scene, an absolute or resource path without a
+// text at its file name next to the scene when that has one. Files before include markers also
+// take a file of that name next to the scene that has no text. Entries that resolve to nothing,
+// user includes among them, stay as stored.
+void resolveIncludeEntries(std::deque<std::string>& entries);
 
 } // namespace tav

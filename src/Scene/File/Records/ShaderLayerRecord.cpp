@@ -51,17 +51,13 @@ void writeChannel(std::ostream& out, const Shared<Texture>& texture)
     writeUInt8(out, CHANNEL_EMPTY);
 }
 
-// A user include stays as stored; a path is taken next to the scene being read when it names a
-// file there.
-void resolveIncludes(std::deque<std::string>& entries)
+// One side of the own output in pixels as the view sizes it: a percentage of the shader-layer
+// viewport side when relative, else the stored pixels, truncated; 0 for sizes no texture has.
+int outputPixels(float size, int32_t viewSide, bool relative)
 {
-    for (std::string& entry : entries) {
-        if (entry.empty() || isUserInclude(entry) || entry.front() == ':')
-            continue;
-        const std::string resolved = resolveRelativeFilePath(entry, gLoadingScenePath);
-        if (!resolved.empty())
-            entry = resolved;
-    }
+    constexpr float MAX_OUTPUT_PIXELS = float(1 << 20);
+    const float pixels = relative ? float(viewSide) * size / 100.0f : size;
+    return pixels >= 0.0f && pixels <= MAX_OUTPUT_PIXELS ? int(pixels) : 0; // NaN fails both
 }
 
 } // namespace
@@ -120,7 +116,7 @@ void ShaderLayer::read(FileInput& in)
         std::set<int32_t> commons = readIncludeEntries(in, includes);
         if (!commons.empty())
             pendingLayerIncludeRefs[this] = std::move(commons);
-        resolveIncludes(includes);
+        resolveIncludeEntries(includes);
     }
     if (sceneFileVersion >= OUTPUT_SETTINGS_VERSION)
         in >> ownOutput >> relativeSize >> width >> height;
@@ -137,13 +133,17 @@ void ShaderLayer::read(FileInput& in)
         storeOutput = sceneFileVersion == IMPLICIT_STORE_VERSION;
     if (!storeOutput || in.failed())
         return;
+    // The texels fit the output only at the size the view gives it, which for a relative size is
+    // not the stored width and height.
     const int32_t count = readCount(in, 1);
     const Shared<Texture2D> front = output ? output->texture.front() : Shared<Texture2D>();
-    if (count > 0 && front && width * height * float(TEXEL_BYTES) == float(count)) {
+    const int pixelsWide = outputPixels(width, shaderLayerViewport.width, relativeSize);
+    const int pixelsHigh = outputPixels(height, shaderLayerViewport.height, relativeSize);
+    if (count > 0 && front && int64_t(pixelsWide) * pixelsHigh * TEXEL_BYTES == count) {
         std::vector<uint8_t> texels(static_cast<size_t>(count));
         if (!in.readRaw(texels.data(), count))
             return;
-        output->resize(int(width), int(height));
+        output->resize(pixelsWide, pixelsHigh);
         front->setData(texels.data(), count);
         clearPending = startPending = false;
     } else {
