@@ -3,6 +3,7 @@
 
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/Passes/TextureManager.h"
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneSamples.h"
@@ -26,8 +27,9 @@ namespace {
 using namespace tav;
 using namespace tav::test;
 
-// One layer in every group, the second with its own output, so the render-settings chunk carries
-// layer records.
+// One layer in every group, the second with its own output of stored texels, which the third
+// samples beside a user and a resource include, so the render-settings chunk carries layer records
+// with every kind of channel and include.
 void addShaderLayers(Scene&)
 {
     Rendering& rendering = Rendering::instance();
@@ -37,6 +39,18 @@ void addShaderLayers(Scene&)
         layer->setGroup(group, group == 1);
         rendering.shaderLayerGroup(group).push_back(layer);
     }
+    ShaderLayer& producer = *rendering.shaderLayerGroup(1).front();
+    producer.relativeSize = false;
+    producer.width = 4.0f;
+    producer.height = 1.0f;
+    producer.storeOutput = true;
+    producer.output->resize(4, 1);
+    const std::vector<float> texels(16, 0.5f);
+    producer.output->texture.front()->setData(texels.data(), int(texels.size() * sizeof(float)));
+    ShaderLayer& reader = *rendering.shaderLayerGroup(2).front();
+    reader.setChannel(0, Shared<Texture>(producer.output->texture.front()));
+    reader.setChannel(1, TextureManager::instance().get(std::string(), GL_REPEAT, GL_LINEAR));
+    reader.includes = {"?Common 0", ":/shaders/Include/Math.h"};
 }
 
 struct Seed {
