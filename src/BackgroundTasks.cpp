@@ -1,6 +1,7 @@
 #include "BackgroundTasks.h"
 
 #include "Communicate.h"
+#include "OpenGL/Passes/ObjectShader.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/ToolBoxEntry.h"
@@ -69,6 +70,7 @@ void closeLoadLeftovers()
     tav::PendingPayloads::instance().closeChunkStreams();
     tav::toolBoxEntries.clear();
     tav::pendingLayerChannelRefs.clear();
+    tav::pendingObjectShaderChannelRefs.clear();
     tav::pendingLayerIncludeRefs.clear();
     tav::pendingObjectShaderVertexIncludeRefs.clear();
     tav::pendingObjectShaderFragmentIncludeRefs.clear();

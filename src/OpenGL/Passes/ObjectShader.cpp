@@ -6,6 +6,9 @@
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/Shaders/ShaderText.h"
+#include "TextHelpers.h"
+
+#include <iterator>
 
 namespace tav {
 
@@ -29,11 +32,35 @@ ObjectShader::~ObjectShader()
 {
     pendingObjectShaderVertexIncludeRefs.erase(this);
     pendingObjectShaderFragmentIncludeRefs.erase(this);
+    for (auto it = pendingObjectShaderChannelRefs.begin(); it != pendingObjectShaderChannelRefs.end();)
+        it = it->first.first == this ? pendingObjectShaderChannelRefs.erase(it) : std::next(it);
 }
 
 std::string ObjectShader::inputDeclarations() const { return declarations(false); }
 
 std::string ObjectShader::outputDeclarations() const { return declarations(true); }
+
+ShaderIOVariable& ObjectShader::insertIOVariable(int index)
+{
+    const bool append = index < 0 || size_t(index) >= ioVariables.size();
+    const auto at = append ? ioVariables.end() : ioVariables.begin() + index;
+    ShaderIOVariable& variable = *ioVariables.insert(at, ShaderIOVariable());
+    requestRecompile();
+    return variable;
+}
+
+void ObjectShader::removeIOVariable(int index)
+{
+    if (index >= 0 && size_t(index) < ioVariables.size())
+        ioVariables.erase(ioVariables.begin() + index);
+    requestRecompile();
+}
+
+void ObjectShader::normalizeCode()
+{
+    for (std::string& section : sections)
+        section = trimTrailingWhitespaceStd(section);
+}
 
 bool ObjectShader::use(const ShaderCodeKey& key)
 {
@@ -41,25 +68,49 @@ bool ObjectShader::use(const ShaderCodeKey& key)
         lastDataType = key.dataType;
         requestRecompile();
     }
-    // Asked before building: a shader that does not apply compiles nothing.
+    if (compileRequested) {
+        compileRequested = false;
+        if (!build(key))
+            return false;
+    }
+    // Asked before building by itself: a shader that does not apply compiles nothing.
     if ((!ObjectShadersActive && !alwaysOn) || !enabled)
         return false;
     if (autoCompile && !isEmpty() && !build(key))
         return false;
-    const auto program = programs.find(key.renderStyle);
-    return program != programs.end() && program->second.object && program->second.object->compiled;
+    return builtFor(key.renderStyle);
 }
 
 bool ObjectShader::build(const ShaderCodeKey& key)
 {
+    const int64_t frame = int64_t(Rendering::instance().Frame);
+    const bool newFrame = frame > lastBuildFrame;
+    if (newFrame)
+        lastBuildFrame = frame;
+    if (isEmpty())
+        return false;
     const int style = key.renderStyle;
-    Shared<Shader>& program = programs[style];
     if (attemptedKeys.insert(style).second) {
-        program = ShaderManager::instance().buildProgram(programText(key), "", "");
-        if (program && !program->compile())
-            program.reset();
+        ShaderManager& manager = ShaderManager::instance();
+        const std::string text = programText(key);
+        Shared<Shader>& program = programs[style];
+        program = findCachedProgram(manager, text, "", "");
+        if (program && program->compiled) {
+            compileResult = 1;
+        } else {
+            // The test compile exists for the logs of this object alone; what runs is the
+            // registry's program, shared with every object of the same text.
+            if (testCompile(style, text)) {
+                program = manager.buildProgram(text, "", "");
+                program->compile();
+            } else {
+                program.reset();
+            }
+        }
     }
-    return program && program->compiled;
+    const bool result = builtFor(style);
+    frameBuildOk = newFrame ? result : frameBuildOk && result;
+    return result;
 }
 
 std::string ObjectShader::programText(const ShaderCodeKey& key) const
@@ -74,6 +125,18 @@ std::string ObjectShader::programText(const ShaderCodeKey& key) const
     parts[PartFragmentIncludeLines] = includeDirectives(includes, false).toStdString();
     return "#define VERTEX_SHADER\n" + buildObjectShaderSource(true, key, parts) + "\n" + "#define FRAGMENT_SHADER\n"
         + buildObjectShaderSource(false, key, parts);
+}
+
+Shared<Shader> ObjectShader::findCachedProgram(const ShaderManager& manager, const std::string& text,
+                                               const std::string& vertDefs, const std::string& fragDefs)
+{
+    return manager.findProgram(text, vertDefs, fragDefs);
+}
+
+bool ObjectShader::builtFor(int renderStyle) const
+{
+    const auto program = programs.find(renderStyle);
+    return program != programs.end() && program->second && program->second->compiled;
 }
 
 std::string ObjectShader::declarations(bool out) const

@@ -7,21 +7,26 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tav {
 
 class FileInput;
+class ShaderManager;
 
 // User code that replaces parts of the program one object is drawn with.
 class ObjectShader : public ShaderCode {
 public:
-    ObjectShader() = default;
+    // Unlike a layer, an object shader that does not apply builds nothing until the editor asks.
+    ObjectShader() { compileRequested = false; }
     ObjectShader(const ObjectShader&) = default;
     ObjectShader& operator=(const ObjectShader&) = default;
-    // Leaves the pending include tables of a load: a tool the reader destroys leaves nothing there.
+    // Leaves the pending tables of a load and its compile logs: a tool the reader destroys leaves
+    // nothing there.
     ~ObjectShader() override;
 
     // The "in" declarations of every interface variable, in order (fragment stage).
@@ -38,22 +43,36 @@ public:
         return true;
     }
 
+    // A new empty variable (no interpolation qualifier, float, no name) before `index`, or after the
+    // last one when `index` is negative or not below the count; asks for a rebuild.
+    ShaderIOVariable& insertIOVariable(int index);
+    // Removes the variable at `index` when there is one; asks for a rebuild in any case.
+    void removeIOVariable(int index);
+    // Trailing white space off every line of every section.
+    void normalizeCode() override;
+
     std::deque<ShaderIOVariable> ioVariables;
 
     // Whether the object shader applies to a draw with the key: it is enabled, object shaders are on
     // (or this one is on regardless), and the program built for the key's render style in `programs`
-    // compiled. A data type other than the last one asks for a rebuild. With `autoCompile`, an object
-    // shader that applies and has code first builds the key's variant (build); a failed build
-    // answers false. One that does not apply builds nothing; one without code builds nothing and
-    // applies only with a program given to it.
+    // compiled. A data type other than the last one asks for a rebuild. `compileRequested` builds
+    // the key's variant first even when the shader does not apply, so that the editor's compile
+    // shows a log. With `autoCompile`, an object shader that applies and has code first builds the
+    // key's variant (build); a failed build answers false. One that does not apply builds nothing
+    // by itself; one without code builds nothing and applies only with a program given to it.
     bool use(const ShaderCodeKey& key);
     // Builds the variant for the key's render style unless it was tried since the last recompile
-    // request: the generated text of both stages, compiled through the shader manager's registry
-    // (equal texts share one program). True when `programs` holds a compiled program for it; a
-    // failed build leaves the entry empty and is not retried until a recompile is requested.
+    // request: the generated text of both stages, taken from the shader manager's registry when a
+    // compiled program is there (equal texts share one program), else test-compiled for its logs
+    // (compileErrorTable) and, when it compiles, built through the registry. True when `programs`
+    // holds a compiled program for it; a failed build leaves the entry empty and is not retried
+    // until a recompile is requested. Keeps `frameBuildOk` for the frame.
     bool build(const ShaderCodeKey& key);
     // The one-text program of both stages for the key.
     std::string programText(const ShaderCodeKey& key) const;
+    // The program the manager has made for the text and define lists; a null handle when none.
+    static Shared<Shader> findCachedProgram(const ShaderManager& manager, const std::string& text,
+                                            const std::string& vertDefs, const std::string& fragDefs);
 
     // ---- record in the tool stream (Scene/File/Records/ObjectShaderRecord.cpp) -----------------------------
     // Appends the record in the newest layout; the code sections are written empty unless
@@ -76,15 +95,25 @@ public:
     bool saveXML(const std::string& path) const;
 
     static constexpr int SECTION_COUNT = 5;
-    int32_t instances = 1;
-    int32_t lastDataType = -1; // the element data type of the last use
+    static constexpr int32_t MAX_INSTANCES = 65536;
+
+    int64_t lastBuildFrame = -1; // the frame of the first build call of the current frame
+    bool frameBuildOk = false;   // every build in the current frame succeeded
+    int32_t instances = 1;       // 1..MAX_INSTANCES
+    int32_t lastDataType = -1;   // the element data type of the last use
     // Named by objectShaderSectionNames.
     std::vector<std::string> sections = std::vector<std::string>(SECTION_COUNT);
     // The include lists are ShaderCode's own, so the include manager's renames reach the record.
 
 private:
     std::string declarations(bool out) const;
+    bool builtFor(int renderStyle) const;
 };
+
+// Channels of object shaders read from a scene that sample a shader layer's output: (object
+// shader, channel) to (group, index in the group as stored). The reader of the shader-layer groups
+// binds them once the groups are read, and empties the table.
+extern std::map<std::pair<ObjectShader*, int>, std::pair<int, int>> pendingObjectShaderChannelRefs;
 
 // The names of the code sections, in the order of ObjectShader::sections, as files name them:
 // "VertexIOFunctionsCode", "VertexMainLocalCode", "VertexMainWorldCode", "FragmentIOFunctionsCode",

@@ -92,6 +92,15 @@ Shared<Shader> ShaderManager::buildProgram(const std::string& text, const std::s
     return buildProgram(text, vertDefs, fragDefs, {}, std::string());
 }
 
+Shared<Shader> ShaderManager::findProgram(const std::string& text, const std::string& vertDefs,
+                                          const std::string& fragDefs) const
+{
+    if (text.empty())
+        return Shared<Shader>();
+    const auto found = Programs.find(programKey(stripComments(text), vertDefs, fragDefs));
+    return found != Programs.end() ? found->second : Shared<Shader>();
+}
+
 Shared<Shader> ShaderManager::buildProgram(const std::string& text, const std::string& vertDefs,
                                            const std::string& fragDefs, const std::vector<std::string>& origins,
                                            const std::string& name)

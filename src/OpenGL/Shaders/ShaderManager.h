@@ -34,6 +34,9 @@ public:
     // spaces), made on the first request and shared by every request whose text differs only in
     // comments and white space. A null handle for an empty text.
     Shared<Shader> buildProgram(const std::string& text, const std::string& vertDefs, const std::string& fragDefs);
+    // The program buildProgram would hand out for the same arguments, when it has made one; a null
+    // handle otherwise. Makes nothing.
+    Shared<Shader> findProgram(const std::string& text, const std::string& vertDefs, const std::string& fragDefs) const;
     // One file holding both stages; a file that does not open gives a null handle.
     Shared<Shader> programFromFile(const std::string& filename, const std::string& vertDefs,
                                    const std::string& fragDefs);

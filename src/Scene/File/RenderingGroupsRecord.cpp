@@ -9,12 +9,14 @@
 #include "OpenGL/Passes/Rendering.h"
 
 #include "Communicate.h"
+#include "OpenGL/Passes/ObjectShader.h"
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"
 #include "Scene/File/SceneChunkTag.h"
 
 #include <iterator>
+#include <map>
 #include <sstream>
 
 namespace tav {
@@ -42,20 +44,23 @@ ShaderLayer* outputLayer(Rendering& rendering, const std::array<size_t, Renderin
     return layers[at].object;
 }
 
-// Binds the channels that name another layer's output and makes the readers its dependents.
-void bindLayerChannels(Rendering& rendering, const std::array<size_t, Rendering::GROUPS>& before)
+// Binds the channels of a pending table that name a layer's output and makes the readers its
+// dependents, then empties the table.
+template <typename Reader>
+void bindPendingChannels(Rendering& rendering, const std::array<size_t, Rendering::GROUPS>& before,
+                         std::map<std::pair<Reader*, int>, std::pair<int, int>>& pending, const char* warning)
 {
-    for (const auto& [reader, source] : pendingLayerChannelRefs) {
+    for (const auto& [reader, source] : pending) {
         ShaderLayer* producer = outputLayer(rendering, before, source.first, source.second);
         if (!producer) {
-            warn("A shader layer's channel refers to a layer output the scene file does not hold");
+            warn(warning);
             continue;
         }
         reader.first->setChannel(reader.second, Shared<Texture>(producer->output->texture.front()));
-        if (producer != reader.first)
+        if (static_cast<ShaderCode*>(producer) != reader.first)
             producer->addDependent(reader.first);
     }
-    pendingLayerChannelRefs.clear();
+    pending.clear();
 }
 
 void dropPendingRefs(const ShaderLayer* layer)
@@ -146,7 +151,10 @@ bool Rendering::readShaderLayerGroups(FileInput& in, bool append)
     const bool complete = !in.failed();
     if (!complete)
         warn("The scene's shader layers are damaged; the layers read before the damage are kept");
-    bindLayerChannels(*this, before);
+    bindPendingChannels(*this, before, pendingLayerChannelRefs,
+                        "A shader layer's channel refers to a layer output the scene file does not hold");
+    bindPendingChannels(*this, before, pendingObjectShaderChannelRefs,
+                        "An object shader's channel refers to a layer output the scene file does not hold");
     return complete;
 }
 

@@ -1,21 +1,25 @@
 // The object shader's record in the tool stream: instances, texture channels, code sections,
 // flags, the two include lists and the interface variables, each part from the file version that
-// introduced it.
-//
-// Texture channels are written empty and read without binding a texture: a channel's texture is
-// only known through the texture cache, which resolves and loads paths. The entries are still
-// consumed, so the tool record stays in step.
+// introduced it. Paths are written relative to the current scene file and resolved against the
+// scene file being read. A channel sampling a shader layer's output names the layer by group and
+// index; the reader of the shader-layer groups binds it once the groups of the load are there.
 
 #include "OpenGL/Passes/ObjectShader.h"
 
 #include "OpenGL/Passes/ShaderLayer.h"
 
 #include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"
 #include "Scene/File/Records/ShaderCodeRecord.h"
+#include "Scene/File/Records/TextureRecord.h"
+
+#include <algorithm>
 
 namespace tav {
+
+std::map<std::pair<ObjectShader*, int>, std::pair<int, int>> pendingObjectShaderChannelRefs;
 
 namespace {
 
@@ -39,16 +43,16 @@ void noteCommons(IncludeRefTable& table, ShaderCode* code, std::set<int32_t> com
 void ObjectShader::write(std::ostream& out, bool writeCode) const
 {
     writeInt32(out, instances);
-    writeInt32(out, CHANNEL_COUNT);
-    for (int i = 0; i < CHANNEL_COUNT; ++i)
-        writeUInt8(out, CHANNEL_EMPTY);
+    writeInt32(out, int32_t(channels.size()));
+    for (const Shared<Texture>& channel : channels)
+        writeChannelEntry(out, channel, gSceneFilePath);
     writeInt32(out, SECTION_COUNT);
     for (const std::string& section : sections)
         writeText(out, writeCode ? section : std::string());
     writeBool(out, enabled);
     writeBool(out, autoCompile);
-    writeIncludeEntries(out, vertexIncludes, nullptr);
-    writeIncludeEntries(out, includes, nullptr);
+    writeIncludeEntries(out, vertexIncludes, &gSceneFilePath);
+    writeIncludeEntries(out, includes, &gSceneFilePath);
     writeInt32(out, int32_t(ioVariables.size()));
     for (const ShaderIOVariable& variable : ioVariables) {
         writeUInt8(out, variable.interpolation);
@@ -59,10 +63,13 @@ void ObjectShader::write(std::ostream& out, bool writeCode) const
 
 int32_t ObjectShader::streamSize(bool writeCode) const
 {
-    int32_t size = 8 + CHANNEL_COUNT + 4;
+    int32_t size = 8;
+    for (const Shared<Texture>& channel : channels)
+        size += channelEntrySize(channel, gSceneFilePath);
+    size += 4;
     for (const std::string& section : sections)
         size += writeCode ? textFieldSize(section) : 4;
-    size += 2 + includeEntriesSize(vertexIncludes) + includeEntriesSize(includes) + 4;
+    size += 2 + includeEntriesSize(vertexIncludes, &gSceneFilePath) + includeEntriesSize(includes, &gSceneFilePath) + 4;
     for (const ShaderIOVariable& variable : ioVariables)
         size += 2 + textFieldSize(variable.name);
     return size;
@@ -70,10 +77,21 @@ int32_t ObjectShader::streamSize(bool writeCode) const
 
 void ObjectShader::read(FileInput& in)
 {
-    in >> instances;
+    int32_t storedInstances = 1;
+    in >> storedInstances;
+    instances = std::clamp(storedInstances, int32_t(1), MAX_INSTANCES);
+    // Entries beyond the eight channels are read and dropped; missing ones stay empty.
     const int32_t channelCount = readCount(in, sceneFileVersion < CHANNEL_MARKERS_VERSION ? 4 : 1);
-    for (int32_t i = 0; i < channelCount && !in.failed(); ++i)
-        readChannelEntry(in);
+    channels.assign(CHANNEL_COUNT, Shared<Texture>());
+    for (int32_t i = 0; i < channelCount && !in.failed(); ++i) {
+        const ChannelEntry entry = readChannelEntry(in);
+        if (i >= CHANNEL_COUNT || in.failed())
+            continue;
+        if (entry.marker == CHANNEL_PATH && !entry.path.empty())
+            channels[size_t(i)] = fetchStoredTexture(entry.path, gLoadingScenePath);
+        else if (entry.marker != CHANNEL_PATH && entry.marker != CHANNEL_EMPTY)
+            pendingObjectShaderChannelRefs[{this, int(i)}] = {entry.marker, entry.layerIndex};
+    }
     // Sections beyond the five known ones are read and dropped; missing ones stay empty.
     const int32_t sectionCount = readCount(in, 4);
     sections.assign(SECTION_COUNT, std::string());
@@ -87,6 +105,8 @@ void ObjectShader::read(FileInput& in)
     if (sceneFileVersion >= SHADER_INCLUDES_VERSION) {
         noteCommons(pendingObjectShaderVertexIncludeRefs, this, readIncludeEntries(in, vertexIncludes));
         noteCommons(pendingObjectShaderFragmentIncludeRefs, this, readIncludeEntries(in, includes));
+        resolveIncludePaths(vertexIncludes);
+        resolveIncludePaths(includes);
     }
     if (sceneFileVersion >= IO_VARIABLES_VERSION)
         readIOVariables(in, ioVariables);

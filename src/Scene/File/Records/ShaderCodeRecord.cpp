@@ -1,10 +1,12 @@
 #include "Scene/File/Records/ShaderCodeRecord.h"
 
+#include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"
+#include "Scene/File/Records/TextureRecord.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -54,6 +56,52 @@ ChannelEntry readChannelEntry(FileInput& in)
     return entry;
 }
 
+namespace {
+
+// What a channel's entry stores after its marker: the path (marker CHANNEL_PATH), the index of
+// the owning layer (marker its group), or nothing (CHANNEL_EMPTY).
+struct StoredChannel {
+    uint8_t marker = CHANNEL_EMPTY;
+    std::string path;
+    int32_t layerIndex = 0;
+};
+
+StoredChannel storedChannel(const Shared<Texture>& texture, const std::string& sceneFile)
+{
+    StoredChannel stored;
+    if (!texture)
+        return stored;
+    if (!texture->path.empty()) {
+        stored.marker = CHANNEL_PATH;
+        stored.path = storedTexturePath(*texture, sceneFile);
+        return stored;
+    }
+    int group = 0;
+    if (Rendering::instance().FindCustomShaderLayer(texture.object, group, stored.layerIndex))
+        stored.marker = uint8_t(group);
+    return stored;
+}
+
+} // namespace
+
+void writeChannelEntry(std::ostream& out, const Shared<Texture>& texture, const std::string& sceneFile)
+{
+    const StoredChannel stored = storedChannel(texture, sceneFile);
+    writeUInt8(out, stored.marker);
+    if (stored.marker == CHANNEL_PATH)
+        writeText(out, stored.path);
+    else if (stored.marker != CHANNEL_EMPTY)
+        writeInt32(out, stored.layerIndex);
+}
+
+int32_t channelEntrySize(const Shared<Texture>& texture, const std::string& sceneFile)
+{
+    const StoredChannel stored = storedChannel(texture, sceneFile);
+    if (stored.marker == CHANNEL_PATH)
+        return 1 + textFieldSize(stored.path);
+    return stored.marker == CHANNEL_EMPTY ? 1 : 5;
+}
+
 bool isUserInclude(const std::string& entry) { return !entry.empty() && entry.front() == '?'; }
 
 void writeIncludeEntries(std::ostream& out, const std::deque<std::string>& entries, const std::string* sceneFile)
@@ -66,11 +114,11 @@ void writeIncludeEntries(std::ostream& out, const std::deque<std::string>& entri
     }
 }
 
-int32_t includeEntriesSize(const std::deque<std::string>& entries)
+int32_t includeEntriesSize(const std::deque<std::string>& entries, const std::string* sceneFile)
 {
     int32_t size = 4;
     for (const std::string& entry : entries)
-        size += 1 + textFieldSize(entry);
+        size += 1 + textFieldSize(isUserInclude(entry) || !sceneFile ? entry : storedFilePath(entry, *sceneFile));
     return size;
 }
 
@@ -100,6 +148,17 @@ void resolveIncludeEntries(std::deque<std::string>& entries)
         const std::string beside = includeBesideScene(entry);
         if (includeHasText(beside) || (!marked && !beside.empty()))
             entry = beside;
+    }
+}
+
+void resolveIncludePaths(std::deque<std::string>& entries)
+{
+    for (std::string& entry : entries) {
+        if (entry.empty() || isUserInclude(entry) || entry.front() == ':')
+            continue;
+        const std::string resolved = resolveRelativeFilePath(entry, gLoadingScenePath);
+        if (!resolved.empty())
+            entry = resolved;
     }
 }
 

@@ -3,6 +3,9 @@
 // Parts that the scene records of shader layers and object shaders share: the markers of texture
 // channel entries and the include lists.
 
+#include "Memory/Shared.h"
+#include "OpenGL/Device/Texture.h"
+
 #include <cstdint>
 #include <deque>
 #include <ostream>
@@ -35,14 +38,21 @@ struct ChannelEntry {
 };
 ChannelEntry readChannelEntry(FileInput& in);
 
+// A channel's entry in the newest form: empty; the texture's cache key relative to the folder of
+// `sceneFile` for a texture with a source path; else the group and index of the shader layer
+// whose output it is, or empty when no layer owns it.
+void writeChannelEntry(std::ostream& out, const Shared<Texture>& texture, const std::string& sceneFile);
+// The bytes writeChannelEntry writes.
+int32_t channelEntrySize(const Shared<Texture>& texture, const std::string& sceneFile);
+
 // "?" and a name.
 bool isUserInclude(const std::string& entry);
 
 // The include count, then per entry its marker and text; file paths made relative to the folder of
 // `sceneFile` when it is given, else written as they are.
 void writeIncludeEntries(std::ostream& out, const std::deque<std::string>& entries, const std::string* sceneFile);
-// The bytes writeIncludeEntries writes without a scene file.
-int32_t includeEntriesSize(const std::deque<std::string>& entries);
+// The bytes writeIncludeEntries writes with the same arguments.
+int32_t includeEntriesSize(const std::deque<std::string>& entries, const std::string* sceneFile = nullptr);
 // Reads an include list by the version of the file being read; entries as stored. Answers the
 // positions of the entries marked as user includes (none in files before include markers).
 std::set<int32_t> readIncludeEntries(FileInput& in, std::deque<std::string>& entries);
@@ -52,5 +62,9 @@ std::set<int32_t> readIncludeEntries(FileInput& in, std::deque<std::string>& ent
 // take a file of that name next to the scene that has no text. Entries that resolve to nothing,
 // user includes among them, stay as stored.
 void resolveIncludeEntries(std::deque<std::string>& entries);
+// The same for a list read off the GUI thread (object shaders, in the load task): no include
+// text is looked at, a user include stays as stored and a path is taken next to the scene being
+// read when it names a file there.
+void resolveIncludePaths(std::deque<std::string>& entries);
 
 } // namespace tav

@@ -5,7 +5,6 @@
 
 #include "OpenGL/Passes/ShaderLayer.h"
 
-#include "OpenGL/Passes/Rendering.h"
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/Records/SceneFileVersion.h"
@@ -31,26 +30,6 @@ constexpr int32_t STORE_OUTPUT_VERSION = 20241216;
 constexpr uint8_t NO_OUTPUT = 255;
 constexpr int TEXEL_BYTES = 16; // RGBA, 32 bits each
 
-void writeChannel(std::ostream& out, const Shared<Texture>& texture)
-{
-    if (!texture) {
-        writeUInt8(out, CHANNEL_EMPTY);
-        return;
-    }
-    if (!texture->path.empty()) {
-        writeUInt8(out, CHANNEL_PATH);
-        writeText(out, storedTexturePath(*texture, gSceneFilePath));
-        return;
-    }
-    int group = 0, index = 0;
-    if (Rendering::instance().FindCustomShaderLayer(texture.object, group, index)) {
-        writeUInt8(out, uint8_t(group));
-        writeInt32(out, index);
-        return;
-    }
-    writeUInt8(out, CHANNEL_EMPTY);
-}
-
 // One side of the own output in pixels as the view sizes it: a percentage of the shader-layer
 // viewport side when relative, else the stored pixels, truncated; 0 for sizes no texture has.
 int outputPixels(float size, int32_t viewSide, bool relative)
@@ -66,7 +45,7 @@ void ShaderLayer::write(std::ostream& out) const
 {
     writeInt32(out, int32_t(channels.size()));
     for (const Shared<Texture>& channel : channels)
-        writeChannel(out, channel);
+        writeChannelEntry(out, channel, gSceneFilePath);
     writeText(out, code.toStdString());
     writeBool(out, enabled);
     writeBool(out, autoCompile);
