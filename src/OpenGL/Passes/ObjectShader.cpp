@@ -28,7 +28,9 @@ const std::array<const char*, ObjectShader::SECTION_COUNT> objectShaderDefaultCo
     "vec4(-vNormal, iRenderFlags.y); \n",
 };
 
-ObjectShader::~ObjectShader()
+ObjectShader::~ObjectShader() { leavePendingTables(); }
+
+void ObjectShader::leavePendingTables()
 {
     pendingObjectShaderVertexIncludeRefs.erase(this);
     pendingObjectShaderFragmentIncludeRefs.erase(this);

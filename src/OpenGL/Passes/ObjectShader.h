@@ -29,6 +29,10 @@ public:
     // nothing there.
     ~ObjectShader() override;
 
+    // Forgets the references a load recorded for this shader (pending channels and includes), as
+    // when its record is thrown away and the shader replaced.
+    void leavePendingTables();
+
     // The "in" declarations of every interface variable, in order (fragment stage).
     std::string inputDeclarations() const;
     // The "out" declarations of every interface variable, in order (vertex stage).

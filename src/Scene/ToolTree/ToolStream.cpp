@@ -220,8 +220,11 @@ void Tool::read(FileInput& in, int32_t payloadSize)
         in >> voxelSize;
     if (version > OBJECT_SHADER_AFTER && (version < SDF_WITHOUT_OBJECT_SHADER_FROM || !isSDFTool()))
         objectShader.read(in);
-    if (isSDFTool())
+    if (isSDFTool()) {
+        // The replaced shader's references must not bind the new one when the load finishes.
+        objectShader.leavePendingTables();
         objectShader = ObjectShader();
+    }
 }
 
 void Tool::resolveLinks(const std::vector<Tool*>& tools, const std::vector<Shared<Element>>& elements)
