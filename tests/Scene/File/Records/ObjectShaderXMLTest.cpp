@@ -4,58 +4,20 @@
 
 #include "OpenGL/Passes/ObjectShader.h"
 
-#include "OpenGL/Passes/TextureManager.h"
+#include "Scene/File/Records/ShaderFileFixtures.h"
 #include "Scene/RecordFixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace tav::test {
 namespace {
 
-class ObjectShaderXMLTest : public ::testing::Test {
-protected:
-    std::string path(const QString& name) const { return folder.filePath(name).toStdString(); }
-
-    // The cache's texture for the file under its canonical path, the key a reader asks for.
-    Shared<Texture> cached(const QString& name) const
-    {
-        return cache.get(QFileInfo(folder.filePath(name)).canonicalFilePath().toStdString(), GL_REPEAT, GL_LINEAR);
-    }
-    // A small image made with its folders, as the cache gives it.
-    Shared<Texture> image(const QString& name) const
-    {
-        const QString file = folder.filePath(name);
-        QDir().mkpath(QFileInfo(file).path());
-        QImage picture(4, 4, QImage::Format_RGBA8888);
-        picture.fill(Qt::green);
-        EXPECT_TRUE(picture.save(file));
-        return cached(name);
-    }
-    Shared<Texture> missingTexture() const { return cache.get(std::string(), GL_REPEAT, GL_LINEAR); }
-
-    void write(const QString& name, const std::string& text) const
-    {
-        std::ofstream(path(name), std::ios::binary) << text;
-    }
-    std::string read(const QString& name) const
-    {
-        std::ostringstream text;
-        text << std::ifstream(path(name), std::ios::binary).rdbuf();
-        return text.str();
-    }
-
-    TextureManager& cache = TextureManager::instance();
-    QTemporaryDir folder;
-};
+class ObjectShaderXMLTest : public ShaderFileTest {};
 
 // A file as another version of the program may have written it, around the given elements.
 std::string objectShaderFile(const std::string& elements)

@@ -4,57 +4,22 @@
 
 #include "OpenGL/Passes/ShaderLayer.h"
 
-#include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/Shaders/ShaderManager.h"
+#include "Scene/File/Records/ShaderFileFixtures.h"
 #include "Scene/RecordFixtures.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QImage>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace tav::test {
 namespace {
 
-class ShaderLayerXMLTest : public ::testing::Test {
+class ShaderLayerXMLTest : public ShaderFileTest {
 protected:
     void TearDown() override { ShaderManager::instance().ShaderLayersDirty = false; }
-
-    std::string path(const QString& name) const { return folder.filePath(name).toStdString(); }
-
-    Shared<Texture> cached(const QString& name) const
-    {
-        return cache.get(QFileInfo(folder.filePath(name)).canonicalFilePath().toStdString(), GL_REPEAT, GL_LINEAR);
-    }
-    Shared<Texture> image(const QString& name) const
-    {
-        const QString file = folder.filePath(name);
-        QDir().mkpath(QFileInfo(file).path());
-        QImage picture(4, 4, QImage::Format_RGBA8888);
-        picture.fill(Qt::red);
-        EXPECT_TRUE(picture.save(file));
-        return cached(name);
-    }
-
-    void write(const QString& name, const std::string& text) const
-    {
-        std::ofstream(path(name), std::ios::binary) << text;
-    }
-    std::string read(const QString& name) const
-    {
-        std::ostringstream text;
-        text << std::ifstream(path(name), std::ios::binary).rdbuf();
-        return text.str();
-    }
-
-    TextureManager& cache = TextureManager::instance();
-    QTemporaryDir folder;
 };
 
 // A layer with an own output, whose front texture another layer's channel samples.
