@@ -24,6 +24,7 @@ ElementVBO& ElementVBO::operator=(const ElementVBO& other)
 void ElementVBO::copyLayerFields(const ElementVBO& other)
 {
     deforming = other.deforming;
+    strokeDraws = other.strokeDraws;
     paintSteps = other.paintSteps;
     restartPositions = other.restartPositions;
     paintFromStart = other.paintFromStart;
@@ -71,6 +72,7 @@ void ElementVBO::invalidate()
     paintFromStart = false;
     paintSteps = 0;
     deforming = false;
+    strokeDraws = 0;
     if (paintSwitchedType) {
         dataType = savedDataType;
         paintSwitchedType = false;

@@ -106,6 +106,7 @@ public:
     virtual int bindVertexArray(const TRenderState& state, bool objectShader);
 
     bool deforming = false;         // a sculpt stroke edits the working positions; drawing shows them
+    int32_t strokeDraws = 0;        // geometry builds since the sculpt stroke began (curves upload every second)
     int32_t paintSteps = 0;         // steps of the running paint stroke, counted up to 2
     bool restartPositions = false;  // the next stroke step starts again from the element's positions
     bool paintFromStart = false;    // every paint step starts from the state at the stroke's start

@@ -9,8 +9,8 @@
 // invalid: it keeps its data, and frames, ends and pointList treat it as empty. `check` verifies
 // the invariants of a finished curve.
 //
-// Current positions: while `deforming` (a stroke runs), point i is at vec3 number i of the fourth
-// scratch pad, else at its stored position. Length, pointList, smoothedPosition and frames read
+// Current positions: while `deforming` (a sculpt stroke runs), point i is at vec3 number i of the
+// fourth scratch pad, else at its stored position. Length, pointList, smoothedPosition and frames read
 // current positions; the bounding box and the point frames read the stored ones.
 //
 // Index of the sections below, with the source that implements each:
@@ -23,6 +23,7 @@
 //   frames                 - CurveFrames.cpp; the frame texture CurveFrameTexture.cpp
 //   validator              - CurveCheck.cpp
 //   scene-stream record    - CurveFile.cpp
+//   stroke                 - CurveStroke.cpp
 
 #include "Scene/Elements/Curve/CurveRecords.h"
 #include "Scene/Elements/ElementVBO.h"
@@ -114,6 +115,8 @@ public:
     // One subdivision step (smooth != 0 moves the old points): data type 0 splits the segments,
     // 1 their materials as well, 2 only touches.
     void updateGeometry(int smooth) override;
+    // One event of a paint or sculpt stroke on this curve (paintCurveStroke, CurveStroke.h).
+    void stroke(const std::deque<Sculptor*>& strokes) override;
 
     // ---- curve operations ------------------------------------------------------------------------
     // Keeps pointData and segmentFrames at the counts (new entries: scale 1, aux 0, zero frames),

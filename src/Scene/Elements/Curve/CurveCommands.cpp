@@ -3,6 +3,8 @@
 #include "Assert.h"
 #include "Scene/Elements/Curve/Curve.h"
 
+#include <utility>
+
 namespace tav {
 
 namespace {
@@ -96,5 +98,57 @@ void CommandSubdivideCurve::redo()
 }
 
 std::string CommandSubdivideCurve::name() const { return "Subdivide Curve"; }
+
+// ---- data type ----------------------------------------------------------------------------------
+
+CommandCurveDataType::CommandCurveDataType(Curve* curve, int32_t dataType)
+    : Command(Kind), curve(curve), dataType(dataType)
+{
+    exchange();
+}
+
+void CommandCurveDataType::exchange()
+{
+    materials.swap(curve->segmentMaterials);
+    values.swap(curve->segmentValues);
+    const int32_t previous = curve->getDataType();
+    curve->setDataType(dataType);
+    dataType = previous;
+    curve->touch();
+}
+
+void CommandCurveDataType::undo()
+{
+    exchange();
+    Command::undo();
+}
+
+void CommandCurveDataType::redo()
+{
+    exchange();
+    Command::redo();
+}
+
+std::string CommandCurveDataType::name() const { return "Curve Type"; }
+
+// ---- stroke entries -----------------------------------------------------------------------------
+
+template <>
+void CommandPaintVerts<Curve>::swap()
+{
+    for (Entry& entry : entries) {
+        CurveSegmentMaterials& pair = target->segmentMaterials[size_t(entry.index / 2)];
+        std::swap(entry.value, entry.index % 2 == 0 ? pair.a : pair.b);
+    }
+    target->touch();
+}
+
+template <>
+void CommandSculptPositions<Curve>::swap()
+{
+    for (Entry& entry : entries)
+        std::swap(entry.value, target->points[size_t(entry.index)].position);
+    target->touch();
+}
 
 } // namespace tav

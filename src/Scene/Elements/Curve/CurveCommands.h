@@ -1,13 +1,17 @@
 #pragma once
 
-// The whole-curve undo snapshot (CommandSaveCurve) and the subdivision step built on it. The
-// snapshot keeps what undo writes back: positions and low flag bits of the points, their scale and
-// aux halves, ends, links and low flag bits of the segments, their frames, materials and values.
+// The undo commands of curve edits: the whole-curve snapshot (CommandSaveCurve) and the
+// subdivision step built on it; the data-type switch of a paint stroke (CommandCurveDataType); and
+// the entries a stroke changed, through the mesh's entry commands specialised for curves.
+//
+// The snapshot keeps what undo writes back: positions and low flag bits of the points, their scale
+// and aux halves, ends, links and low flag bits of the segments, their frames, materials and values.
 
 #include "Math/Half3.h"
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
 #include "Scene/Elements/Curve/CurveRecords.h"
+#include "Scene/Elements/Mesh/MeshCommands.h"
 #include "Scene/History/SceneHistory.h"
 
 #include <array>
@@ -55,5 +59,34 @@ public:
     void redo() override;
     std::string name() const override;
 };
+
+// A curve's data type with its per-segment lists. Construction applies it once: the curve's lists
+// move into the command (whole containers exchanged, not copied), the curve takes the given type
+// with lists sized for it, and the command keeps the type the curve had. Undo and redo repeat the
+// exchange.
+class CommandCurveDataType : public Command {
+public:
+    static constexpr int32_t Kind = 100;
+
+    CommandCurveDataType(Curve* curve, int32_t dataType);
+    void undo() override;
+    void redo() override;
+    std::string name() const override;
+
+    Curve* curve;
+    int32_t dataType;
+    std::deque<CurveSegmentMaterials> materials;
+    std::deque<uint32_t> values;
+
+private:
+    void exchange();
+};
+
+// Paint entries of a curve are segment ends: index 2 x segment, plus 1 at end b.
+template <>
+void CommandPaintVerts<Curve>::swap();
+// Sculpt entries hold stored point positions.
+template <>
+void CommandSculptPositions<Curve>::swap();
 
 } // namespace tav

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,48 @@ inline int openEndCount(const Curve& curve)
     for (const CurvePoint& p : curve.points)
         n += p.openEnd() ? 1 : 0;
     return n;
+}
+
+// Every list of a curve that its undo steps restore, and its data type, in one comparable value.
+struct CurveState {
+    std::vector<vec3> positions;
+    std::vector<uint8_t> pointFlags;
+    std::vector<uint16_t> scales, aux;
+    std::vector<std::array<int32_t, 5>> segments; // a, b, prev, next, flags
+    std::vector<std::array<uint16_t, 6>> frames;
+    std::vector<MaterialWords> materials;
+    std::vector<uint32_t> values;
+    int dataType = 0;
+    bool operator==(const CurveState& o) const
+    {
+        return positions == o.positions && pointFlags == o.pointFlags && scales == o.scales && aux == o.aux
+            && segments == o.segments && frames == o.frames && materials == o.materials && values == o.values
+            && dataType == o.dataType;
+    }
+};
+
+inline CurveState stateOf(const Curve& curve)
+{
+    CurveState s;
+    for (const CurvePoint& p : curve.points) {
+        s.positions.push_back(p.position);
+        s.pointFlags.push_back(p.flags);
+    }
+    for (const CurvePointData& d : curve.pointData) {
+        s.scales.push_back(d.scale);
+        s.aux.push_back(d.aux);
+    }
+    for (const CurveSegment& g : curve.segments)
+        s.segments.push_back({g.a, g.b, g.prev, g.next, g.flags});
+    for (const CurveSegmentFrame& f : curve.segmentFrames)
+        s.frames.push_back({f.tangent.x, f.tangent.y, f.tangent.z, f.normal.x, f.normal.y, f.normal.z});
+    for (const CurveSegmentMaterials& m : curve.segmentMaterials) {
+        s.materials.push_back(m.a);
+        s.materials.push_back(m.b);
+    }
+    s.values.assign(curve.segmentValues.begin(), curve.segmentValues.end());
+    s.dataType = curve.getDataType();
+    return s;
 }
 
 } // namespace tav::test

@@ -42,10 +42,11 @@ public:
     float lift = 0.5f;
 };
 
-// One stroke copy, stepped by hand: begin, move and end each append the sample and run a step.
+// One stroke copy on any element, stepped by hand: begin, move and end each append the sample and
+// run a step.
 class StrokeDriver {
 public:
-    StrokeDriver(Mesh& mesh, int code) : mesh(mesh) { sculptor.action = code; }
+    StrokeDriver(Element& element, int code) : element(element) { sculptor.action = code; }
 
     void begin(const PathPoint& sample)
     {
@@ -64,12 +65,12 @@ public:
         sculptor.appendPathPoint(sample);
         step();
     }
-    void step() { mesh.stroke({&sculptor}); }
+    void step() { element.stroke({&sculptor}); }
 
     Sculptor sculptor;
 
 private:
-    Mesh& mesh;
+    Element& element;
 };
 
 inline PathPoint sampleAt(const vec3& position, float radius)
