@@ -190,6 +190,13 @@ void Shader::setUniformVec2Array(const std::string& uniform, const float* values
         glUniform2fv(at, count, values);
 }
 
+void Shader::setUniformVec4Array(const std::string& uniform, const float* values, int count)
+{
+    const int at = location(uniform);
+    if (at >= 0)
+        glUniform4fv(at, count, values);
+}
+
 bool Shader::attempt(ErrorMap* errors, bool verbose)
 {
     if (compiled)

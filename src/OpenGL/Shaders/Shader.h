@@ -73,6 +73,8 @@ public:
     static void setUniformVec3Array(const std::string& uniform, const float* values, int count);
     // An array of `count` vec2, two floats each.
     static void setUniformVec2Array(const std::string& uniform, const float* values, int count);
+    // An array of `count` vec4, four floats each.
+    static void setUniformVec4Array(const std::string& uniform, const float* values, int count);
 
     std::unordered_map<std::string, int> uniformLocations;
     std::string name; // prefix of diagnostic texts

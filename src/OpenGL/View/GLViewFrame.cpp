@@ -15,8 +15,10 @@
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
+#include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
+#include "OpenGL/View/ShaderLayerRuns.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Tool.h"
@@ -85,13 +87,16 @@ void markActionTools(GLView& view, FrameToolMarks& marks)
     }
 }
 
-// Everything before the frame's later stages: the uniforms of the last frame kept, the camera, the
-// frame's instances, tools and uniforms, and the scene's instances drawn into the cleared G-buffer.
+// Everything before the frame's later stages: the uniforms of the last frame kept, a rebuild of the
+// shader layers when one is due, the camera, the frame's instances, tools and uniforms, and the
+// cleared G-buffer with shader-layer group 0 and then the scene's instances drawn into it.
 void setUpFrame(GLView& view, FrameToolMarks& marks)
 {
     drainGLErrors();
     Rendering& rendering = Rendering::instance();
     rendering.previousFrameUniforms = rendering.frameUniforms;
+    if (ShaderManager::instance().ShaderLayersDirty)
+        runShaderLayerCompilePass(view);
     view.setupCamera(false);
     Scene& scene = Scene::instance();
     scene.recollectTools();
@@ -108,6 +113,7 @@ void setUpFrame(GLView& view, FrameToolMarks& marks)
     view.opaqueContent.assign(view.opaqueContent.size(), false);
     view.transparentContent.assign(view.transparentContent.size(), false);
     view.clearLayers();
+    renderOpaqueShaderLayers(view, rendering.frameUniforms, Rendering::PRE_SCENE);
     view.combineDepthNormal(scene.sceneInstances, true, 0);
     view.hintsActive = 0;
 }
