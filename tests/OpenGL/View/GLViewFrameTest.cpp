@@ -1,13 +1,16 @@
 // The frame render of a real view on the real context: the background of an empty scene and a
 // mesh in every render style (tone mapped in COLOR and PBR), the previous frame's uniforms, the
 // instance rebuild on a button release, the Base action's chain, the reset request, the render
-// to file, the plan of passes by style and options, and the depth writes the frame ends with.
+// to file, the plan of passes by style and options, the depth writes the frame ends with, and the
+// shader layers' rebuild and group 0 in the frame's set-up.
 
 #include "OpenGL/View/GLViewFrame.h"
 
 #include "Communicate.h"
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Passes/PassFixtures.h"
+#include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/View/FrameFixtures.h"
 
 #include <QFileInfo>
@@ -449,6 +452,30 @@ TEST_F(GLViewFrameTest, EveryFrameEndsWithDepthWritesOn)
         EXPECT_EQ(depthWrites, GL_TRUE);
         EXPECT_TRUE(OpenGLManager::instance().depthMask()) << "the state cache agrees";
     }
+}
+
+// A new layer of group 0 asks for a rebuild: the frame builds it in its compile pass, clears the
+// request, and in the same frame the layer draws its normal into every pixel of the cleared layers
+// ("Stencil All"), which the cube then covers where it is drawn.
+TEST_F(GLViewFrameTest, TheFrameBuildsNewLayersAndRunsGroupZeroUnderTheScene)
+{
+    addCube(false);
+    frameScene();
+    rendering.RenderStyle = Rendering::NORMALS;
+    Shared<ShaderLayer> layer(new ShaderLayer(rendering.shaderIO(Rendering::PRE_SCENE, false)));
+    layer->setGroup(Rendering::PRE_SCENE, false);
+    layer->enabled = true;
+    layer->setCode("void main() { oNormal = vec4(1.0, 0.0, 0.0, 0.0); }\n");
+    rendering.shaderLayerGroup(Rendering::PRE_SCENE).push_back(layer);
+    ASSERT_TRUE(ShaderManager::instance().ShaderLayersDirty);
+
+    Texture2D* image = renderFrame(*view);
+    EXPECT_FALSE(ShaderManager::instance().ShaderLayersDirty);
+    EXPECT_EQ(layer->compileResult, 1);
+    expectColour(pixelOf(image, 0, 0), vec4(1.0f, 0.5f, 0.5f, 1.0f), 2e-3f, "the layer's normal");
+    const vec4 centre = pixelOf(image, VIEW_WIDTH / 2, VIEW_HEIGHT / 2);
+    EXPECT_GT(std::fabs(centre.y - 0.5f) + std::fabs(centre.z - 0.5f), 0.05f) << "the cube's normal";
+    rendering.shaderLayerGroup(Rendering::PRE_SCENE).clear();
 }
 
 } // namespace
