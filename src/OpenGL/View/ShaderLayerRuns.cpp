@@ -84,18 +84,14 @@ void applyStencilMode(int32_t mode, bool opaque)
 
 // An own-output layer draws into its output: the back texture while it reads its own front one.
 // Answers the output's size.
-std::pair<int, int> bindOwnOutput(ShaderLayer& layer, bool singleDrawBuffers)
+std::pair<int, int> bindOwnOutput(ShaderLayer& layer)
 {
     FBODoubleBuffer* fbo = layer.output.object;
     if (fbo->texture.size() == 2)
         TAV_ASSERT(fbo->enable() && "s.fbo->enable()");
     else
         TAV_ASSERT(fbo->enableDraw() && "s.fbo->enableDraw()");
-    const GLenum attachment = fbo->drawAttachment();
-    if (singleDrawBuffers)
-        glDrawBuffer(attachment);
-    else
-        glDrawBuffers(1, &attachment);
+    glDrawBuffer(fbo->drawAttachment());
     return {fbo->Width, fbo->Height};
 }
 
@@ -103,6 +99,7 @@ std::pair<int, int> bindOwnOutput(ShaderLayer& layer, bool singleDrawBuffers)
 void bindOpaqueInPlace(GLVisual& view, const FrameUniforms& uniforms)
 {
     GLLayer* target = view.ShaderLayersFbo.object;
+    TAV_ASSERT(target && "a view running shader layers has their target");
     target->copyFrom(view.Layers.object, false);
     TAV_ASSERT(target->enableDraw() && "fbo->enableDraw()");
     if (uniforms.colorOrPbr) {
@@ -157,6 +154,15 @@ void setOpaqueDepthAndStencil(const ShaderLayer& layer)
     }
     state.setDepthMask(layer.depthWrite);
     applyStencilMode(layer.stencilMode, true);
+}
+
+// A final layer in place keeps the depth state; pixels its stencil mode holds back keep the
+// previous image.
+void setFinalStencil(GLVisual& view, const ShaderLayer& layer, const Texture2D* previous)
+{
+    if (layer.stencilMode != 0)
+        copyPreviousImage(view, previous);
+    applyStencilMode(layer.stencilMode, false);
 }
 
 // Clears colour buffer 0 of the bound target by the output's storage class.
@@ -217,8 +223,9 @@ LayerInputs& layerInputs()
     return inputs;
 }
 
-// The samplers in the order of the uniform table: the image (final runs), the view's layers, the
-// material layers (opaque runs that draw materials), the ids, noise, environment and channels.
+// The samplers in the order of the uniform table: the image, the view's layers, the material layers,
+// the ids, noise, environment and channels. `image` is the final runs' input; the opaque runs have
+// none and read the material layers instead while the style draws materials.
 void collectInputs(LayerInputs& inputs, const GLVisual& view, const ShaderLayer& layer, const FrameUniforms& uniforms,
                    Texture2D* image)
 {
@@ -285,7 +292,7 @@ void runLayer(GLVisual& view, ShaderLayer& layer, const FrameUniforms& uniforms,
     Texture2D* image = nullptr; // the final runs' input image
     std::pair<int, int> size(view.Width, view.Height);
     if (layer.ownOutput) {
-        size = bindOwnOutput(layer, !opaque);
+        size = bindOwnOutput(layer);
         if (!opaque)
             image = view.currentImage();
     } else if (opaque) {
@@ -306,11 +313,8 @@ void runLayer(GLVisual& view, ShaderLayer& layer, const FrameUniforms& uniforms,
             turnDepthAndStencilOff();
         else if (opaque)
             setOpaqueDepthAndStencil(layer);
-        else if (layer.stencilMode != 0) {
-            copyPreviousImage(view, image);
-            applyStencilMode(layer.stencilMode, false);
-        } else
-            applyStencilMode(0, false);
+        else
+            setFinalStencil(view, layer, image);
         drawLayer(view, layer, uniforms, image, width, height);
     }
 
