@@ -1,6 +1,7 @@
 // Writes the seed corpus of the scene reader fuzzer: scene files our own writer produces, from the
 // named scenes of the tests. Usage: scene_fuzz_seeds <folder>.
 
+#include "OpenGL/Passes/ObjectShader.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Passes/TextureManager.h"
@@ -53,6 +54,24 @@ void addShaderLayers(Scene&)
     reader.includes = {"?Common 0", ":/shaders/Include/Math.h"};
 }
 
+// The layers above and a tool whose object shader samples the second layer's output and a
+// resource image, with includes of both kinds and an interface variable, so a tool record carries
+// every kind of object-shader channel the load binds after the groups are read.
+void addObjectShaderTools(Scene& scene)
+{
+    addShaderLayers(scene);
+    Tool* tool = scene.root->addChild(distinctTool(12, Shared<Element>(cubeMesh(1))));
+    ObjectShader& shader = tool->objectShader;
+    shader.enabled = true;
+    shader.sections = {"", "lPosition = iPosition;\n", "", "", "oColor = texture(iTex0, vec2(0.5));\n"};
+    shader.instances = 3;
+    shader.channels[0] = Shared<Texture>(Rendering::instance().shaderLayerGroup(1).front()->output->texture.front());
+    shader.channels[2] = TextureManager::instance().get(std::string(), GL_REPEAT, GL_LINEAR);
+    shader.includes = {"?Common 0", ":/shaders/Include/Math.h"};
+    shader.vertexIncludes = {":/shaders/Include/Math.h"};
+    shader.insertIOVariable(-1).name = "vWave";
+}
+
 struct Seed {
     const char* name;
     std::function<void(Scene&)> build;
@@ -67,6 +86,7 @@ const std::vector<Seed> SEEDS{
     {"curves.tvs", addCurveTools, false},
     {"toolbox.tvs", addNestedTools, true},
     {"layers.tvs", addShaderLayers, false},
+    {"object-shaders.tvs", addObjectShaderTools, false},
     {"everything.tvs",
      [](Scene& scene) {
          addNestedTools(scene);
