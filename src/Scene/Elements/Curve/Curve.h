@@ -24,6 +24,7 @@
 //   validator              - CurveCheck.cpp
 //   scene-stream record    - CurveFile.cpp
 //   stroke                 - CurveStroke.cpp
+//   drawing                - CurveDraw.cpp
 
 #include "Scene/Elements/Curve/CurveRecords.h"
 #include "Scene/Elements/ElementVBO.h"
@@ -117,6 +118,17 @@ public:
     void updateGeometry(int smooth) override;
     // One event of a paint or sculpt stroke on this curve (paintCurveStroke, CurveStroke.h).
     void stroke(const std::deque<Sculptor*>& strokes) override;
+    // Uploads the line vertices (the current positions of each segment's ends) when the buffers
+    // are dirty; during a sculpt stroke on every second call only. False when there is nothing to
+    // draw.
+    bool buildGeometry() override;
+    // GL_LINES with the curve programs' uniforms: the normalisation, then the transform.
+    void render(const TRenderState& state, const mat34& transform, const InstanceIds& ids, const Material& material,
+                int shapeTag, float time) override;
+    // Instanced lines of a snake item: each instance places the curve with its item matrix.
+    void renderItems(const TRenderState& state, const mat34& transform, const mat34& itemA, bool twoItems,
+                     const mat34& itemB, const InstanceIds& ids, const Material& material, int shapeTag, float time,
+                     int instances) override;
 
     // ---- curve operations ------------------------------------------------------------------------
     // Keeps pointData and segmentFrames at the counts (new entries: scale 1, aux 0, zero frames),
