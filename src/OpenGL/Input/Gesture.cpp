@@ -55,6 +55,23 @@ size_t Assemblor::totalStrokePicks() const
     return total;
 }
 
+const mat34& Assemblor::collectPathPoints(mat34& frame, std::vector<PathPoint>& points, const mat34& M) const
+{
+    const mat34 inverse = mat34Inverse(M);
+    const float scale = float(matrixUniformScale(inverse.linear()));
+    PathPoint point;
+    for (const AStroke& stroke : strokes)
+        for (const ViewPick& pick : stroke.picks) {
+            pick.toPathPoint(point);
+            point.position = vec3(transformPoint(inverse, pick.position));
+            point.normal = vec3(transformDirection(inverse, pick.normal));
+            point.radius = pick.radius * scale;
+            points.push_back(point);
+        }
+    frame = mat34();
+    return frame;
+}
+
 void Sculptor::reset(bool all)
 {
     Gesture::reset(all);

@@ -6,6 +6,7 @@
 // symmetric copy of the picked point) handed to an object's stroke operation, which reads its phase
 // to tell the first, middle and last step.
 
+#include "Math/Matrix3.h"
 #include "Math/Vector.h"
 #include "OpenGL/Input/PathPoint.h"
 #include "OpenGL/Input/ViewPick.h"
@@ -56,6 +57,11 @@ public:
     // The picks over all strokes (the clicked ones not counted).
     size_t totalStrokePicks() const;
     bool hasNoStrokes() const { return strokes.empty(); }
+    // Appends a path point for every pick of the strokes, in stroke and pick order, in the model
+    // space of M: the pick's point (toPathPoint) with its position through M's inverse, its normal
+    // through the inverse's 3x3 part and its radius times the inverse's uniform scale. `frame`,
+    // which it answers, is the identity: the points stay in M's space.
+    const mat34& collectPathPoints(mat34& frame, std::vector<PathPoint>& points, const mat34& M) const;
 
     uint8_t splineMode = 0;       // the gesture began in the spline drawing mode
     int32_t sampleCount = 0;      // samples since the last clear

@@ -415,6 +415,10 @@ public:
     ViewPick secondPick;
     // The tool the running interaction works on.
     Tool* currentObject = nullptr;
+    // While set, the tool whose instance the view places itself, and that instance's frame, which
+    // the pivot hints draw in place of the scene's picked instance.
+    Tool* ownInstanceTool = nullptr;
+    mat34 ownInstance;
     // Keeps computeToolOptionFlag from acting on linked duplicates.
     uint8_t linkedOptionBlock = 0;
     uint8_t linkedOption = 0;

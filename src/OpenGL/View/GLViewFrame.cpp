@@ -2,8 +2,8 @@
 //
 // Contents: the frame's tool marks; the set-up (uniforms kept, camera, instance lists, hovered tool
 // and marks, frame uniforms and pointer values, cleared layers); the end of the frame with the
-// render to file; renderFrame itself, which runs the scene passes and the post effects between
-// them (GLViewScenePasses.cpp, GLViewPostEffects.cpp).
+// render to file; renderFrame itself, which runs the scene passes, the post effects and the
+// interaction hints between them (GLViewScenePasses.cpp, GLViewPostEffects.cpp, GLViewHints.cpp).
 
 #include "OpenGL/View/GLViewFrame.h"
 
@@ -170,7 +170,8 @@ Texture2D* renderFrame(GLView& view)
         return renderFrame(view);
     }
     renderScenePasses(view);
-    return endFrameRender(view, renderPostEffects(view), inputChanged);
+    Texture2D* image = renderPostEffects(view);
+    return endFrameRender(view, renderInteractionHints(view, image), inputChanged);
 }
 
 Texture2D* renderAnimatedFrame(GLView* view, double dt)

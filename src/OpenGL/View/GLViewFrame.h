@@ -9,7 +9,8 @@
 //
 // Sources: GLViewFrame.cpp (the order of the frame, its set-up and end), GLViewFrameUniforms.cpp
 // (the frame uniforms and the pointer values), GLViewScenePasses.cpp (the scene passes),
-// GLViewPostEffects.cpp (the post effects and the frame image's last steps).
+// GLViewPostEffects.cpp (the post effects and the frame image's last steps), GLViewHints.cpp (the
+// interaction hints and their depth mix).
 
 #include <cstdint>
 
@@ -42,6 +43,14 @@ void renderScenePasses(GLView& view);
 // mix of this frame's hints; answers the frame's image, the view's current image. Depth writes are
 // on afterwards, whatever the passes left.
 Texture2D* renderPostEffects(GLView& view);
+
+// The hints of the running action (brush circles, the drawn stroke, placement circles, the
+// inverse-kinematics chain, the rubber band, pivot axes, curve overlays, cut lines) drawn into the
+// view's hint layer and mixed over `image`, the post effects' result, by depth: behind the scene's
+// surfaces at a fifth of their alpha. Answers the mixed image (the layers' colour target), or
+// `image` itself when no hint was drawn: while accumulating, for a pick of kind 9 and while a
+// context menu is open (GLViewHints.cpp).
+Texture2D* renderInteractionHints(GLView& view, Texture2D* image);
 
 // Single post effects as the chain runs them, on the current image of a view bound for drawing.
 // The screen-space reflections, traced along the reflected view rays over the depth image at the

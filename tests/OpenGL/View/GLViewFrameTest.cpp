@@ -208,6 +208,7 @@ TEST_F(GLViewFrameTest, TheBaseActionCollectsTheChainOfTheHoveredInstanceOnly)
 // moved camera; the image and the end of the frame come once, from the inner frame.
 TEST_F(GLViewFrameTest, AResetRequestRendersTheFrameTwiceAndEndsItOnce)
 {
+    ActStruct::instance().current = ActionIdle; // no hints: the image is the post effects'
     view->camera = ViewCamera();
     renderFrame(*view);
     const FrameUniforms before = rendering.frameUniforms;
@@ -391,6 +392,8 @@ TEST_F(GLViewFrameTest, ThePassPlanFollowsTheStyleAndTheOptions)
          false},
     };
     OpenGLManager& state = OpenGLManager::instance();
+    // The idle action draws no interaction hints over the plan.
+    ActStruct::instance().current = ActionIdle;
     for (const Row& row : rows) {
         SCOPED_TRACE("style " + std::to_string(row.style) + ", options " + std::to_string(row.options)
                      + (row.accumulate ? ", accumulating" : "") + (row.transparent ? ", transparent content" : ""));
