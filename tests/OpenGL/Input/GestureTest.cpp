@@ -1,9 +1,11 @@
-// The gestures: phases, the strokes of the view's gesture and their clearing, and the samples of a
-// sculptor.
+// The gestures: phases, the strokes of the view's gesture, their clearing and their path points,
+// and the samples of a sculptor.
 
 #include "OpenGL/Input/Gesture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace tav {
 namespace {
@@ -44,6 +46,38 @@ TEST(GestureTest, StrokesBeginOnACopyOfThePickAndCountOneSampleEach)
     gesture.clear(false, true);
     EXPECT_TRUE(gesture.picks.empty());
     EXPECT_EQ(gesture.splineMode, 0);
+}
+
+// The stroke picks as path points in M's model space: positions through M's inverse, normals
+// through its 3x3 part, radii by its scale; the clicked picks are not points and the frame stays
+// the identity.
+TEST(GestureTest, PathPointsAreTheStrokePicksInTheModelSpaceOfTheReference)
+{
+    Assemblor gesture;
+    gesture.picks.push_back(pickAt(1));
+    ViewPick pick = pickAt(10);
+    pick.controlType = 1;
+    pick.position = dvec3(5, 2, 4);
+    pick.normal = dvec3(0, 0, 1);
+    pick.radius = 3.0f;
+    gesture.beginStroke(pick);
+    pick.controlType = 3;
+    pick.position = dvec3(1, 6, 4);
+    gesture.beginStroke(pick);
+    // Scale 2, then a move by (1, 2, 4).
+    const mat34 M = diagonalTransform(2.0, dvec3(1, 2, 4));
+    std::vector<PathPoint> points;
+    mat34 frame = M;
+    EXPECT_EQ(&gesture.collectPathPoints(frame, points, M), &frame);
+    EXPECT_EQ(frame, mat34());
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].tag, 1);
+    EXPECT_EQ(points[0].pixel.x, 10.0f);
+    EXPECT_EQ(points[0].position, vec3(2, 0, 0));
+    EXPECT_EQ(points[0].normal, vec3(0, 0, 0.5f));
+    EXPECT_FLOAT_EQ(points[0].radius, 1.5f);
+    EXPECT_EQ(points[1].tag, 3);
+    EXPECT_EQ(points[1].position, vec3(0, 2, 0));
 }
 
 TEST(GestureTest, ResetEmptiesWhatEachGestureRecords)

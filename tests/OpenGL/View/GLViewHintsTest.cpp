@@ -350,6 +350,72 @@ TEST_F(GLViewHintsTest, ADrawStrokeJoinsItsPathOpenOrClosedAndShowsItsControlPoi
     }
 }
 
+// Waiting to place the tool-box object, its circle of half the gizmo's size about the gizmo; once
+// a second pick places it, about that pick, scaled by its pixel size and radius over the first's.
+TEST_F(GLViewHintsTest, ThePlacementCircleFollowsTheGizmoOrTheSecondPickAtItsSize)
+{
+    Texture2D* image = renderImage();
+    ActStruct::instance().current = ActionInsert;
+    moveMouse(80, 60);
+    const dvec3 centre = worldAt(80, 60), second = worldAt(50, 70);
+    const double pixel = length(worldAt(81, 60) - centre);
+    view->gizmoFrame = diagonalTransform(40.0 * pixel, centre);
+    view->currentPick.pixelVector = dvec3(pixel, 0, 0);
+    view->currentPick.radius = 2.0f;
+    struct Case {
+        int32_t secondKind;
+        double pixelRatio;
+        float radius;
+        dvec3 expectedCentre;
+        double expectedRadius; // pixels
+    };
+    for (const Case& c : {Case{PickNone, 1.0, 2.0f, centre, 20.0}, Case{PickObject, 1.5, 1.0f, second, 15.0},
+                          Case{PickBlocked, 1.5, 1.0f, centre, 20.0}}) {
+        SCOPED_TRACE(::testing::Message() << "second pick of kind " << c.secondKind);
+        view->secondPick.kind = c.secondKind;
+        view->secondPick.position = second;
+        view->secondPick.pixelVector = dvec3(0, c.pixelRatio * pixel, 0);
+        view->secondPick.radius = c.radius;
+        ASSERT_EQ(renderInteractionHints(*view, image), view->Layers->ColorAlpha);
+        const Image hints = hintLayer();
+        const dvec2 middle = pixelOf(c.expectedCentre);
+        int onCircle = 0;
+        for (int i = 0; i < 72; ++i) {
+            const double angle = 2 * HINTS_PI * i / 72;
+            onCircle +=
+                hints.near(middle + dvec2(std::cos(angle), std::sin(angle)) * c.expectedRadius, colourOf(0xFFFFDD33));
+        }
+        EXPECT_GT(onCircle, 68);
+        EXPECT_FALSE(hints.near(middle, colourOf(0xFFFFDD33), 3)) << "a circle, not a disc";
+    }
+}
+
+// The Base action's chain: a point at each chain tool's pivot and at the second pick, joined in
+// order.
+TEST_F(GLViewHintsTest, TheInverseKinematicsChainJoinsThePivotsAndTheSecondPick)
+{
+    Tool* cube = addCube();
+    Texture2D* image = renderImage();
+    ActStruct::instance().current = ActionBase;
+    moveMouse(80, 60);
+    const dvec2 pixels[3] = {{30, 30}, {80, 90}, {130, 30}};
+    cube->pivot = translationTransform(worldAt(30, 30) - worldAt(80, 90));
+    view->chainTools = {cube, cube};
+    view->chainTransforms = {translationTransform(worldAt(80, 90)),
+                             translationTransform(worldAt(80, 90) - cube->pivot.translation())};
+    view->secondPick.position = worldAt(130, 30);
+    ASSERT_EQ(renderInteractionHints(*view, image), view->Layers->ColorAlpha);
+    const Image hints = hintLayer();
+    const vec4 green = colourOf(0xFF00FF00);
+    for (const dvec2& p : pixels)
+        EXPECT_TRUE(hints.near(p, green, 0)) << p.x << ", " << p.y;
+    EXPECT_TRUE(hints.near((pixels[0] + pixels[1]) * 0.5, green));
+    EXPECT_TRUE(hints.near((pixels[1] + pixels[2]) * 0.5, green));
+    EXPECT_FALSE(hints.near((pixels[0] + pixels[2]) * 0.5, green, 3)) << "not closed";
+    view->chainTools.clear();
+    view->chainTransforms.clear();
+}
+
 // The rectangle's corners are the drag's two pixels, whichever way it went; without extent only
 // the image.
 TEST_F(GLViewHintsTest, TheRubberBandIsTheSameWhicheverWayItIsDraggedAndAbsentWithoutExtent)
