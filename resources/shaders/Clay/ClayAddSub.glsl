@@ -1,5 +1,23 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// Add, Sub, Clay, Scrape, Flatten: each vertex within the ramp is pushed along the normal up to
+// the plane at height radii above the centre; vertices beyond it stay. PARAMETERS = (1/r, falloff,
+// height, r * strength).
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
-#include ":/shaders/Include/Placeholder/ImagePass.h"
+#include ":/shaders/Include/ClayRecords.h"
+#include ":/shaders/Include/ClayBrush.h"
+uniform isampler2D VertsInfo;
+uniform sampler2D Positions;
+uniform vec4 PARAMETERS;
+uniform vec3 center;
+uniform vec3 normal;
+layout(location = 0) out vec3 deformation;
+
+void main()
+{
+    CLAY_VERTEX(info, x);
+    vec3 p = (x - center) * PARAMETERS.x;
+    float w = ramp(length(p), PARAMETERS.y);
+    float d = max(PARAMETERS.z - dot(p, normal), 0.0);
+    deformation = w * PARAMETERS.w * d * normal;
+}

@@ -1,5 +1,26 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// Chisel and Carve: a rectangle along the stroke, one radius either side along and across it,
+// raised along the normal up to the elevation (in radii). "frame" carries the 1/r scale, "normal"
+// the signed depth; PARAMETERS.y is the elevation.
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
-#include ":/shaders/Include/Placeholder/ImagePass.h"
+#include ":/shaders/Include/ClayRecords.h"
+#include ":/shaders/Include/ClayBrush.h"
+uniform isampler2D VertsInfo;
+uniform sampler2D Positions;
+uniform vec2 PARAMETERS;
+uniform vec3 center;
+uniform vec3 normal;
+uniform mat3 frame;
+layout(location = 0) out vec3 deformation;
+
+void main()
+{
+    CLAY_VERTEX(info, x);
+    float elevation = PARAMETERS.y;
+    vec3 q = (x - center) * frame;
+    vec3 s = vec3(abs(q.x) <= 1.0, abs(q.y) <= 1.0, abs(q.z) <= elevation);
+    float d = max(elevation * s.x * s.y - q.z, 0.0);
+    d *= S(clamp((abs(q.x) - 1.0) / (0.2 - 1.0), 0.0, 1.0)) * S(clamp((abs(q.y) - 1.0) / (0.7 - 1.0), 0.0, 1.0)) * s.z;
+    deformation = d * normal;
+}

@@ -1,5 +1,22 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// Bend: lines along "axis" wrapped onto circles about the point centre - R * modif.
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
-#include ":/shaders/Include/Placeholder/ImagePass.h"
+#include ":/shaders/Include/ClayRecords.h"
+#include ":/shaders/Include/ClayBrush.h"
+uniform isampler2D VertsInfo;
+uniform sampler2D Positions;
+uniform vec3 center;
+uniform vec3 axis;
+uniform vec3 modif;
+uniform float R;
+layout(location = 0) out vec3 deformation;
+
+void main()
+{
+    CLAY_VERTEX(info, x);
+    vec3 v = x - center;
+    float s = dot(v, axis), t = dot(v, modif);
+    float rho = t + R, phi = s / R;
+    deformation = axis * (rho * sin(phi) - s) + modif * (rho * cos(phi) - rho);
+}

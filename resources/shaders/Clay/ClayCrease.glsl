@@ -1,5 +1,26 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// Crease and Ridge: inside the ramp, smooth along the stroke and very sharp across it.
+// PARAMETERS = (1/r, falloff).
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
-#include ":/shaders/Include/Placeholder/ImagePass.h"
+#include ":/shaders/Include/ClayRecords.h"
+#include ":/shaders/Include/ClayBrush.h"
+uniform isampler2D VertsInfo;
+uniform sampler2D Positions;
+uniform vec2 PARAMETERS;
+uniform vec3 center;
+uniform vec3 normal;
+uniform mat3 frame;
+layout(location = 0) out vec3 deformation;
+
+void main()
+{
+    CLAY_VERTEX(info, x);
+    vec3 p = (x - center) * PARAMETERS.x;
+    float w = ramp(length(p), PARAMETERS.y);
+    vec3 q = abs(p * frame);
+    float along = S(clamp(1.0 - q.x, 0.0, 1.0));
+    float t = 1.0 - q.y;
+    float t2 = t * t, t4 = t2 * t2;
+    deformation = w * along * (t4 * t4) * normal;
+}

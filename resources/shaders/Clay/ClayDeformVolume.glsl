@@ -1,5 +1,28 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// DeformVolume: the drag along frame[2] spread by the radial kernel A = 1 - 4t^3 + 3t^4, with the
+// term that keeps the displacement field free of divergence. PARAMETERS = (1/r^2, drag length).
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
-#include ":/shaders/Include/Placeholder/ImagePass.h"
+#include ":/shaders/Include/ClayRecords.h"
+#include ":/shaders/Include/ClayBrush.h"
+uniform isampler2D VertsInfo;
+uniform sampler2D Positions;
+uniform vec2 PARAMETERS;
+uniform vec3 center;
+uniform mat3 frame;
+layout(location = 0) out vec3 deformation;
+
+void main()
+{
+    CLAY_VERTEX(info, x);
+    vec3 u = x - center;
+    float t2 = dot(u, u) * PARAMETERS.x;
+    deformation = vec3(0.0);
+    if (t2 < 1.0) {
+        float t = sqrt(t2);
+        float A = 1.0 - t2 * t * (4.0 - 3.0 * t);
+        float B = 12.0 * (t - t2) * PARAMETERS.x;
+        vec3 f0 = frame[0], f1 = frame[1], f2 = frame[2];
+        deformation = PARAMETERS.y * A * (A * f2 + B * (dot(u, f1) * cross(u, f0) - dot(u, f0) * cross(u, f1)));
+    }
+}

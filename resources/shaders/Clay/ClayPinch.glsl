@@ -1,5 +1,20 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// Pinch (Grow with a negative amount): vertices pulled towards the centre.
+// PARAMETERS = (1/r, amount).
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
-#include ":/shaders/Include/Placeholder/ImagePass.h"
+#include ":/shaders/Include/ClayRecords.h"
+#include ":/shaders/Include/ClayBrush.h"
+uniform isampler2D VertsInfo;
+uniform sampler2D Positions;
+uniform vec2 PARAMETERS;
+uniform vec3 center;
+layout(location = 0) out vec3 deformation;
+
+void main()
+{
+    CLAY_VERTEX(info, x);
+    vec3 u = x - center;
+    float b = 1.0 - min(dot(u, u) * PARAMETERS.x * PARAMETERS.x, 1.0);
+    deformation = -(b * b * PARAMETERS.y) * u;
+}

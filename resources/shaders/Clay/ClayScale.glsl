@@ -1,5 +1,17 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// Scale and ScaleDirection about the pivot, component-wise by "delta".
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
-#include ":/shaders/Include/Placeholder/ImagePass.h"
+#include ":/shaders/Include/ClayRecords.h"
+#include ":/shaders/Include/ClayBrush.h"
+uniform isampler2D VertsInfo;
+uniform sampler2D Positions;
+uniform vec3 center;
+uniform vec3 delta;
+layout(location = 0) out vec3 deformation;
+
+void main()
+{
+    CLAY_VERTEX(info, x);
+    deformation = (x - center) * delta;
+}

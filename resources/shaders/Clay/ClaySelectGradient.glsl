@@ -1,5 +1,20 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// Gradient weights: the strength behind the start plane, falling linearly to 0 at the end of the
+// drag ("direction" is the drag over its squared length), in x.
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
-#include ":/shaders/Include/Placeholder/ImagePass.h"
+#include ":/shaders/Include/ClayRecords.h"
+#include ":/shaders/Include/ClayBrush.h"
+uniform isampler2D VertsInfo;
+uniform sampler2D Positions;
+uniform float strength;
+uniform vec3 center;
+uniform vec3 direction;
+layout(location = 0) out vec3 weight;
+
+void main()
+{
+    CLAY_VERTEX(info, x);
+    float s = dot(x - center, direction);
+    weight = vec3(strength * (1.0 - clamp(s, 0.0, 1.0)), 0.0, 0.0);
+}

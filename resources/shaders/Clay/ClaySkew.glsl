@@ -1,5 +1,19 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// Skew: a shear along "axis" proportional to the offset along "modif".
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
-#include ":/shaders/Include/Placeholder/ImagePass.h"
+#include ":/shaders/Include/ClayRecords.h"
+#include ":/shaders/Include/ClayBrush.h"
+uniform isampler2D VertsInfo;
+uniform sampler2D Positions;
+uniform vec3 center;
+uniform vec3 axis;
+uniform vec3 modif;
+layout(location = 0) out vec3 deformation;
+
+void main()
+{
+    CLAY_VERTEX(info, x);
+    vec3 v = x - center;
+    deformation = dot(v, modif) * axis;
+}

@@ -1,5 +1,26 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// Twist: the offset perpendicular to the axis, in radius units, turned about the axis and weighted
+// by (1 - rho)^2. PARAMETERS = (1/r, cos - 1, sin).
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
-#include ":/shaders/Include/Placeholder/ImagePass.h"
+#include ":/shaders/Include/ClayRecords.h"
+#include ":/shaders/Include/ClayBrush.h"
+uniform isampler2D VertsInfo;
+uniform sampler2D Positions;
+uniform vec3 PARAMETERS;
+uniform vec3 center;
+uniform vec3 axis;
+layout(location = 0) out vec3 deformation;
+
+void main()
+{
+    CLAY_VERTEX(info, x);
+    vec3 p = (x - center) * PARAMETERS.x;
+    float rho = dot(p, p);
+    deformation = vec3(0.0);
+    if (rho < 1.0) {
+        float w = (1.0 - rho) * (1.0 - rho);
+        vec3 v = p - dot(p, axis) * axis;
+        deformation = w * (v * PARAMETERS.y + cross(axis, v) * PARAMETERS.z);
+    }
+}

@@ -1,6 +1,17 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// The vertex stage of the clay render programs: each corner's position, corner normal, ids and
+// (MESH_PBR) corner material come from the GPU mirror (Include/ClayCorner.h).
 #define VERTEX_SHADER
-uniform sampler2D Positions;
-#define PLACEHOLDER_POSITION texelFetch(Positions, ivec2(gl_VertexID, 0), 0).xyz
-#define PLACEHOLDER_NORMAL vec3(0.0, 0.0, 1.0)
-#include ":/shaders/Include/Placeholder/RenderVertex.h"
+#ifdef MESH_PBR
+#include ":/shaders/Include/MaterialUtils.h"
+#endif
+#include ":/shaders/Include/ClayRecords.h"
+#include ":/shaders/Include/ClayCorner.h"
+
+void main()
+{
+    setCornerOutputs();
+#if !defined(RENDER_FAST) && !defined(DEPTH_ONLY)
+    vNormal = NormalMatrix * cornerNormal();
+#endif
+    gl_Position = ProjectionModelViewMatrix * vec4(cornerPosition(), 1.0);
+}
