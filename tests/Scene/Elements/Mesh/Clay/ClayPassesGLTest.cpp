@@ -242,5 +242,262 @@ TEST_F(ClayPassesGLTest, CommitsAccumulateOrPreviewFromTheStart)
         EXPECT_NEAR(length(preview[i] - (twice[i] + d)), 0.0f, TOLERANCE) << "start + d, " << i;
 }
 
+TEST_F(ClayPassesGLTest, TheStampKeepsItsImageAspectAndMirrorsOnMirroredCopies)
+{
+    // Four columns of one row each of a 4 x 2 image: the image is twice as wide as high.
+    const std::vector<float> texels = {0.25f, 0, 0, 1, 0.5f, 0, 0, 1, 0.75f, 0, 0, 1, 1.0f, 0, 0, 1,
+                                       0.1f,  0, 0, 1, 0.2f, 0, 0, 1, 0.3f,  0, 0, 1, 0.4f, 0, 0, 1};
+    const Shared<Texture2D> image = floatImage(4, 2, texels);
+    Rendering::instance().Alpha = image.object;
+    const vec3 n(0, 0, 1);
+    ClayBrushInputs in = copiesAt({vec3(2.13f, 1.91f, 0.0f), vec3(1.87f, 2.09f, 0.0f)}, vec3(1.7f, 0.4f, 0.0f), n);
+    in.mirrorMask = 2;
+    const float strength = 0.6f;
+    for (bool centred : {true, false}) {
+        clay->stampPass(in, strength, true, centred);
+        const float g = length(in.seconds[0]), reach = float(1.4142 * double(g));
+        expectDeformations(
+            [&](const vec3& x, size_t) {
+                vec3 total;
+                for (size_t k = 0; k < 2; ++k) {
+                    vec3 d = in.seconds[k], m = n;
+                    const bool mirrored = k == 1;
+                    const mat3 f = centred ? frameFromTwoAxes(d, m, false, mirrored)
+                                           : frameFromTwoAxesKeepFirst(d, m, false, mirrored);
+                    const vec3 p = (x - in.centres[k]) / reach, q = rowTimes(p, f);
+                    if (dot(p, p) > 1 || std::fabs(q.x) >= 0.707f || std::fabs(q.y) >= 0.707f)
+                        continue;
+                    const float u = 0.707f * 4 / 4 * q.x + 0.5f, v = 0.707f * 4 / 2 * q.y + 0.5f;
+                    const int tx = std::min(std::max(int(std::floor(u * 4)), 0), 3);
+                    const int ty = std::min(std::max(int(std::floor(v * 2)), 0), 1);
+                    total = total + n * (texels[size_t(4 * (ty * 4 + tx))] * strength * g);
+                }
+                return total;
+            },
+            centred ? "centred stamp" : "stamp at the ends");
+    }
+    Rendering::instance().Alpha = nullptr;
+    clay->fillDeformations(vec3(1, 1, 1));
+    clay->stampPass(in, strength, true, true);
+    EXPECT_EQ(texelsOf(clay->deformations)[0], vec3(1, 1, 1)) << "no alpha image: nothing drawn";
+}
+
+TEST_F(ClayPassesGLTest, DeformVolumeSpreadsTheDragByItsKernel)
+{
+    const vec3 drag(0.6f, 0.2f, 0.3f);
+    ClayBrushInputs in = copiesAt({vec3(2.1f, 1.9f, 0.0f)}, drag, vec3(0, 0, 1));
+    in.frames.push_back(basisFromAxis(drag));
+    const float r = 1.6f;
+    clay->deformVolumePass(in, length(drag), r);
+    expectDeformations(
+        [&](const vec3& x, size_t) {
+            const vec3 u = x - in.centres[0];
+            const float t2 = dot(u, u) / (r * r);
+            if (t2 >= 1)
+                return vec3();
+            const float t = std::sqrt(t2), A = 1 - t2 * t * (4 - 3 * t), B = 12 * (t - t2) / (r * r);
+            const mat3& f = in.frames[0];
+            const vec3 f0 = f.axis(0), f1 = f.axis(1), f2 = f.axis(2);
+            return (f2 * A + (cross(u, f0) * dot(u, f1) - cross(u, f1) * dot(u, f0)) * B) * (length(drag) * A);
+        },
+        "DeformVolume");
+}
+
+// The grid with vertex 6 fixed and vertex 12 a sharp corner (all four of its edges sharp).
+class ClaySmoothGLTest : public ClayPassesGLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        PolygonSoup soup = grid(4);
+        for (size_t i = 0; i < soup.points.size(); ++i)
+            soup.points[i].z = 0.1f * std::sin(float(i));
+        auto mesh = buildMesh(soup);
+        mesh->verts[6].flags |= 0x04;
+        mesh->verts[12].setSharp(true);
+        for (size_t e = 0; e < mesh->edges.size(); ++e)
+            if (mesh->edges[e].v1 == 12 || mesh->edges[e].v0 == 12)
+                mesh->edges[e].setSharp(true);
+        clay = std::make_unique<Clay>(*mesh);
+        ASSERT_TRUE(clay->buildGeometry());
+        bindVertexTargets();
+        start = positionsOf(clay->positionsIndex.current);
+    }
+};
+
+TEST_F(ClaySmoothGLTest, SmoothAveragesTheRingButFixedVerticesAndSharpCornersStay)
+{
+    const Clay& c = *clay;
+    const vec3 centre(2.2f, 1.8f, 0.0f);
+    const float r = 2.6f, amount = 0.6f;
+    clay->smoothPass(copiesAt({centre}, vec3(), vec3()), amount, r);
+    expectDeformations(
+        [&](const vec3& x, size_t i) {
+            const MeshVertex& v = c.verts[i];
+            const vec3 p = (x - centre) / r;
+            if (v.hasFlag(0x04) || dot(p, p) >= 1)
+                return vec3();
+            const bool sharp = v.sharp();
+            vec3 sum;
+            int count = 0;
+            for (int e = v.e;;) {
+                const MeshEdge& edge = c.edges[size_t(e)];
+                if ((edge.sharp() || edge.border()) == sharp) {
+                    sum = sum + start[size_t(edge.v0)];
+                    ++count;
+                }
+                const MeshEdge& next = c.edges[size_t(edge.e1)];
+                if (next.border()) {
+                    sum = sum + start[size_t(next.v1)];
+                    ++count;
+                    break;
+                }
+                e = next.h;
+                if (e == v.e)
+                    break;
+            }
+            if (count == 0 || (sharp && count > 2))
+                return vec3();
+            return (sum / float(count) - x) * ((1 - dot(p, p)) * (1 - dot(p, p)) * amount);
+        },
+        "Smooth");
+    const std::vector<vec3> d = texelsOf(clay->deformations);
+    EXPECT_EQ(d[6], vec3()) << "fixed";
+    EXPECT_EQ(d[12], vec3()) << "a sharp corner";
+    EXPECT_NE(d[7], vec3());
+    EXPECT_NE(d[2], vec3()) << "a border vertex moves along its border";
+}
+
+// Decoded channels: colour-alpha, light-thickness (0..8191), roughness, metalness (0..4095).
+struct Channels {
+    float ca[4], lt[4], rm[2];
+};
+Channels decoded(const MaterialWords& w)
+{
+    Channels c;
+    for (int i = 0; i < 4; ++i) {
+        c.ca[i] = float(w[size_t(i)] >> 19);
+        c.lt[i] = float((w[size_t(i)] >> 6) & 0x1fffu);
+    }
+    c.rm[0] = float((w[0] & 63u) << 6 | (w[2] & 63u));
+    c.rm[1] = float((w[1] & 63u) << 6 | (w[3] & 63u));
+    return c;
+}
+MaterialWords encoded(const Channels& c)
+{
+    MaterialWords w{};
+    const uint32_t rm[2] = {uint32_t(c.rm[0]) & 0xfffu, uint32_t(c.rm[1]) & 0xfffu};
+    const uint32_t low[4] = {rm[0] >> 6, rm[1] >> 6, rm[0] & 63u, rm[1] & 63u};
+    for (int i = 0; i < 4; ++i)
+        w[size_t(i)] = (uint32_t(c.ca[i]) & 0x1fffu) << 19 | (uint32_t(c.lt[i]) & 0x1fffu) << 6 | low[i];
+    return w;
+}
+float mixed(float a, float b, float t) { return a + (b - a) * t; }
+
+// The grid of data type 1, each corner its own material.
+class ClayMaterialGLTest : public ClayPassesGLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        auto mesh = buildMesh(grid(4));
+        mesh->setDataType(1);
+        for (size_t e = 0; e < mesh->edges.size(); ++e) {
+            Material m;
+            m.setColorBits(int(100 * e), int(8191 - 50 * e), 4000, 3000);
+            m.setLightBits(int(20 * e), 10, 8000, 77);
+            m.setRoughness(int(60 * e));
+            m.setMetalness(4095 - int(e));
+            mesh->edgeAttributes[e] = m.words;
+        }
+        mesh->edgeAttributes[3][0] = (mesh->edgeAttributes[3][0] & 0x7ffffu) | 8191u << 19;
+        clay = std::make_unique<Clay>(*mesh);
+        ASSERT_TRUE(clay->buildGeometry());
+        bindVertexTargets();
+        start = positionsOf(clay->positionsIndex.current);
+        before = materialsOf(clay->materialsIndex.current);
+    }
+
+    std::vector<MaterialWords> materialsOf(int index) const
+    {
+        std::vector<MaterialWords> words(size_t(clay->layout.halfEdges.texels()));
+        clay->readMaterials(index, &words[0][0]);
+        return words;
+    }
+
+    std::vector<MaterialWords> before;
+};
+
+TEST_F(ClayMaterialGLTest, PaintMovesTheMaskedChannelsByTheWeightClampedTo1)
+{
+    const std::array<vec4, 4> brush = {vec4(8000, 200, 1000, 50), vec4(10, 20, 30, 40), vec4(1, 0, 0, 1),
+                                       vec4(1000, 3000, 1, 0)};
+    for (float weight : {0.5f, 3.0f}) {
+        const ClayTriple triple = clay->materialsIndex;
+        bindVertexTargets();
+        clay->fillDeformations(vec3(weight, 0, 0));
+        const std::vector<MaterialWords> from = materialsOf(triple.current);
+        clay->materialPass(brush);
+        EXPECT_EQ(clay->materialsIndex.current, triple.previous) << "painting swaps the triple";
+        const std::vector<MaterialWords> after = materialsOf(clay->materialsIndex.current);
+        const float w = std::min(weight, 1.0f);
+        for (size_t e = 0; e < clay->edges.size(); ++e) {
+            Channels c = decoded(from[e]);
+            for (int i = 0; i < 3; ++i)
+                c.ca[i] = mixed(c.ca[i], brush[0][i], w);
+            c.lt[3] = mixed(c.lt[3], brush[1].w, w);
+            c.rm[0] = mixed(c.rm[0], brush[3].x, w);
+            EXPECT_EQ(after[e], encoded(c)) << "weight " << weight << ", half-edge " << e;
+            EXPECT_EQ(after[e][3] >> 19, from[e][3] >> 19) << "alpha unmasked";
+        }
+        for (size_t e = clay->edges.size(); e < after.size(); ++e)
+            EXPECT_EQ(after[e], MaterialWords{}) << "padding";
+    }
+}
+
+TEST_F(ClayMaterialGLTest, SmoothingExtrapolatesWithoutSpillingIntoTheNeighbouringFields)
+{
+    clay->fillDeformations(vec3(2.0f, 0, 0));
+    clay->smoothMaterialPass();
+    const std::vector<MaterialWords> after = materialsOf(clay->materialsIndex.current);
+    const Clay& c = *clay;
+    for (size_t e = 0; e < c.edges.size(); ++e) {
+        Channels sum{};
+        int count = 0;
+        const int startEdge = c.sharpStartEdge(int(e));
+        for (int k = startEdge, steps = 0; steps < 64; ++steps) {
+            k = c.edges[size_t(k)].e1;
+            const Channels n = decoded(before[size_t(k)]);
+            for (int i = 0; i < 4; ++i) {
+                sum.ca[i] += n.ca[i];
+                sum.lt[i] += n.lt[i];
+            }
+            sum.rm[0] += n.rm[0];
+            sum.rm[1] += n.rm[1];
+            ++count;
+            const MeshEdge& edge = c.edges[size_t(k)];
+            if (edge.border() || edge.sharp() || edge.h == startEdge)
+                break;
+            k = edge.h;
+        }
+        Channels own = decoded(before[e]);
+        auto extrapolate = [&](float v, float s, float hi) {
+            return std::min(std::max(mixed(v, s / float(count), 2.0f), 0.0f), hi);
+        };
+        for (int i = 0; i < 4; ++i) {
+            own.ca[i] = extrapolate(own.ca[i], sum.ca[i], 8191);
+            own.lt[i] = extrapolate(own.lt[i], sum.lt[i], 8191);
+        }
+        own.rm[0] = extrapolate(own.rm[0], sum.rm[0], 4095);
+        own.rm[1] = extrapolate(own.rm[1], sum.rm[1], 4095);
+        const MaterialWords expected = encoded(own);
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_NEAR(double(after[e][k] >> 19), double(expected[k] >> 19), 1.0) << e << " colour " << k;
+            EXPECT_NEAR(double((after[e][k] >> 6) & 0x1fffu), double((expected[k] >> 6) & 0x1fffu), 1.0) << e;
+        }
+        EXPECT_NEAR(decoded(after[e]).rm[1], own.rm[1], 64.0) << e << " metalness keeps its field";
+    }
+}
+
 } // namespace
 } // namespace tav::test
