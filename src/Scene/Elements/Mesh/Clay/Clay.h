@@ -14,6 +14,7 @@
 //   ClayBrushPasses.cpp     - the local brushes: one draw per symmetric copy into "Deformations"
 //   ClayTransformPasses.cpp - the brushes that move the whole clay about its pivot
 //   ClayCommitPasses.cpp    - displacements onto the positions, weights onto the corner materials
+//   ClayStroke.cpp          - the stroke events and their undo steps (ClayCommands.h)
 //
 // Construction makes no GL call (the mesh capture builds a clay on a worker); the mirror is made,
 // used and released on the GUI thread with the context current.
@@ -140,6 +141,14 @@ public:
     // Each weighted corner towards the mean of its sector; the triple always swaps.
     void smoothMaterialPass();
 
+    // ---- strokes (ClayStroke.cpp) -------------------------------------------------------------
+    // One stroke event: one Sculptor per symmetric copy, the first giving the action and phase.
+    // Replaces the mesh's stroke whole: the CPU deformers and their scratch pads are not used.
+    void stroke(const std::deque<Sculptor*>& strokes) override;
+    // Gathers the brush inputs at the first copy's sample lastIndex (its previous sample too) from
+    // every copy and runs the action's pass, then the commit. phase 0 first, 1 middle, 2 last.
+    bool brushStroke(const std::deque<Sculptor*>& strokes, int lastIndex, int phase) override;
+
     // ---- drawing (ClayRender.cpp) --------------------------------------------------------------
     bool buildBuffers(const TRenderState& state, bool objectShader) override;
     Shader* shaderFor(const TRenderState& state) override;
@@ -170,6 +179,16 @@ public:
     uint8_t dataTypeReset = 0;
 
 private:
+    // The current texture onto the spare one: the stroke's undo snapshot.
+    void snapshotForUndo(bool paint);
+    // Swaps in a result built from the stroke's start, refreshes the normals and records the step.
+    void endStroke(bool paint);
+    void twistAngle(const Sculptor& first, const vec3& from, const vec3& to, float radius, float& cosine,
+                    float& sine) const;
+    // The pass of the action code; false for codes without one.
+    bool dispatchBrush(int code, float strength, float force, float radius, float falloff, float elevation,
+                       float amount, float twistCos, float twistSin, float dragLength);
+    ClayBrushInputs brushInputs;
     bool upload();
     void releaseMirror();
     // Set when the mesh was refused as too large, so that the refusal is reported once.
