@@ -3,9 +3,6 @@
 #include "KeyboardState.h"
 #include "OpenGL/Input/PointerState.h"
 
-bool actionsBlocked = false;
-std::string blockTitle;
-
 void blockAllActions(bool v, const std::string& title)
 {
     if (v == actionsBlocked)

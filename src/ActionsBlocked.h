@@ -4,11 +4,9 @@
 // usable while blocked), view interaction and closing the window wait until it is lifted. GUI
 // thread only.
 
-#include <string>
+#include "OpenGL/View/GuiState.h"
 
-extern bool actionsBlocked;
-// The title given with the last change to blocked ("Loading", "Saving" ...).
-extern std::string blockTitle;
+#include <string>
 
 // The receiver of Communicate::BlockAllActions. A second block keeps the first title; a change
 // releases the pointer's buttons and every key, so no drag goes on and no key stays held across

@@ -52,6 +52,8 @@ void ScenePhysics::destroyWorld()
 
 int ScenePhysics::maxSubSteps(float speed) { return std::clamp(int(5.0f * speed), 5, 20); }
 
+int ScenePhysics::collisionObjectCount() const { return world ? world->getNumCollisionObjects() : 0; }
+
 void ScenePhysics::step(double dt)
 {
     if (!world)

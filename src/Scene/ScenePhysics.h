@@ -49,6 +49,8 @@ public:
 
     // The engine world, or null.
     btDiscreteDynamicsWorld* dynamicsWorld() const { return world.get(); }
+    // The collision objects of the world (the ground plane among them); 0 without a world.
+    int collisionObjectCount() const;
     // The sub-step budget of a speed: clamp(int(5 speed), 5, 20).
     static int maxSubSteps(float speed);
     static constexpr double SUB_STEP = 1.0 / 120.0;

@@ -116,13 +116,6 @@ ViewPick& GLView::clearPick()
     return secondPick;
 }
 
-void GLView::lockBrushSize()
-{
-    if (!brushSizeLocked)
-        lockedBrushVector = brushScaleVector(false);
-    brushSizeLocked = true;
-}
-
 void GLView::setViewMode(int32_t mode)
 {
     if (mode == cameraMode)

@@ -22,7 +22,8 @@
 //  - the gesture step, the delete of objects and picked components and the tool chain
 //    (GLViewGestures.cpp), the transform drag (GLViewTransformDrag.cpp);
 //  - the component pick (GLViewComponentPick.cpp);
-//  - the brush size and force (GLViewBrush.cpp);
+//  - the brush size, force and elevation, the lock and the stroke options (GLViewBrush.cpp);
+//  - the on-screen information lines (GLViewInfo.cpp);
 //  - the light's shadow cube map and the shadow pass (GLViewShadow.cpp).
 
 #include "Math/Matrix3.h"
@@ -72,6 +73,12 @@ enum DeleteType : int32_t {
     EraseComponents = 2,
     ErasePatches = 3,
     EraseFeatures = 4,
+};
+
+// One on-screen information line: its colour as the GUI packs it (0xAABBGGRR) and its text.
+struct InfoLine {
+    uint32_t colour = 0;
+    std::string text;
 };
 
 class GLView : public GLVisual {
@@ -175,19 +182,33 @@ public:
     // with no button held, and the interaction ends unless a drawn stroke builds an object; no key
     // is held, the action is idle and the pointer does not count as inside (GLViewFocus.cpp).
     void focusOut();
-    // Locks the brush size to its world size at the current zoom.
-    void lockBrushSize();
     // ---- brush (GLViewBrush.cpp) --------------------------------------------------------------
-    // The brush size in pixels, kept within MIN_BRUSH_SIZE .. MAX_BRUSH_SIZE; asks for a redraw.
+    // The brush size in pixels, kept within MIN_BRUSH_SIZE .. MAX_BRUSH_SIZE. While the first
+    // button is held, a running draw stroke's newest point takes it as its radius and the stroke is
+    // rebuilt; otherwise the placed objects (or SplitBone's picked tool) scale by its ratio to the
+    // size before. Asks for a redraw and tells the toolbar.
     void setBrushSize(float size);
-    // The force of the current action's brush, kept within 0 .. 1; asks for a redraw.
+    // The force of the current action's brush, kept within 0 .. 1; asks for a redraw and tells the
+    // toolbar.
     void setBrushStrength(float strength);
     // The brush size times factor, or, during a stamp stroke, the force, whose stroke is then
     // applied again.
     void scaleBrush(float factor);
-    // The elevation of the current action's brush, kept within -1 .. 1; a drawn stroke's last
-    // point follows the hover pick to the new height.
+    // The elevation of the current action's brush, kept within -1 .. 1; a running draw stroke's
+    // last point follows the hover pick to the new height.
     void setBrushElevation(float elevation);
+    // Locks the brush size to its world size at the current zoom; a second lock keeps the first.
+    void lockBrushSize();
+    // Unlocks a locked brush size, locks an unlocked one.
+    void toggleBrushSizeLock();
+    // The closed-contour (A) and smooth-draw (B) options of drawn strokes; a change rebuilds a
+    // running draw stroke. Both ask for a redraw.
+    void setStrokeOptionA(bool closed);
+    void setStrokeOptionB(bool smooth);
+    // The mirror and rotation toggles about x, y and z and the rotational copies.
+    void setSymmetry(const std::array<bool, 3>& mirror, const std::array<bool, 3>& rotation, int32_t count);
+    // Rebuilds a running draw stroke (after its radius profile changed).
+    void reapplyDrawStroke();
     // 0 orthographic, 1 the projection uses the field of view; a change asks for a redraw.
     void setViewMode(int32_t mode);
 
@@ -217,6 +238,11 @@ public:
     // with lockedAllowed, while the brush size is locked, the vector stored when it was locked.
     vec3 brushScaleVector(bool lockedAllowed) const;
     vec3 pixelWorldVector(float depth, bool lockedAllowed) const;
+
+    // ---- information lines (GLViewInfo.cpp) --------------------------------------------------
+    // Rebuilds infoLines: the block title alone while a task blocks the interface; else the frame
+    // rate, the object counts, the mode and action, and the options that change what a click does.
+    void buildInfoText();
 
     // ---- shadows (GLViewShadow.cpp) ----------------------------------------------------------
     // With shadows on: the depth of the lists seen from lightPosition into the six faces of
@@ -507,8 +533,9 @@ public:
     int32_t mouseY = 0;
     // The in-view GUI holds the wheel.
     uint8_t wheelCaptured = 0;
-    // The on-screen information lines are shown.
-    uint8_t showInfo = 0;
+    // The on-screen information lines are built and shown (GLViewInfo.cpp).
+    uint8_t showInfo = 1;
+    std::deque<InfoLine> infoLines;
 
     // ---- frame and save state (the frame render, GLViewFrame.cpp) ------------------------------
     // Hints were drawn into the hint layer this frame; the frame's image mixes them in.
@@ -533,6 +560,9 @@ public:
     ViewPick transformPick;
 
 private:
+    // The first button is held while a draw stroke is recorded.
+    bool drawStrokeRunning() const;
+    void setStrokeOption(uint8_t& option, bool on);
     // Escape during an element action: some strokes run on, some drop what the element computed,
     // the others are taken off the history; during an object action the step is taken back, or a
     // drawing keeps what was drawn (GLViewInteraction.cpp).

@@ -133,14 +133,16 @@ void saveRequestedImage(GLView& view, Texture2D* image)
         Communicate::instance().log("Cannot save the rendered image to " + path, Communicate::Error);
 }
 
-// The state cache and bindings put back for the frame loop; the tool under the pointer forgets its
-// temporary state unless an interaction still uses it; the wheel when the pointer changed inside
-// the view; a pending render to file.
+// The state cache and bindings put back for the frame loop; the information lines; the tool under
+// the pointer forgets its temporary state unless an interaction still uses it; the wheel when the
+// pointer changed inside the view; a pending render to file.
 Texture2D* endFrameRender(GLView& view, Texture2D* image, bool inputChanged)
 {
     OpenGLManager& state = OpenGLManager::instance();
     state.disable(GL_DEPTH_TEST);
     state.disable(GL_STENCIL_TEST);
+    if (view.showInfo)
+        view.buildInfoText();
     if (!view.interacting && ActStruct::instance().current != ActionDrawPickAxis && view.currentPick.tool)
         view.currentPick.tool->resetElementTemporary();
     useProgram(0);

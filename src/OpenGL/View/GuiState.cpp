@@ -3,12 +3,22 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+bool actionsBlocked = false;
+std::string blockTitle;
+
 namespace tav {
 
 uint8_t startWindowState = StartWindowOpening;
 Tool* gObjectMenuTarget = nullptr;
 bool gObjectMenuAsObject = false;
 bool gObjectEditorOpen = false;
+int32_t gObjectMenuPart = 0;
+int32_t gChosenCommonInclude = 0;
+int32_t gChosenShaderLayer = 0;
+int32_t gChosenShaderLayerGroup = 0;
+int32_t gChosenCameraKey = 0;
+bool gCommonDeletePending = false;
+bool gShaderLayerDeletePending = false;
 bool menuOpen = false;
 int32_t drawMode = DrawStroke;
 

@@ -5,6 +5,12 @@
 // popups and the mouse. GUI thread only.
 
 #include <cstdint>
+#include <string>
+
+// The blocked state (ActionsBlocked.h changes it): set while a load or a save runs; the title
+// given with the last change to blocked ("Loading", "Saving" ...).
+extern bool actionsBlocked;
+extern std::string blockTitle;
 
 namespace tav {
 
@@ -26,6 +32,18 @@ extern uint8_t startWindowState;
 extern Tool* gObjectMenuTarget;
 extern bool gObjectMenuAsObject;
 extern bool gObjectEditorOpen;
+// The part of the object menu's tool that its entries act on: 0 the element, 1 the first and 2 the
+// second curve of a swept shape.
+extern int32_t gObjectMenuPart;
+// The GUI's choices its deferred actions pass on: the common include, the shader layer and its group
+// (0 "PreScene", 1 "PostScene", 2 "PostComposit", 3 "Final"), the camera key; and the two deletes
+// that wait for the user's confirmation.
+extern int32_t gChosenCommonInclude;
+extern int32_t gChosenShaderLayer;
+extern int32_t gChosenShaderLayerGroup;
+extern int32_t gChosenCameraKey;
+extern bool gCommonDeletePending;
+extern bool gShaderLayerDeletePending;
 // The object menu or another context menu of the GUI is open: the view neither takes input nor
 // acts on linked duplicates while it is.
 extern bool menuOpen;

@@ -85,7 +85,7 @@ TEST_F(GLWidgetKeysTest, TheShortcutTableSetsTheViewsValues)
          3},
         {"{ keeps at least one copy", Qt::Key_BraceLeft, Qt::ShiftModifier, [&] { return v.rotationSymmetryCount; }, 1},
         {"} adds a copy", Qt::Key_BraceRight, Qt::ShiftModifier, [&] { return v.rotationSymmetryCount; }, 2},
-        {"Shift+I shows the information", Qt::Key_I, Qt::ShiftModifier, [&] { return int(v.showInfo); }, 1},
+        {"Shift+I hides the information", Qt::Key_I, Qt::ShiftModifier, [&] { return int(v.showInfo); }, 0},
         {"M: continuous pointer for the layers", Qt::Key_M, Qt::NoModifier, [] { return ShaderLayerMouseMode; },
          ShaderLayerMouseContinuous},
         {"M again: manual", Qt::Key_M, Qt::NoModifier, [] { return ShaderLayerMouseMode; }, ShaderLayerMouseManual},
