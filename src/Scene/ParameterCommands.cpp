@@ -38,6 +38,33 @@ void CommandTransformObjects::swapValues()
 
 std::string CommandTransformObjects::name() const { return "Transform Objects"; }
 
+namespace {
+
+std::vector<Tool*> toolsAtPick(int32_t pickId, bool links, bool sameParent)
+{
+    std::vector<Tool*> tools;
+    if (recording())
+        Scene::instance().collectInstanceTools(tools, pickId, links, sameParent, false);
+    return tools;
+}
+
+} // namespace
+
+CommandMaterialObjects::CommandMaterialObjects(int32_t pickId, bool links, bool sameParent)
+    : CommandChangeObjects(Kind, toolsAtPick(pickId, links, sameParent))
+{
+    for (const Tool* tool : objects)
+        saved.push_back(tool->material);
+}
+
+void CommandMaterialObjects::swapValues()
+{
+    for (size_t i = 0; i < objects.size(); ++i)
+        std::swap(objects[i]->material, saved[i]);
+}
+
+std::string CommandMaterialObjects::name() const { return "Objects Material"; }
+
 CommandChangeObject::CommandChangeObject(int32_t commandKind, bool canMerge, Tool* object)
     : ValueCommand(commandKind, canMerge), object(object)
 {

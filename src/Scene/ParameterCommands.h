@@ -12,6 +12,7 @@
 #include "Scene/History/ValueCommand.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ public:
 
     std::vector<mat34> transforms;
     std::vector<mat34> pivots;
+};
+
+// The whole material of every object at a pick id (the root for 0; with links the selected members
+// of its link ring, with sameParent only those beside it), taken at construction.
+class CommandMaterialObjects : public CommandChangeObjects {
+public:
+    static constexpr int32_t Kind = 52;
+
+    CommandMaterialObjects(int32_t pickId, bool links, bool sameParent);
+    void swapValues() override;
+    std::string name() const override;
+
+    std::deque<Material> saved;
 };
 
 // Base of the commands that change one object.

@@ -9,6 +9,8 @@
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/FrameCap.h"
 #include "Scene/Base/BrushProperties.h"
+#include "Scene/ParameterCommands.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
@@ -164,6 +166,16 @@ void GLWidget::openMenu(void* tool, bool asObject)
     tav::gObjectMenuTarget = static_cast<tav::Tool*>(tool);
     tav::gObjectEditorOpen = true;
     menuPending = 1;
+}
+
+void GLWidget::ChangeMaterialObjects(tav::Material m, int mask)
+{
+    // The material action pushed its command over the objects it changes at the press.
+    const auto* change = dynamic_cast<const tav::CommandChangeObjects*>(tav::History::instance().last());
+    if (!change)
+        return;
+    for (tav::Tool* tool : change->objects)
+        tool->material.assignMasked(m, uint32_t(mask));
 }
 
 void GLWidget::LogInfo(QString s, int info0_warning1_error2)

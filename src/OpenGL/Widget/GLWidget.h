@@ -13,6 +13,7 @@
 #include "Memory/Shared.h"
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/Device/GL.h"
+#include "Scene/Base/Material.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -143,6 +144,9 @@ public slots:
     void setFPS_MAX(float v);
     // Opens the object menu for the tool in the GUI's next frame; nothing for a null tool.
     void openMenu(void* tool, bool asObject);
+    // The material m, as far as mask selects it (Material::assignMasked), given to every object of
+    // the newest history step when that step changes objects; the step itself records the change.
+    void ChangeMaterialObjects(tav::Material m, int mask);
     void LogInfo(QString s, int info0_warning1_error2);
     // Restores the toolbar's render and view options from their start-up snapshot.
     void reset_ui();
