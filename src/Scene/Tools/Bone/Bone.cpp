@@ -5,9 +5,22 @@
 
 namespace tav {
 
+Bone::Bone(const Shared<Element>& boneElement, const mat34& boneTransform, const mat34& bonePivot,
+           const Material& boneMaterial)
+    : Tool(boneElement, boneTransform, bonePivot, boneMaterial)
+{
+}
+
 Bone::Bone(FileInput& in) : Tool(Shared<Element>(), mat34(), mat34(), Material()) { readDefaultVersion(in); }
 
 int32_t Bone::type() const { return TypeBone; }
+
+Tool* Bone::clone(bool select, const mat34& newTransform, const mat34& newPivot)
+{
+    Bone* result = new Bone(elementHandle, newTransform, newPivot, material);
+    copyAttributesTo(select, *result, true);
+    return result;
+}
 
 bool Bone::isGroup() const { return false; }
 

@@ -12,10 +12,13 @@ namespace tav {
 
 class Bone : public Tool {
 public:
+    Bone(const Shared<Element>& element, const mat34& transform, const mat34& pivot, const Material& material);
     // Built from its record: the tool defaults, then the record read in the default layout.
     explicit Bone(FileInput& in);
 
     int32_t type() const override;
+    // A bone again, linked into this bone's ring as every copy is.
+    Tool* clone(bool select, const mat34& transform, const mat34& pivot) override;
     bool isGroup() const override;
     int32_t streamSize() override;
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
