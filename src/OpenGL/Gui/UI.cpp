@@ -104,7 +104,12 @@ void UI::buildViewButtons()
     fitAll->callback = [] { uiActionQueue.push_back(uiActionFitAll); };
 }
 
-void UI::buildBrushOptions() { make<uiTextButton>("Lock", "LockSizeWithZoom", 0, 0.0f, TEXT_HEIGHT)->checkable = true; }
+void UI::buildBrushOptions()
+{
+    uiTextButton* lock = make<uiTextButton>("Lock", "LockSizeWithZoom", 0, 0.0f, TEXT_HEIGHT);
+    lock->checkable = true;
+    lock->callback = [] { uiActionQueue.push_back(uiActionToggleBrushSizeLock); };
+}
 
 void UI::buildToolBoxes()
 {

@@ -26,3 +26,9 @@ void frameSceneWhole(bool recentre)
 void uiActionViewAll() { frameSceneWhole(false); }
 
 void uiActionFitAll() { frameSceneWhole(true); }
+
+void uiActionToggleBrushSizeLock()
+{
+    if (tav::mainView)
+        tav::mainView->toggleBrushSizeLock();
+}

@@ -10,6 +10,7 @@
 #include "Math/Rotation.h"
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
@@ -187,9 +188,13 @@ TEST_F(GLWidgetKeysTest, FunctionKeysSelectTheToolEntries)
 
     uiButton* lock = ui.button("LockSizeWithZoom");
     const bool locked = lock->checked;
+    const bool brushLocked = brushSizeLocked;
     key(Qt::Key_L, Qt::ShiftModifier);
     EXPECT_NE(lock->checked, locked);
+    runDeferredActions();
+    EXPECT_NE(brushSizeLocked, brushLocked) << "the toggle reaches the view's lock";
     lock->setChecked(locked, false);
+    brushSizeLocked = brushLocked;
 }
 
 TEST_F(GLWidgetKeysTest, TabCyclesTheDrawnControlPointTypeWhileDrawing)
