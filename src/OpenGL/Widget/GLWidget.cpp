@@ -9,6 +9,7 @@
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/FrameCap.h"
 #include "Scene/Base/BrushProperties.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/ParameterCommands.h"
 #include "Scene/ToolTree/Tool.h"
 
@@ -170,8 +171,13 @@ void GLWidget::openMenu(void* tool, bool asObject)
 
 void GLWidget::ChangeMaterialObjects(tav::Material m, int mask)
 {
-    // The material action pushed its command over the objects it changes at the press.
-    const auto* change = dynamic_cast<const tav::CommandChangeObjects*>(tav::History::instance().last());
+    // The material action pushed its command over the objects it changes at the press, maybe into
+    // the group its interaction keeps open.
+    const tav::Command* newest = tav::History::instance().last();
+    for (auto* group = dynamic_cast<const tav::SuperCommand*>(newest);
+         group && !group->closed && !group->commands.empty(); group = dynamic_cast<const tav::SuperCommand*>(newest))
+        newest = group->commands.back().get();
+    const auto* change = dynamic_cast<const tav::CommandChangeObjects*>(newest);
     if (!change)
         return;
     for (tav::Tool* tool : change->objects)

@@ -28,11 +28,11 @@
 #include <set>
 #include <vector>
 
+namespace tav {
+
 float sharpenAngle = 30.0f;
 
 namespace {
-
-using namespace tav;
 
 void requestRedraw()
 {
@@ -124,10 +124,8 @@ Tool* splitBoneLink(Tool* C, Tool* P)
     WN.setLinear(scaledMatrix(WP.linear(), (sP + sC) / (2.0 * sP)));
     WN.setTranslation((WP.translation() + WC.translation()) * 0.5);
 
-    Material material;
-    material.value = 1.0f;
-    material.flags = Material::FlagLit | Material::FlagContours | Material::FlagFeatures | Material::FlagTwoSided;
-    Tool* temporary = new Bone(Shared<Element>(), mat34(), mat34(), material);
+    // The default material: value 1, lit, contours, features, two-sided.
+    Tool* temporary = new Bone(Shared<Element>(), mat34(), mat34(), Material());
     Tool* N = nullptr;
     {
         HistoryGroup group("Add Objects");
@@ -283,3 +281,5 @@ void voxelizeObject(Tool* tool)
     History::instance().pushCommand(
         std::make_unique<CommandReplaceElement>(tool, replacementOfKind(elementKind(*tool), voxels)));
 }
+
+} // namespace tav

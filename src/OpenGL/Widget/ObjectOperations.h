@@ -4,26 +4,28 @@
 // A null tool changes nothing.
 
 namespace tav {
+
 class Tool;
-}
 
 // The angle in degrees above which Sharpen marks a mesh's edges sharp; the object menu edits it.
 extern float sharpenAngle;
 
-// Replaces a group or an array-like object by its parts, placed as they were under its parent
+// Replaces a group or an array-like object by its parts, placed under its parent by its pivot
 // (group "Explode Object"). A tool without parts leaves no history entry.
-void explodeObject(tav::Tool* tool);
+void explodeObject(Tool* tool);
 // Rebuilds the object's mesh by the external remesher, automatically (1) or with its window (0)
 // (group "Retopologize"); a Clay stays a Clay and a Cloth a Cloth. Without a known remesher or a
 // result nothing changes and nothing is recorded.
-void retopologizeObject(tav::Tool* tool, int automatic);
+void retopologizeObject(Tool* tool, int automatic);
 // A mesh marks its edges above the angle sharp (not recorded); Clay and Cloth are subdivided as by
 // subdivideObject. Asks for a redraw.
-void sharpenElement(tav::Tool* tool, float angle);
+void sharpenElement(Tool* tool, float angle);
 // Subdivides the object: a bone structure gets a bone in the middle of every link, a mesh, clay,
 // cloth or curve one subdivision step, a swept shape the chosen curve, or both outside the sculpt
 // actions. Asks for a redraw.
-void subdivideObject(tav::Tool* tool);
+void subdivideObject(Tool* tool);
 // Gives the object the voxel surface of its element at its voxel size (group "Voxelize"); a Clay
 // stays a Clay and a Cloth a Cloth. Not for SDF tools.
-void voxelizeObject(tav::Tool* tool);
+void voxelizeObject(Tool* tool);
+
+} // namespace tav

@@ -80,6 +80,28 @@ TEST_F(ChangeMaterialObjectsTest, TheMaskChoosesWhatEveryObjectOfTheChangeTakes)
     }
 }
 
+// The interaction's group is still open while the material is edited.
+TEST_F(ChangeMaterialObjectsTest, TheChangeMayWaitInAnOpenGroup)
+{
+    Material source;
+    source.flags = Material::FlagEmissive;
+    History& history = History::instance();
+    history.openGroup("Material", false);
+    history.pushCommand(std::make_unique<CommandMaterialObjects>(pickId, true, false));
+    widget.ChangeMaterialObjects(source, Material::FlagEmissive);
+    history.closeGroup();
+    EXPECT_TRUE(a->material.hasFlag(Material::FlagEmissive));
+    EXPECT_TRUE(b->material.hasFlag(Material::FlagEmissive));
+    history.moveTo(-1);
+    EXPECT_FALSE(a->material.hasFlag(Material::FlagEmissive));
+
+    // A closed group is a finished action.
+    history.moveTo(0);
+    a->material.flags = 0;
+    widget.ChangeMaterialObjects(source, Material::FlagEmissive);
+    EXPECT_FALSE(a->material.hasFlag(Material::FlagEmissive));
+}
+
 TEST_F(ChangeMaterialObjectsTest, WithoutAnObjectChangeNothingChanges)
 {
     const Material before = a->material;
