@@ -19,7 +19,7 @@ const std::vector<vec3> AXIS_POINTS = {vec3(0, 0, 0),    vec3(0.5f, 0, 0), vec3(
 
 const vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
 constexpr float QUARTER_TURN = 1.5707963f;
-constexpr float TOLERANCE = 1e-5f;
+constexpr float DEFORMER_TOLERANCE = 1e-5f;
 
 struct CopyInput {
     vec3 centre;
@@ -63,7 +63,7 @@ void expectPositions(const std::vector<vec3>& actual, const std::vector<vec3>& e
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < actual.size(); ++i)
         for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(actual[i][c], expected[i][c], TOLERANCE) << routine << ", vertex " << i << ", component " << c;
+            EXPECT_NEAR(actual[i][c], expected[i][c], DEFORMER_TOLERANCE) << routine << ", vertex " << i << ", component " << c;
 }
 
 // A 2 x 2 alpha image at full value.
@@ -206,7 +206,7 @@ TEST(DeformersTest, WeightRoutinesSumTheCopiesAndLeaveThePositions)
         c.run(w.target());
         expectPositions(w.positions, AXIS_POINTS, c.routine);
         for (size_t i = 0; i < c.expected.size(); ++i)
-            EXPECT_NEAR(w.weights[i], c.expected[i], TOLERANCE) << c.routine << ", vertex " << i;
+            EXPECT_NEAR(w.weights[i], c.expected[i], DEFORMER_TOLERANCE) << c.routine << ", vertex " << i;
     }
 }
 
