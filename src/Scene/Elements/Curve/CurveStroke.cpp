@@ -18,6 +18,7 @@
 #include "Scene/Elements/Curve/CurveCommands.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace tav {
 
@@ -119,11 +120,33 @@ MaterialChannels channelsOf(const MaterialWords& words, bool signedValues)
 
 // ---- paint events ------------------------------------------------------------------------------
 
+// Steps through the stored pairs beside the segments, giving what the stroke started from at each:
+// the stored materials, or the defaults under a switched type. Stepping through a deque costs
+// much less than indexing it.
+class StartPairs {
+public:
+    explicit StartPairs(const Curve& painted)
+        : at(painted.segmentMaterials.cbegin()), last(painted.segmentMaterials.cend()),
+          stored(!painted.paintSwitchedType)
+    {
+    }
+    const CurveSegmentMaterials& next()
+    {
+        static const CurveSegmentMaterials defaults;
+        return stored && at != last ? *at++ : defaults;
+    }
+
+private:
+    std::deque<CurveSegmentMaterials>::const_iterator at, last;
+    bool stored;
+};
+
 // The paint state of one event. Segment ends are numbered 2 x segment, plus 1 at end b.
 class CurvePaint {
 public:
     CurvePaint(const Curve& brushed, Curve& painted, int code)
-        : brushed(brushed), painted(painted), code(code), brush(curveBrushOf(code)), ends(2 * painted.segments.size()),
+        : pointCount(brushed.points.size()), painted(painted), code(code), brush(curveBrushOf(code)),
+          ends(2 * painted.segments.size()),
           pairs(CurveMaterialPad::instance().array<MaterialWords>(MATERIALS_PER_SEGMENT * painted.segments.size()))
     {
     }
@@ -135,17 +158,15 @@ public:
     void commit();
 
 private:
-    // What the stroke started from: the stored material, or the default under a switched type.
-    MaterialWords startMaterial(size_t end) const;
-    MaterialWords& stored(size_t end);
-    int pointOf(size_t end) const;
-    const float* weights() const { return CurveWeightPad::instance().array<float>(brushed.points.size()); }
+    // The working value at `end` moved from `from` towards the brush by the weight, in its groups.
+    void paintEnd(size_t end, const MaterialWords& from, const MaterialChannels& target, float weight);
+    const float* weights() const { return CurveWeightPad::instance().array<float>(pointCount); }
     float weightOf(const float* w, int point) const
     {
-        return point >= 0 && size_t(point) < brushed.points.size() ? w[point] : 0.0f;
+        return point >= 0 && size_t(point) < pointCount ? w[point] : 0.0f;
     }
 
-    const Curve& brushed;
+    size_t pointCount; // of the brushed curve, kept: a deque's size is not free
     Curve& painted;
     int code;
     CurveBrush brush;
@@ -153,50 +174,44 @@ private:
     MaterialWords* pairs;
 };
 
-MaterialWords CurvePaint::startMaterial(size_t end) const
-{
-    if (painted.paintSwitchedType || end / 2 >= painted.segmentMaterials.size())
-        return Material::DEFAULT_WORDS;
-    const CurveSegmentMaterials& pair = painted.segmentMaterials[end / 2];
-    return end % 2 == 0 ? pair.a : pair.b;
-}
-
-MaterialWords& CurvePaint::stored(size_t end)
-{
-    CurveSegmentMaterials& pair = painted.segmentMaterials[end / 2];
-    return end % 2 == 0 ? pair.a : pair.b;
-}
-
-int CurvePaint::pointOf(size_t end) const
-{
-    const CurveSegment& segment = painted.segments[end / 2];
-    return end % 2 == 0 ? segment.a : segment.b;
-}
-
 void CurvePaint::start()
 {
-    for (size_t end = 0; end < ends; ++end)
-        pairs[end] = startMaterial(end);
+    StartPairs starts(painted);
+    for (size_t end = 0; end < ends; end += 2) {
+        const CurveSegmentMaterials& start = starts.next();
+        pairs[end] = start.a;
+        pairs[end + 1] = start.b;
+    }
     fill();
 }
 
 // Building up moves the working value towards the brush by the event's weight; from the start the
-// stroke's start value does, and an end without weight returns to it.
+// stroke's start value does, and an end without weight returns to it. Few ends carry weight.
 void CurvePaint::blend(bool fromStart)
 {
     const float* w = weights();
     const MaterialChannels target = channelsOf(brush.material, false);
-    for (size_t end = 0; end < ends; ++end) {
-        const float weight = weightOf(w, pointOf(end));
-        if (weight > 0.0f) {
-            const MaterialWords source = fromStart ? startMaterial(end) : pairs[end];
-            MaterialChannels blended;
-            lerpMaterialMasked(blended, channelsOf(source, false), target, weight, brush.groups);
-            pairs[end] = withGroups(pairs[end], Material::pack(blended, false), brush.groups);
-        } else if (fromStart) {
-            pairs[end] = startMaterial(end);
+    StartPairs starts(painted);
+    size_t end = 0;
+    for (const CurveSegment& segment : painted.segments) {
+        const CurveSegmentMaterials& start = starts.next();
+        for (int e = 0; e < 2; ++e, ++end) {
+            const int point = e == 0 ? segment.a : segment.b;
+            const MaterialWords& from = e == 0 ? start.a : start.b;
+            const float weight = weightOf(w, point);
+            if (weight > 0.0f)
+                paintEnd(end, fromStart ? from : pairs[end], target, weight);
+            else if (fromStart)
+                pairs[end] = from;
         }
     }
+}
+
+void CurvePaint::paintEnd(size_t end, const MaterialWords& from, const MaterialChannels& target, float weight)
+{
+    MaterialChannels blended;
+    lerpMaterialMasked(blended, channelsOf(from, false), target, weight, brush.groups);
+    pairs[end] = withGroups(pairs[end], Material::pack(blended, false), brush.groups);
 }
 
 void CurvePaint::fill()
@@ -216,11 +231,13 @@ void CurvePaint::smooth()
     for (size_t s = 0; s < segmentCount; ++s)
         means[s] = Material::midpoint(pairs[2 * s], pairs[2 * s + 1]);
     const float* w = weights();
-    const size_t pointCount = std::min(brushed.points.size(), painted.points.size());
-    for (size_t j = 0; j < pointCount; ++j) {
+    const size_t reached = std::min(pointCount, painted.points.size());
+    for (size_t j = 0; j < reached; ++j) {
         const float weight = w[j];
+        if (!(weight > 0.0f))
+            continue;
         const int own = painted.points[j].segment;
-        if (!(weight > 0.0f) || own < 0)
+        if (own < 0)
             continue;
         const SegmentPair around = painted.segmentsAtPoint(int(j));
         MaterialMean mean;
@@ -256,13 +273,13 @@ void CurvePaint::commit()
         painted.setDataType(1);
     }
     auto* command = new CommandPaintVerts<Curve>(&painted);
-    for (size_t end = 0; end < ends; ++end) {
-        MaterialWords& value = stored(end);
-        if (value == pairs[end])
-            continue;
-        command->entries.push_back({int32_t(end), value});
-        value = pairs[end];
-    }
+    size_t end = 0;
+    for (CurveSegmentMaterials& pair : painted.segmentMaterials)
+        for (MaterialWords* value : {&pair.a, &pair.b}) {
+            if (*value != pairs[end])
+                command->entries.push_back({int32_t(end), *value});
+            *value = pairs[end++];
+        }
     history.pushCommand(command);
     if (grouped)
         history.closeGroup();
@@ -272,12 +289,13 @@ void commitSculpt(Curve& brushed)
 {
     const vec3* working = workingPositions(brushed.points.size());
     auto* command = new CommandSculptPositions<Curve>(&brushed);
-    for (size_t i = 0; i < brushed.points.size(); ++i) {
-        vec3& position = brushed.points[i].position;
-        if (!vec3NotEqual(position, working[i]))
-            continue;
-        command->entries.push_back({int32_t(i), position});
-        position = working[i];
+    int32_t i = 0;
+    for (CurvePoint& point : brushed.points) {
+        if (vec3NotEqual(point.position, working[i])) {
+            command->entries.push_back({i, point.position});
+            point.position = working[i];
+        }
+        ++i;
     }
     History::instance().pushCommand(command);
 }
@@ -324,8 +342,8 @@ void paintCurveStroke(Curve& brushed, const std::deque<Sculptor*>& strokes, Curv
     if (starting || (brushed.restartPositions && !finished)) {
         // From the stored positions: the pad holds them already deformed once a stroke runs.
         vec3* working = workingPositions(brushed.points.size());
-        for (size_t i = 0; i < brushed.points.size(); ++i)
-            working[i] = brushed.points[i].position;
+        for (const CurvePoint& point : brushed.points)
+            *working++ = point.position;
         if (starting && !paint) {
             brushed.deforming = true;
             brushed.strokeDraws = 0;

@@ -40,48 +40,46 @@ bool Curve::linkSegments(bool& isolated)
         if (segment.live() && !(isRecordIndex(segment.a, pointCount) && isRecordIndex(segment.b, pointCount)))
             return false;
 
-    for (CurvePoint& point : points)
-        point.segment = -1;
-    for (size_t i = 0; i < segments.size(); ++i) {
-        CurveSegment& segment = segments[i];
+    // One pass links the segments in storage order, each unlinked as it is reached (the links it
+    // gets later come from segments after it). Falls back to the heap for curves beyond the pad.
+    ScratchArray<PointSlots, ScratchPad0> pointSlots(pointCount);
+    for (size_t p = 0; p < pointCount; ++p)
+        pointSlots[p] = {-1, -1};
+    int32_t i = 0;
+    for (auto it = segments.begin(); it != segments.end(); ++it, ++i) {
+        CurveSegment& segment = *it;
         if (!segment.live()) {
             // A dead segment names nothing and goes at the next compaction.
             needsCompaction = true;
             continue;
         }
         segment.prev = segment.next = -1;
-        points[size_t(segment.a)].segment = int32_t(i);
-        points[size_t(segment.b)].segment = int32_t(i);
-    }
-    isolated = false;
-    for (CurvePoint& point : points) {
-        point.setFlag(CurvePoint::USED, point.segment != -1);
-        isolated = isolated || !point.used();
-    }
-
-    // Falls back to the heap for curves beyond the pad.
-    ScratchArray<PointSlots, ScratchPad0> pointSlots(pointCount);
-    for (size_t p = 0; p < pointCount; ++p)
-        pointSlots[p] = {-1, -1};
-    for (size_t i = 0; i < segments.size(); ++i) {
-        CurveSegment& segment = segments[i];
-        if (!segment.live())
-            continue;
         for (const bool atA : {true, false}) {
             const int p = atA ? segment.a : segment.b;
             PointSlots& slot = pointSlots[size_t(p)];
             if (slot[0] == -1) {
-                slot[0] = int32_t(i);
+                slot[0] = i;
                 continue;
             }
-            if (slot[1] != -1)
+            if (slot[1] != -1) {
+                leaveFailedLinks(i, pointSlots.data(), isolated);
                 return false;
-            slot[1] = int32_t(i);
+            }
+            slot[1] = i;
             (atA ? segment.prev : segment.next) = slot[0];
             // A loop onto one point links itself at both ends.
             CurveSegment& first = segments[size_t(slot[0])];
-            (first.a == p && first.prev == -1 ? first.prev : first.next) = int32_t(i);
+            (first.a == p && first.prev == -1 ? first.prev : first.next) = i;
         }
+    }
+    // Slots fill in storage order, so the last one a point took is its highest segment.
+    isolated = false;
+    const PointSlots* slot = pointSlots.data();
+    for (CurvePoint& point : points) {
+        point.segment = (*slot)[1] != -1 ? (*slot)[1] : (*slot)[0];
+        ++slot;
+        point.setFlag(CurvePoint::USED, point.segment != -1);
+        isolated = isolated || !point.used();
     }
 
     // Corners first, then the sharp ends they imply, so that the order of the segments does not
@@ -108,42 +106,68 @@ bool Curve::linkSegments(bool& isolated)
     return true;
 }
 
+void Curve::leaveFailedLinks(int failedAt, const std::array<int32_t, 2>* slots, bool& isolated)
+{
+    // The records as a link pass that unlinked every live segment and marked every point before
+    // linking would leave them: the later segments unlinked, each point naming its highest segment.
+    for (size_t j = size_t(failedAt) + 1; j < segments.size(); ++j) {
+        CurveSegment& segment = segments[j];
+        if (segment.live())
+            segment.prev = segment.next = -1;
+        else
+            needsCompaction = true;
+    }
+    for (size_t p = 0; p < points.size(); ++p)
+        points[p].segment = slots[p][1] != -1 ? slots[p][1] : slots[p][0];
+    for (size_t j = size_t(failedAt); j < segments.size(); ++j) {
+        const CurveSegment& segment = segments[j];
+        if (!segment.live())
+            continue;
+        points[size_t(segment.a)].segment = int32_t(j);
+        points[size_t(segment.b)].segment = int32_t(j);
+    }
+    isolated = false;
+    for (CurvePoint& point : points) {
+        point.setFlag(CurvePoint::USED, point.segment != -1);
+        isolated = isolated || !point.used();
+    }
+}
+
 void Curve::orientChains()
 {
     const size_t count = segments.size();
     bool reversed = false;
-    // Makes q follow `from` (towards b when forwards): shared point and link agree afterwards.
-    const auto follow = [&](int from, int q, bool forwards) {
-        CurveSegment& s = segments[size_t(q)];
-        const CurveSegment& f = segments[size_t(from)];
-        const bool inOrder = forwards ? (s.a == f.b && s.prev == from) : (s.b == f.a && s.next == from);
+    // Makes q follow f (towards b when forwards): shared point and link agree afterwards.
+    const auto follow = [&](const CurveSegment& f, int from, CurveSegment& q, bool forwards) {
+        const bool inOrder = forwards ? (q.a == f.b && q.prev == from) : (q.b == f.a && q.next == from);
         if (!inOrder) {
-            s.reverse();
+            q.reverse();
             reversed = true;
         }
-        s.setFlag(CurveSegment::VISITED, true);
+        q.setFlag(CurveSegment::VISITED, true);
     };
-    for (size_t start = 0; start < count; ++start) {
-        if (segments[start].hasFlag(CurveSegment::VISITED))
-            continue;
-        const int s = int(start);
-        segments[start].setFlag(CurveSegment::VISITED, true);
+    // The walks carry the segment they stand on instead of indexing it again.
+    const auto walk = [&](CurveSegment& first, int s, bool forwards) {
+        const CurveSegment* f = &first;
         int from = s;
-        int q = segments[start].prev;
+        int q = forwards ? first.next : first.prev;
         for (size_t steps = 0; q != -1 && q != s && steps < count; ++steps) {
-            follow(from, q, false);
+            CurveSegment& at = segments[size_t(q)];
+            follow(*f, from, at, forwards);
+            f = &at;
             from = q;
-            q = segments[size_t(q)].prev;
+            q = forwards ? at.next : at.prev;
         }
-        if (q != -1)
+        return q;
+    };
+    int s = 0;
+    for (auto it = segments.begin(); it != segments.end(); ++it, ++s) {
+        CurveSegment& first = *it;
+        if (first.hasFlag(CurveSegment::VISITED))
             continue;
-        from = s;
-        q = segments[start].next;
-        for (size_t steps = 0; q != -1 && q != s && steps < count; ++steps) {
-            follow(from, q, true);
-            from = q;
-            q = segments[size_t(q)].next;
-        }
+        first.setFlag(CurveSegment::VISITED, true);
+        if (walk(first, s, false) == -1)
+            walk(first, s, true);
     }
     clearVisitMarks();
     if (reversed)
@@ -159,22 +183,23 @@ void Curve::labelChains()
         segment.run = -1;
     }
     const size_t count = segments.size();
-    // Walks from s through prev (backwards) or next links while `go` allows leaving the segment,
+    // Walks from `at` through prev (backwards) or next links while `go` allows leaving the segment,
     // giving each segment reached the label until one already carries it.
-    const auto spread = [&](int s, bool backwards, auto label, auto go) {
-        int at = s;
-        for (size_t steps = 0; steps < count && go(segments[size_t(at)]); ++steps) {
-            const int q = backwards ? segments[size_t(at)].prev : segments[size_t(at)].next;
-            if (q == -1 || !label(segments[size_t(q)]))
+    const auto spread = [&](CurveSegment* at, bool backwards, auto label, auto go) {
+        for (size_t steps = 0; steps < count && go(*at); ++steps) {
+            const int q = backwards ? at->prev : at->next;
+            if (q == -1)
                 return;
-            at = q;
+            CurveSegment& reached = segments[size_t(q)];
+            if (!label(reached))
+                return;
+            at = &reached;
         }
     };
-    for (size_t i = 0; i < count; ++i) {
-        const int s = int(i);
-        if (segments[i].chain == -1) {
+    for (CurveSegment& segment : segments) {
+        if (segment.chain == -1) {
             const int32_t c = chainCount++;
-            segments[i].chain = c;
+            segment.chain = c;
             const auto labelChain = [c](CurveSegment& q) {
                 if (q.chain == c)
                     return false;
@@ -182,20 +207,20 @@ void Curve::labelChains()
                 return true;
             };
             const auto always = [](const CurveSegment&) { return true; };
-            spread(s, true, labelChain, always);
-            spread(s, false, labelChain, always);
+            spread(&segment, true, labelChain, always);
+            spread(&segment, false, labelChain, always);
         }
-        if (segments[i].run == -1) {
+        if (segment.run == -1) {
             const int32_t r = runCount++;
-            segments[i].run = r;
+            segment.run = r;
             const auto labelRun = [r](CurveSegment& q) {
                 if (q.run == r)
                     return false;
                 q.run = r;
                 return true;
             };
-            spread(s, true, labelRun, [](const CurveSegment& q) { return !q.sharpA(); });
-            spread(s, false, labelRun, [](const CurveSegment& q) { return !q.sharpB(); });
+            spread(&segment, true, labelRun, [](const CurveSegment& q) { return !q.sharpA(); });
+            spread(&segment, false, labelRun, [](const CurveSegment& q) { return !q.sharpB(); });
         }
     }
 }

@@ -142,12 +142,26 @@ TEST_F(CurveTest, ThreeSegmentsAtAPointMakeTheCurveInvalidAndEverythingStillAnsw
     curve->addPoint(vec3(1, 1, 0), 1.0f, 0.0f, false, -1);
     curve->addPoint(vec3(1, -1, 0), 1.0f, 0.0f, false, -1);
     curve->addSegment(1, 3, -1, -1, false, false);
-    curve->addSegment(4, 1, -1, -1, false, false);
+    curve->addSegment(4, 1, 0, 2, false, false); // stale links, which the failed link still clears
     curve->changed(0);
     EXPECT_TRUE(curve->invalid);
     EXPECT_EQ(curve->check(), "curve: invalid");
     EXPECT_EQ(curve->chainCount, 1);
     EXPECT_EQ(curve->points.size(), 5u);
+    // Linking stopped at segment 2; what it leaves is as plain as if it had unlinked and marked
+    // everything first: the segments before it linked, those after it unlinked, every point used
+    // and naming its highest segment.
+    EXPECT_EQ(curve->segments[0].next, 1);
+    EXPECT_EQ(curve->segments[1].prev, 0);
+    for (const size_t s : {2u, 3u}) {
+        EXPECT_EQ(curve->segments[s].prev, -1) << s;
+        EXPECT_EQ(curve->segments[s].next, -1) << s;
+    }
+    const int highest[5] = {0, 3, 1, 2, 3};
+    for (size_t p = 0; p < 5; ++p) {
+        EXPECT_EQ(curve->points[p].segment, highest[p]) << p;
+        EXPECT_TRUE(curve->points[p].used()) << p;
+    }
 
     EXPECT_TRUE(curve->pointList(mat34()).empty());
     curve->computeFrames(true);
