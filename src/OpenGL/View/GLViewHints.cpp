@@ -40,8 +40,9 @@ namespace tav {
 
 namespace {
 
-// Packed colours, 0xAABBGGRR.
-constexpr uint32_t IDLE_HINT_COLOUR = 0xFFFFDD33;
+// Packed colours, 0xAABBGGRR. The hint colour of every action but the smoothing brushes, and
+// theirs.
+constexpr uint32_t PLAIN_HINT_COLOUR = 0xFFFFDD33;
 constexpr uint32_t SMOOTH_HINT_COLOUR = 0xFFFF4411;
 constexpr uint32_t HINT_GREEN = 0xFF00FF00;
 constexpr uint32_t CONSTRAINT_BLUE = 0xFF00BAEF;
@@ -116,12 +117,14 @@ bool hasNoBrushOutline(int32_t code)
         || isCodeBetween(code, 57, 61);
 }
 
+// The stage's state: the action, the hint colour, the screen transform and pixel length, and
+// whether the hint layer was made ready.
 class HintPass {
 public:
     explicit HintPass(GLView& view)
         : view(view), action(ActStruct::instance().current),
           colour(hintBytes(action == ActionSmooth || action == ActionSmoothMaterial ? SMOOTH_HINT_COLOUR
-                                                                                    : IDLE_HINT_COLOUR)),
+                                                                                    : PLAIN_HINT_COLOUR)),
           hintImage(view.HintsLayer->texture[1]), screen(toFloatMatrix4(viewMatrices.viewProjection)),
           pixelLength(length(view.brushScaleVector(true)))
     {
@@ -223,7 +226,9 @@ const ViewPick* firstGesturePick(const Assemblor& gesture)
 void drawnStroke(HintPass& hints)
 {
     GLView& view = hints.view;
-    if (ActStruct::instance().selectedActionGroup() != GroupAssemble || hints.action != ActionDraw || !view.interacting)
+    // The selected code's range asked for directly: the idle and navigation codes, which may be
+    // selected, have no action group.
+    if (hints.action != ActionDraw || !isObjectAction(ActStruct::instance().selected) || !view.interacting)
         return;
     const Assemblor& gesture = view.gesture;
     if (!gesture.picks.empty()) {

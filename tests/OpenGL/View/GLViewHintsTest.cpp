@@ -348,6 +348,9 @@ TEST_F(GLViewHintsTest, ADrawStrokeJoinsItsPathOpenOrClosedAndShowsItsControlPoi
         for (uint32_t drawn : {0xFF0000FFu, 0xFFFFFFFFu, 0xFFFF0000u})
             EXPECT_FALSE(sameColour(free, colourOf(drawn))) << "control type 3 is not drawn";
     }
+    // The idle code may be selected while Draw is in force; it has no action group to ask.
+    act.selected = ActionIdle;
+    EXPECT_EQ(renderInteractionHints(*view, image), image) << "no stroke without a tool action selected";
 }
 
 // Waiting to place the tool-box object, its circle of half the gizmo's size about the gizmo; once
@@ -387,6 +390,16 @@ TEST_F(GLViewHintsTest, ThePlacementCircleFollowsTheGizmoOrTheSecondPickAtItsSiz
         }
         EXPECT_GT(onCircle, 68);
         EXPECT_FALSE(hints.near(middle, colourOf(0xFFFFDD33), 3)) << "a circle, not a disc";
+        // A first pick without pixel size would scale the circle by an infinite ratio: it keeps
+        // the gizmo's size.
+        if (c.secondKind == PickObject) {
+            view->currentPick.pixelVector = dvec3();
+            ASSERT_EQ(renderInteractionHints(*view, image), view->Layers->ColorAlpha);
+            const Image unscaled = hintLayer();
+            EXPECT_TRUE(unscaled.near(middle + dvec2(20, 0), colourOf(0xFFFFDD33)));
+            EXPECT_TRUE(unscaled.near(middle - dvec2(0, 20), colourOf(0xFFFFDD33)));
+            view->currentPick.pixelVector = dvec3(pixel, 0, 0);
+        }
     }
 }
 
