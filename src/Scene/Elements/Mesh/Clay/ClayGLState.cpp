@@ -11,8 +11,8 @@
 namespace tav {
 
 ClayPassScope::ClayPassScope()
-    : drawFramebuffer(gDrawFramebuffer), program(Shader::CURRENT), programId(Shader::CURRENT_ID),
-      depthTest(OpenGLManager::instance().isEnabled(GL_DEPTH_TEST)),
+    : drawFramebuffer(gDrawFramebuffer), readFramebuffer(gReadFramebuffer), program(Shader::CURRENT),
+      programId(Shader::CURRENT_ID), depthTest(OpenGLManager::instance().isEnabled(GL_DEPTH_TEST)),
       stencilTest(OpenGLManager::instance().isEnabled(GL_STENCIL_TEST))
 {
     glGetIntegerv(GL_VIEWPORT, viewport.data());
@@ -22,6 +22,8 @@ ClayPassScope::~ClayPassScope()
 {
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     bindDrawFramebufferName(drawFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+    gReadFramebuffer = readFramebuffer;
     if (program)
         program->enable();
     else

@@ -12,7 +12,8 @@ namespace tav {
 class Shader;
 class Texture2D;
 
-// Saves the viewport, the bound draw framebuffer, the program in use and the depth and stencil
+// Saves the viewport, the bound draw and read framebuffers (making the mirror's framebuffers
+// unbinds both), the program in use and the depth and stencil
 // tests on construction and puts them back on destruction, so that passes run from inside a draw
 // (the first draw uploads the mirror) or from a stroke leave the frame as they found it.
 class ClayPassScope {
@@ -24,7 +25,7 @@ public:
 
 private:
     std::array<GLint, 4> viewport{};
-    GLuint drawFramebuffer;
+    GLuint drawFramebuffer, readFramebuffer;
     Shader* program;
     GLuint programId;
     bool depthTest, stencilTest;

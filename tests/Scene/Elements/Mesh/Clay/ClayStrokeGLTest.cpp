@@ -4,6 +4,7 @@
 #include "OpenGL/Input/Gesture.h"
 #include "OpenGL/Input/PaintSettings.h"
 #include "OpenGL/Passes/PassFixtures.h"
+#include "OpenGL/Passes/Rendering.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/BrushProperties.h"
 #include "Scene/Elements/Deformers/SculptAxis.h"
@@ -198,6 +199,19 @@ TEST_F(ClayStrokeGLTest, TheFirstPaintOfAPlainClayIsOneStepWithItsTypeChange)
     history.undoLast();
     EXPECT_EQ(clay->getDataType(), 0);
     EXPECT_EQ(materials(), before);
+}
+
+TEST_F(ClayStrokeGLTest, AStampWithoutAlphaImageRunsNoPassAndNoCommit)
+{
+    Rendering::instance().Alpha = nullptr;
+    setCopies(ActionAddStampCenter, {vec3()});
+    event(Gesture::BEGIN, vec3(2, 2, 0), 1.0f);
+    const std::vector<float> before = current();
+    ASSERT_TRUE(clay->vertexTargets->enableDraw());
+    clay->fillDeformations(vec3(0.5f, 0.5f, 0.5f));
+    event(Gesture::MOVE, vec3(2.5f, 2, 0), 1.0f);
+    event(Gesture::END, vec3(3, 2, 0), 1.0f);
+    EXPECT_EQ(current(), before) << "no stale deformations added again";
 }
 
 } // namespace
