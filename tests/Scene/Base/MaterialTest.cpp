@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -403,6 +404,37 @@ TEST(MaterialTest, StreamFormIsSixteenLittleEndianBytes)
     EXPECT_EQ(r.words, m.words);
     EXPECT_EQ(r.value, 1.0f);
     EXPECT_EQ(r.flags, 0x740u);
+}
+
+TEST(MaterialTest, DrawUniformsPackFlagsAndRoughMetal)
+{
+    struct Case {
+        uint32_t flags;
+        bool flipped;
+        int shapeTag;
+        uint32_t word;
+    };
+    const Case cases[] = {
+        {0, false, 0, 0x20000000u},
+        {Material::FlagLit | Material::FlagGlower, false, 0, 0x20000003u},
+        {Material::FlagContours | Material::FlagFeatures, true, 1, 0x2400001cu},
+        {Material::FlagAdd, false, 7, 0x3c000020u},
+        {Material::FlagEmissive | Material::FlagTwoSided | Material::FlagFlipped, false, 0, 0x20000040u},
+    };
+    for (const Case& c : cases) {
+        Material m;
+        m.flags = c.flags;
+        EXPECT_EQ(m.renderFlags(c.flipped, c.shapeTag), c.word) << std::hex << c.flags;
+        const float asFloat = m.renderFlagsAsFloat(c.shapeTag);
+        uint32_t bits;
+        std::memcpy(&bits, &asFloat, sizeof bits);
+        EXPECT_EQ(bits, c.word & ~(1u << 4)) << "never the flipped bit, " << std::hex << c.flags;
+    }
+    Material m;
+    m.setRoughness(1024);
+    m.setMetalness(3072);
+    EXPECT_EQ(m.roughMetal(false), vec2(1024.0f / 2048 - 0.5f, 3072.0f / 2048 - 0.5f));
+    EXPECT_EQ(m.roughMetal(true), vec2(-0.5f, 0.5f));
 }
 
 } // namespace

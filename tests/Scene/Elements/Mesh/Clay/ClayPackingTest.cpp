@@ -15,7 +15,7 @@ namespace {
 using ClayPackingTest = MeshTest;
 
 // The record index a packed reference names in a texture of the width.
-int unpacked(uint32_t p, int width) { return int(p & 0x3fffu) + int((p >> 14) & 0x3fffu) * width; }
+int clayUnpacked(uint32_t p, int width) { return int(p & 0x3fffu) + int((p >> 14) & 0x3fffu) * width; }
 
 TEST(ClayTextureSizeTest, WidthIsTheEvenFloorOfTheRootAndHeightCoversTheRest)
 {
@@ -65,7 +65,7 @@ TEST_F(ClayPackingTest, ATriangleFillsThreeRecordsOfEachTableAndMarksItsBorders)
     packEdgesHFE(*mesh, layout, hfe.data());
     packFaces(*mesh, layout, faces.data());
     for (size_t v = 0; v < 3; ++v)
-        EXPECT_EQ(unpacked(info[v] & 0x0fffffffu, 2), mesh->verts[v].e) << v;
+        EXPECT_EQ(clayUnpacked(info[v] & 0x0fffffffu, 2), mesh->verts[v].e) << v;
     EXPECT_EQ(info[3], CLAY_INVALID) << "padding";
     for (size_t e = 0; e < 3; ++e) {
         const MeshEdge& edge = mesh->edges[e];
@@ -92,8 +92,8 @@ TEST_F(ClayPackingTest, ATriangleFillsThreeRecordsOfEachTableAndMarksItsBorders)
     ASSERT_EQ(clayTriangleCount(*mesh), 1u);
     ASSERT_EQ(packCorners(*mesh, layout, corners.data()), 3u);
     for (size_t c = 0; c < 3; ++c)
-        EXPECT_EQ(mesh->edges[size_t(unpacked(uint32_t(corners[2 * c + 1]), 2))].v1,
-                  unpacked(uint32_t(corners[2 * c]), 2))
+        EXPECT_EQ(mesh->edges[size_t(clayUnpacked(uint32_t(corners[2 * c + 1]), 2))].v1,
+                  clayUnpacked(uint32_t(corners[2 * c]), 2))
             << "corner " << c << " carries the half-edge ending at its vertex";
 }
 
@@ -105,15 +105,15 @@ TEST_F(ClayPackingTest, AQuadFansIntoTwoTrianglesWhoseCornersCarryTheirIncomingH
     ASSERT_EQ(packCorners(*mesh, layout, corners.data()), 6u);
     const int W = layout.halfEdges.width, VW = layout.vertices.width;
     const MeshEdge& e0 = mesh->edges[size_t(mesh->faces[0].e)];
-    EXPECT_EQ(unpacked(uint32_t(corners[0]), VW), e0.v0) << "corner A: the first half-edge's start";
-    EXPECT_EQ(unpacked(uint32_t(corners[1]), W), e0.e0);
-    EXPECT_EQ(unpacked(uint32_t(corners[2]), VW), e0.v1);
-    EXPECT_EQ(unpacked(uint32_t(corners[3]), W), mesh->faces[0].e);
+    EXPECT_EQ(clayUnpacked(uint32_t(corners[0]), VW), e0.v0) << "corner A: the first half-edge's start";
+    EXPECT_EQ(clayUnpacked(uint32_t(corners[1]), W), e0.e0);
+    EXPECT_EQ(clayUnpacked(uint32_t(corners[2]), VW), e0.v1);
+    EXPECT_EQ(clayUnpacked(uint32_t(corners[3]), W), mesh->faces[0].e);
     EXPECT_EQ(corners[6], corners[0]) << "both triangles share corner A";
     EXPECT_EQ(corners[8], corners[4]) << "the second starts at the first's last corner";
     std::vector<int> seen;
     for (size_t c = 0; c < 6; ++c) {
-        const int v = unpacked(uint32_t(corners[2 * c]), VW), h = unpacked(uint32_t(corners[2 * c + 1]), W);
+        const int v = clayUnpacked(uint32_t(corners[2 * c]), VW), h = clayUnpacked(uint32_t(corners[2 * c + 1]), W);
         EXPECT_EQ(mesh->edges[size_t(h)].v1, v) << c;
         seen.push_back(v);
     }

@@ -21,12 +21,18 @@
 namespace tav::test {
 namespace {
 
-constexpr float TOLERANCE = 1e-5f;
+constexpr float CLAY_PASS_TOLERANCE = 1e-5f;
 
-float S(float c) { return c * c * (3.0f - 2.0f * c); }
-float ramp(float x, float a) { return a >= 1.0f ? 0.0f : S(std::min(std::max((x - 1.0f) / (a - 1.0f), 0.0f), 1.0f)); }
-float clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
-vec3 rowTimes(const vec3& p, const mat3& f) { return vec3(dot(p, f.axis(0)), dot(p, f.axis(1)), dot(p, f.axis(2))); }
+float clayS(float c) { return c * c * (3.0f - 2.0f * c); }
+float clayRamp(float x, float a)
+{
+    return a >= 1.0f ? 0.0f : clayS(std::min(std::max((x - 1.0f) / (a - 1.0f), 0.0f), 1.0f));
+}
+float clayClamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+vec3 clayRowTimes(const vec3& p, const mat3& f)
+{
+    return vec3(dot(p, f.axis(0)), dot(p, f.axis(1)), dot(p, f.axis(2)));
+}
 
 class ClayPassesGLTest : public GLTest {
 protected:
@@ -65,7 +71,7 @@ protected:
         for (size_t i = 0; i < 30; ++i) {
             const vec3 expected = i < 25 ? reference(start[i], i) : vec3();
             for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(d[i][k], expected[k], TOLERANCE) << what << ", texel " << i << "[" << k << "]";
+                EXPECT_NEAR(d[i][k], expected[k], CLAY_PASS_TOLERANCE) << what << ", texel " << i << "[" << k << "]";
         }
     }
 
@@ -74,7 +80,7 @@ protected:
 };
 
 // One copy at the centre, or three whose spheres overlap.
-ClayBrushInputs copiesAt(std::vector<vec3> centres, const vec3& second, const vec3& normal)
+ClayBrushInputs clayCopiesAt(std::vector<vec3> centres, const vec3& second, const vec3& normal)
 {
     ClayBrushInputs in;
     for (const vec3& c : centres) {
@@ -85,15 +91,15 @@ ClayBrushInputs copiesAt(std::vector<vec3> centres, const vec3& second, const ve
     return in;
 }
 
-const std::vector<vec3> ONE = {vec3(2.1f, 1.9f, 0.0f)};
-const std::vector<vec3> THREE = {vec3(2.1f, 1.9f, 0.0f), vec3(1.6f, 2.4f, 0.1f), vec3(2.6f, 2.2f, -0.1f)};
+const std::vector<vec3> ONE_COPY = {vec3(2.1f, 1.9f, 0.0f)};
+const std::vector<vec3> THREE_COPIES = {vec3(2.1f, 1.9f, 0.0f), vec3(1.6f, 2.4f, 0.1f), vec3(2.6f, 2.2f, -0.1f)};
 
 TEST_F(ClayPassesGLTest, LocalBrushesAddTheirCopiesAndMatchTheirFormulas)
 {
     const vec3 n = normalizedVec3f(vec3(0.1f, -0.2f, 1.0f)), dir(0.8f, 0.3f, 0.05f);
     const float r = 1.3f, a = 0.4f, strength = 0.7f;
-    for (const auto* centres : {&ONE, &THREE}) {
-        const ClayBrushInputs in = copiesAt(*centres, dir, n);
+    for (const auto* centres : {&ONE_COPY, &THREE_COPIES}) {
+        const ClayBrushInputs in = clayCopiesAt(*centres, dir, n);
         const std::string copies = centres->size() == 1 ? "one copy" : "three copies";
         auto sum = [&](const std::function<vec3(const vec3&, size_t)>& one) {
             return [&, one](const vec3& x, size_t) {
@@ -106,19 +112,19 @@ TEST_F(ClayPassesGLTest, LocalBrushesAddTheirCopiesAndMatchTheirFormulas)
         clay->addSubPass(in, r, a, strength, 0.2f, false);
         expectDeformations(sum([&](const vec3& x, size_t k) {
                                const vec3 p = (x - in.centres[k]) / r, m = -in.normals[k];
-                               return m * (ramp(length(p), a) * r * strength * std::max(0.2f - dot(p, m), 0.0f));
+                               return m * (clayRamp(length(p), a) * r * strength * std::max(0.2f - dot(p, m), 0.0f));
                            }),
                            "Sub, " + copies);
         clay->addSubDirPass(in, r, a, strength, 0.3f, true);
         expectDeformations(sum([&](const vec3& x, size_t k) {
                                vec3 d = in.seconds[k], m = in.normals[k];
                                const mat3 f = frameFromTwoAxes(d, m, false, false);
-                               const vec3 q = rowTimes(x - in.centres[k], f) / r;
+                               const vec3 q = clayRowTimes(x - in.centres[k], f) / r;
                                const bool sx = std::fabs(q.x) <= 1, sy = std::fabs(q.y) <= 1,
                                           sz = std::fabs(q.z) <= 0.3f;
                                float h = std::max(0.3f * float(sx && sy) - q.z, 0.0f);
-                               h *= S(clamp01((std::fabs(q.x) - 1) / (0.2f - 1)))
-                                   * S(clamp01((std::fabs(q.y) - 1) / (0.7f - 1))) * float(sz);
+                               h *= clayS(clayClamp01((std::fabs(q.x) - 1) / (0.2f - 1)))
+                                   * clayS(clayClamp01((std::fabs(q.y) - 1) / (0.7f - 1))) * float(sz);
                                return in.normals[k] * (h * strength * r);
                            }),
                            "Chisel, " + copies);
@@ -126,16 +132,16 @@ TEST_F(ClayPassesGLTest, LocalBrushesAddTheirCopiesAndMatchTheirFormulas)
         expectDeformations(sum([&](const vec3& x, size_t k) {
                                vec3 d = in.seconds[k], m = in.normals[k];
                                const vec3 p = (x - in.centres[k]) / r;
-                               const vec3 q = rowTimes(p, frameFromTwoAxes(d, m, false, false));
+                               const vec3 q = clayRowTimes(p, frameFromTwoAxes(d, m, false, false));
                                const float t = 1.0f - std::fabs(q.y);
                                return in.normals[k]
-                                   * (ramp(length(p), a) * S(clamp01(1.0f - std::fabs(q.x))) * std::pow(t, 8.0f)
-                                      * strength * -r);
+                                   * (clayRamp(length(p), a) * clayS(clayClamp01(1.0f - std::fabs(q.x)))
+                                      * std::pow(t, 8.0f) * strength * -r);
                            }),
                            "Crease, " + copies);
         clay->deformPass(in, r, a);
         expectDeformations(
-            sum([&](const vec3& x, size_t k) { return in.seconds[k] * ramp(length((x - in.centres[k]) / r), a); }),
+            sum([&](const vec3& x, size_t k) { return in.seconds[k] * clayRamp(length((x - in.centres[k]) / r), a); }),
             "Deform, " + copies);
         clay->pinchPass(in, -0.6f, r);
         expectDeformations(sum([&](const vec3& x, size_t k) {
@@ -157,14 +163,15 @@ TEST_F(ClayPassesGLTest, LocalBrushesAddTheirCopiesAndMatchTheirFormulas)
                            }),
                            "Twist, " + copies);
         clay->selectPaintPass(in, r, a, 0.8f);
-        expectDeformations(
-            sum([&](const vec3& x, size_t k) { return vec3(0.8f * ramp(length((x - in.centres[k]) / r), a), 0, 0); }),
-            "Paint weights, " + copies);
+        expectDeformations(sum([&](const vec3& x, size_t k) {
+                               return vec3(0.8f * clayRamp(length((x - in.centres[k]) / r), a), 0, 0);
+                           }),
+                           "Paint weights, " + copies);
         clay->selectGradientPass(in, 0.9f);
         expectDeformations(sum([&](const vec3& x, size_t k) {
                                const float s =
                                    dot(x - in.centres[k], in.seconds[k] / dot(in.seconds[0], in.seconds[0]));
-                               return vec3(0.9f * (1 - clamp01(s)), 0, 0);
+                               return vec3(0.9f * (1 - clayClamp01(s)), 0, 0);
                            }),
                            "Gradient, " + copies);
     }
@@ -172,7 +179,7 @@ TEST_F(ClayPassesGLTest, LocalBrushesAddTheirCopiesAndMatchTheirFormulas)
 
 TEST_F(ClayPassesGLTest, AVertexAtTheRadiusAndAShortGradientGetNoWeight)
 {
-    ClayBrushInputs in = copiesAt({start[12]}, vec3(1e-5f, 0, 0), vec3(0, 0, 1));
+    ClayBrushInputs in = clayCopiesAt({start[12]}, vec3(1e-5f, 0, 0), vec3(0, 0, 1));
     clay->selectPaintPass(in, length(start[13] - start[12]), 0.5f, 1.0f);
     EXPECT_EQ(texelsOf(clay->deformations)[13].x, 0.0f) << "exactly at r";
     EXPECT_GT(texelsOf(clay->deformations)[12].x, 0.99f);
@@ -194,13 +201,13 @@ TEST_F(ClayPassesGLTest, TransformsAboutThePivotMatchTheirCases)
         "Rotate by a quarter about y");
     clay->scalePass(c, 0.0f);
     expectDeformations([](const vec3&, size_t) { return vec3(); }, "Scale by 0");
-    ClayBrushInputs in = copiesAt({c + vec3(2, 0, 0)}, c + vec3(3, 5, 0), vec3(0, 0, 1));
+    ClayBrushInputs in = clayCopiesAt({c + vec3(2, 0, 0)}, c + vec3(3, 5, 0), vec3(0, 0, 1));
     clay->scaleDirectionPass(c, in, vec3(1, 0, 0));
     expectDeformations([&](const vec3& x, size_t) { return vec3(0.5f * (x.x - c.x), 0, 0); }, "ScaleDirection");
-    in = copiesAt({c + vec3(0, 2, 0)}, c + vec3(1, 2, 0), vec3(0, 0, 1));
+    in = clayCopiesAt({c + vec3(0, 2, 0)}, c + vec3(1, 2, 0), vec3(0, 0, 1));
     clay->skewPass(c, in, 0);
     expectDeformations([&](const vec3& x, size_t) { return vec3(0.5f * (x.y - c.y), 0, 0); }, "Skew");
-    in = copiesAt({c + vec3(2, 0, 0)}, vec3(), vec3());
+    in = clayCopiesAt({c + vec3(2, 0, 0)}, vec3(), vec3());
     clay->bendPass(c, in, 0, 1e-6f);
     expectDeformations([](const vec3&, size_t) { return vec3(); }, "Bend by nearly 0");
     clay->bendPass(c, in, 0, 0.5f);
@@ -231,7 +238,7 @@ TEST_F(ClayPassesGLTest, CommitsAccumulateOrPreviewFromTheStart)
     clay->applyDeformationsPass();
     const std::vector<vec3> twice = positionsOf(clay->positionsIndex.current);
     for (size_t i = 0; i < 25; ++i)
-        EXPECT_NEAR(length(twice[i] - (start[i] + d * 2.0f)), 0.0f, TOLERANCE) << "accumulated, " << i;
+        EXPECT_NEAR(length(twice[i] - (start[i] + d * 2.0f)), 0.0f, CLAY_PASS_TOLERANCE) << "accumulated, " << i;
 
     clay->restartPositions = true;
     clay->applyDeformationsPass();
@@ -239,7 +246,7 @@ TEST_F(ClayPassesGLTest, CommitsAccumulateOrPreviewFromTheStart)
     const std::vector<vec3> preview = positionsOf(clay->positionsIndex.previous);
     EXPECT_EQ(positionsOf(clay->positionsIndex.current), twice) << "the current texture stays";
     for (size_t i = 0; i < 25; ++i)
-        EXPECT_NEAR(length(preview[i] - (twice[i] + d)), 0.0f, TOLERANCE) << "start + d, " << i;
+        EXPECT_NEAR(length(preview[i] - (twice[i] + d)), 0.0f, CLAY_PASS_TOLERANCE) << "start + d, " << i;
 }
 
 TEST_F(ClayPassesGLTest, TheStampKeepsItsImageAspectAndMirrorsOnMirroredCopies)
@@ -250,7 +257,7 @@ TEST_F(ClayPassesGLTest, TheStampKeepsItsImageAspectAndMirrorsOnMirroredCopies)
     const Shared<Texture2D> image = floatImage(4, 2, texels);
     Rendering::instance().Alpha = image.object;
     const vec3 n(0, 0, 1);
-    ClayBrushInputs in = copiesAt({vec3(2.13f, 1.91f, 0.0f), vec3(1.87f, 2.09f, 0.0f)}, vec3(1.7f, 0.4f, 0.0f), n);
+    ClayBrushInputs in = clayCopiesAt({vec3(2.13f, 1.91f, 0.0f), vec3(1.87f, 2.09f, 0.0f)}, vec3(1.7f, 0.4f, 0.0f), n);
     in.mirrorMask = 2;
     const float strength = 0.6f;
     for (bool centred : {true, false}) {
@@ -264,7 +271,7 @@ TEST_F(ClayPassesGLTest, TheStampKeepsItsImageAspectAndMirrorsOnMirroredCopies)
                     const bool mirrored = k == 1;
                     const mat3 f = centred ? frameFromTwoAxes(d, m, false, mirrored)
                                            : frameFromTwoAxesKeepFirst(d, m, false, mirrored);
-                    const vec3 p = (x - in.centres[k]) / reach, q = rowTimes(p, f);
+                    const vec3 p = (x - in.centres[k]) / reach, q = clayRowTimes(p, f);
                     if (dot(p, p) > 1 || std::fabs(q.x) >= 0.707f || std::fabs(q.y) >= 0.707f)
                         continue;
                     const float u = 0.707f * 4 / 4 * q.x + 0.5f, v = 0.707f * 4 / 2 * q.y + 0.5f;
@@ -285,7 +292,7 @@ TEST_F(ClayPassesGLTest, TheStampKeepsItsImageAspectAndMirrorsOnMirroredCopies)
 TEST_F(ClayPassesGLTest, DeformVolumeSpreadsTheDragByItsKernel)
 {
     const vec3 drag(0.6f, 0.2f, 0.3f);
-    ClayBrushInputs in = copiesAt({vec3(2.1f, 1.9f, 0.0f)}, drag, vec3(0, 0, 1));
+    ClayBrushInputs in = clayCopiesAt({vec3(2.1f, 1.9f, 0.0f)}, drag, vec3(0, 0, 1));
     in.frames.push_back(basisFromAxis(drag));
     const float r = 1.6f;
     clay->deformVolumePass(in, length(drag), r);
@@ -330,7 +337,7 @@ TEST_F(ClaySmoothGLTest, SmoothAveragesTheRingButFixedVerticesAndSharpCornersSta
     const Clay& c = *clay;
     const vec3 centre(2.2f, 1.8f, 0.0f);
     const float r = 2.6f, amount = 0.6f;
-    clay->smoothPass(copiesAt({centre}, vec3(), vec3()), amount, r);
+    clay->smoothPass(clayCopiesAt({centre}, vec3(), vec3()), amount, r);
     expectDeformations(
         [&](const vec3& x, size_t i) {
             const MeshVertex& v = c.verts[i];
@@ -369,12 +376,12 @@ TEST_F(ClaySmoothGLTest, SmoothAveragesTheRingButFixedVerticesAndSharpCornersSta
 }
 
 // Decoded channels: colour-alpha, light-thickness (0..8191), roughness, metalness (0..4095).
-struct Channels {
+struct ClayChannels {
     float ca[4], lt[4], rm[2];
 };
-Channels decoded(const MaterialWords& w)
+ClayChannels clayDecoded(const MaterialWords& w)
 {
-    Channels c;
+    ClayChannels c;
     for (int i = 0; i < 4; ++i) {
         c.ca[i] = float(w[size_t(i)] >> 19);
         c.lt[i] = float((w[size_t(i)] >> 6) & 0x1fffu);
@@ -383,7 +390,7 @@ Channels decoded(const MaterialWords& w)
     c.rm[1] = float((w[1] & 63u) << 6 | (w[3] & 63u));
     return c;
 }
-MaterialWords encoded(const Channels& c)
+MaterialWords clayEncoded(const ClayChannels& c)
 {
     MaterialWords w{};
     const uint32_t rm[2] = {uint32_t(c.rm[0]) & 0xfffu, uint32_t(c.rm[1]) & 0xfffu};
@@ -392,7 +399,7 @@ MaterialWords encoded(const Channels& c)
         w[size_t(i)] = (uint32_t(c.ca[i]) & 0x1fffu) << 19 | (uint32_t(c.lt[i]) & 0x1fffu) << 6 | low[i];
     return w;
 }
-float mixed(float a, float b, float t) { return a + (b - a) * t; }
+float clayMixed(float a, float b, float t) { return a + (b - a) * t; }
 
 // The grid of data type 1, each corner its own material.
 class ClayMaterialGLTest : public ClayPassesGLTest {
@@ -442,12 +449,12 @@ TEST_F(ClayMaterialGLTest, PaintMovesTheMaskedChannelsByTheWeightClampedTo1)
         const std::vector<MaterialWords> after = materialsOf(clay->materialsIndex.current);
         const float w = std::min(weight, 1.0f);
         for (size_t e = 0; e < clay->edges.size(); ++e) {
-            Channels c = decoded(from[e]);
+            ClayChannels c = clayDecoded(from[e]);
             for (int i = 0; i < 3; ++i)
-                c.ca[i] = mixed(c.ca[i], brush[0][i], w);
-            c.lt[3] = mixed(c.lt[3], brush[1].w, w);
-            c.rm[0] = mixed(c.rm[0], brush[3].x, w);
-            EXPECT_EQ(after[e], encoded(c)) << "weight " << weight << ", half-edge " << e;
+                c.ca[i] = clayMixed(c.ca[i], brush[0][i], w);
+            c.lt[3] = clayMixed(c.lt[3], brush[1].w, w);
+            c.rm[0] = clayMixed(c.rm[0], brush[3].x, w);
+            EXPECT_EQ(after[e], clayEncoded(c)) << "weight " << weight << ", half-edge " << e;
             EXPECT_EQ(after[e][3] >> 19, from[e][3] >> 19) << "alpha unmasked";
         }
         for (size_t e = clay->edges.size(); e < after.size(); ++e)
@@ -462,12 +469,12 @@ TEST_F(ClayMaterialGLTest, SmoothingExtrapolatesWithoutSpillingIntoTheNeighbouri
     const std::vector<MaterialWords> after = materialsOf(clay->materialsIndex.current);
     const Clay& c = *clay;
     for (size_t e = 0; e < c.edges.size(); ++e) {
-        Channels sum{};
+        ClayChannels sum{};
         int count = 0;
         const int startEdge = c.sharpStartEdge(int(e));
         for (int k = startEdge, steps = 0; steps < 64; ++steps) {
             k = c.edges[size_t(k)].e1;
-            const Channels n = decoded(before[size_t(k)]);
+            const ClayChannels n = clayDecoded(before[size_t(k)]);
             for (int i = 0; i < 4; ++i) {
                 sum.ca[i] += n.ca[i];
                 sum.lt[i] += n.lt[i];
@@ -480,9 +487,9 @@ TEST_F(ClayMaterialGLTest, SmoothingExtrapolatesWithoutSpillingIntoTheNeighbouri
                 break;
             k = edge.h;
         }
-        Channels own = decoded(before[e]);
+        ClayChannels own = clayDecoded(before[e]);
         auto extrapolate = [&](float v, float s, float hi) {
-            return std::min(std::max(mixed(v, s / float(count), 2.0f), 0.0f), hi);
+            return std::min(std::max(clayMixed(v, s / float(count), 2.0f), 0.0f), hi);
         };
         for (int i = 0; i < 4; ++i) {
             own.ca[i] = extrapolate(own.ca[i], sum.ca[i], 8191);
@@ -490,12 +497,12 @@ TEST_F(ClayMaterialGLTest, SmoothingExtrapolatesWithoutSpillingIntoTheNeighbouri
         }
         own.rm[0] = extrapolate(own.rm[0], sum.rm[0], 4095);
         own.rm[1] = extrapolate(own.rm[1], sum.rm[1], 4095);
-        const MaterialWords expected = encoded(own);
+        const MaterialWords expected = clayEncoded(own);
         for (size_t k = 0; k < 4; ++k) {
             EXPECT_NEAR(double(after[e][k] >> 19), double(expected[k] >> 19), 1.0) << e << " colour " << k;
             EXPECT_NEAR(double((after[e][k] >> 6) & 0x1fffu), double((expected[k] >> 6) & 0x1fffu), 1.0) << e;
         }
-        EXPECT_NEAR(decoded(after[e]).rm[1], own.rm[1], 64.0) << e << " metalness keeps its field";
+        EXPECT_NEAR(clayDecoded(after[e]).rm[1], own.rm[1], 64.0) << e << " metalness keeps its field";
     }
 }
 

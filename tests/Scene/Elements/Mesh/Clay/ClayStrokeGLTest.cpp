@@ -24,7 +24,7 @@
 namespace tav::test {
 namespace {
 
-PathPoint pointAt(const vec3& position, float radius, float pixelX = 0.0f)
+PathPoint clayPathPoint(const vec3& position, float radius, float pixelX = 0.0f)
 {
     PathPoint p;
     p.position = position;
@@ -35,7 +35,7 @@ PathPoint pointAt(const vec3& position, float radius, float pixelX = 0.0f)
 }
 
 // An empty history that records.
-void recordingHistory()
+void clayRecordingHistory()
 {
     History& history = History::instance();
     history.notify = false;
@@ -50,13 +50,13 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
-        recordingHistory();
+        clayRecordingHistory();
         clay = std::make_unique<Clay>(*buildMesh(grid(4)));
         ASSERT_TRUE(clay->buildGeometry());
         brushPropertiesForAction(ActionAdd)->force = 0.5f;
         brushPropertiesForAction(ActionAdd)->falloff = 0.5f;
     }
-    void TearDown() override { recordingHistory(); }
+    void TearDown() override { clayRecordingHistory(); }
 
     // Copies of one stroke: copy k centred at offsets[k] from each sample.
     void setCopies(int code, const std::vector<vec3>& offsets, uint8_t mirroredMask = 0)
@@ -73,7 +73,7 @@ protected:
         std::deque<Sculptor*> list;
         for (size_t k = 0; k < sculptors.size(); ++k) {
             sculptors[k].phase = phase;
-            sculptors[k].points.push_back(pointAt(at + offsets[k], radius, pixelX));
+            sculptors[k].points.push_back(clayPathPoint(at + offsets[k], radius, pixelX));
             list.push_back(&sculptors[k]);
         }
         clay->stroke(list);
