@@ -145,11 +145,16 @@ TEST_F(ObjectOperationsTest, AGroupExplodesUnderItsParentInOneStep)
         EXPECT_EQ(W.translation(), dvec3(double(i + 1), 1, 0)) << i;
     }
 
-    // Nothing to explode: no history entry.
+    // Nothing to explode: no history entry. An array's children are no parts of it.
     Tool* leaf = parent->children.front();
+    Tool* array = sceneRoot()->addChild(new ArrayItem(nullptr));
+    place(array, mat34());
+    const std::vector<ToolState> before = treeState(*sceneRoot());
     const int count = history.count();
     explodeObject(leaf);
+    explodeObject(array);
     EXPECT_EQ(history.count(), count);
+    EXPECT_EQ(treeState(*sceneRoot()), before);
     explodeObject(nullptr);
     EXPECT_EQ(history.count(), count);
 }

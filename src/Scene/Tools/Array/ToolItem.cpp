@@ -48,6 +48,8 @@ void ToolItem::detachItem() { applyAndRecord(std::make_unique<CommandObjectRemIt
 
 Tool* ToolItem::heldItem() const { return item; }
 
+std::deque<Tool*> ToolItem::explode() { return {}; }
+
 CommandObjectSetItem::CommandObjectSetItem(ToolItem* owner, Tool* item) : Command(Kind), owner(owner), item(item) {}
 
 void CommandObjectSetItem::redo()

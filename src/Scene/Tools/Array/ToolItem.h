@@ -27,6 +27,9 @@ public:
     // Recorded: the item leaves this tool item (CommandObjectRemItem) without being removed.
     void detachItem() override;
     Tool* heldItem() const override;
+    // The parts of an array, ender or snake are its instances baked into objects, which come with
+    // their instances; until then a tool item has no parts (its children are no parts of it).
+    std::deque<Tool*> explode() override;
 
     // ---- scene-stream record (ToolItemStream.cpp): the base body, then the item's stream index
     int32_t streamSize() override;
