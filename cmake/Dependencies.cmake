@@ -48,6 +48,13 @@ vandrelis_require_package(MPFR_FOUND libmpfr-dev "MPFR")
 pkg_check_modules(QHULL QUIET IMPORTED_TARGET qhullcpp qhull_r)
 vandrelis_require_package(QHULL_FOUND libqhull-dev "Qhull")
 
+# The sound layer: the mixer's device output and WAV decoding. Only the folder of SDL's own headers
+# is used: the package's folders and flags also name system folders and feature-test macros that
+# would change what the system headers declare for every source.
+pkg_check_modules(SDL2_MIXER QUIET SDL2_mixer)
+vandrelis_require_package(SDL2_MIXER_FOUND libsdl2-mixer-dev "SDL2_mixer")
+find_path(SDL2_MIXER_INCLUDE_DIR SDL_mixer.h HINTS ${SDL2_MIXER_INCLUDE_DIRS} PATH_SUFFIXES SDL2)
+
 find_program(GLAD_PROGRAM glad)
 vandrelis_require_package(GLAD_PROGRAM python3-glad "The glad loader generator")
 

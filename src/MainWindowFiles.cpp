@@ -89,10 +89,10 @@ bool logSceneEmpty()
 
 } // namespace
 
-void MainWindow::setCurrentSceneFile(const std::string& path)
+void MainWindow::setCurrentFile(const QString& name)
 {
-    tav::gSceneFilePath = path;
-    setWindowTitle(path.empty() ? title : title + " - " + qs(path));
+    tav::gSceneFilePath = name.toStdString();
+    setWindowTitle(name.isEmpty() ? title : title + " - " + name);
 }
 
 void MainWindow::NewScene() { tav::startWindowState = tav::StartWindowOpening; }
@@ -111,7 +111,7 @@ void MainWindow::EmptyScene()
             return;
     }
     resetScene();
-    setCurrentSceneFile(std::string());
+    setCurrentFile(QString());
     tav::History& history = tav::History::instance();
     history.enabled = true;
     history.recording = true;
@@ -217,7 +217,7 @@ bool MainWindow::saveSceneTo(const std::string& path, bool now)
     if (path.empty() || !glWidget)
         return false;
     const std::string target = tav::saveTargetForPath(path).path;
-    setCurrentSceneFile(target);
+    setCurrentFile(qs(target));
     scenesPath = QFileInfo(qs(target)).path().toStdString();
     addRecentFile(target);
     UI::instance().updateRecentFiles();

@@ -206,7 +206,7 @@ void MainWindow::finishSceneLoad(SceneLoadResult& record)
         saveSettings();
         // A save must not overwrite what a damaged file still holds beyond what was read.
         if (!record.fromObj && record.result == tav::LoadResult::Loaded)
-            setCurrentSceneFile(path);
+            setCurrentFile(record.file.absoluteFilePath());
     }
     record.scene.reset();
     closeLoadLeftovers();

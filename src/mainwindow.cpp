@@ -115,6 +115,7 @@ void MainWindow::connectBus()
 {
     Communicate& bus = Communicate::instance();
     connect(&bus, &Communicate::ShowWindow, this, &MainWindow::ShowWindow);
+    connect(&bus, &Communicate::StartScene, this, &MainWindow::StartScene);
     connect(&bus, &Communicate::LockBrushSize, this, lockBrushSize, Qt::DirectConnection);
     connect(&bus, &Communicate::signalUpdateViews, this, markToolViewsChanged, Qt::DirectConnection);
     connect(
@@ -135,12 +136,22 @@ void MainWindow::connectBus()
     connect(&bus, &Communicate::OpenURL, this, &MainWindow::OpenURL);
     connect(&bus, &Communicate::RenderToFile, this, &MainWindow::RenderToFile);
     connect(&bus, &Communicate::AddCustomTools, this, &MainWindow::AddCustomTools);
+    connect(&bus, &Communicate::AddAssets, this, &MainWindow::AddAssets);
     connect(&bus, &Communicate::RefreshCustomTools, this, &MainWindow::RefreshCustomTools);
+    connect(&bus, &Communicate::RefreshAssets, this, &MainWindow::RefreshAssets);
     connect(&bus, &Communicate::ClearCustomTools, this, &MainWindow::ClearCustomTools);
+    connect(&bus, &Communicate::ClearAssets, this, &MainWindow::ClearAssets);
     connect(&bus, &Communicate::CommonDelete, this, &MainWindow::CommonDelete);
+    connect(&bus, &Communicate::ShaderLayerLoad, this, &MainWindow::ShaderLayerLoad);
+    connect(&bus, &Communicate::ShaderLayerSave, this, &MainWindow::ShaderLayerSave);
+    connect(&bus, &Communicate::ShaderLayerDelete, this, &MainWindow::ShaderLayerDelete);
+    connect(&bus, &Communicate::ShaderLayerMoveUp, this, &MainWindow::ShaderLayerMoveUp);
+    connect(&bus, &Communicate::ShaderLayerMoveDown, this, &MainWindow::ShaderLayerMoveDown);
     connect(&bus, &Communicate::ObjectShaderLoad, this, &MainWindow::ObjectShaderLoad);
     connect(&bus, &Communicate::ObjectShaderSave, this, &MainWindow::ObjectShaderSave);
     connect(&bus, &Communicate::KeyframeDelete, this, &MainWindow::KeyframeDelete);
+    connect(&bus, &Communicate::SoundsOpen, this, &MainWindow::SoundsOpen);
+    connect(&bus, &Communicate::TexturesOpen, this, &MainWindow::TexturesOpen);
     connect(&bus, &Communicate::IncludesOpen, this, &MainWindow::IncludesOpen);
     connect(&bus, &Communicate::BlockAllActions, this, blockAllActions);
     connect(tav::toolViewOfKind(tav::ToolViewTool), &tav::ToolView::hasChanged, this, &MainWindow::onToolViewChanged);

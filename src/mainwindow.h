@@ -30,6 +30,10 @@ public:
     // Makes the window opaque 200 ms after the viewport's first frames (Communicate::ShowWindow).
     void ShowWindow();
 
+    // The current scene file (UTF-8) and the title that names it after the program's name; empty
+    // for none.
+    void setCurrentFile(const QString& name);
+
     // Clears the document before a replacing load or a new scene: the current file (the title
     // stays until a file is made current), the history, the shader layers and common includes,
     // the scene, the tool views' tools and the view's pick and interaction.
@@ -38,6 +42,16 @@ public:
 public slots:
     // The Tool box's tool changed: a placement in progress goes on with the new tool.
     void onToolViewChanged();
+
+    // ---- start scenes (MainWindowStartScenes.cpp) -----------------------------------------------
+    // The start window's choice: 0 an empty scene, 2..37 a built-in scene made here or a demo scene
+    // loaded from the resources (appended with append), 38 + k recent file k. Unless appending to
+    // it, a scene that holds something is first offered for saving ("Save current scene?": Yes
+    // writes it at once, a cancelled or failed save changes nothing) and then cleared with the
+    // title and the options. Afterwards the toolbar shows the render style, tab and tool that suit
+    // the scene, and the history records again. A demo scene that is not in the resources, or a
+    // recent file past the list, changes nothing.
+    void StartScene(int option, bool append);
 
     // ---- file slots and dialogs (MainWindowFiles.cpp) ---------------------------------------
     // The start window opens in the GUI's next frame.
@@ -73,6 +87,30 @@ public slots:
     void SaveTextToFile(std::string message, std::string text);
     void OpenURL(std::string url);
 
+    // ---- shader-layer slots (MainWindowShaderLayers.cpp) -----------------------------------------
+    // The layer at ActiveShaderLayer of group ActiveShaderLayerType (0..3) takes an XML layer file
+    // or, from a ".glsl" file, its code as UTF-8 text; the dialog starts in the group's folder (the
+    // two last groups share one) and the chosen folder becomes it.
+    void ShaderLayerLoad(int ActiveShaderLayer, int ActiveShaderLayerType);
+    // The layer to a ".glsl" file (its code as UTF-8) or else as XML, ".xml" appended unless the
+    // name ends so (in any case).
+    void ShaderLayerSave(int ActiveShaderLayer, int ActiveShaderLayerType);
+    void ShaderLayerDelete(int ActiveShaderLayer, int ActiveShaderLayerType);
+    // One place up or down within the group (nothing at its end), or with Duplicate a copy of the
+    // layer inserted above or below it.
+    void ShaderLayerMoveUp(int ActiveShaderLayer, int ActiveShaderLayerType, bool Duplicate);
+    void ShaderLayerMoveDown(int ActiveShaderLayer, int ActiveShaderLayerType, bool Duplicate);
+
+    // ---- imports (MainWindowImports.cpp) --------------------------------------------------------
+    // Sound files into the sound manager's table, the audio paused while the dialog is open.
+    void SoundsOpen();
+    // Texture images into the texture cache, each read once.
+    void TexturesOpen();
+    // A folder of the asset library, scanned at once and kept in the settings file.
+    void AddAssets();
+    void RefreshAssets();
+    void ClearAssets();
+
     // ---- finishing step of the background tasks (MainWindowFinalize.cpp) -------------------
     // On the GUI thread, for every DoneThread of a task: takes the payload (ThreadCommand) into the
     // scene, the tool boxes or the tool panel and deletes it.
@@ -89,8 +127,6 @@ protected:
 private:
     void connectBus();
 
-    // The current scene file and the title that names it; empty for none.
-    void setCurrentSceneFile(const std::string& path);
     // Saves under the current file, or asks for one; true once the scene is written. Empty scenes
     // are not saved.
     bool saveSceneNow();

@@ -65,7 +65,8 @@ const std::vector<Layer> LAYERS = {
     // The viewport widget and the toolbar tree read each other's options.
     {"shell",
      {"OpenGL/Widget/", "OpenGL/Gui/"},
-     {"main", "mainwindow", "MainWindowUi", "MainWindowFiles", "MainWindowFinalize", "SettingsFile", "ActionsBlocked",
+     {"main", "mainwindow", "MainWindowUi", "MainWindowFiles", "MainWindowFinalize", "MainWindowStartScenes",
+      "MainWindowShaderLayers", "MainWindowImports", "AssetManager", "SettingsFile", "ActionsBlocked",
       "BackgroundTasks", "GamepadMonitor", "MeshCapture"}},
 };
 
@@ -95,6 +96,8 @@ const std::vector<Allowance> ALLOWED = {
      "makes"},
     {{"Scene/Base/Action.cpp", "OpenGL/View/ToolView.h"},
      "whether drawing needs a picked object depends on the creation kind"},
+    {{"Animation/Animation.h", "OpenGL/View/ViewCamera.h"},
+     "a camera key holds the whole view camera, a plain record of math values"},
     {{"Scene/File/OptionChunks.cpp", "OpenGL/View/GLView.h"}, "the scene file stores the main view's options"},
     {{"Scene/File/OptionChunks.cpp", "OpenGL/Gui/UI.h"},
      "the interface options are stored in the scene file through UI::writeOptions"},

@@ -14,9 +14,12 @@ extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 extern "C" const char* __lsan_default_suppressions()
 {
+    // The dynamic loader keeps the dependency list of a library that the audio output loads and
+    // closes again at run time.
     return "leak:libQt5Core.so\n"
            "leak:libfontconfig.so\n"
-           "leak:libglib-2.0.so\n";
+           "leak:libglib-2.0.so\n"
+           "leak:_dl_map_object_deps\n";
 }
 
 int main(int argc, char** argv)

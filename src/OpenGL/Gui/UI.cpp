@@ -7,6 +7,7 @@
 #include "Communicate.h"
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/Gui/UIToolActions.h"
 #include "OpenGL/Gui/UIViewActions.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Settings.h"
@@ -43,14 +44,30 @@ constexpr std::array<uiCallback, sizeof...(I)> recentInvokers(std::index_sequenc
     return {queueRecent<I>...};
 }
 
+// The tool buttons that join the assemble tools' group, with their handlers.
+struct ToolButton {
+    const char* id;
+    uiCallback invoker;
+};
+const std::array<ToolButton, 3> TRANSFORM_TOOL_BUTTONS = {{
+    {"Move", [] { uiActionQueue.push_back(uiActionMove); }},
+    {"Pose", [] { uiActionQueue.push_back(uiActionPose); }},
+    {"Rotate", [] { uiActionQueue.push_back(uiActionRotate); }},
+}};
+
+// The tab bar's buttons: one exclusive group without actions, the checked one names the page.
+constexpr std::array<const char*, 4> TAB_IDS = {"CreateTab", "RenderTab", "ShadersTab", "PhysicsTab"};
+
 } // namespace
 
 UI::UI()
 {
     buildFileMenuEntries();
     buildAssembleTools();
+    buildSculptBrushes();
     buildSimulationButtons();
     buildViewButtons();
+    buildTabs();
     buildBrushOptions();
     buildToolBoxes();
     syncCheckStates();
@@ -87,6 +104,15 @@ void UI::buildAssembleTools()
 {
     for (size_t i = 0; i < ASSEMBLE_TOOL_IDS.size(); ++i)
         make<uiImageButton>(Shared<tav::Texture2D>(), ASSEMBLE_TOOL_IDS[i], i == 0 ? 2 : 1, ICON_SIDE, ICON_SIDE);
+    for (const ToolButton& tool : TRANSFORM_TOOL_BUTTONS)
+        make<uiImageButton>(Shared<tav::Texture2D>(), tool.id, 1, ICON_SIDE, ICON_SIDE)->callback = tool.invoker;
+}
+
+void UI::buildSculptBrushes()
+{
+    make<uiImageButton>(Shared<tav::Texture2D>(), "Add", 2, ICON_SIDE, ICON_SIDE)->callback = [] {
+        uiActionQueue.push_back(uiActionAdd);
+    };
 }
 
 void UI::buildSimulationButtons()
@@ -102,6 +128,14 @@ void UI::buildViewButtons()
     uiImageButton* fitAll = make<uiImageButton>(Shared<tav::Texture2D>(), "FitAll", 0, ICON_SIDE, ICON_SIDE);
     fitAll->checkable = false;
     fitAll->callback = [] { uiActionQueue.push_back(uiActionFitAll); };
+    // Mirrors the perspective projection; switching it comes with the view menu.
+    make<uiTextButton>("FOV      ", "FieldOfView", 0, 0.0f, TEXT_HEIGHT)->checkable = true;
+}
+
+void UI::buildTabs()
+{
+    for (size_t i = 0; i < TAB_IDS.size(); ++i)
+        make<uiImageButton>(Shared<tav::Texture2D>(), TAB_IDS[i], i == 0 ? 2 : 1, ICON_SIDE, ICON_SIDE);
 }
 
 void UI::buildBrushOptions()

@@ -105,9 +105,11 @@ private:
     Button* make(Arguments&&... arguments);
     void buildFileMenuEntries();
     void buildAssembleTools();
+    void buildSculptBrushes();
     void buildBrushOptions();
     void buildSimulationButtons();
     void buildViewButtons();
+    void buildTabs();
     void buildToolBoxes();
 
     // Every widget in construction order; the UI owns them and the tool boxes for the run.

@@ -3,6 +3,8 @@
 #include "Scene/Base/Action.h"
 #include "Scene/Base/ElementKind.h"
 
+#include <cstddef>
+
 namespace tav {
 
 namespace {

@@ -178,7 +178,7 @@ Texture2D* renderFrame(GLView& view)
 
 Texture2D* renderAnimatedFrame(GLView* view, double dt)
 {
-    Animation::instance().advance(dt);
+    Animation::instance().advance(dt, view->camera);
     return renderFrame(*view);
 }
 

@@ -9,6 +9,7 @@
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/FrameCap.h"
 #include "Scene/Base/BrushProperties.h"
+#include "Scene/Base/Sound.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/ParameterCommands.h"
 #include "Scene/ToolTree/Tool.h"
@@ -108,6 +109,9 @@ GLWidget::~GLWidget()
         tav::OpenGLManager::instance().deleteVertexArray(sharedVertexArray);
         sharedVertexArray = 0;
     }
+    tav::SoundManager& sounds = tav::SoundManager::instance();
+    sounds.soundTable.clear();
+    sounds.shutdown();
     uiFramebuffer = Shared<tav::FBOTexture>();
     if (hasContext)
         doneCurrent();

@@ -23,19 +23,7 @@
 namespace tav::test {
 namespace {
 
-class FileSlotsTest : public SceneLoadTest {
-protected:
-    // The number of top-level tools the scene file holds, read without touching the live scene.
-    static size_t toolsInFile(const std::string& file)
-    {
-        const RecordingPause pause;
-        std::unique_ptr<Scene> scene = newScene();
-        const LoadResult result = loadScene(*scene, file);
-        toolBoxEntries.clear();
-        PendingPayloads::instance().closeChunkStreams();
-        return result == LoadResult::Failed ? 0 : scene->root->children.size();
-    }
-};
+class FileSlotsTest : public SceneLoadTest {};
 
 void writeObjCubeFile(const std::string& path)
 {

@@ -313,9 +313,9 @@ TEST_F(SceneLoadTest, CameraKeysAndPhysicsOptionsSurviveALoadAndASave)
     addCube();
     Animation& animation = Animation::instance();
     AnimationKey key;
-    key.position = dvec3(1, 2, 3);
-    key.orientation = rotationY(0.25);
-    key.scale = 2.0;
+    key.camera.position = dvec3(1, 2, 3);
+    key.camera.orientation = rotationY(0.25);
+    key.camera.scale = 2.0;
     key.duration = 3.5;
     key.transition = 1;
     key.mouseVectors = {vec4(1, 2, 3, 4), vec4(5, 6, 7, 8)};
@@ -340,7 +340,7 @@ TEST_F(SceneLoadTest, CameraKeysAndPhysicsOptionsSurviveALoadAndASave)
     waitUntilUnblocked();
     ASSERT_EQ(animation.keys.size(), 2u);
     EXPECT_EQ(animation.current, 1);
-    EXPECT_EQ(animation.keys[0].position, key.position);
+    EXPECT_EQ(animation.keys[0].camera.position, key.camera.position);
     EXPECT_EQ(animation.keys[1].duration, 0.5);
     EXPECT_EQ(physics.gravity, vec3(0, -3, 1));
     EXPECT_FALSE(physics.groundEnabled);

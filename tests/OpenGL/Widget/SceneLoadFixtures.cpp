@@ -7,6 +7,8 @@
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/Records/SceneFilePaths.h"
+#include "Scene/File/SceneFileFixtures.h"
+#include "Scene/History/RecordingPause.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 
@@ -145,6 +147,16 @@ std::string SceneLoadTest::saveLiveScene(const std::string& name)
     viewport()->makeCurrent();
     EXPECT_TRUE(Scene::instance().saveScene(file));
     return file;
+}
+
+size_t SceneLoadTest::toolsInFile(const std::string& file)
+{
+    const RecordingPause pause;
+    std::unique_ptr<Scene> scene = newScene();
+    const LoadResult result = loadScene(*scene, file);
+    toolBoxEntries.clear();
+    PendingPayloads::instance().closeChunkStreams();
+    return result == LoadResult::Failed ? 0 : scene->root->children.size();
 }
 
 } // namespace tav::test

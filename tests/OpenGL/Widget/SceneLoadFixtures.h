@@ -85,6 +85,8 @@ protected:
     Tool* addCube();
     // Saves the live scene under the name, with the view's camera as it is; the live scene stays.
     std::string saveLiveScene(const std::string& name);
+    // The number of top-level tools the scene file holds, read without touching the live scene.
+    static size_t toolsInFile(const std::string& file);
 
     QTemporaryDir folder;
     MainWindow window;

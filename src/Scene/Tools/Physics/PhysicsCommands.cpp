@@ -45,6 +45,25 @@ void CommandConstraintSetStartTransform::swapValues()
 
 std::string CommandConstraintSetStartTransform::name() const { return "Constraint Set Start"; }
 
+CommandRigidBodySetDimensions::CommandRigidBodySetDimensions(RigidBody* body, const vec3& dimensions, float radius)
+    : ValueCommand(Kind, true), body(body), dimensions(dimensions), radius(radius)
+{
+    swapValues();
+}
+
+void CommandRigidBodySetDimensions::swapValues()
+{
+    std::swap(body->dimensions, dimensions);
+    std::swap(body->radius, radius);
+}
+
+bool CommandRigidBodySetDimensions::sameTarget(Command* other)
+{
+    return static_cast<const CommandRigidBodySetDimensions*>(other)->body == body;
+}
+
+std::string CommandRigidBodySetDimensions::name() const { return "RB Dimensions"; }
+
 CommandRigidBodySetDimensionsMask::CommandRigidBodySetDimensionsMask(RigidBody* body,
                                                                      const std::array<uint8_t, 4>& mask)
     : Command(Kind, true), body(body), mask(mask)

@@ -4,6 +4,7 @@
 // dimension edit. They hold plain pointers to their tools.
 
 #include "Math/Matrix3.h"
+#include "Math/Vector.h"
 #include "Scene/History/ValueCommand.h"
 
 #include <array>
@@ -50,6 +51,22 @@ public:
     explicit CommandConstraintSetStartTransform(Constraint* end);
     void swapValues() override;
     std::string name() const override;
+};
+
+// The body's dimensions and radius: construction, undo and redo exchange the held pair with the
+// body's. Merges with the next one for the same body.
+class CommandRigidBodySetDimensions : public ValueCommand {
+public:
+    static constexpr int32_t Kind = 29;
+
+    CommandRigidBodySetDimensions(RigidBody* body, const vec3& dimensions, float radius);
+    void swapValues() override;
+    bool sameTarget(Command* other) override;
+    std::string name() const override;
+
+    RigidBody* body;
+    vec3 dimensions;
+    float radius;
 };
 
 // Changes nothing: it opens the "RB Dimensions" group of a panel edit and is the group's merge

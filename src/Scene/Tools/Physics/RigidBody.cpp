@@ -99,6 +99,30 @@ void RigidBody::saveStartTransform()
         History::instance().pushCommand(std::make_unique<CommandRigidBodySetStartTransform>(this));
 }
 
+Tool* RigidBody::clone(bool select, const mat34& newTransform, const mat34& newPivot)
+{
+    auto* result = new RigidBody(shape, isStatic != 0, mass, elementHandle, newTransform, newPivot, material);
+    result->dimensions = dimensions;
+    result->radius = radius;
+    result->restitution = restitution;
+    result->friction = friction;
+    result->rollingFriction = rollingFriction;
+    result->linearDamping = linearDamping;
+    result->angularDamping = angularDamping;
+    result->affectsCloth = affectsCloth;
+    copyAttributesTo(select, *result, true);
+    return result;
+}
+
+bool RigidBody::setDimensions(const vec3& newDimensions, float newRadius)
+{
+    if (newDimensions.x == dimensions.x && newDimensions.y == dimensions.y && newDimensions.z == dimensions.z
+        && newRadius == radius)
+        return false;
+    History::instance().pushCommand(std::make_unique<CommandRigidBodySetDimensions>(this, newDimensions, newRadius));
+    return true;
+}
+
 void RigidBody::resetVelocities() { ScenePhysics::stopBody(body); }
 
 bool RigidBody::isActive() const { return PhysObj::isActive() && body; }

@@ -20,6 +20,9 @@ public:
     explicit RigidBody(FileInput& in);
 
     int32_t type() const override;
+    // A rigid body of the same shape and physical properties at the new placement, not simulated
+    // yet, its start placement not taken.
+    Tool* clone(bool select, const mat34& newTransform, const mat34& newPivot) override;
     bool isGroup() const override;
     int32_t streamSize() override;
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
@@ -31,6 +34,9 @@ public:
     // Makes the current placement the start placement (recorded); nothing while the start has
     // never been taken.
     void saveStartTransform();
+    // New dimensions and radius as one recorded step ("RB Dimensions"); false, and nothing
+    // recorded, when all four equal the current values.
+    bool setDimensions(const vec3& newDimensions, float newRadius);
     // Stops the engine body; nothing without one.
     void resetVelocities();
 
