@@ -247,7 +247,7 @@ private:
     // Links, point flags and sharp ends; `isolated` tells whether a point has no segment.
     bool linkSegments(bool& isolated);
     // After three segments met at a point while linking segment failedAt.
-    void leaveFailedLinks(int failedAt, const std::array<int32_t, 2>* slots, bool& isolated);
+    void leaveFailedLinks(int failedAt, const std::array<int32_t, 2>* segmentSlots, bool& isolated);
     void addChainSegments(size_t count, bool closed);
     void clearGeometry();
     void clearVisitMarks();

@@ -106,7 +106,7 @@ bool Curve::linkSegments(bool& isolated)
     return true;
 }
 
-void Curve::leaveFailedLinks(int failedAt, const std::array<int32_t, 2>* slots, bool& isolated)
+void Curve::leaveFailedLinks(int failedAt, const std::array<int32_t, 2>* segmentSlots, bool& isolated)
 {
     // The records as a link pass that unlinked every live segment and marked every point before
     // linking would leave them: the later segments unlinked, each point naming its highest segment.
@@ -118,7 +118,7 @@ void Curve::leaveFailedLinks(int failedAt, const std::array<int32_t, 2>* slots, 
             needsCompaction = true;
     }
     for (size_t p = 0; p < points.size(); ++p)
-        points[p].segment = slots[p][1] != -1 ? slots[p][1] : slots[p][0];
+        points[p].segment = segmentSlots[p][1] != -1 ? segmentSlots[p][1] : segmentSlots[p][0];
     for (size_t j = size_t(failedAt); j < segments.size(); ++j) {
         const CurveSegment& segment = segments[j];
         if (!segment.live())
