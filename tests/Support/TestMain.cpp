@@ -15,10 +15,11 @@ extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:ha
 extern "C" const char* __lsan_default_suppressions()
 {
     // The dynamic loader keeps the dependency list of a library that the audio output loads and
-    // closes again at run time.
+    // closes again at run time; the message bus library the audio links keeps a buffer.
     return "leak:libQt5Core.so\n"
            "leak:libfontconfig.so\n"
            "leak:libglib-2.0.so\n"
+           "leak:libdbus-1.so\n"
            "leak:_dl_map_object_deps\n";
 }
 
