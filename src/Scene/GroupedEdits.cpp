@@ -3,6 +3,7 @@
 
 #include "Scene/GroupedEdits.h"
 
+#include "Scene/Base/Element.h"
 #include "Scene/History/HistoryGroup.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
@@ -34,6 +35,17 @@ std::vector<Tool*>& addObjectsWithHistory(std::vector<Tool*>& result, int32_t pi
 {
     HistoryGroup group("Add Objects");
     return Scene::instance().addToolCopiesAtPick(result, pickId, tool, transform, pivots, mode, links, sameParent);
+}
+
+Tool* cloneToolWithElement(Tool* tool)
+{
+    HistoryGroup group("Clone Tool Element");
+    Tool* copy = tool->duplicate(false);
+    Element* element = tool->element();
+    Element* own = element ? element->clone() : nullptr;
+    if (own && own != element)
+        copy->setSharedElement(Shared<Element>(own));
+    return copy;
 }
 
 void deleteObjectWithHistory(Tool* tool)

@@ -22,6 +22,11 @@ std::vector<Tool*>& addObjectsWithHistory(std::vector<Tool*>& result, int32_t pi
 // root) holding only this tool. An SDF tool's group stays consistent.
 void deleteObjectWithHistory(Tool* tool);
 
+// The group "Clone Tool Element": a detached copy of the tool's subtree (Tool::duplicate, the pivot
+// reset) with an element of its own, the clone of the tool's. An element kind that makes no copies
+// stays shared.
+Tool* cloneToolWithElement(Tool* tool);
+
 // The view's delete that may ungroup: the tool goes as with deleteObjectWithHistory, children
 // included.
 void deleteOrUngroup(Tool* tool);

@@ -71,6 +71,9 @@ struct ViewPick {
     // Back to the record of no pick.
     void reset() { *this = ViewPick(); }
 
+    // The pick found something to build frames on: not nothing, not kind 9, not blocked.
+    bool isUsable() const { return kind != PickNone && kind != 9 && kind != PickBlocked; }
+
     // Both picks name the same place: positions within 0.01 while picks compare by position, else
     // the same pixel (whatever the depth).
     bool sameTarget(const ViewPick& other) const

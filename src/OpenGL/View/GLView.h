@@ -27,6 +27,7 @@
 //  - the light's shadow cube map and the shadow pass (GLViewShadow.cpp).
 
 #include "Math/Matrix3.h"
+#include "Math/SymmetryTransforms.h"
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
 #include "OpenGL/Device/FBO.h"
@@ -123,9 +124,18 @@ public:
     // under the brush, or the running drag's next pick. True when the pick collected preview
     // instances, which the frame must then rebuild (GLViewHover.cpp).
     bool updateHover();
-    // The object pick under the pointer into currentPick, fresh or continuing `previous`.
-    void updatePickedObject(const ViewPick* previous);
-    // The second point of a placement action; false when nothing is to be placed this frame.
+    // The object pick under the pointer (fresh, or continuing `previous`) into thirdPick, which
+    // becomes currentPick for tool actions and when the pointer left the hovered instance or handle;
+    // secondPick copies currentPick. Then the frames: the component frame by the pick level, the
+    // pivot frame by the selection level, the gizmo frame at the pick (gizmoSizeFactor pixel vectors
+    // large), the symmetry copies, and during an insertion the preview instances. False, the frames
+    // left as they were, when the pick found nothing usable (kinds 0, 9 and 10).
+    bool updatePickedObject(const ViewPick* previous);
+    // The second point of a placement action, relative to the current pick: the gizmo frame
+    // stretched between the two (the 91 family centred on the first point at twice the distance,
+    // the 92 family and 88 at their midpoint), its symmetry copies and, while interacting, the
+    // preview instances; the Draw action (95) prepares its draw tool. False, with secondPick of kind
+    // 0, when nothing is to be placed this frame.
     bool updatePlacementPick();
     // The frame's pointer turned into view changes (GLViewInput.cpp): the hover pick, then touch
     // gestures and drags straight onto the camera, or the mouse and pen sample dispatched to the
@@ -334,9 +344,14 @@ public:
     // without picks. False, changing nothing else, without a tool or, for an erase, without an
     // element.
     bool deleteSelected(Tool* tool, int32_t type);
-    // The component pick of the sculpt and erase actions (fresh: no interaction runs; nothing
-    // without component): leaves componentPicks as they are.
-    void pickComponent(bool fresh, bool component);
+    // The component pick of the sculpt and erase actions. Fresh (no interaction runs): the object
+    // pick into currentPick, the pivot, component and gizmo frames at it, one componentPicks entry
+    // per symmetry copy (its position, normal and mirror sign), secondPick a copy of currentPick.
+    // During a stroke on an element: secondPick continues by the action's pick kind
+    // (strokePickKind) and a usable one moves the gizmo and the copies.
+    void pickComponent(bool fresh);
+    // The pick kind of a stroke's next pick for an action code at a pick level.
+    static int32_t strokePickKind(int32_t action, int32_t level);
 
     // ---- render targets ----------------------------------------------------------------------
     static constexpr int SHADOW_CUBE_SIZE = 1024;
@@ -439,6 +454,8 @@ public:
     // The hover pick of this frame and the pick kept for the running action.
     ViewPick currentPick;
     ViewPick secondPick;
+    // What the hover update picked this frame, before it decides whether currentPick follows.
+    ViewPick thirdPick;
     // The tool the running interaction works on.
     Tool* currentObject = nullptr;
     // While set, the tool whose instance the view places itself, and that instance's frame, which
@@ -471,6 +488,9 @@ public:
     uint8_t smoothDraw = 1;
     // The tools the current action places or transforms.
     std::vector<Tool*> actionObjects;
+    // Scratch lists of the view actions, emptied by every hover update.
+    std::vector<Tool*> actionScratchTools;
+    std::vector<mat34> actionScratchTransforms;
     // The brush size at the previous size change, the base for rescaling placed objects.
     float lastBrushSize = brushSize;
     // A brush-strength change waits to be applied to the picked tool's stroke again.
@@ -496,6 +516,17 @@ public:
     // The camera rotation and its inverse, refreshed by the hover update.
     dmat3 cameraRotationCopy;
     dmat3 cameraRotationCopyInverse;
+    // The view's symmetry toggles as buildSymmetryTransforms takes them.
+    SymmetrySettings symmetrySettings() const;
+    // The gizmo is drawn this many pixel vectors of its pick large: the brush size, taken at each
+    // hover update.
+    float gizmoSizeFactor = 1.0f;
+    // The gizmo turns with the camera instead of standing on the picked normal.
+    uint8_t gizmoUsesCamera = 0;
+    // The head-mounted display's component picks continue from its last pick.
+    uint8_t reuseLastPick = 0;
+    // Maps the scene's frames into the world the view shows; the identity on the desktop.
+    mat34 worldAdjustment;
     // The hover and placement frames; primaryTransform is also the reference of a drawn stroke,
     // manipulationFrame is written by picking, strokeFrame by the stroke commit.
     mat34 placementTransform;
@@ -506,6 +537,9 @@ public:
     mat34 gizmoFrame;
     mat34 componentFrame;
     mat34 pivotFrame;
+    // The inverse of pivotFrame, or of the component frame on swept surfaces: element space of the
+    // component pick.
+    mat34 pivotFrameInverse;
     // The symmetry copies relative to the pivot frame, and as built.
     std::vector<mat34> symmetryTransforms;
     std::vector<mat34> rawSymmetryTransforms;
@@ -568,6 +602,17 @@ private:
     // drawing keeps what was drawn (GLViewInteraction.cpp).
     void cancelElementInteraction();
     void cancelObjectInteraction();
+    // The camera rotation copies from this frame's camera.
+    void refreshCameraRotationCopy();
+    // The pivot, component and gizmo frames and the placement transform of the hover update at the
+    // frame level.
+    void updateHoverFrames(int32_t level, int32_t action);
+    // The gizmo frame from the first pick to the second, their placement transform and symmetry
+    // copies: centred on the first at twice their distance, or at their midpoint.
+    void placeBetween(const ViewPick& first, const ViewPick& second, bool centred);
+    // The symmetry copies of the gizmo frame into componentPicks, each a copy of `pick` at its copy.
+    void buildComponentPicks(const ViewPick& pick);
+
     // Ctrl+Z while drawing: the last point goes, or with one point left the drawing.
     void dropLastDrawnPoint();
     // The last drawn point's type: Tab's in the control-point mode, Ctrl's in the spline mode.

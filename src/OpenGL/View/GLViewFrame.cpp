@@ -164,6 +164,7 @@ Texture2D* renderFrame(GLView& view)
         FrameToolMarks marks;
         setUpFrame(view, marks);
     }
+    renderGrabbableHints(view);
     const bool inputChanged = view.applyFrameInput();
     if (view.resetRequested) {
         // The frame's interaction ends with the request; the frame is rendered again in its place.

@@ -31,6 +31,12 @@ Texture2D* renderFrame(GLView& view);
 // The per-frame entry of the frame loop: the frame render (camera playback comes before it).
 Texture2D* renderAnimatedFrame(GLView* view, double dt);
 
+// Unless the frame accumulates or a brush action runs: the hovered tool's transform handles and
+// control points and, with ShowPivots, every instance's pivot marker, drawn with their ids into the
+// hint layer; then HintsOverlayLayer, which the frame's picks read, holds the scene's depth and ids
+// with those hints over them (GLViewHandles.cpp).
+void renderGrabbableHints(GLView& view);
+
 // The scene passes, from the filled G-buffer to the view's current image with the transparent
 // objects mixed in: the smoothed focus depth, the preview instances of a running placement or
 // Draw stroke, shader-layer group 1, the shadow cube map, normals from depth during strokes, the

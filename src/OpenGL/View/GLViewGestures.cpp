@@ -63,7 +63,7 @@ bool GLView::deleteSelected(Tool* tool, int32_t type)
         deleteOrUngroup(tool);
         return true;
     }
-    pickComponent(true, true);
+    pickComponent(true);
     const EraseStroke erase = eraseStrokeOfDeleteType(type);
     // The tool's element sees the sculptors only during the call; they go with it.
     std::vector<Sculptor> sculptors(componentPicks.size());

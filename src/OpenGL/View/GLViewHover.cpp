@@ -3,10 +3,19 @@
 
 #include "OpenGL/View/GLView.h"
 
+#include "Assert.h"
+#include "Math/DirectionFrames.h"
+#include "Math/Rotation.h"
 #include "OpenGL/Input/TouchState.h"
+#include "OpenGL/Passes/ViewMatrices.h"
+#include "OpenGL/View/DrawTool.h"
+#include "OpenGL/View/ToolView.h"
 #include "OpenGL/View/VRStruct.h"
+#include "OpenGL/View/ViewActions.h"
 #include "Scene/Base/Action.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
+#include "Scene/ToolTree/Tool.h"
 
 namespace tav {
 
@@ -31,6 +40,63 @@ bool dragsFreely(int32_t code)
     return code == ActionPose || code == ActionObjectRotate || code == ActionObjectScale || code == ActionRotateScale;
 }
 
+// The frame mode in which the element levels take the object's frames (else its parent's).
+constexpr int32_t HOVER_OBJECT_FRAME_MODE = 3;
+
+// The hover stays on the instance it found: the same object, instance and handle.
+bool hoversSameTarget(const ViewPick& current, const ViewPick& next)
+{
+    return current.tool && next.tool == current.tool && next.objectItemsElement[0] == current.objectItemsElement[0]
+        && next.handle == current.handle;
+}
+
+// The scene's picked-instance record, kept over a pick that must not change it.
+struct PickedInstanceRecord {
+    Tool *topTool, *parentTool, *tool;
+    int32_t topInstance, parentInstance, instance;
+
+    explicit PickedInstanceRecord(const Scene& scene)
+        : topTool(scene.pickedTopTool), parentTool(scene.pickedParentTool), tool(scene.pickedTool),
+          topInstance(scene.pickedTopInstance), parentInstance(scene.pickedParentInstance),
+          instance(scene.pickedInstance)
+    {
+    }
+    void restore(Scene& scene) const
+    {
+        scene.pickedTopTool = topTool;
+        scene.pickedParentTool = parentTool;
+        scene.pickedTool = tool;
+        scene.pickedTopInstance = topInstance;
+        scene.pickedParentInstance = parentInstance;
+        scene.pickedInstance = instance;
+    }
+};
+
+// The frames of a picked object (or of its parent) under the world adjustment: where it is drawn,
+// and its pivot. A bone's pivot frame sits in the middle of its segment from its parent joint, its
+// third axis along the segment. Identities without object.
+struct ObjectFrames {
+    mat34 display;
+    mat34 pivot;
+};
+
+ObjectFrames hoveredObjectFrames(const Tool* tool, const mat34& instanceTransform, const mat34& adjustment)
+{
+    ObjectFrames frames;
+    if (!tool)
+        return frames;
+    frames.display = composeTransforms(tool->displayMatrix(instanceTransform), adjustment);
+    mat34 pivot = tool->pivotWorldMatrix();
+    if (tool->isBone()) {
+        const dvec3 joint = pivot.translation();
+        const Tool* parent = tool->Parent;
+        const dvec3 from = parent && parent->isBone() ? parent->pivotWorldMatrix().translation() : joint;
+        pivot = toMat34(basisFromAxis(joint - from), (joint + from) * 0.5);
+    }
+    frames.pivot = composeTransforms(pivot, adjustment);
+    return frames;
+}
+
 } // namespace
 
 bool GLView::updateHover()
@@ -41,7 +107,7 @@ bool GLView::updateHover()
     const int32_t action = ActStruct::instance().current;
     if (action <= LAST_ELEMENT_ACTION) {
         componentHover = 0;
-        pickComponent(!interacting, true);
+        pickComponent(!interacting);
         return false;
     }
     if (!isObjectAction(action))
@@ -56,25 +122,175 @@ bool GLView::updateHover()
                                             chainLevels);
         return false;
     }
-    if (picksObjectWhileInserting(action) && insertionDragMode != 1) {
-        updatePickedObject(nullptr);
-    } else if (picksObjectWhileInserting(action) || action == ActionInsertPaint) {
+    if (picksObjectWhileInserting(action) && insertionDragMode != 1)
+        return updatePickedObject(nullptr);
+    if (picksObjectWhileInserting(action) || action == ActionInsertPaint) {
         if (interacting == 1) {
             interacting = 2;
-            updatePickedObject(nullptr);
-        } else {
-            updatePickedObject(&currentPick);
+            return updatePickedObject(nullptr);
         }
-    } else if (picksPlacement(action)) {
-        updatePlacementPick();
-    } else {
-        pick(currentPick, dragsFreely(action) ? PickFreeDrag : drawProjection, &currentPick);
+        return updatePickedObject(&currentPick);
     }
+    if (picksPlacement(action))
+        return updatePlacementPick();
+    pick(currentPick, dragsFreely(action) ? PickFreeDrag : drawProjection, &currentPick);
     return false;
 }
 
-void GLView::updatePickedObject(const ViewPick* previous) { pick(currentPick, PickObject, previous); }
+bool GLView::updatePickedObject(const ViewPick* previous)
+{
+    actionScratchTools.clear();
+    actionScratchTransforms.clear();
+    dragAxis = dvec3();
+    const int32_t keptKind = currentPick.kind;
+    const bool keptHit = currentPick.hit;
+    Scene& scene = Scene::instance();
+    const PickedInstanceRecord keptRecord(scene);
+    pick(thirdPick, previous ? pickLevel() : PickObject, previous);
+    const ActStruct& actions = ActStruct::instance();
+    if (!ActStruct::isToolAction(actions.selected) && hoversSameTarget(currentPick, thirdPick))
+        keptRecord.restore(scene);
+    else
+        currentPick = thirdPick;
+    if (previous) {
+        currentPick.kind = keptKind;
+        currentPick.hit = keptHit;
+    }
+    secondPick = currentPick;
+    if (!currentPick.isUsable())
+        return false;
+    refreshCameraRotationCopy();
+    int32_t level = pickLevel();
+    if (currentPick.kind == PickBackground && level < WorldFrame)
+        level = ScreenFrame;
+    const int32_t action = actions.current;
+    if (action == ActionMultiply && !(currentObject && interacting))
+        return false;
+    // Gear meshing rescales the size for its own frame when it comes.
+    gizmoSizeFactor = brushSize;
+    updateHoverFrames(level, action);
+    buildSymmetryTransforms(gizmoFrame, componentFrame, symmetrySettings(), rawSymmetryTransforms, snapToSymmetry != 0);
+    primaryTransform = rawSymmetryTransforms.front();
+    const mat34 toPivot = mat34Inverse(pivotFrame);
+    symmetryTransforms.resize(rawSymmetryTransforms.size());
+    for (size_t i = 0; i < rawSymmetryTransforms.size(); ++i)
+        symmetryTransforms[i] = composeTransforms(rawSymmetryTransforms[i], toPivot);
+    placementBaseTransform = mat34();
+    if (interacting && (actions.isAction87Family() || action == ActionInsertChooseTarget))
+        scene.collectPickedToolInstances(toolBoxTool(), composeTransforms(placementBaseTransform, placementTransform),
+                                         symmetryTransforms, selectionLevel(false), computeToolOptionFlag());
+    return true;
+}
 
-bool GLView::updatePlacementPick() { return false; }
+void GLView::updateHoverFrames(int32_t level, int32_t action)
+{
+    const ObjectFrames object = hoveredObjectFrames(currentPick.tool, currentPick.instanceTransform, worldAdjustment);
+    const ObjectFrames parent =
+        hoveredObjectFrames(currentPick.parentTool, currentPick.parentTransform, worldAdjustment);
+    switch (selectionLevel(false)) {
+    case InsertIntoParent: pivotFrame = parent.display; break;
+    case InsertIntoChild: pivotFrame = object.display; break;
+    default: pivotFrame = mat34(); break;
+    }
+    const bool objectFrameMode = frameMode == HOVER_OBJECT_FRAME_MODE;
+    const mat34 screen = toMat34(cameraRotationCopyInverse);
+    switch (level) {
+    case ElementFrame: componentFrame = objectFrameMode ? object.display : parent.display; break;
+    case ObjectFrame: componentFrame = objectFrameMode ? object.pivot : parent.pivot; break;
+    case ScreenFrame: componentFrame = screen; break;
+    default: componentFrame = mat34(); break;
+    }
+    dmat3 rotation;
+    if (snapToSymmetry && level == ScreenFrame && !objectFrameMode)
+        rotation = cameraRotationCopyInverse;
+    else if (action == ActionDraw)
+        rotation = manipulationFrame.linear();
+    else if (gizmoUsesCamera)
+        rotation = cameraRotationCopyInverse;
+    else
+        rotation = dmat3Multiply(rotationBetweenVectors(dvec3(0, 0, 1), toViewDirection(currentPick.normal)),
+                                 cameraRotationCopyInverse);
+    const double scale = double(gizmoSizeFactor) * length(currentPick.pixelVector);
+    gizmoFrame = toMat34(scaledMatrix(rotation, scale), currentPick.position);
+    placementTransform = mat34();
+    if (action == ActionMultiply && currentPick.tool) {
+        // The items of an array-like object are edited in the object's own frame.
+        gizmoFrame = object.display;
+        placementTransform = mat34Inverse(currentPick.tool->pivot);
+    }
+}
+
+void GLView::refreshCameraRotationCopy()
+{
+    cameraRotationCopy = viewMatrices.cameraRotation;
+    cameraRotationCopyInverse = viewMatrices.inverseCameraRotation;
+}
+
+SymmetrySettings GLView::symmetrySettings() const { return {mirrorSymmetry, rotationSymmetry, rotationSymmetryCount}; }
+
+bool GLView::updatePlacementPick()
+{
+    Tool* boxTool = toolBoxTool();
+    if (!boxTool && currentPick.isUsable()) {
+        secondPick.kind = PickNone;
+        return false;
+    }
+    const ActStruct& actions = ActStruct::instance();
+    const int32_t action = actions.current;
+    const bool centred = actions.isAction91Family();
+    const bool midpoint = actions.isAction92Family() || action == ActionInsertChooseTarget;
+    if (midpoint) {
+        if (boxTool && boxTool->isBiTool())
+            pick(secondPick, PickObject, nullptr);
+        else
+            pick(secondPick, pickLevel(), &currentPick);
+    } else if (centred) {
+        pick(secondPick, PickFreeDrag, &currentPick);
+    } else if (action == ActionDraw) {
+        const bool fromStroke = !gesture.hasNoStrokes() && !gesture.strokes.back().picks.empty();
+        pick(secondPick, pickLevel(), fromStroke ? &gesture.strokes.back().picks.back() : &currentPick);
+    } else {
+        TAV_ASSERT(0);
+    }
+    if (secondPick.sameTarget(currentPick) && action != ActionInsertChooseTarget) {
+        secondPick.kind = PickNone;
+        return false;
+    }
+    refreshCameraRotationCopy();
+    if (action == ActionDraw && interacting && !drawTool && boxTool) {
+        // The group stays open while the stroke is drawn; ending the interaction closes it.
+        History::instance().openGroup("Draw", false);
+        prepareDrawTool();
+    }
+    if (!centred && !midpoint)
+        return true;
+    placeBetween(currentPick, secondPick, centred);
+    if (interacting)
+        Scene::instance().collectPickedToolInstances(
+            boxTool, composeTransforms(placementBaseTransform, placementTransform), symmetryTransforms,
+            selectionLevel(false), computeToolOptionFlag());
+    return true;
+}
+
+void GLView::placeBetween(const ViewPick& first, const ViewPick& second, bool centred)
+{
+    const dvec3 a = first.position;
+    dvec3 d = second.position - a;
+    dvec3 across = centred ? first.normal : cameraRotationCopyInverse.axis(2);
+    const dvec3 anchor = centred ? a : (a + second.position) * 0.5;
+    dmat3 frame = frameFromTwoAxes(d, across, false, false);
+    const double scale = matrixUniformScale(frame);
+    const double span = length(second.position - a) * (centred ? 2.0 : 1.0);
+    if (scale > 0.0)
+        frame = scaledMatrix(frame, span / scale);
+    gizmoFrame = toMat34(frame, a);
+    placementTransform = mat34();
+    if (isInvertible(frame))
+        placementTransform.setTranslation(transformVector(dmat3Inverse(frame), anchor - a));
+    buildSymmetryTransforms(gizmoFrame, componentFrame, symmetrySettings(), symmetryTransforms, false);
+    const mat34 toPivot = mat34Inverse(pivotFrame);
+    for (mat34& copy : symmetryTransforms)
+        copy = composeTransforms(copy, toPivot);
+}
 
 } // namespace tav

@@ -28,13 +28,6 @@ bool firstButtonDown() { return pointerState.held(0); }
 // The third button went down at this sample: a cancel by that button also takes back the step.
 bool thirdButtonPressed() { return pointerState.wentDown(2); }
 
-// The Tool box's tool, or null.
-Tool* toolBoxTool()
-{
-    ToolView* box = toolViewOfKind(ToolViewTool);
-    return box ? box->activeTool : nullptr;
-}
-
 // Sculpt and paint strokes that Escape leaves running, and those it ends by dropping what the
 // element computed for them; the others it cancels through the history.
 bool keepsRunningOnEscape(int32_t code) { return code == 40 || code == 43 || code == 46; }

@@ -140,4 +140,10 @@ ToolView* toolViewOfKind(int32_t kind)
     return found == toolViewsByKind.end() ? nullptr : found->second;
 }
 
+Tool* toolBoxTool()
+{
+    const ToolView* box = toolViewOfKind(ToolViewTool);
+    return box ? box->activeTool : nullptr;
+}
+
 } // namespace tav

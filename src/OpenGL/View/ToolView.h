@@ -140,6 +140,8 @@ extern ToolView* currentToolView;
 
 // The tool-box view of a kind, or null.
 ToolView* toolViewOfKind(int32_t kind);
+// The active tool of the Tool box: the template that placing and drawing copy; null without one.
+Tool* toolBoxTool();
 
 // The custom tools of the tool panel, newest last; the list owns them.
 extern std::deque<ToolView*> toolPanelViews;

@@ -113,12 +113,6 @@ uint8_t nextTabSDFOperation(uint8_t operation)
     return next == INTERSECT ? INTERSECT + 1 : next;
 }
 
-tav::Tool* toolBoxTool()
-{
-    tav::ToolView* box = tav::toolViewOfKind(tav::ToolViewTool);
-    return box ? box->activeTool : nullptr;
-}
-
 // The shader layers' pointer mode flips between manual and continuous.
 void toggleShaderLayerPointerMode()
 {
@@ -130,7 +124,7 @@ void toggleShaderLayerPointerMode()
 // The active tool leaves the ring of its linked duplicates, as one history step.
 void unlinkToolBoxTool()
 {
-    tav::Tool* tool = toolBoxTool();
+    tav::Tool* tool = tav::toolBoxTool();
     if (!tool)
         return;
     tav::Tool* predecessor = tool->linkPredecessor();
@@ -371,7 +365,7 @@ void GLWidget::bracketKey(bool ctrl, bool up)
         return;
     }
     const int32_t action = tav::ActStruct::instance().current;
-    auto* gear = dynamic_cast<tav::Gear*>(toolBoxTool());
+    auto* gear = dynamic_cast<tav::Gear*>(tav::toolBoxTool());
     if (action == tav::ActionBase)
         view->chainLevels = up ? view->chainLevels + 1 : std::max(1, view->chainLevels - 1);
     else if (tav::ActStruct::isToolAction(action) && gear)
@@ -483,7 +477,7 @@ void GLWidget::tabSDFTool(tav::SDFTool& tool, bool ctrl)
 
 void GLWidget::backtabKey()
 {
-    tav::Tool* tool = view->isIdle() ? view->currentPick.tool : toolBoxTool();
+    tav::Tool* tool = view->isIdle() ? view->currentPick.tool : tav::toolBoxTool();
     if (!tool)
         return;
     if (auto* gear = dynamic_cast<tav::Gear*>(tool))

@@ -17,6 +17,8 @@
 #include "Scene/Elements/ElementPassUniforms.h"
 #include "Scene/Elements/Mesh/Primitives/ShapeDrawing.h"
 #include "Scene/ToolTree/Tool.h"
+#include "Scene/Tools/Physics/Constraint.h"
+#include "Scene/Tools/Physics/RigidBody.h"
 
 #include <algorithm>
 #include <array>
@@ -200,6 +202,83 @@ void InstanceLists::renderOBBs(const Map* first, int count, const TRenderState& 
         }
     writeNormalBuffer(true);
     state.disable(GL_STENCIL_TEST);
+    useProgram(0);
+}
+
+namespace {
+
+// Pivot markers are faint, stronger when marked or hidden.
+constexpr float MARKER_ALPHA = 0.2f, MARKED_MARKER_ALPHA = 0.3f, HIDDEN_MARKER_ALPHA = 0.5f;
+constexpr float CONSTRAINT_MARKER_SHARE = 0.8f, BONE_MARKER_RADIUS = 0.5f;
+constexpr uint8_t FIXED_CONSTRAINT = 1;
+
+bool isMarked(const Tool& tool) { return (tool.flags & Tool::FlagActiveMark) != 0; }
+
+bool holdsMarkedConstraint(const Tool& tool)
+{
+    for (const Tool* child : tool.children)
+        if (child->isConstraint() && isMarked(*child))
+            return true;
+    return false;
+}
+
+vec4 markerColour(const Tool& tool)
+{
+    vec4 colour(1.0f, 1.0f, 0.0f, MARKER_ALPHA);
+    if (tool.isGroup())
+        colour = vec4(1.0f, 1.0f, 1.0f, MARKER_ALPHA);
+    else if (tool.isConstraint() && static_cast<const Constraint&>(tool).kind == FIXED_CONSTRAINT)
+        colour = vec4(1.0f, 0.0f, 0.0f, MARKER_ALPHA);
+    else if (tool.isRigidBody())
+        colour = static_cast<const RigidBody&>(tool).isStatic ? vec4(0.5f, 0.0f, 1.0f, MARKER_ALPHA)
+                                                              : vec4(0.0f, 1.0f, 0.0f, MARKER_ALPHA);
+    if (isMarked(tool) || holdsMarkedConstraint(tool))
+        colour.w += MARKED_MARKER_ALPHA;
+    if (!(tool.flags & Tool::FlagVisible))
+        colour.w += HIDDEN_MARKER_ALPHA;
+    return colour;
+}
+
+} // namespace
+
+void InstanceLists::renderPivotMarkers(const mat34& facing, double size, int32_t* drawNumber)
+{
+    const TRenderState pass(-1, true);
+    const Material white;
+    bool colourSent = false;
+    vec4 sentColour;
+    for (const Map& map : maps)
+        for (const auto& [program, entry] : map) {
+            const Tool& tool = *entry.tool;
+            mat34 placed =
+                composeTransforms(entry.instance.transform, tool.displayMatrix(parentMatrices[size_t(entry.index)]));
+            if (!tool.isBone())
+                placed.setLinear(facing.linear());
+            const vec4 colour = markerColour(tool);
+            if (!colourSent || colour != sentColour) {
+                Shader::setUniform("iColor", colour);
+                sentColour = colour;
+                colourSent = true;
+            }
+            const bool large = isMarked(tool) || tool.isConstraint() || holdsMarkedConstraint(tool);
+            const float radius = float(large ? 2.0 * size : size);
+            const InstanceIds ids = {instanceId(entry.index, tool) | PIVOT_ID, *drawNumber, values[size_t(entry.index)],
+                                     -1};
+            if (tool.isBone())
+                drawSphere(pass, placed, BONE_MARKER_RADIUS, ids, white, 0);
+            else
+                drawAnnulus(pass, placed, 0.0f, tool.isConstraint() ? CONSTRAINT_MARKER_SHARE * radius : radius, ids,
+                            white, 0);
+            ++*drawNumber;
+        }
+}
+
+void renderInstancesFlatColor(InstanceLists& lists, const mat34& facing, double size)
+{
+    Shader* shader = ShaderManager::instance().ShaderRevolutionHandle;
+    TAV_ASSERT(shader);
+    TAV_ASSERT(shader->enable());
+    lists.renderPivotMarkers(facing, size, &Rendering::instance().ObjectIndex);
     useProgram(0);
 }
 

@@ -111,6 +111,14 @@ public:
     // The outlines of the bounding boxes (grown by 1 % of their largest extent) of every entry of
     // the `count` maps from `first` on, with the box program; marks the stencil like the geometry.
     void renderOBBs(const Map* first, int count, const TRenderState& pass, bool groups, int32_t* drawNumber);
+    // A pivot marker for every entry of the five maps, with the marker program the caller enabled
+    // ("iColor"): a disc of radius `size` facing the camera (`facing`'s 3x3 part) at the entry's
+    // place, twice as large for constraints and for tools marked 0x10 (or holding such a
+    // constraint), 0.8 of that for constraints; a bone a sphere of radius 0.5 in its own frame.
+    // Coloured by kind (groups white, fixed constraints red, static rigid bodies violet, dynamic
+    // ones green, anything else yellow) at alpha 0.2, plus 0.3 when marked, plus 0.5 when hidden.
+    // Ids are the entries' own with PIVOT_ID, so that a pick over a marker names the instance.
+    void renderPivotMarkers(const mat34& facing, double size, int32_t* drawNumber);
 
     Map maps[ClassCount];
     std::vector<ToolInstance> tools;
@@ -159,6 +167,10 @@ private:
 // Draws the lists for one layer pass: map 1 for the transparent kind, else map 0 and, with the
 // ShowOBB option, the box outlines of all five maps.
 void renderInstanceLists(InstanceLists& lists, const TRenderState& pass, bool groups, int32_t* drawNumber);
+
+// The pivot markers of every instance of the lists (renderPivotMarkers) into the bound hint target,
+// with the marker program; `facing` turns the markers toward the camera, `size` is their radius.
+void renderInstancesFlatColor(InstanceLists& lists, const mat34& facing, double size);
 
 // Appends to lists, for every transform T, a copy of the rows of tool's subtree placed by
 // placement·T·P, with P the display matrix of the picked instance (pickedIndex in mainLists) or the

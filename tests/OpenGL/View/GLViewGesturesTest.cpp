@@ -1,6 +1,6 @@
-// The view's delete: whole objects through the history, picked components as erase strokes handed
-// to the tool in one call, which passes them to its element; and the tool chain of the view
-// actions.
+// The view's delete: whole objects through the history, nothing to erase without an element; and
+// the tool chain of the view actions. The erase strokes of picked components need a real view's
+// pick (GLViewHoverTest).
 
 #include "OpenGL/View/GLView.h"
 
@@ -70,62 +70,6 @@ TEST_F(GLViewGesturesTest, WholeObjectsLeaveInOneDeleteStep)
         EXPECT_TRUE(root->children.empty()) << type;
         EXPECT_EQ(history.index, index + 1) << type;
         EXPECT_EQ(history.last()->name(), "Delete Object") << type;
-    }
-}
-
-TEST_F(GLViewGesturesTest, WithoutComponentPicksTheToolStillGetsOneEmptyStroke)
-{
-    StrokeRecordingTool* tool = erasable();
-    const int32_t entries = history.count();
-    EXPECT_TRUE(view.deleteSelected(tool, EraseComponents));
-    EXPECT_EQ(tool->handed, std::vector<size_t>{0});
-    EXPECT_TRUE(element->strokeCalls.empty()) << "a tool hands no empty stroke list to its element";
-    EXPECT_EQ(history.count(), entries) << "the element records its own steps";
-    EXPECT_EQ(tool->Parent, root.get());
-}
-
-TEST_F(GLViewGesturesTest, EachComponentPickBecomesOneEndedEraseStrokeOfTwoSamples)
-{
-    struct Case {
-        int32_t type;
-        int32_t action, option;
-    };
-    const Case cases[] = {
-        {EraseComponents, ActionEraseComponent, 3},
-        {ErasePatches, ActionErasePatch, 1},
-        {EraseFeatures, ActionEraseFeature, 3},
-        {7, ActionEraseComponent, 3},
-    };
-    Tool* tool = erasable();
-    view.defaultStrokeSetting = 0x1234;
-    view.componentPicks.resize(2);
-    view.componentPicks[0].pickFlags = 0x81;
-    view.componentPicks[0].screenX = 40;
-    view.componentPicks[0].viewDirection = dvec3(0, 0, -4);
-    view.componentPicks[1].screenX = 41;
-    for (const Case& c : cases) {
-        element->strokeCalls.clear();
-        markSecondPick();
-        EXPECT_TRUE(view.deleteSelected(tool, c.type)) << c.type;
-        EXPECT_EQ(view.secondPick.kind, 0);
-        ASSERT_EQ(element->strokeCalls.size(), 1u) << c.type;
-        const std::vector<Sculptor>& strokes = element->strokeCalls[0];
-        ASSERT_EQ(strokes.size(), 2u) << "one per component pick";
-        for (size_t i = 0; i < strokes.size(); ++i) {
-            const std::string what = "type " + std::to_string(c.type) + ", pick " + std::to_string(i);
-            const Sculptor& s = strokes[i];
-            EXPECT_EQ(s.action, c.action) << what;
-            EXPECT_EQ(s.option, c.option) << what;
-            EXPECT_TRUE(s.isEnd()) << what;
-            EXPECT_EQ(s.strokeSetting, 0x34) << what << ": the low byte";
-            ASSERT_EQ(s.points.size(), 2u) << what;
-            EXPECT_EQ(s.points[0].pixel.x, float(40 + i)) << what;
-            EXPECT_EQ(s.points[1].pixel.x, float(40 + i)) << what;
-        }
-        EXPECT_EQ(strokes[0].pickFlags, 0x81);
-        EXPECT_EQ(strokes[1].pickFlags, 0);
-        EXPECT_EQ(strokes[0].viewDirection, vec3(0, 0, -1)) << "normalised";
-        EXPECT_EQ(strokes[1].viewDirection, vec3()) << "a zero direction stays";
     }
 }
 

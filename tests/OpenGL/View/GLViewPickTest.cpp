@@ -18,6 +18,7 @@
 #include "OpenGL/Input/TouchState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ViewMatrices.h"
+#include "OpenGL/View/GBufferWriter.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Scene.h"
@@ -39,86 +40,8 @@ namespace {
 
 constexpr int PICK_VIEW_WIDTH = 64, PICK_VIEW_HEIGHT = 48;
 const ivec2 MOUSE(30, 20);
-// The render-flag words of Normal's w: a plain surface and a curve.
-constexpr int32_t FLAGS_NON_EMPTY = 1 << 29;
-constexpr int32_t CURVE_FLAGS = FLAGS_NON_EMPTY | (1 << 26);
 constexpr float NAN_COMPONENT = std::numeric_limits<float>::quiet_NaN();
 constexpr float INFINITE_COMPONENT = std::numeric_limits<float>::infinity();
-
-float storedFlags(int32_t flags)
-{
-    float stored = 0.0f;
-    std::memcpy(&stored, &flags, sizeof stored);
-    return stored;
-}
-
-// What one pixel of a G-buffer holds.
-struct GBufferPixel {
-    std::array<GLint, 4> ids = {};
-    std::array<GLint, 4> component = {};
-    std::array<GLfloat, 4> normal = {0.0f, 0.0f, 1.0f, storedFlags(FLAGS_NON_EMPTY)};
-    float depth = 0.5f;
-};
-
-// Clears values into a rectangle of a framebuffer's textures (the scissor keeps the rest).
-class RectangleWriter {
-public:
-    RectangleWriter(FBO& fbo, int x, int y, int width, int height)
-    {
-        EXPECT_TRUE(fbo.enableDraw());
-        OpenGLManager& gl = OpenGLManager::instance();
-        gl.setDepthMask(true);
-        gl.stencilMask(255);
-        gl.setEnabled(GL_SCISSOR_TEST, true);
-        glScissor(x, y, width, height);
-    }
-    ~RectangleWriter()
-    {
-        OpenGLManager::instance().setEnabled(GL_SCISSOR_TEST, false);
-        FBO::unbind(0);
-    }
-    void ints(const Texture2D& target, const std::array<GLint, 4>& values)
-    {
-        glDrawBuffer(GLenum(target.attachment));
-        glClearBufferiv(GL_COLOR, 0, values.data());
-    }
-    void floats(const Texture2D& target, const std::array<GLfloat, 4>& values)
-    {
-        glDrawBuffer(GLenum(target.attachment));
-        glClearBufferfv(GL_COLOR, 0, values.data());
-    }
-    void depth(float value) { glClearBufferfi(GL_DEPTH_STENCIL, 0, value, 0); }
-};
-
-void writeLayer(GLLayer& layer, int x, int y, int width, int height, const GBufferPixel& pixel)
-{
-    RectangleWriter write(layer, x, y, width, height);
-    write.ints(*layer.ObjectItemsElement, pixel.ids);
-    write.ints(*layer.ComponentPatchFaces, pixel.component);
-    write.floats(*layer.Normal, pixel.normal);
-    write.depth(pixel.depth);
-}
-
-void writeLayerPixel(GLLayer& layer, const ivec2& at, const GBufferPixel& pixel)
-{
-    writeLayer(layer, at.x, at.y, 1, 1, pixel);
-}
-
-// The hint overlay's ids and depth at a pixel, or over the whole overlay.
-void writeHintOverlay(FBO& overlay, int x, int y, int width, int height, const std::array<GLint, 4>& ids, float depth)
-{
-    RectangleWriter write(overlay, x, y, width, height);
-    write.ints(*overlay.texture[2], ids);
-    write.depth(depth);
-}
-
-GBufferPixel emptyPixel()
-{
-    GBufferPixel pixel;
-    pixel.normal = {};
-    pixel.depth = 1.0f;
-    return pixel;
-}
 
 bool isFinite(const dvec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 

@@ -1,0 +1,41 @@
+#include "OpenGL/View/DrawTool.h"
+
+#include "OpenGL/View/ToolView.h"
+#include "OpenGL/View/ViewActions.h"
+#include "Scene/GroupedEdits.h"
+#include "Scene/History/HistoryGroup.h"
+
+#include <memory>
+#include <utility>
+
+namespace tav {
+
+CommandSetDrawTool::CommandSetDrawTool() : Command(Kind) {}
+
+void CommandSetDrawTool::exchange() { held = std::exchange(drawTool, held); }
+
+void CommandSetDrawTool::undo()
+{
+    exchange();
+    Command::undo();
+}
+
+void CommandSetDrawTool::redo()
+{
+    exchange();
+    Command::redo();
+}
+
+std::string CommandSetDrawTool::name() const { return "Set Draw Tool"; }
+
+void prepareDrawTool()
+{
+    Tool* boxTool = toolBoxTool();
+    if (!boxTool)
+        return;
+    HistoryGroup group("Prepare Draw");
+    drawTool = cloneToolWithElement(boxTool);
+    History::instance().pushCommand(std::make_unique<CommandSetDrawTool>());
+}
+
+} // namespace tav
