@@ -301,6 +301,8 @@ Matrix3x4<S> affineInverse(const Matrix3x4<S>& T, Matrix3x3<S> (*inverse3)(const
 }
 
 inline mat34 mat34Inverse(const mat34& T) { return affineInverse(T, dmat3Inverse); }
+// The inverse of a transform that may have collapsed (an object scaled flat): the identity then.
+inline mat34 mat34InverseOrIdentity(const mat34& T) { return isInvertible(T.linear()) ? mat34Inverse(T) : mat34(); }
 
 // The map p -> (p - offset) / scale: the 3x3 part the identity over scale, the translation
 // -offset / scale.

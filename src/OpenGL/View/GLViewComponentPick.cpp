@@ -81,7 +81,7 @@ void GLView::pickComponent(bool fresh)
         // The pick's instance places the tool: its element space is relative to the instance.
         pivotFrame = composeTransforms(composeTransforms(tool->elementWorldTransform(), currentPick.instanceTransform),
                                        worldAdjustment);
-        pivotFrameInverse = mat34Inverse(pivotFrame);
+        pivotFrameInverse = mat34InverseOrIdentity(pivotFrame);
         point = transformPoint(pivotFrameInverse, currentPick.position);
         const Element* element = tool->element();
         const mat34 elementFrame = element ? element->inverseScaleMatrix() : mat34();
@@ -89,7 +89,7 @@ void GLView::pickComponent(bool fresh)
             composeTransforms(composeTransforms(elementFrame, tool->localMatrix()), currentPick.instanceTransform),
             worldAdjustment);
         if (element && isSweptComponentElement(element))
-            pivotFrameInverse = mat34Inverse(componentFrame);
+            pivotFrameInverse = mat34InverseOrIdentity(componentFrame);
     }
     const dmat3 rotation = gizmoUsesCamera ? cameraRotationCopyInverse : basisFromAxis(currentPick.normal);
     gizmoFrame = toMat34(rotation, transformPoint(pivotFrame, point));

@@ -171,7 +171,7 @@ bool GLView::updatePickedObject(const ViewPick* previous)
     updateHoverFrames(level, action);
     buildSymmetryTransforms(gizmoFrame, componentFrame, symmetrySettings(), rawSymmetryTransforms, snapToSymmetry != 0);
     primaryTransform = rawSymmetryTransforms.front();
-    const mat34 toPivot = mat34Inverse(pivotFrame);
+    const mat34 toPivot = mat34InverseOrIdentity(pivotFrame);
     symmetryTransforms.resize(rawSymmetryTransforms.size());
     for (size_t i = 0; i < rawSymmetryTransforms.size(); ++i)
         symmetryTransforms[i] = composeTransforms(rawSymmetryTransforms[i], toPivot);
@@ -216,7 +216,7 @@ void GLView::updateHoverFrames(int32_t level, int32_t action)
     if (action == ActionMultiply && currentPick.tool) {
         // The items of an array-like object are edited in the object's own frame.
         gizmoFrame = object.display;
-        placementTransform = mat34Inverse(currentPick.tool->pivot);
+        placementTransform = mat34InverseOrIdentity(currentPick.tool->pivot);
     }
 }
 
@@ -288,7 +288,7 @@ void GLView::placeBetween(const ViewPick& first, const ViewPick& second, bool ce
     if (isInvertible(frame))
         placementTransform.setTranslation(transformVector(dmat3Inverse(frame), anchor - a));
     buildSymmetryTransforms(gizmoFrame, componentFrame, symmetrySettings(), symmetryTransforms, false);
-    const mat34 toPivot = mat34Inverse(pivotFrame);
+    const mat34 toPivot = mat34InverseOrIdentity(pivotFrame);
     for (mat34& copy : symmetryTransforms)
         copy = composeTransforms(copy, toPivot);
 }

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace tav::test {
@@ -324,6 +325,24 @@ TEST_F(GLViewHoverTest, EverySymmetryCopyMakesAComponentPickWithItsMirrorSign)
     view->rotationSymmetry = {};
     view->pickComponent(true);
     expectNear(view->componentPicks[1].position, dvec3(-p.x, p.y, p.z), 1e-9, "mirrored across the object's x = 0");
+}
+
+// An object scaled flat has no inverse frame: its picks stay finite.
+TEST_F(GLViewHoverTest, AFlatObjectGivesFiniteFrames)
+{
+    Tool* flat = newTool(elementOfKind(ElementKindMesh));
+    flat->transform = toMat34(diagonalMatrix3d(dvec3(1.0, 1.0, 0.0)));
+    drawnAt(flat, HOVER_MOUSE);
+    view->mirrorSymmetry = {1, 0, 0};
+    actions.current = ActionAdd;
+    view->pickComponent(true);
+    actions.current = ActionObjectMove;
+    ASSERT_TRUE(view->updatePickedObject(nullptr));
+    for (const mat34& copy : view->symmetryTransforms)
+        for (double e : copy.m)
+            EXPECT_TRUE(std::isfinite(e));
+    for (const ViewPick& pick : view->componentPicks)
+        EXPECT_TRUE(std::isfinite(pick.position.x) && std::isfinite(pick.normal.z));
 }
 
 TEST_F(GLViewHoverTest, AStrokePicksOnByItsActionsKind)
