@@ -7,6 +7,7 @@
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/View/FrameFixtures.h"
 #include "OpenGL/View/GBufferWriter.h"
+#include "Support/TextureReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +37,6 @@ std::vector<std::array<uint8_t, 4>> readBytes(Texture2D& texture)
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     texture.disable();
     return texels;
-}
-
-std::vector<float> readDepths(Texture2D& texture)
-{
-    std::vector<float> depths(size_t(texture.width()) * size_t(texture.height()));
-    texture.enable();
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
-    texture.disable();
-    return depths;
 }
 
 class GLViewHandlesTest : public ViewFrameTest {

@@ -21,6 +21,7 @@
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 #include "Support/GLViewSuite.h"
+#include "Support/TextureReadback.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -89,16 +90,6 @@ struct Image {
             .save(QCoreApplication::applicationDirPath() + "/hints-" + QString::fromStdString(name) + ".png");
     }
 };
-
-// The depth texture's values, row after row from the bottom.
-std::vector<float> readDepths(Texture2D& depth)
-{
-    std::vector<float> values(size_t(depth.width()) * size_t(depth.height()));
-    depth.enable();
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, values.data());
-    depth.disable();
-    return values;
-}
 
 class GLViewHintsTest : public GLViewSuite<HINTS_WIDTH, HINTS_HEIGHT> {
 protected:

@@ -31,8 +31,6 @@
 namespace tav::test {
 namespace {
 
-mat34 translation(const dvec3& t) { return translationTransform(t); }
-
 struct BoneChain {
     Tool* A;
     Tool* B;
@@ -65,8 +63,8 @@ protected:
     BoneChain threeBones()
     {
         Tool* A = placeBone(nullptr, mat34(), mat34());
-        Tool* B = placeBone(A, mat34(), translation(dvec3(4, 0, 0)));
-        Tool* C = placeBone(B, diagonalTransform(2.0, dvec3()), translation(dvec3(0, 4, 0)));
+        Tool* B = placeBone(A, mat34(), translationTransform(dvec3(4, 0, 0)));
+        Tool* C = placeBone(B, diagonalTransform(2.0, dvec3()), translationTransform(dvec3(0, 4, 0)));
         return {A, B, C};
     }
 
@@ -120,7 +118,7 @@ TEST_F(ObjectOperationsTest, ABoneChainGetsAMiddleBoneInEveryLinkFromEitherEnd)
 
 TEST_F(ObjectOperationsTest, ALoneBoneChangesNothing)
 {
-    Tool* bone = placeBone(nullptr, mat34(), translation(dvec3(1, 2, 3)));
+    Tool* bone = placeBone(nullptr, mat34(), translationTransform(dvec3(1, 2, 3)));
     const std::vector<ToolState> before = treeState(*sceneRoot());
     view.redraw = 0;
     subdivideObject(bone);
@@ -133,9 +131,9 @@ TEST_F(ObjectOperationsTest, ALoneBoneChangesNothing)
 TEST_F(ObjectOperationsTest, AGroupExplodesUnderItsParentInOneStep)
 {
     Tool* parent = place(nullptr, mat34());
-    Tool* group = place(parent, mat34(), translation(dvec3(0, 1, 0)));
+    Tool* group = place(parent, mat34(), translationTransform(dvec3(0, 1, 0)));
     for (double x : {1.0, 2.0, 3.0})
-        place(group, translation(dvec3(x, 0, 0)));
+        place(group, translationTransform(dvec3(x, 0, 0)));
     expectOneStepThatUndoes([&] { explodeObject(group); }, "explode");
     EXPECT_EQ(lastGroup().label, "Explode Object");
     EXPECT_EQ(lastGroup().commands.size(), 6u) << "an add and a delete per part; the group goes with its last part";
