@@ -27,7 +27,16 @@
 namespace tav::test {
 namespace {
 
-class GLViewFrameTest : public ViewFrameTest {};
+// The frames start idle, so that no interaction hints lie over the images the tests read; a test of
+// an action selects it.
+class GLViewFrameTest : public ViewFrameTest {
+protected:
+    void SetUp() override
+    {
+        ViewFrameTest::SetUp();
+        ActStruct::instance().current = ActionIdle;
+    }
+};
 
 void expectColour(const vec4& got, const vec4& expected, float tolerance, const std::string& what)
 {
@@ -208,7 +217,6 @@ TEST_F(GLViewFrameTest, TheBaseActionCollectsTheChainOfTheHoveredInstanceOnly)
 // moved camera; the image and the end of the frame come once, from the inner frame.
 TEST_F(GLViewFrameTest, AResetRequestRendersTheFrameTwiceAndEndsItOnce)
 {
-    ActStruct::instance().current = ActionIdle; // no hints: the image is the post effects'
     view->camera = ViewCamera();
     renderFrame(*view);
     const FrameUniforms before = rendering.frameUniforms;
@@ -392,8 +400,6 @@ TEST_F(GLViewFrameTest, ThePassPlanFollowsTheStyleAndTheOptions)
          false},
     };
     OpenGLManager& state = OpenGLManager::instance();
-    // The idle action draws no interaction hints over the plan.
-    ActStruct::instance().current = ActionIdle;
     for (const Row& row : rows) {
         SCOPED_TRACE("style " + std::to_string(row.style) + ", options " + std::to_string(row.options)
                      + (row.accumulate ? ", accumulating" : "") + (row.transparent ? ", transparent content" : ""));
