@@ -63,7 +63,8 @@ void expectPositions(const std::vector<vec3>& actual, const std::vector<vec3>& e
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < actual.size(); ++i)
         for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(actual[i][c], expected[i][c], DEFORMER_TOLERANCE) << routine << ", vertex " << i << ", component " << c;
+            EXPECT_NEAR(actual[i][c], expected[i][c], DEFORMER_TOLERANCE)
+                << routine << ", vertex " << i << ", component " << c;
 }
 
 // A 2 x 2 alpha image at full value.
