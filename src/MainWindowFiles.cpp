@@ -99,17 +99,8 @@ void MainWindow::NewScene() { tav::startWindowState = tav::StartWindowOpening; }
 
 void MainWindow::EmptyScene()
 {
-    if (!tav::Rendering::instance().isSceneEmpty()) {
-        const QMessageBox::StandardButton answer =
-            QMessageBox::question(this, "VANDRELIS", "Save current scene?",
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
-        if (answer == QMessageBox::Cancel)
-            return;
-        // The scene is cleared right after: the file must be written before, and a save that did
-        // not happen keeps the scene.
-        if (answer == QMessageBox::Yes && !saveSceneNow())
-            return;
-    }
+    if (!offerToSaveScene())
+        return;
     resetScene();
     setCurrentFile(QString());
     tav::History& history = tav::History::instance();
@@ -194,6 +185,18 @@ void MainWindow::SaveAsScene()
         return;
     saveSceneTo(QFileDialog::getSaveFileName(this, "Save As Scene", qs(scenesPath), SCENES_FILTER).toStdString(),
                 false);
+}
+
+bool MainWindow::offerToSaveScene()
+{
+    if (tav::Rendering::instance().isSceneEmpty())
+        return true;
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, "VANDRELIS", "Save current scene?",
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
+    // The scene is replaced right after: it must be written first, and a save that did not happen
+    // keeps it.
+    return answer != QMessageBox::Cancel && (answer != QMessageBox::Yes || saveSceneNow());
 }
 
 bool MainWindow::saveSceneNow()

@@ -14,7 +14,6 @@
 #include "Scene/StartScenes.h"
 
 #include <QFileInfo>
-#include <QMessageBox>
 
 #include <array>
 
@@ -119,17 +118,8 @@ void MainWindow::StartScene(int option, bool append)
         return;
     }
 
-    if (!append && !tav::Rendering::instance().isSceneEmpty()) {
-        const QMessageBox::StandardButton answer =
-            QMessageBox::question(this, "VANDRELIS", "Save current scene?",
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
-        if (answer == QMessageBox::Cancel)
-            return;
-        // The scene is cleared right after: it must be written first, and a save that did not
-        // happen keeps it.
-        if (answer == QMessageBox::Yes && !saveSceneNow())
-            return;
-    }
+    if (!append && !offerToSaveScene())
+        return;
     if (option < FirstRecentFile) {
         if (append) {
             tav::History::instance().clear();

@@ -131,6 +131,9 @@ private:
     // are not saved.
     bool saveSceneNow();
     bool saveSceneAsNow();
+    // Before the scene is replaced: asks whether to save a scene that is not empty and saves it at
+    // once on Yes. False when the user cancelled or the save did not happen, so the scene stays.
+    bool offerToSaveScene();
     // Names the file by its save target, makes it current and recent and hands it to the viewport,
     // which writes it in its next frame, or at once with now. False when nothing was written (a
     // later write counts as written) or the path is empty.

@@ -16,9 +16,7 @@
 namespace tav::test {
 namespace {
 
-// The test brush: a sculpt step lifts every working position within the newest sample's radius
-// (in the xy-plane) by `lift` along z; a paint step gives those points `weight`, the others 0.
-// With `restarting` it works from the stroke's start, as the whole-curve brushes do: it asks for
+// The test brush (applyDiscBrush) over the curve's points. With `restarting` it works from the stroke's start, as the whole-curve brushes do: it asks for
 // the positions again at every step and refuses the last.
 class BrushedCurve : public Curve {
 public:
@@ -32,18 +30,7 @@ public:
                 return false;
             restartPositions = true;
         }
-        const PathPoint& sample = strokes.front()->points.at(size_t(sampleIndex));
-        const bool paint = ActStruct::instance().isAction32Or40To48(strokes.front()->action);
-        vec3* positions = ScratchPad3::instance().array<vec3>(points.size());
-        float* weights = ScratchPad2::instance().array<float>(points.size());
-        for (size_t i = 0; i < points.size(); ++i) {
-            const vec3 d = positions[i] - sample.position;
-            const bool inside = d.x * d.x + d.y * d.y <= sample.radius * sample.radius;
-            if (paint)
-                weights[i] = inside ? weight : 0.0f;
-            else if (inside)
-                positions[i].z += lift;
-        }
+        applyDiscBrush(strokes, sampleIndex, points.size(), weight, lift);
         return true;
     }
 

@@ -12,9 +12,27 @@
 
 namespace tav::test {
 
-// The test brush: a sculpt step lifts every working position within the newest sample's radius
-// (measured in the xy-plane) by `lift` along z; a paint step gives those vertices the weight `weight` and every other vertex 0.
-// It records the phases it ran with.
+// The known brush of the test elements, over the `count` working positions (pad 3) and weights
+// (pad 2): a sculpt step lifts every position within the newest sample's radius (measured in the
+// xy-plane) by `lift` along z; a paint step gives those entries `weight` and every other one 0.
+inline void applyDiscBrush(const std::deque<Sculptor*>& strokes, int sampleIndex, size_t count, float weight,
+                           float lift)
+{
+    const PathPoint& sample = strokes.front()->points.at(size_t(sampleIndex));
+    const bool paint = ActStruct::instance().isAction32Or40To48(strokes.front()->action);
+    vec3* positions = ScratchPad3::instance().array<vec3>(count);
+    float* weights = ScratchPad2::instance().array<float>(count);
+    for (size_t i = 0; i < count; ++i) {
+        const vec3 d = positions[i] - sample.position;
+        const bool inside = d.x * d.x + d.y * d.y <= sample.radius * sample.radius;
+        if (paint)
+            weights[i] = inside ? weight : 0.0f;
+        else if (inside)
+            positions[i].z += lift;
+    }
+}
+
+// A mesh with the test brush (applyDiscBrush) over its vertices; it records the phases it ran with.
 class BrushedMesh : public Mesh {
 public:
     using Mesh::Mesh;
@@ -22,18 +40,7 @@ public:
     bool brushStroke(const std::deque<Sculptor*>& strokes, int sampleIndex, int phase) override
     {
         phases.push_back(phase);
-        const PathPoint& sample = strokes.front()->points.at(size_t(sampleIndex));
-        const bool paint = ActStruct::instance().isAction32Or40To48(strokes.front()->action);
-        vec3* positions = ScratchPad3::instance().array<vec3>(verts.size());
-        float* weights = ScratchPad2::instance().array<float>(verts.size());
-        for (size_t i = 0; i < verts.size(); ++i) {
-            const vec3 d = positions[i] - sample.position;
-            const bool inside = d.x * d.x + d.y * d.y <= sample.radius * sample.radius;
-            if (paint)
-                weights[i] = inside ? weight : 0.0f;
-            else if (inside)
-                positions[i].z += lift;
-        }
+        applyDiscBrush(strokes, sampleIndex, verts.size(), weight, lift);
         return true;
     }
 
