@@ -7,10 +7,8 @@
 
 #include "Assert.h"
 #include "OpenGL/Device/FBO.h"
-#include "OpenGL/Device/GLObjectList.h"
 #include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Device/OpenGLManager.h"
-#include "OpenGL/Passes/FullScreenQuad.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "OpenGL/Shaders/Shader.h"
@@ -42,8 +40,6 @@ constexpr double PIVOT_MARKER_PIXELS = 6.0;
 // The handles' alpha: the grabbed one, the others while a drag runs (more visible while
 // navigating), and all of them otherwise.
 constexpr uint8_t GRABBED_HANDLE_ALPHA = 0xFF, DRAG_HANDLE_ALPHA = 0x33, IDLE_HANDLE_ALPHA = 0xAA;
-
-const std::string GRAB_COPY_DEPTH = "iDepth", GRAB_COPY_COLOUR = "iColor", GRAB_COPY_IDS = "iIds";
 
 enum class HandleShape { Arrow, Cube, Arc };
 
@@ -191,22 +187,7 @@ void composeHintsOverlay(GLView& view)
         const GLenum buffers[2] = {GLenum(HintsOverlayLayer->texture[GRAB_HINT_COLOUR_TARGET]->attachment),
                                    GLenum(HintsOverlayLayer->texture[GRAB_HINT_ID_TARGET]->attachment)};
         glDrawBuffers(2, buffers);
-        FBO& hints = *view.HintsLayer;
-        GLObjectList m;
-        m.add(ShaderManager::instance().ShaderCopyHints);
-        m.add(hints.texture[0].object);
-        m.add(hints.texture[GRAB_HINT_COLOUR_TARGET].object);
-        m.add(hints.texture[GRAB_HINT_ID_TARGET].object);
-        TAV_ASSERT(m.enable());
-        Shader::setUniform(GRAB_COPY_DEPTH, hints.texture[0]->unit());
-        Shader::setUniform(GRAB_COPY_COLOUR, hints.texture[GRAB_HINT_COLOUR_TARGET]->unit());
-        Shader::setUniform(GRAB_COPY_IDS, hints.texture[GRAB_HINT_ID_TARGET]->unit());
-        OpenGLManager& state = OpenGLManager::instance();
-        state.enable(GL_DEPTH_TEST);
-        state.depthFunc(GL_ALWAYS);
-        state.setDepthMask(true);
-        drawFullScreenQuad();
-        state.depthFunc(GL_LESS);
+        copyHintPixels(*view.HintsLayer);
     }
     useProgram(0);
     FBO::unbind(2);

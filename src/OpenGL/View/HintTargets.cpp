@@ -53,15 +53,20 @@ void compositeHintsOverlay(GLView& view)
         return;
     FBO* HintsOverlayLayer = view.HintsOverlayLayer.object;
     FBO* HintsLayer = view.HintsLayer.object;
-    Texture2D* depth = HintsOverlayLayer->texture[OVERLAY_DEPTH_TEXTURE].object;
-    Texture2D* colour = HintsOverlayLayer->texture[OVERLAY_COLOUR_TEXTURE].object;
-    Texture2D* ids = HintsOverlayLayer->texture[OVERLAY_ID_TEXTURE].object;
-
     TAV_ASSERT(HintsOverlayLayer->enableDraw());
-    colour->simpleContourPass(ids, HINT_CONTOUR);
+    HintsOverlayLayer->texture[OVERLAY_COLOUR_TEXTURE]->simpleContourPass(
+        HintsOverlayLayer->texture[OVERLAY_ID_TEXTURE].object, HINT_CONTOUR);
 
     TAV_ASSERT(HintsLayer->enableDraw());
     selectHintDrawBuffers(*HintsLayer);
+    copyHintPixels(*HintsOverlayLayer);
+}
+
+void copyHintPixels(FBO& source)
+{
+    Texture2D* depth = source.texture[OVERLAY_DEPTH_TEXTURE].object;
+    Texture2D* colour = source.texture[OVERLAY_COLOUR_TEXTURE].object;
+    Texture2D* ids = source.texture[OVERLAY_ID_TEXTURE].object;
     GLObjectList m;
     m.add(ShaderManager::instance().ShaderCopyHints);
     m.add(depth);

@@ -20,4 +20,9 @@ void prepareHintTarget(FBO& hints);
 // use and the depth function back to GL_LESS.
 void compositeHintsOverlay(GLView& view);
 
+// Every pixel of the hint target `source` that was drawn (depth below 1) replaces the depth and
+// draw buffers 0 (colour) and 1 (ids) of the bound target there. Leaves no program in use and the
+// depth function GL_LESS.
+void copyHintPixels(FBO& source);
+
 } // namespace tav
