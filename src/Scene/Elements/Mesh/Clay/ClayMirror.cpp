@@ -61,7 +61,15 @@ bool uploadPacked(const ClayTextureSize& size, size_t channels, Pack&& pack, std
 
 } // namespace
 
-bool Clay::buildGeometry() { return upload(); }
+// The mirror is the clay's vertex data: once built, the buffer layer must not remake the vertex
+// arrays at every draw.
+bool Clay::buildGeometry()
+{
+    if (!upload())
+        return false;
+    setBuffersDirty(false);
+    return true;
+}
 
 void Clay::prepareGpuData()
 {

@@ -116,6 +116,22 @@ TEST_F(ClayRenderGLTest, ASharpCubeDrawsAsItsMeshDoes)
     }
 }
 
+// The frame rebuilds every element before its draws: a built clay keeps its vertex arrays.
+TEST_F(ClayRenderGLTest, ASecondFrameRemakesNoVertexArray)
+{
+    Clay clay(*flatCube());
+    const TRenderState pass(rtSIMPLE, false);
+    GBuffer target;
+    ASSERT_TRUE(clay.rebuildIfNeeded());
+    draw(clay, pass, centred, Material());
+    ASSERT_FALSE(clay.vertexArrays.empty());
+    const auto firstArrays = clay.vertexArrays;
+    EXPECT_FALSE(clay.buffersDirty());
+    ASSERT_TRUE(clay.rebuildIfNeeded());
+    draw(clay, pass, centred, Material());
+    EXPECT_EQ(clay.vertexArrays, firstArrays);
+}
+
 TEST_F(ClayRenderGLTest, AMirroredClayCullsItsFrontFacesAndShowsItsOutside)
 {
     Clay clay(*flatCube());
