@@ -9,10 +9,12 @@
 #include "OpenGL/Passes/PassFixtures.h"
 #include "OpenGL/View/FrameFixtures.h"
 #include "OpenGL/View/ViewActions.h"
+#include "Scene/Elements/Mesh/Clay/Clay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +100,57 @@ TEST_F(GLViewScenePassesTest, ADrawStrokeOfMoreThanOnePointShowsTheObjectItBuild
         drawTool = nullptr;
     }
     EXPECT_EQ(Tool::COUNT, tools);
+}
+
+// The largest channel difference of two images of the view's size.
+float largestDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    float largest = 0.0f;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        largest = std::max(largest, std::fabs(a[i] - b[i]));
+    return largest;
+}
+
+// Added (multiplied) and emissive (added) objects draw in the overlay pass straight into the
+// picture, which has no clay program: a clay of such a material is left out of that pass, the frame going on as without it,
+// while a mesh of the same material shows.
+TEST_F(GLViewScenePassesTest, AnAddedOrEmissiveClayIsLeftOutOfTheOverlayPass)
+{
+    rendering.RenderStyle = Rendering::PBR;
+    view->camera = ViewCamera();
+    const std::vector<float> empty = readTexels(*renderFrame(*view));
+    struct Case {
+        const char* what;
+        uint32_t flag;
+        bool clay;
+        bool shows;
+    };
+    const Case cases[] = {{"added mesh", Material::FlagAdd, false, true},
+                          {"added clay", Material::FlagAdd, true, false},
+                          {"emissive mesh", Material::FlagEmissive, false, true},
+                          {"emissive clay", Material::FlagEmissive, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Material material;
+        material.setFlag(c.flag, true);
+        // Blue: it darkens the picture where multiplied, brightens it where added.
+        material.setColorBits(0, 0, 8191, 8191);
+        std::unique_ptr<Mesh> cube = buildMesh(test::cube());
+        Element* element = c.clay ? new Clay(*cube) : cube.release();
+        Scene::instance().root->addChild(
+            new Tool(Shared<Element>(element), toMat34(dmat3(), dvec3(-0.5, -0.5, -0.5)), mat34(), material));
+        bool overlayPass = false;
+        PassRecorder recorder([&](const std::string& pass) { overlayPass = overlayPass || pass == "ContextElements"; });
+        const std::vector<float> image = readTexels(*renderFrame(*view));
+        EXPECT_TRUE(overlayPass);
+        if (c.shows)
+            EXPECT_GT(largestDifference(image, empty), 0.02f) << "the cube is in view";
+        else
+            EXPECT_LT(largestDifference(image, empty), 1e-3f) << "nothing drawn";
+        if (c.clay)
+            EXPECT_TRUE(static_cast<Clay*>(element)->mirrored()) << "built for the other passes all the same";
+        Scene::instance().clearScene(false);
+    }
 }
 
 // Whether an image shows a pixel of the transform colour's hue: green and blue well above red.
