@@ -7,6 +7,7 @@
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
+#include "Scene/Base/Action.h"
 #include "Scene/Base/Settings.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/Records/SceneFilePaths.h"
@@ -77,8 +78,14 @@ TEST_F(SceneLoadTest, OpenSceneReplacesTheSceneAndShowsTheCubeWhereTheFilesCamer
     EXPECT_EQ(recentFiles.front(), file);
     EXPECT_TRUE(History::instance().isRecording());
 
+    // The pointer may rest over the window (other tests share the display): the idle action draws
+    // no hints under it into the picture read below.
+    ActStruct& actions = ActStruct::instance();
+    const int32_t selected = actions.selected;
+    actions.setAction(ActionIdle);
     waitForFrames(viewport(), 4);
     const QImage frame = viewport()->grabFramebuffer();
+    actions.setAction(selected);
     frame.save(QCoreApplication::applicationDirPath() + "/open-scene-cube.png");
     view->setupCamera(true);
     double left = 1e30, right = -1e30, bottom = 1e30, top = -1e30;
