@@ -1,6 +1,8 @@
 #include "Support/GLContext.h"
 
+#include "OpenGL/Device/FBO.h"
 #include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 
@@ -65,6 +67,15 @@ bool GLContext::makeCurrent()
     if (sharedVertexArray == 0)
         glGenVertexArrays(1, &sharedVertexArray);
     OpenGLManager::instance().setVertexArray(sharedVertexArray);
+    // Passes draw into whatever framebuffer and viewport the frame set up, so every test starts
+    // from the surface's own, whatever the test before left bound.
+    FBO::unbind(2);
+    static GLint surfaceViewport[4] = {-1, -1, -1, -1};
+    if (surfaceViewport[2] < 0)
+        glGetIntegerv(GL_VIEWPORT, surfaceViewport);
+    glViewport(surfaceViewport[0], surfaceViewport[1], surfaceViewport[2], surfaceViewport[3]);
+    useProgram(0);
+    OpenGLManager::instance().blendFunc(GL_ONE, GL_ZERO);
     // A view torn down while a context is current (a closed main window, a widget that never drew
     // while the test context was current) releases every program, the built-in textures and the
     // shared meshes.

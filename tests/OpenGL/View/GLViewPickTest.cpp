@@ -65,6 +65,8 @@ protected:
         view->copyPickLayer = 1;
         view->pivotSnapState = 0;
         view->gesture.clear(false, true);
+        keyboardState.clear();
+        keyboardState.guiTextInput = false;
         action.current = ActionObjectMove;
         setCamera(dmat3(), 0);
     }

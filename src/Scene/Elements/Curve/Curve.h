@@ -253,6 +253,7 @@ private:
     void clearVisitMarks();
     void loadCurrentForm(FileInput& in);
     void loadLegacyForm(FileInput& in);
+    int32_t readEntryCount(FileInput& in, int64_t entryBytes, const char* entries);
     // Marks the curve invalid and logs why, once per load.
     void refuseRecord(const std::string& reason);
 };

@@ -111,17 +111,6 @@ bool readCurveEntries(FileInput& in, size_t count, size_t entryBytes, Decode dec
     return true;
 }
 
-// A count of entries of entryBytes each that the record holds and a curve may have; -1 when the
-// record cannot hold them or they are beyond what a curve may have.
-int32_t readCurveCount(FileInput& in, int64_t entryBytes)
-{
-    int32_t count = -1;
-    in >> count;
-    if (in.failed() || count < 0 || count > MAX_CURVE_POINTS || int64_t(count) * entryBytes > in.bytesLeft())
-        return -1;
-    return count;
-}
-
 } // namespace
 
 // ---- 2. Writing ---------------------------------------------------------------------------------
@@ -211,6 +200,19 @@ void Curve::load(FileInput& in)
         refuseRecord("a point is shared by more than two segments");
 }
 
+// The count of the next entries of entryBytes each; the record is refused (and -1 answered) when
+// it cannot hold them or they are beyond what a curve may have.
+int32_t Curve::readEntryCount(FileInput& in, int64_t entryBytes, const char* entries)
+{
+    int32_t count = -1;
+    in >> count;
+    if (in.failed() || count < 0 || count > MAX_CURVE_POINTS || int64_t(count) * entryBytes > in.bytesLeft()) {
+        refuseRecord(std::string("its ") + entries + " count does not fit the record or a curve");
+        return -1;
+    }
+    return count;
+}
+
 void Curve::loadCurrentForm(FileInput& in)
 {
     uint8_t type = 0;
@@ -226,11 +228,9 @@ void Curve::loadCurrentForm(FileInput& in)
     setOriented(orientedByte);
 
     const int64_t pointBytes = POINT_BYTES + (oriented ? SCALE_BYTES : 0);
-    const int32_t pointCount = readCurveCount(in, pointBytes);
-    if (pointCount < 0) {
-        refuseRecord("its point count does not fit the record or a curve");
+    const int32_t pointCount = readEntryCount(in, pointBytes, "point");
+    if (pointCount < 0)
         return;
-    }
     resizePoints(pointCount);
     readCurveEntries(in, size_t(pointCount), size_t(pointBytes), [this](size_t i, const uint8_t* bytes) {
         CurvePoint& point = points[i];
@@ -243,11 +243,9 @@ void Curve::loadCurrentForm(FileInput& in)
 
     const int64_t materialBytes = type == 1 ? 2 * int64_t(materialStreamSize()) : 0;
     const int64_t segmentBytes = SEGMENT_BYTES + materialBytes + (type == 2 ? VALUE_BYTES : 0);
-    const int32_t segmentCount = readCurveCount(in, segmentBytes);
-    if (segmentCount < 0) {
-        refuseRecord("its segment count does not fit the record or a curve");
+    const int32_t segmentCount = readEntryCount(in, segmentBytes, "segment");
+    if (segmentCount < 0)
         return;
-    }
     resizeSegments(segmentCount);
     bool endsExist = true;
     readCurveEntries(in, size_t(segmentCount), size_t(segmentBytes), [&](size_t i, const uint8_t* bytes) {
@@ -274,11 +272,9 @@ void Curve::loadLegacyForm(FileInput& in)
 {
     setDataType(0);
     setOriented(true);
-    const int32_t pointCount = readCurveCount(in, LEGACY_POINT_BYTES);
-    if (pointCount < 0) {
-        refuseRecord("its point count does not fit the record or a curve");
+    const int32_t pointCount = readEntryCount(in, LEGACY_POINT_BYTES, "point");
+    if (pointCount < 0)
         return;
-    }
     resizePoints(pointCount);
     readCurveEntries(in, size_t(pointCount), size_t(LEGACY_POINT_BYTES), [this](size_t i, const uint8_t* bytes) {
         CurvePoint& point = points[i];
@@ -294,11 +290,9 @@ void Curve::loadLegacyForm(FileInput& in)
     const bool withMaterials = sceneFileVersion >= LEGACY_MATERIALS_FROM;
     const int64_t segmentBytes = withMaterials ? LEGACY_SEGMENT_BYTES : OLDEST_SEGMENT_BYTES;
     const size_t bOffset = size_t(withMaterials ? 4 + LEGACY_MATERIAL_BYTES : 4 + 8);
-    const int32_t segmentCount = readCurveCount(in, segmentBytes);
-    if (segmentCount < 0) {
-        refuseRecord("its segment count does not fit the record or a curve");
+    const int32_t segmentCount = readEntryCount(in, segmentBytes, "segment");
+    if (segmentCount < 0)
         return;
-    }
     resizeSegments(segmentCount);
     bool endsExist = true;
     readCurveEntries(in, size_t(segmentCount), size_t(segmentBytes), [&](size_t i, const uint8_t* bytes) {
