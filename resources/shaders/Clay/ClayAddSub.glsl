@@ -6,18 +6,15 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform vec4 PARAMETERS;
-uniform vec3 center;
 uniform vec3 normal;
 layout(location = 0) out vec3 deformation;
 
 void main()
 {
-    CLAY_VERTEX(info, x);
-    vec3 p = (x - center) * PARAMETERS.x;
-    float w = ramp(length(p), PARAMETERS.y);
+    vec3 p = brushPoint(PARAMETERS.x);
+    float w = ramp(p, PARAMETERS.y);
     float d = max(PARAMETERS.z - dot(p, normal), 0.0);
     deformation = w * PARAMETERS.w * d * normal;
 }

@@ -6,21 +6,18 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform vec2 PARAMETERS;
-uniform vec3 center;
 uniform vec3 normal;
 uniform mat3 frame;
 layout(location = 0) out vec3 deformation;
 
 void main()
 {
-    CLAY_VERTEX(info, x);
     float elevation = PARAMETERS.y;
-    vec3 q = (x - center) * frame;
+    vec3 q = brushOffset() * frame;
     vec3 s = vec3(abs(q.x) <= 1.0, abs(q.y) <= 1.0, abs(q.z) <= elevation);
     float d = max(elevation * s.x * s.y - q.z, 0.0);
-    d *= S(clamp((abs(q.x) - 1.0) / (0.2 - 1.0), 0.0, 1.0)) * S(clamp((abs(q.y) - 1.0) / (0.7 - 1.0), 0.0, 1.0)) * s.z;
+    d *= ramp(abs(q.x), 0.2) * ramp(abs(q.y), 0.7) * s.z;
     deformation = d * normal;
 }

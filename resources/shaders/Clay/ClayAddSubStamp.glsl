@@ -7,19 +7,16 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform sampler2D Alpha;
 uniform vec3 PARAMETERS;
-uniform vec3 center;
 uniform vec3 normal;
 uniform mat3 frame;
 layout(location = 0) out vec3 deformation;
 
 void main()
 {
-    CLAY_VERTEX(info, x);
-    vec3 p = (x - center) * PARAMETERS.z;
+    vec3 p = brushPoint(PARAMETERS.z);
     float inside = dot(p, p) <= 1.0 ? 1.0 : 0.0;
     vec3 q = p * frame;
     float alpha = textureLod(Alpha, PARAMETERS.xy * q.xy + 0.5, 0.0).r;

@@ -4,9 +4,7 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
-uniform vec3 center;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform vec3 axis;
 uniform vec3 modif;
 uniform float R;
@@ -14,8 +12,7 @@ layout(location = 0) out vec3 deformation;
 
 void main()
 {
-    CLAY_VERTEX(info, x);
-    vec3 v = x - center;
+    vec3 v = brushOffset();
     float s = dot(v, axis), t = dot(v, modif);
     float rho = t + R, phi = s / R;
     deformation = axis * (rho * sin(phi) - s) + modif * (rho * cos(phi) - rho);

@@ -5,21 +5,18 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform vec2 PARAMETERS;
-uniform vec3 center;
 uniform vec3 normal;
 uniform mat3 frame;
 layout(location = 0) out vec3 deformation;
 
 void main()
 {
-    CLAY_VERTEX(info, x);
-    vec3 p = (x - center) * PARAMETERS.x;
-    float w = ramp(length(p), PARAMETERS.y);
+    vec3 p = brushPoint(PARAMETERS.x);
+    float w = ramp(p, PARAMETERS.y);
     vec3 q = abs(p * frame);
-    float along = S(clamp(1.0 - q.x, 0.0, 1.0));
+    float along = ramp(q.x, 0.0);
     float t = 1.0 - q.y;
     float t2 = t * t, t4 = t2 * t2;
     deformation = w * along * (t4 * t4) * normal;

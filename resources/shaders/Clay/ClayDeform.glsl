@@ -4,15 +4,12 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform vec2 PARAMETERS;
-uniform vec3 center;
 uniform vec3 displacement;
 layout(location = 0) out vec3 deformation;
 
 void main()
 {
-    CLAY_VERTEX(info, x);
-    deformation = displacement * ramp(length((x - center) * PARAMETERS.x), PARAMETERS.y);
+    deformation = displacement * ramp(brushPoint(PARAMETERS.x), PARAMETERS.y);
 }

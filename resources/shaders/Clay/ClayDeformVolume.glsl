@@ -5,17 +5,14 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform vec2 PARAMETERS;
-uniform vec3 center;
 uniform mat3 frame;
 layout(location = 0) out vec3 deformation;
 
 void main()
 {
-    CLAY_VERTEX(info, x);
-    vec3 u = x - center;
+    vec3 u = brushOffset();
     float t2 = dot(u, u) * PARAMETERS.x;
     deformation = vec3(0.0);
     if (t2 < 1.0) {

@@ -5,16 +5,13 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform vec2 PARAMETERS;
-uniform vec3 center;
 layout(location = 0) out vec3 deformation;
 
 void main()
 {
-    CLAY_VERTEX(info, x);
-    vec3 u = x - center;
+    vec3 u = brushOffset();
     float b = 1.0 - min(dot(u, u) * PARAMETERS.x * PARAMETERS.x, 1.0);
     deformation = -(b * b * PARAMETERS.y) * u;
 }

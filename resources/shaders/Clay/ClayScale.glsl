@@ -4,14 +4,11 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
-uniform vec3 center;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform vec3 delta;
 layout(location = 0) out vec3 deformation;
 
 void main()
 {
-    CLAY_VERTEX(info, x);
-    deformation = (x - center) * delta;
+    deformation = brushOffset() * delta;
 }

@@ -5,16 +5,13 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform float strength;
-uniform vec3 center;
 uniform vec3 direction;
 layout(location = 0) out vec3 weight;
 
 void main()
 {
-    CLAY_VERTEX(info, x);
-    float s = dot(x - center, direction);
+    float s = dot(brushOffset(), direction);
     weight = vec3(strength * (1.0 - clamp(s, 0.0, 1.0)), 0.0, 0.0);
 }

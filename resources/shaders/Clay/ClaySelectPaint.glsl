@@ -4,14 +4,11 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform vec3 PARAMETERS;
-uniform vec3 center;
 layout(location = 0) out vec3 weight;
 
 void main()
 {
-    CLAY_VERTEX(info, x);
-    weight = vec3(PARAMETERS.z * ramp(length((x - center) * PARAMETERS.x), PARAMETERS.y), 0.0, 0.0);
+    weight = vec3(PARAMETERS.z * ramp(brushPoint(PARAMETERS.x), PARAMETERS.y), 0.0, 0.0);
 }

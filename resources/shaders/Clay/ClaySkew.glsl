@@ -4,16 +4,13 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
-uniform vec3 center;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform vec3 axis;
 uniform vec3 modif;
 layout(location = 0) out vec3 deformation;
 
 void main()
 {
-    CLAY_VERTEX(info, x);
-    vec3 v = x - center;
+    vec3 v = brushOffset();
     deformation = dot(v, modif) * axis;
 }

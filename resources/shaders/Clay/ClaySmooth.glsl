@@ -8,12 +8,10 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform isampler2D EdgesHFE;
 uniform isampler2D EdgesVE;
 uniform vec2 PARAMETERS;
-uniform vec3 center;
 uniform int MaxValence;
 layout(location = 0) out vec3 deformation;
 

@@ -5,9 +5,7 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
-uniform vec3 center;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform float angle;
 layout(location = 0) out vec3 deformation;
 
@@ -20,8 +18,7 @@ vec2 turned(float a, float b, float theta)
 
 void main()
 {
-    CLAY_VERTEX(info, x);
-    vec3 v = x - center;
+    vec3 v = brushOffset();
 #if defined(X_AXIS)
     deformation = vec3(0.0, turned(v.y, v.z, angle * v.x));
 #elif defined(Y_AXIS)

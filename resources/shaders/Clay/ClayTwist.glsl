@@ -5,17 +5,14 @@
 #define FRAGMENT_SHADER
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
-uniform isampler2D VertsInfo;
-uniform sampler2D Positions;
+#include ":/shaders/Include/ClayBrushPass.h"
 uniform vec3 PARAMETERS;
-uniform vec3 center;
 uniform vec3 axis;
 layout(location = 0) out vec3 deformation;
 
 void main()
 {
-    CLAY_VERTEX(info, x);
-    vec3 p = (x - center) * PARAMETERS.x;
+    vec3 p = brushPoint(PARAMETERS.x);
     float rho = dot(p, p);
     deformation = vec3(0.0);
     if (rho < 1.0) {
