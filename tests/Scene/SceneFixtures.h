@@ -75,6 +75,18 @@ inline bool sameRing(const std::vector<Tool*>& tools)
     return true;
 }
 
+// The history singleton persists across tests: bring it back to its creation state, empty and
+// recording.
+inline void resetHistory()
+{
+    History& history = History::instance();
+    history.notify = false;
+    history.clearCommands();
+    history.notify = true;
+    history.enabled = true;
+    history.recording = true;
+}
+
 // Base of every test that makes tools or elements. Each test starts with an empty recording
 // history and a root (the scene singleton is not used); at its end the root is destroyed, the
 // history is cleared (destroying the tools it owns), and no tool or element made meanwhile may be
@@ -96,17 +108,6 @@ protected:
         resetHistory();
         EXPECT_EQ(Tool::COUNT, toolsAtStart);
         EXPECT_EQ(Element::COUNT, elementsAtStart);
-    }
-
-    // The history singleton persists across tests: bring it back to its creation state.
-    static void resetHistory()
-    {
-        History& history = History::instance();
-        history.notify = false;
-        history.clearCommands();
-        history.notify = true;
-        history.enabled = true;
-        history.recording = true;
     }
 
     // The tree under the root keeps every invariant of checkToolTree.

@@ -106,16 +106,6 @@ protected:
         writeLayerPixel(*view->Layers, at, pixel);
     }
 
-    static void resetHistory()
-    {
-        History& history = History::instance();
-        history.notify = false;
-        history.clearCommands();
-        history.notify = true;
-        history.enabled = true;
-        history.recording = true;
-    }
-
     // A Tool box holding a tool of its own; it leaves the table when the test ends.
     Tool* giveToolBoxATool()
     {
