@@ -1,15 +1,22 @@
 // The scene passes of real frames on the real context: the focus smoothing, the preview of a Draw
 // stroke's object, and the object marks (the hovered and the transformed object outlined, or the
 // contours) by the view's state, with the transform colour in place only while the transformed
-// object is outlined.
+// object is outlined; the clays of added or emissive material left out of the overlay pass, and a
+// clay framed as the mesh it came from in every style with shadows.
 
 #include "OpenGL/View/GLViewFrame.h"
 
+#include "Communicate.h"
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Passes/PassFixtures.h"
 #include "OpenGL/View/FrameFixtures.h"
 #include "OpenGL/View/ViewActions.h"
 #include "Scene/Elements/Mesh/Clay/Clay.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +158,98 @@ TEST_F(GLViewScenePassesTest, AnAddedOrEmissiveClayIsLeftOutOfTheOverlayPass)
             EXPECT_TRUE(static_cast<Clay*>(element)->mirrored()) << "built for the other passes all the same";
         Scene::instance().clearScene(false);
     }
+}
+
+// What a frame leaves in the view's opaque layers and shows: both id targets, the normals and
+// the picture.
+struct FrameTargets {
+    std::vector<int32_t> ids, componentPatchFaces;
+    std::vector<float> normals, picture;
+};
+
+std::vector<int32_t> readIntTexels(Texture2D& texture)
+{
+    std::vector<int32_t> texels(4 * size_t(texture.width()) * size_t(texture.height()));
+    texture.enable();
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA_INTEGER, GL_INT, texels.data());
+    texture.disable();
+    return texels;
+}
+
+void savePicture(const std::vector<float>& picture, const std::string& name)
+{
+    QImage image(VIEW_WIDTH, VIEW_HEIGHT, QImage::Format_RGB32);
+    auto channel = [](float v) { return int(255.0f * std::fmin(std::fmax(v, 0.0f), 1.0f)); };
+    for (int y = 0; y < VIEW_HEIGHT; ++y)
+        for (int x = 0; x < VIEW_WIDTH; ++x) {
+            const float* c = &picture[4 * size_t(y * VIEW_WIDTH + x)];
+            image.setPixel(x, VIEW_HEIGHT - 1 - y, qRgb(channel(c[0]), channel(c[1]), channel(c[2])));
+        }
+    image.scaled(4 * VIEW_WIDTH, 4 * VIEW_HEIGHT)
+        .save(QCoreApplication::applicationDirPath() + "/clay-frame-" + QString::fromStdString(name) + ".png");
+}
+
+// A cube with sharp edges turned to show three faces, centred, under a light beside the camera, drawn by
+// whole frames with shadows in every style, once as a mesh and once as a clay made of it: the clay
+// gives the same ids exactly (its own element number in place of the mesh's) and the same normals
+// and picture within 1e-3, and no frame logs a warning or an error or leaves a GL error.
+TEST_F(GLViewScenePassesTest, ASharpCubeAsClayFramesAsItsMeshInEveryStyleWithShadows)
+{
+    const dvec3 savedLight = view->lightBasePosition;
+    const bool savedShadow = rendering.Shadow, savedShowLight = view->showLightSource;
+    rendering.Shadow = true;
+    view->showLightSource = false;
+    view->lightBasePosition = dvec3(1.5, 2.0, 3.0);
+    view->camera = ViewCamera();
+    dmat3 turn = dmat3Multiply(rotationFromAxisSinCos(dvec3(0, 1, 0), std::sin(0.6), std::cos(0.6)),
+                               rotationFromAxisSinCos(dvec3(1, 0, 0), std::sin(0.4), std::cos(0.4)));
+    for (double& v : turn.m)
+        v *= 0.3;
+    Material material;
+    material.setColorBits(6000, 3000, 1500, 8191);
+    QSignalSpy log(&Communicate::instance(), &Communicate::LogInfo);
+    auto frameOf = [&](bool clay, const std::string& name) {
+        std::unique_ptr<Mesh> cube = sharpCube();
+        Element* element = clay ? new Clay(*cube) : cube.release();
+        Scene::instance().root->addChild(new Tool(Shared<Element>(element),
+                                                  toMat34(turn, transformVector(turn, dvec3(-0.5, -0.5, -0.5))),
+                                                  mat34(), material));
+        FrameTargets targets;
+        PassRecorder recorder;
+        targets.picture = readTexels(*renderFrame(*view));
+        EXPECT_NE(std::find(recorder.passes.begin(), recorder.passes.end(), "Shadow"), recorder.passes.end());
+        targets.ids = readIntTexels(*view->Layers->ObjectItemsElement);
+        // The last id names the element drawn, a number of its own; the others must match.
+        for (size_t i = 3; i < targets.ids.size(); i += 4)
+            if (targets.ids[i] != 0) {
+                EXPECT_EQ(targets.ids[i], element->id);
+                targets.ids[i] = -1;
+            }
+        targets.componentPatchFaces = readIntTexels(*view->Layers->ComponentPatchFaces);
+        targets.normals = readTexels(*view->Layers->Normal);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        if (clay)
+            EXPECT_TRUE(static_cast<Clay*>(element)->mirrored());
+        savePicture(targets.picture, name);
+        Scene::instance().clearScene(false);
+        return targets;
+    };
+    for (int32_t style = Rendering::FLAT; style < Rendering::COUNT; ++style) {
+        SCOPED_TRACE("style " + std::to_string(style));
+        rendering.RenderStyle = style;
+        const FrameTargets mesh = frameOf(false, std::to_string(style) + "-mesh");
+        const FrameTargets clay = frameOf(true, std::to_string(style) + "-clay");
+        EXPECT_GT(std::count(mesh.ids.begin(), mesh.ids.end(), -1), 200) << "the cube covers a good part of the view";
+        EXPECT_EQ(clay.ids, mesh.ids);
+        EXPECT_EQ(clay.componentPatchFaces, mesh.componentPatchFaces);
+        EXPECT_LT(largestDifference(clay.normals, mesh.normals), 1e-3f);
+        EXPECT_LT(largestDifference(clay.picture, mesh.picture), 1e-3f);
+    }
+    for (const QList<QVariant>& line : log)
+        EXPECT_EQ(line.at(1).toInt(), int(Communicate::Information)) << line.at(0).toString().toStdString();
+    rendering.Shadow = savedShadow;
+    view->showLightSource = savedShowLight;
+    view->lightBasePosition = savedLight;
 }
 
 // Whether an image shows a pixel of the transform colour's hue: green and blue well above red.

@@ -1,5 +1,5 @@
 // Clay strokes through `stroke` on the real context: the events' passes, the snapshot and the undo
-// steps they leave, texel for texel.
+// steps they leave, texel for texel, the mirrored copies, and steps that work on the GPU alone.
 
 #include "OpenGL/Input/Gesture.h"
 #include "OpenGL/Input/PaintSettings.h"
@@ -12,51 +12,108 @@
 #include "Scene/Elements/Mesh/Clay/ClayCommands.h"
 #include "Scene/Elements/Mesh/Clay/ClayGLState.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/Elements/Mesh/StrokeFixtures.h"
 #include "Scene/History/SceneHistory.h"
+#include "Scene/SceneFixtures.h"
 #include "Support/GLTest.h"
 
 #include <gtest/gtest.h>
 
+#if defined(VANDRELIS_SANITIZED)
+#include <execinfo.h>
+#include <link.h>
+#include <sanitizer/allocator_interface.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tav::test {
 namespace {
 
+// A sample on the grid's plane, facing +z.
 PathPoint clayPathPoint(const vec3& position, float radius, float pixelX = 0.0f)
 {
-    PathPoint p;
-    p.position = position;
+    PathPoint p = sampleAt(position, radius);
     p.normal = vec3(0, 0, 1);
-    p.radius = radius;
     p.pixel = vec2(pixelX, 0.0f);
     return p;
 }
 
-// An empty history that records.
-void clayRecordingHistory()
+#if defined(VANDRELIS_SANITIZED)
+// Heap allocations of the test's thread while it counts, made outside the GL driver. Every malloc
+// and operator new of the process passes the sanitizer's allocation hook, installed before main
+// starts any thread; llvmpipe allocates inside its own draws, which a stack through the driver's
+// code shows.
+struct ClayCodeRange {
+    uintptr_t begin, end;
+};
+std::vector<ClayCodeRange> clayDriverCode;
+thread_local bool clayCountsAllocations = false;
+size_t clayAllocations = 0;
+
+int clayNoteDriverCode(dl_phdr_info* info, size_t, void*)
 {
-    History& history = History::instance();
-    history.notify = false;
-    history.clearCommands();
-    history.notify = true;
-    history.enabled = true;
-    history.recording = true;
+    const std::string name = info->dlpi_name ? info->dlpi_name : "";
+    const bool driver = name.find("/dri/") != std::string::npos || name.find("libGL") != std::string::npos
+        || name.find("glapi") != std::string::npos || name.find("LLVM") != std::string::npos;
+    for (int i = 0; driver && i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X))
+            clayDriverCode.push_back(
+                {info->dlpi_addr + segment.p_vaddr, info->dlpi_addr + segment.p_vaddr + segment.p_memsz});
+    }
+    return 0;
 }
+
+void clayCountAllocation(const volatile void*, size_t)
+{
+    if (!clayCountsAllocations)
+        return;
+    clayCountsAllocations = false;
+    void* frames[64];
+    const int n = backtrace(frames, 64);
+    const bool inDriver = std::any_of(frames, frames + n, [](void* frame) {
+        const auto pc = reinterpret_cast<uintptr_t>(frame);
+        return std::any_of(clayDriverCode.begin(), clayDriverCode.end(),
+                           [pc](const ClayCodeRange& r) { return pc >= r.begin && pc < r.end; });
+    });
+    if (!inDriver)
+        ++clayAllocations;
+    clayCountsAllocations = true;
+}
+void clayIgnoreFree(const volatile void*) {}
+const int CLAY_ALLOCATION_HOOKS = __sanitizer_install_malloc_and_free_hooks(clayCountAllocation, clayIgnoreFree);
+
+// Counts the allocations outside the driver while it lives.
+class ClayAllocationCount {
+public:
+    ClayAllocationCount()
+    {
+        clayAllocations = 0;
+        clayCountsAllocations = true;
+    }
+    ~ClayAllocationCount() { clayCountsAllocations = false; }
+    size_t allocations() const { return clayAllocations; }
+};
+#endif
 
 class ClayStrokeGLTest : public GLTest {
 protected:
     void SetUp() override
     {
         GLTest::SetUp();
-        clayRecordingHistory();
+        resetHistory();
         clay = std::make_unique<Clay>(*buildMesh(grid(4)));
         ASSERT_TRUE(clay->buildGeometry());
         brushPropertiesForAction(ActionAdd)->force = 0.5f;
         brushPropertiesForAction(ActionAdd)->falloff = 0.5f;
     }
-    void TearDown() override { clayRecordingHistory(); }
+    void TearDown() override { resetHistory(); }
 
     // Copies of one stroke: copy k centred at offsets[k] from each sample.
     void setCopies(int code, const std::vector<vec3>& offsets, uint8_t mirroredMask = 0)
@@ -149,6 +206,124 @@ TEST_F(ClayStrokeGLTest, TheFirstSculptEventHalvesTheStrengthAndEveryCopyBrushes
     event(Gesture::MOVE, vec3(2, 2, 0), r);
     p = current();
     EXPECT_NEAR(p[3 * 12 + 2], r * 0.25f + r * 0.5f * (1.0f - 0.25f), 1e-4f) << "the plateau at height r";
+}
+
+// A stamp whose image is 0 in its lower half and 1 in its upper half, dragged along +x by three
+// copies of which the middle one is mirrored: a mirrored copy lays the image flipped across the
+// drag, raising the row below its centre instead of the row above.
+TEST_F(ClayStrokeGLTest, AMirroredCopyStampsItsImageFlipped)
+{
+    clay = std::make_unique<Clay>(*buildMesh(grid(8)));
+    ASSERT_TRUE(clay->buildGeometry());
+    const Shared<Texture2D> image = floatImage(1, 2, {0, 0, 0, 1, 1, 0, 0, 1});
+    Rendering::instance().Alpha = image.object;
+    brushPropertiesForAction(ActionAddStampCenter)->force = 0.4f;
+    const std::vector<float> before = current();
+    const std::vector<vec3> centres = {vec3(2, 2, 0), vec3(6, 2, 0), vec3(2, 6, 0)};
+    setCopies(ActionAddStampCenter, {vec3(), centres[1] - centres[0], centres[2] - centres[0]}, 0b010);
+    const float g = 1.5f;
+    event(Gesture::BEGIN, centres[0], 1.0f);
+    event(Gesture::MOVE, centres[0] + vec3(g, 0, 0), 1.0f);
+    event(Gesture::END, centres[0] + vec3(g, 0, 0), 1.0f);
+    Rendering::instance().Alpha = nullptr;
+    const std::vector<float> after = current();
+    auto lift = [&](const vec3& at) {
+        const size_t v = size_t(at.y) * 9 + size_t(at.x);
+        return after[3 * v + 2] - before[3 * v + 2];
+    };
+    for (size_t k = 0; k < 3; ++k) {
+        const bool mirrored = k == 1;
+        for (float dx : {-1.0f, 0.0f, 1.0f}) {
+            const vec3 above = centres[k] + vec3(dx, 1, 0), below = centres[k] + vec3(dx, -1, 0);
+            EXPECT_NEAR(lift(above), mirrored ? 0.0f : 0.4f * g, 1e-5f) << "copy " << k << ", above at dx " << dx;
+            EXPECT_NEAR(lift(below), mirrored ? 0.4f * g : 0.0f, 1e-5f) << "copy " << k << ", below at dx " << dx;
+        }
+    }
+}
+
+// The steps of a stroke past its first ones work on the GPU alone: no heap allocation, no pixel
+// transfer from or to memory (any would go through the tiny pixel buffers bound meanwhile and
+// fail or change them), and the mirror keeps its textures, framebuffers and buffers.
+TEST_F(ClayStrokeGLTest, SteadyBrushStepsAllocateReadBackAndUploadNothing)
+{
+#if !defined(VANDRELIS_SANITIZED)
+    GTEST_SKIP() << "allocations are counted through the sanitizer's allocation hook";
+#else
+    ASSERT_GT(CLAY_ALLOCATION_HOOKS, 0);
+    clayDriverCode.clear();
+    dl_iterate_phdr(clayNoteDriverCode, nullptr);
+    ASSERT_FALSE(clayDriverCode.empty()) << "the GL driver's code is mapped";
+    void* warmUp[4];
+    backtrace(warmUp, 4); // loads the unwinder before anything is counted
+    constexpr int STEPS = 6;
+    setCopies(ActionAdd, {vec3(), vec3(-1, -1, 0), vec3(1, 1, 0)}, 0b100);
+    for (Sculptor& s : sculptors)
+        s.points.reserve(STEPS + 4);
+    event(Gesture::BEGIN, vec3(2, 2, 0), 1.5f);
+    event(Gesture::MOVE, vec3(2.1f, 2, 0), 1.5f);
+    std::deque<Sculptor*> copies;
+    for (Sculptor& s : sculptors)
+        copies.push_back(&s);
+
+    auto names = [&] {
+        std::vector<GLuint> all = {clay->cornerBuffer,
+                                   clay->vertexTargets->ID,
+                                   clay->edgeTargets->ID,
+                                   clay->faceTargets->ID,
+                                   clay->deformations->ID,
+                                   clay->edgesNormal->ID,
+                                   clay->facesNormal->ID,
+                                   clay->vertsInfo->ID,
+                                   clay->edgesVE->ID,
+                                   clay->edgesHFE->ID,
+                                   clay->facesEdgeComponentPatch->ID};
+        for (size_t i = 0; i < 3; ++i) {
+            all.push_back(clay->positions[i]->ID);
+            all.push_back(clay->materials[i]->ID);
+        }
+        return all;
+    };
+    const std::vector<GLuint> before = names();
+    const uint32_t sentinel = 0x5a5a5a5au;
+    GLuint traps[2];
+    glGenBuffers(2, traps);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, traps[0]);
+    glBufferData(GL_PIXEL_PACK_BUFFER, sizeof sentinel, &sentinel, GL_STATIC_DRAW);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, traps[1]);
+    glBufferData(GL_PIXEL_UNPACK_BUFFER, sizeof sentinel, &sentinel, GL_STATIC_DRAW);
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    {
+        // The instruments at work: a read-back into a new list allocates and fails on the trap.
+        ClayAllocationCount count;
+        const std::vector<float> readBack = current();
+        EXPECT_GT(count.allocations(), 0u);
+        EXPECT_EQ(glGetError(), GLenum(GL_INVALID_OPERATION));
+    }
+    size_t allocations = 0;
+    for (int step = 0; step < STEPS; ++step) {
+        for (size_t k = 0; k < sculptors.size(); ++k)
+            sculptors[k].points.push_back(clayPathPoint(vec3(2.2f + 0.1f * float(step), 2, 0) + offsets[k], 1.5f));
+        ClayAllocationCount count;
+        clay->stroke(copies);
+        glFinish();
+        allocations += count.allocations();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    for (GLuint trap : traps) {
+        uint32_t held = 0;
+        glBindBuffer(GL_COPY_READ_BUFFER, trap);
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, sizeof held, &held);
+        EXPECT_EQ(held, sentinel);
+    }
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glDeleteBuffers(2, traps);
+    EXPECT_EQ(names(), before);
+    EXPECT_NE(current(), positions(clay->positionsIndex.spare)) << "the steps sculpted";
+    event(Gesture::END, vec3(3, 2, 0), 1.5f);
+#endif
 }
 
 TEST_F(ClayStrokeGLTest, MoveFollowsTheFirstCopyAlongTheSculptAxisAndDrawsThePreview)
