@@ -1,14 +1,14 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// The right controller's pointing ray: a green line from the controller to one unit along its -z
+// axis. iProjectionViewModelMatrix is row-major, sent untransposed.
 #define VERTEX_SHADER
-uniform vec2 a;
-uniform vec2 b;
-out vec2 vUV;
-void main() {
-vUV = vec2(0.0);
-gl_Position = vec4(gl_VertexID == 0 ? a : b, 0.0, 1.0);
+uniform mat4 iProjectionViewModelMatrix;
+
+void main()
+{
+    vec4 p = vec4(0.0, 0.0, gl_VertexID == 0 ? 0.0 : -1.0, 1.0);
+    gl_Position = p * iProjectionViewModelMatrix;
 }
 #define FRAGMENT_SHADER
-uniform vec4 color;
-in vec2 vUV;
 out vec4 FragColor;
-void main() { FragColor = color; }
+
+void main() { FragColor = vec4(0.0, 1.0, 0.0, 1.0); }

@@ -24,6 +24,7 @@
 #include "OpenGL/Widget/FrameCap.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Widget/HeadsetFrame.h"
 #include "Scene/Base/Action.h"
 
 #include <QPixmap>
@@ -113,9 +114,13 @@ void GLWidget::paintGL()
     uiFramebuffer->resize(int(std::trunc(float(framebufferWidth) * s)), int(std::trunc(float(framebufferHeight) * s)));
 
     tav::VR_STRUCT& display = tav::VR_STRUCT::instance();
+    display.windowFramebuffer = defaultFramebufferObject();
     display.active = false;
-    display.init(); // a session's frame comes with the display; none opens on this platform
-    if (!display.active)
+    if (display.init())
+        tav::headsetFrame(*view, totalTime, dt, mouseButtons[2], mouseButtons[1]);
+    if (display.active)
+        display.blitMirror(framebufferWidth, framebufferHeight);
+    else
         desktopFrame(dt);
     if ((!display.active && showUI) || (display.active && display.panelShown))
         for (uiToolBox* box : UI::instance().toolBoxes)
