@@ -224,6 +224,8 @@ private:
     // A popup is open or the GUI took the pointer this frame.
     bool guiOwnsPointer() const;
     void composeGui();
+    // The GUI's image into the in-headset panel's target, which the headset frame shows.
+    void showGuiOnPanel();
     void requestStartScene();
     // Emits Communicate::ShowWindow once: on the first frame after the second resize, or on the
     // tenth frame for a platform that never resizes twice.

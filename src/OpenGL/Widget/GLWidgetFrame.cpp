@@ -1,6 +1,8 @@
-// The viewport's OpenGL start-up, its resize handling and the frame loop: time keeping, the view's
-// update and render (or the OBJ export), the in-view GUI blended over the frame, the deferred
-// actions, the start-scene and show-window requests, the mouse cursor and the next frame's request.
+// The viewport's OpenGL start-up, its resize handling and the frame loop: time keeping, the headset
+// frame with its mirror while a worn head-mounted display renders, else the view's update and
+// render (or the OBJ export), the in-view GUI blended over the frame (and onto the headset's
+// panel), the deferred actions, the start-scene and show-window requests, the mouse cursor and the
+// next frame's request.
 
 #include "Assert.h"
 #include "Communicate.h"
@@ -241,6 +243,9 @@ void GLWidget::composeGui()
 {
     if (!buildGui())
         return;
+    const tav::VR_STRUCT& display = tav::VR_STRUCT::instance();
+    if (display.active && display.panelShown)
+        showGuiOnPanel();
     bindWindowFramebuffer();
     glViewport(0, 0, framebufferWidth, framebufferHeight);
     tav::OpenGLManager& state = tav::OpenGLManager::instance();
@@ -251,6 +256,16 @@ void GLWidget::composeGui()
     tav::copyPass(uiFramebuffer->firstTexture().object, nullptr);
     tav::useProgram(0);
     state.disable(GL_BLEND);
+}
+
+void GLWidget::showGuiOnPanel()
+{
+    tav::FBOTexture& panel = *tav::VR_STRUCT::instance().panelTarget;
+    TAV_ASSERT(panel.enableDraw());
+    glViewport(0, 0, panel.Width, panel.Height);
+    tav::OpenGLManager::instance().bindVertexArray(sharedVertexArray);
+    tav::copyPass(uiFramebuffer->firstTexture().object, nullptr);
+    tav::useProgram(0);
 }
 
 void GLWidget::requestStartScene()

@@ -7,9 +7,12 @@
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/View/FakeHmdRuntime.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
+#include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/HeadsetFrame.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/File/SceneReader.h"
@@ -393,6 +396,70 @@ TEST_F(FrameLoopTest, TheCursorHidesWhileFramesAccumulateUnlessTheGuiHasThePoint
     const QPixmap blank(":/Mouse/Mouse/cursor_none.png");
     ASSERT_FALSE(blank.isNull());
     EXPECT_EQ(blank.toImage().pixelColor(blank.width() / 2, blank.height() / 2).alpha(), 0);
+}
+
+// While a worn headset renders, the window shows the display's mirror instead of the view's frame
+// and the GUI goes onto the in-headset panel while X is held; a headset taken off gives the window
+// the view's frame back.
+TEST_F(FrameLoopTest, AWornHeadsetMirrorsIntoTheWindowAndShowsTheGuiOnItsPanel)
+{
+    VR_STRUCT& display = VR_STRUCT::instance();
+    viewport()->makeCurrent();
+    auto fake = std::make_unique<InstalledFakeRuntime>();
+    // The runtime's mirror shows the frame's eyes; here it is all red.
+    FakeHmdRuntime& runtime = **fake;
+    runtime.onSubmit = [&runtime](const HmdEyeFovDepthLayer&) {
+        const std::vector<uint8_t> red(size_t(runtime.mirrorDesc.width) * size_t(runtime.mirrorDesc.height) * 4, 0);
+        std::vector<uint8_t> texels = red;
+        for (size_t i = 0; i < texels.size(); i += 4)
+            texels[i] = texels[i + 3] = 255;
+        glBindTexture(GL_TEXTURE_2D, runtime.mirrorImage);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, runtime.mirrorDesc.width, runtime.mirrorDesc.height, GL_RGBA,
+                        GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+    };
+    const QImage desktop = viewport()->grabFramebuffer();
+    const QColor desktopCentre = desktop.pixelColor(desktop.width() / 2, desktop.height() / 2);
+    display.requested = true;
+    waitForFrames(viewport(), 3);
+    ASSERT_TRUE(display.connected);
+    QImage frame = viewport()->grabFramebuffer();
+    QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    EXPECT_EQ(centre.red(), 255);
+    EXPECT_EQ(centre.blue(), 0);
+
+    // The panel's image starts blue; with X held the GUI's image replaces it.
+    viewport()->makeCurrent();
+    ASSERT_TRUE(display.panelTarget->enableDraw());
+    glViewport(0, 0, VR_STRUCT::PANEL_SIZE, VR_STRUCT::PANEL_SIZE);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    FBO::unbind(2);
+    firstInputState = 2;
+    runtime.input.buttons = HMD_BUTTON_X;
+    waitForFrames(viewport(), 2);
+    viewport()->makeCurrent();
+    const auto pixelOf = [](Texture2D& texture, int x, int y) {
+        std::vector<uint8_t> bytes(size_t(texture.width()) * size_t(texture.height()) * 4);
+        glBindTexture(GL_TEXTURE_2D, texture.ID);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        const size_t at = 4 * (size_t(y) * size_t(texture.width()) + size_t(x));
+        return std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at) + 4);
+    };
+    Texture2D& gui = *viewport()->guiFramebuffer().firstTexture().object;
+    Texture2D& panel = *display.panelTarget->firstTexture().object;
+    EXPECT_EQ(pixelOf(panel, 256, 256), pixelOf(gui, gui.width() / 2, gui.height() / 2));
+    runtime.input.buttons = 0;
+
+    runtime.status.hmdMounted = false;
+    waitForFrames(viewport(), 3);
+    frame = viewport()->grabFramebuffer();
+    EXPECT_EQ(frame.pixelColor(frame.width() / 2, frame.height() / 2), desktopCentre);
+    viewport()->makeCurrent();
+    fake.reset();
+    viewport()->doneCurrent();
 }
 
 } // namespace
