@@ -62,6 +62,13 @@ public:
     // through the inverse's 3x3 part and its radius times the inverse's uniform scale. `frame`,
     // which it answers, is the identity: the points stay in M's space.
     const mat34& collectPathPoints(mat34& frame, std::vector<PathPoint>& points, const mat34& M) const;
+    // The path a drawn object is built from, appended to the four lists in the model space of M:
+    // the points of collectPathPoints with their positions, normals and radii, none of them a
+    // sharp corner. `frame`, which it answers, is the frame collectPathPoints writes. closed tells
+    // that the path is a loop (StrokeGeometry.cpp).
+    const mat34& buildPathGeometry(mat34& frame, std::vector<vec3>& positions, std::vector<vec3>& normals,
+                                   std::vector<float>& radii, std::vector<bool>& sharp, bool closed,
+                                   const mat34& M) const;
 
     uint8_t splineMode = 0;       // the gesture began in the spline drawing mode
     int32_t sampleCount = 0;      // samples since the last clear

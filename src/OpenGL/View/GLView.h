@@ -23,6 +23,7 @@
 //    (GLViewGestures.cpp), the transform drag (GLViewTransformDrag.cpp);
 //  - the component pick (GLViewComponentPick.cpp);
 //  - the brush size, force and elevation, the lock and the stroke options (GLViewBrush.cpp);
+//  - a drawn stroke built into the draw tool and committed to the scene (GLViewDrawStroke.cpp);
 //  - the on-screen information lines (GLViewInfo.cpp);
 //  - the light's shadow cube map and the shadow pass (GLViewShadow.cpp).
 
@@ -59,6 +60,11 @@ constexpr float MAX_BRUSH_SIZE = 1e4f;
 constexpr double MIN_CAMERA_SCALE = 1e-5;
 // The brush keeps its world size while the camera zooms.
 extern bool brushSizeLocked;
+
+// How the radii of a drawn stroke change along it (radiusProfile): evenly, growing from a tenth,
+// shrinking to a tenth, or both.
+enum RadiusProfile : int32_t { RadiusUniform = 0, RadiusFadeIn = 1, RadiusFadeOut = 2, RadiusFadeInOut = 3 };
+extern int32_t radiusProfile;
 
 // Where new objects go (GLView::insertionLevel).
 enum InsertionLevel : int32_t { InsertIntoWorld = 0, InsertIntoScene = 1, InsertIntoParent = 2, InsertIntoChild = 3 };
@@ -181,10 +187,17 @@ public:
     // One frame of the mouse gesture, and of the transform drag of the picked object.
     void updateGesture();
     void updateTransformDrag();
-    // The drawn stroke turned into the draw tool's geometry (final: the stroke is done), and the
-    // draw tool committed to the scene (GLViewDrawStroke.cpp).
+    // The drawn stroke turned into the draw tool's element by the creation mode: a curve, a tube's
+    // or a revolution's axis, a snake's or array's path, a profile polygon, a fan, a hull or a solid
+    // of hull segments; pathPoints then holds the path as built. Nothing before the stroke has two
+    // points or without a draw tool. final: the stroke is done, and the element refits its
+    // normalisation; otherwise it is drawn unnormalised at strokeFrame.
     void applyStrokeGeometry(bool final);
-    void commitDrawTool();
+    // The stroke finished into the scene: copies of a non-empty draw tool at the stroke's symmetry
+    // copies, under the picked instance at the insertion level, as one "Add Objects" step, the
+    // palette tool taken out of their link ring. Then the interaction ends, at once or, with
+    // deferReset, at the next frame render (GLViewDrawStroke.cpp).
+    void commitDrawTool(bool deferReset);
     // The widget gained the keyboard: no key is held, the action is idle and the pointer counts
     // as elsewhere until the frame loop places it (GLViewFocus.cpp).
     void focusIn();

@@ -183,7 +183,7 @@ void GLView::processKeyState()
     if (interacting && firstButtonDown() && drawing && !gesture.hasNoStrokes())
         setLastPointType();
     if (drawMode != DrawStroke && keyboardState.enterPressed && interacting && !firstButtonDown() && drawing)
-        commitDrawTool();
+        commitDrawTool(false);
     if (interacting)
         return;
     applyActionVariant();

@@ -33,9 +33,11 @@ public:
     int32_t axisIndex = -1;
     int32_t sectionIndex = -1;
 
-protected:
-    // The section transform of records that do not store it.
+    // The kind's own placement of the section: what records that do not store it get, and what a
+    // drawn tube's uniform section scale is combined with.
     virtual mat34 impliedSectionTransform() const;
+
+protected:
     // Whether records of this version store the section transform.
     virtual bool storesSectionTransform(int32_t version) const;
 

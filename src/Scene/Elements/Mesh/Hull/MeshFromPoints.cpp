@@ -1,6 +1,7 @@
 // Convex hulls of point sets through Qhull: in space for a set with volume, and in the set's plane,
 // filled by the planar triangulation, for a flat one. The hull is built aside and replaces the
-// geometry only once it is complete, so a set without a hull leaves the mesh as it was.
+// geometry only once it is complete, so a set without a hull leaves the mesh as it was. A hull may
+// also be appended as a piece of its own, which the next append can take back.
 
 #include "Scene/Elements/Mesh/Hull/MeshFromPoints.h"
 
@@ -8,6 +9,7 @@
 #include "Math/PlanarPoints.h"
 #include "Math/PlanarTriangulation.h"
 #include "Memory/ScratchpadMemory.h"
+#include "Scene/Elements/Mesh/Hull/ConvexHull.h"
 
 #include <libqhullcpp/Qhull.h>
 #include <libqhullcpp/QhullError.h>
@@ -202,6 +204,31 @@ void MeshFromPoints::buildConvexHull(const std::deque<vec3>& extraPoints, bool f
         addFace({t[0], t[1], t[2]});
     changed(0);
     markSharpEdgesByAngle(flag ? 1.0f : 0.0f);
+}
+
+void MeshFromPoints::appendHull(const std::deque<vec3>& hullPoints, bool replaceLast)
+{
+    // Only a piece that still ends the mesh can be taken back: before the first piece, or when
+    // the records were replaced since, the mesh is kept whole.
+    const HullPieceStart& last = lastHullPiece;
+    if (replaceLast && last.set && last.verts <= verts.size() && last.edges <= edges.size()
+        && last.faces <= faces.size()) {
+        resizeVerts(int(last.verts));
+        resizeEdges(int(last.edges));
+        resizeFaces(int(last.faces));
+        appendCount0 = last.appendCount0;
+        appendCount1 = last.appendCount1;
+        markDirty();
+    }
+    lastHullPiece.set = true;
+    lastHullPiece.verts = verts.size();
+    lastHullPiece.edges = edges.size();
+    lastHullPiece.faces = faces.size();
+    lastHullPiece.appendCount0 = appendCount0;
+    lastHullPiece.appendCount1 = appendCount1;
+    ConvexHull piece;
+    piece.buildConvexHull(hullPoints, false);
+    append(&piece, mat34());
 }
 
 } // namespace tav

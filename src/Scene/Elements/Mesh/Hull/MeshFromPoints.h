@@ -19,6 +19,10 @@ public:
     MeshFromPoints(const MeshFromPoints& other) = default;
     ~MeshFromPoints() override = default;
 
+    // A MeshFromPoints with this geometry, point set and normalisation: a draw tool copied from the
+    // palette keeps the points it places along the stroke.
+    Element* clone() override { return cloneAs<MeshFromPoints>(*this); }
+
     // Replaces the geometry by the convex hull of the vertices and extraPoints: a closed hull for a
     // set with volume, a filled polygon for a set within 1e-4 of a plane. flag refines flat hulls to
     // 30-degree triangles and keeps the edges between coplanar faces smooth; without it every edge is
@@ -26,8 +30,31 @@ public:
     // on one line, a coordinate that is not finite) or one the hull library refuses keeps the mesh
     // as it was, with a warning in the log.
     void buildConvexHull(const std::deque<vec3>& extraPoints, bool flag);
+    // Appends the convex hull of the points (buildConvexHull, every edge sharp) as a piece of its
+    // own; with replaceLast the piece the previous call appended goes first, so that a solid drawn
+    // along a stroke can grow by segments or redo its newest one. The caller finishes the mesh
+    // with `changed`. A set without hull appends nothing, with the warning of buildConvexHull.
+    void appendHull(const std::deque<vec3>& hullPoints, bool replaceLast);
 
     std::deque<vec3> points;
+
+private:
+    // The record counts and append counters before the piece appendHull added last. Unset until
+    // its first call, when there is no piece to take back; a copy of the mesh has added none.
+    struct HullPieceStart {
+        HullPieceStart() = default;
+        HullPieceStart(const HullPieceStart&) {}
+        HullPieceStart& operator=(const HullPieceStart&)
+        {
+            set = false;
+            return *this;
+        }
+
+        bool set = false;
+        size_t verts = 0, edges = 0, faces = 0;
+        int appendCount0 = 0, appendCount1 = 0;
+    };
+    HullPieceStart lastHullPiece;
 };
 
 } // namespace tav

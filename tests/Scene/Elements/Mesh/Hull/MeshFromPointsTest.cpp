@@ -1,5 +1,6 @@
 // Convex hulls of point sets: flat and solid hulls, their sharp edges, and the point sets that
-// have no hull, which keep the mesh as it was.
+// have no hull, which keep the mesh as it was; hulls appended as pieces, the newest redone, and the
+// copies that keep their kind and points.
 
 #include "Scene/Elements/Mesh/Hull/ConvexHull.h"
 
@@ -154,6 +155,70 @@ TEST_F(MeshFromPointsTest, AConvexHullClonesAsAConvexHull)
     EXPECT_EQ(asHull->normScale, hull.normScale);
     std::unique_ptr<Element> plain(hull.Mesh::clone());
     EXPECT_EQ(dynamic_cast<MeshFromPoints*>(plain.get()), nullptr);
+}
+
+// The unit cube's corners moved by (dx, 0, 0).
+std::deque<vec3> cubeCornersAt(float dx)
+{
+    std::deque<vec3> corners = cubeCorners();
+    for (vec3& p : corners)
+        p.x += dx;
+    return corners;
+}
+
+// Each hull is appended as a piece of its own; replaceLast takes back only the newest piece,
+// counters included.
+TEST_F(MeshFromPointsTest, AppendedHullsArePiecesOfWhichTheNewestCanBeRedone)
+{
+    MeshFromPoints mesh;
+    mesh.appendHull(cubeCornersAt(0.0f), false);
+    mesh.appendHull(cubeCornersAt(3.0f), false);
+    mesh.changed(0);
+    EXPECT_EQ(mesh.check(), "");
+    EXPECT_EQ(mesh.componentCount, 2);
+    EXPECT_EQ(mesh.faces.size(), 24u);
+    const int counters[2] = {mesh.appendCount0, mesh.appendCount1};
+
+    mesh.appendHull(cubeCornersAt(6.0f), true);
+    mesh.changed(0);
+    EXPECT_EQ(mesh.check(), "");
+    EXPECT_EQ(mesh.componentCount, 2);
+    EXPECT_EQ(mesh.appendCount0, counters[0]);
+    EXPECT_EQ(mesh.appendCount1, counters[1]);
+    const Box box = mesh.boundingBox(mat34());
+    EXPECT_EQ(box.min.x, 0.0);
+    EXPECT_EQ(box.max.x, 7.0) << "the second piece moved to 6";
+
+    LogLines log;
+    mesh.appendHull({vec3(0, 0, 0), vec3(1, 0, 0)}, true);
+    mesh.changed(0);
+    EXPECT_EQ(log.texts().size(), 1u) << "a set without hull";
+    EXPECT_EQ(mesh.componentCount, 1) << "the newest piece was still taken back";
+    mesh.appendHull(cubeCornersAt(9.0f), true);
+    mesh.changed(0);
+    EXPECT_EQ(mesh.componentCount, 2) << "the empty piece was the newest";
+}
+
+// Replacing before anything was appended keeps what the mesh holds: a mesh read from a file, or a
+// copy of one that appended before, has no piece of its own to take back.
+TEST_F(MeshFromPointsTest, ReplacingBeforeTheFirstAppendKeepsTheMesh)
+{
+    MeshFromPoints mesh;
+    mesh.buildConvexHull(cubeCorners(), false);
+    mesh.points = cubeCorners();
+    mesh.appendHull(cubeCornersAt(3.0f), true);
+    mesh.changed(0);
+    EXPECT_EQ(mesh.componentCount, 2);
+    EXPECT_EQ(mesh.check(), "");
+
+    std::unique_ptr<Element> copied(mesh.clone());
+    auto* copy = dynamic_cast<MeshFromPoints*>(copied.get());
+    ASSERT_NE(copy, nullptr) << "a copy keeps its kind";
+    EXPECT_EQ(copy->points, mesh.points);
+    copy->appendHull(cubeCornersAt(6.0f), true);
+    copy->changed(0);
+    EXPECT_EQ(copy->componentCount, 3) << "the copy took back none of the original's pieces";
+    EXPECT_EQ(copy->check(), "");
 }
 
 TEST_F(MeshFromPointsTest, AMillionPointsInABallGiveAClosedConvexHull)
