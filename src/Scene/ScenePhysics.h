@@ -85,6 +85,8 @@ public:
     bool exclusionsApplied = false;
     // The time step of the last running step; simulated cloth reads it.
     double timeStep = 0.0;
+    // Simulated cloth steps by the last time step times this factor.
+    float clothTimeFactor = 1.0f;
 
 private:
     ScenePhysics();

@@ -443,7 +443,7 @@ void GLWidget::tabKey(bool ctrl)
         swept->editsSection = !swept->editsSection;
         swept->releaseTemporary();
     } else if (auto* simulated = dynamic_cast<tav::SimCloth*>(element)) {
-        simulated->setSimulate(!simulated->simulate);
+        simulated->setSimulate(!simulated->simulateOn);
     } else if (auto* cloth = dynamic_cast<tav::Cloth*>(element)) {
         cloth->simulate = !cloth->simulate;
     }

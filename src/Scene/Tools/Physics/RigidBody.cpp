@@ -40,6 +40,8 @@ int32_t renumberedShape(int32_t old)
 
 } // namespace
 
+std::set<RigidBody*> gClothColliders;
+
 RigidBody::RigidBody(int32_t shape, bool isStatic, float mass, const Shared<Element>& element,
                      const mat34& toolTransform, const mat34& toolPivot, const Material& toolMaterial)
     : Tool(element, toolTransform, toolPivot, toolMaterial), isStatic(isStatic ? 1 : 0), shape(shape), mass(mass)
@@ -47,6 +49,8 @@ RigidBody::RigidBody(int32_t shape, bool isStatic, float mass, const Shared<Elem
 }
 
 RigidBody::RigidBody(FileInput& in) : Tool(Shared<Element>(), mat34(), mat34(), Material()) { readDefaultVersion(in); }
+
+RigidBody::~RigidBody() { gClothColliders.erase(this); }
 
 int32_t RigidBody::type() const { return TypeRigidBody; }
 

@@ -7,9 +7,17 @@
 #include "Scene/ToolTree/Tool.h"
 #include "Scene/Tools/Physics/PhysObj.h"
 
+#include <set>
+
 class btRigidBody;
 
 namespace tav {
+
+class RigidBody;
+
+// The rigid bodies simulated cloth collides with (GUI thread only). A body leaves it when it is
+// destroyed.
+extern std::set<RigidBody*> gClothColliders;
 
 class RigidBody : public Tool, public PhysObj {
 public:
@@ -18,6 +26,7 @@ public:
               const mat34& toolPivot, const Material& toolMaterial);
     // Built from its record: the rigid-body defaults, then the record read in the default layout.
     explicit RigidBody(FileInput& in);
+    ~RigidBody() override;
 
     int32_t type() const override;
     // A rigid body of the same shape and physical properties at the new placement, not simulated

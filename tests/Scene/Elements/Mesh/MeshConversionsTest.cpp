@@ -85,7 +85,7 @@ TEST_F(MeshConversionsTest, SimulatedClothStartsAtRestFromTheMesh)
     for (size_t i = 0; i < 100; ++i)
         EXPECT_EQ(cloth->referencePositions[i], mesh->verts[i].pos);
     EXPECT_EQ(cloth->previousPositions.size(), 100u);
-    EXPECT_FALSE(cloth->simulate);
+    EXPECT_FALSE(cloth->simulateOn);
     EXPECT_TRUE(cloth->refreshPending);
     EXPECT_EQ(cloth->gravityDirection * cloth->gravity, vec3(0, -10, 0));
     EXPECT_FALSE(cloth->windOn);
@@ -104,7 +104,7 @@ TEST_F(MeshConversionsTest, SimulatedClothStartsAtRestFromTheMesh)
         {pairKey(45, 65), 2.0f},           // and the other way
     };
     for (const auto& [key, length] : expected) {
-        ASSERT_TRUE(cloth->constraints.count(key)) << std::hex << key;
+        ASSERT_TRUE(cloth->constraints.contains(key)) << std::hex << key;
         EXPECT_FLOAT_EQ(cloth->constraints.at(key), length);
     }
     for (const auto& [key, length] : cloth->constraints) {

@@ -15,9 +15,27 @@ constexpr int32_t CONSTRAINTS_FROM = 20240809;
 
 Cloth::Cloth(const Mesh& mesh) : Clay(mesh) {}
 
+Cloth::~Cloth() { releaseCloth(); }
+
 int Cloth::Type() const { return ElementKindCloth; }
 
-Element* Cloth::clone() { return cloneAs(*this); }
+Element* Cloth::clone()
+{
+    downloadFromGpu();
+    Cloth* copy = new Cloth(static_cast<const Mesh&>(*this));
+    copy->copyNormalization(*this);
+    return copy;
+}
+
+void Cloth::updateGeometry(int mode)
+{
+    constraintPairs.clear();
+    restLengths.clear();
+    releaseCloth();
+    Clay::updateGeometry(mode);
+}
+
+void Cloth::buildConstraints() { buildClothConstraints(*this, constraintPairs, restLengths); }
 
 uint32_t Cloth::chunkTag() const { return ElementTagCloth; }
 
@@ -43,6 +61,8 @@ void Cloth::save(std::ostream& out, const ElementIndexMap&) const
 
 void Cloth::load(FileInput& in)
 {
+    constraintPairs.clear();
+    restLengths.clear();
     Mesh::load(in);
     in >> simulate;
     if (sceneFileVersion < CONSTRAINTS_FROM) {
@@ -65,7 +85,5 @@ void Cloth::load(FileInput& in)
         }
     }
 }
-
-void Cloth::clothStep() {}
 
 } // namespace tav

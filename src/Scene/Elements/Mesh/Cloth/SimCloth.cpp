@@ -1,12 +1,15 @@
 #include "Scene/Elements/Mesh/Cloth/SimCloth.h"
 
-#include "Scene/Base/FrameNumber.h"
+#include "Assert.h"
+#include "Communicate.h"
+#include "Scene/Elements/Mesh/Cloth/ClothPairs.h"
 #include "Scene/File/Records/ElementChunkTag.h"
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tav {
 
@@ -58,7 +61,11 @@ std::unordered_set<SimCloth*>& SimCloth::simulated()
 
 void SimCloth::setSimulate(bool on)
 {
-    simulate = on;
+    if (on && verts.size() > CLOTH_MAX_VERTICES) {
+        Communicate::instance().log("The mesh has too many vertices to simulate as cloth.", Communicate::Warning);
+        on = false;
+    }
+    simulateOn = on;
     if (on) {
         simulated().insert(this);
     } else {
@@ -73,15 +80,7 @@ void SimCloth::followToolFrame(const mat34& frame)
     matrix = frame;
     if (refreshPending)
         previousMatrix = matrix;
-    simulateStep(-1.0);
-}
-
-void SimCloth::simulateStep(double)
-{
-    if (!simulate || updatedFrame == gFrameNumber)
-        return;
-    updatedFrame = gFrameNumber;
-    refreshPending = false;
+    simulate(-1.0);
 }
 
 int SimCloth::Type() const { return ElementKindSimCloth; }
@@ -92,6 +91,7 @@ Element* SimCloth::clone()
 {
     SimCloth* copy = new SimCloth(*this);
     copy->copyNormalization(*this);
+    copy->setSimulate(simulateOn);
     return copy;
 }
 
@@ -109,7 +109,7 @@ void SimCloth::save(std::ostream& out, const ElementIndexMap&) const
 {
     // The mesh part's size field is this element's recordSize, tail included.
     saveWithTag(out, chunkTag());
-    writeBool(out, simulate);
+    writeBool(out, simulateOn);
     writeInt32(out, int32_t(constraints.size()));
     for (const auto& [key, length] : constraints) {
         writeUInt32(out, key);
@@ -137,25 +137,33 @@ void SimCloth::load(FileInput& in)
 {
     constraints.clear();
     Mesh::load(in);
-    in >> simulate;
+    bool on = false;
+    in >> on;
     const int32_t count = readCount(in, 8);
     for (int32_t i = 0; i < count && !in.failed(); ++i) {
         uint32_t key = 0;
         float length = 0.0f;
         in >> key >> length;
-        constraints[key] = length;
+        constraints.insert(key, length);
     }
     dropConstraintsOfMissingVertices();
-    referencePositions.assign(verts.size(), vec3());
+    // The step needs one previous position per vertex, also after a record without constraints.
+    previousPositions.assign(verts.size(), vec3());
+    for (size_t i = 0; i < verts.size(); ++i)
+        previousPositions[i] = verts[i].pos;
     if (sceneFileVersion < REFERENCE_SHAPE_FROM) {
-        for (size_t i = 0; i < verts.size(); ++i)
-            referencePositions[i] = verts[i].pos;
+        resetReferenceFromPositions();
     } else {
+        referencePositions.assign(verts.size(), vec3());
         for (vec3& position : referencePositions)
             in >> position;
     }
     if (sceneFileVersion >= PARAMETERS_FROM)
         readParameters(in);
+    else
+        restVolume = signedVolumeTimes6();
+    setSimulate(on);
+    updateCollisionParameters();
 }
 
 void SimCloth::readParameters(FileInput& in)
@@ -174,14 +182,9 @@ void SimCloth::readParameters(FileInput& in)
 
 void SimCloth::dropConstraintsOfMissingVertices()
 {
-    for (auto it = constraints.begin(); it != constraints.end();) {
-        const size_t low = it->first & 0xFFFFu;
-        const size_t high = it->first >> 16;
-        if (low < verts.size() && high < verts.size())
-            ++it;
-        else
-            it = constraints.erase(it);
-    }
+    const size_t n = verts.size();
+    constraints.removeIf(
+        [n](const ClothConstraintMap::Entry& e) { return (e.first & 0xFFFFu) >= n || (e.first >> 16) >= n; });
 }
 
 // ---- construction --------------------------------------------------------------------------------
@@ -198,28 +201,28 @@ void SimCloth::buildConstraints()
     if (!constraints.empty() && previousPositions.size() == verts.size())
         return;
     restVolume = signedVolumeTimes6();
-    previousPositions.resize(verts.size());
-    for (size_t i = 0; i < verts.size(); ++i)
-        previousPositions[i] = verts[i].pos;
+    if (previousPositions.size() != verts.size()) {
+        previousPositions.resize(verts.size());
+        for (size_t i = 0; i < verts.size(); ++i)
+            previousPositions[i] = verts[i].pos;
+    }
+    updateCollisionParameters();
     constraints.clear();
+    // Beyond 16-bit indices the keys would join the wrong vertices.
+    if (verts.size() > CLOTH_MAX_VERTICES)
+        return;
+    auto add = [this](int a, int b) { addConstraint(a, b); };
     for (size_t i = 0; i < edges.size(); ++i)
         if (edges[i].active() && int(i) >= edges[i].h)
             addConstraint(edges[i].v0, edges[i].v1);
     if (faceConstraints)
         for (const MeshFace& face : faces)
-            if (face.active())
-                addOppositePairs(faceVertices(face));
+            if (face.active() && face.e >= 0)
+                forEachOppositePair(faceVertices(face), add);
     if (ringConstraints)
         for (const MeshVertex& vertex : verts)
             if (vertex.active() && vertex.e >= 0)
-                addOppositePairs(vertexNeighbours(vertex));
-}
-
-void SimCloth::addOppositePairs(const std::vector<int>& vertices)
-{
-    const size_t c = vertices.size();
-    for (size_t i = 0; i < (c + 1) / 2; ++i)
-        addConstraint(vertices[i], vertices[std::min(c / 2 + i, c - 1)]);
+                forEachOppositePair(vertexNeighbours(vertex), add);
 }
 
 void SimCloth::addConstraint(int a, int b)
@@ -230,9 +233,120 @@ void SimCloth::addConstraint(int a, int b)
     if (i == j)
         return;
     const uint32_t key = std::min(i, j) | std::max(i, j) << 16;
-    if (constraints.count(key))
+    if (!constraints.contains(key))
+        constraints.insert(key, length(verts[size_t(a)].pos - verts[size_t(b)].pos));
+}
+
+// ---- pins, collision parameters and subdivision ----------------------------------------------------
+
+bool SimCloth::isPinned(size_t vertex) const
+{
+    const MeshVertex& v = verts[vertex];
+    if ((attachMask & 2) && (v.flags & 0x2) && !(v.flags & 0x8))
+        return true;
+    if ((attachMask & 4) && (v.flags & 0x8))
+        return true;
+    // Red: the first colour channel (the top 13 bits of the first material word) is zero.
+    if ((attachMask & 1) && getDataType() == 1 && v.e >= 0 && size_t(v.e) < edgeAttributes.size())
+        return edgeAttributes[size_t(v.e)][0] < 0x80000u;
+    return false;
+}
+
+void SimCloth::updateCollisionParameters()
+{
+    const std::deque<vec3>& reference = referencePositions;
+    const auto verts_size = [this] { return verts.size(); };
+    TAV_ASSERT(reference.size() == verts_size());
+    gridOrigin = vec3(bounds.center());
+    const dvec3 size = bounds.isEmpty() ? dvec3() : bounds.size();
+    gridExtent = float(std::max(size.x, std::max(size.y, size.z)));
+    float longest = 0.0f;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const MeshEdge& e = edges[i];
+        if (e.active() && int(i) >= e.h && e.v0 >= 0 && e.v1 >= 0)
+            longest = std::max(longest, length(referencePositions[size_t(e.v1)] - referencePositions[size_t(e.v0)]));
+    }
+    selfCollisionDistance = cellSize = longest;
+    selfCollisionDistance2 = longest * longest;
+    buildSelfCollisionExclusions(1.1f);
+}
+
+void SimCloth::buildSelfCollisionExclusions(float factor)
+{
+    const size_t n = std::min(verts.size(), referencePositions.size());
+    excludedPinned.assign(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        excludedPinned[i] = isPinned(i) ? 1 : 0;
+    excludedClosePairs.clear();
+    const float reach = factor * selfCollisionDistance, reach2 = reach * reach;
+    if (!(reach > 0.0f) || !std::isfinite(reach))
         return;
-    constraints.emplace(key, length(verts[size_t(a)].pos - verts[size_t(b)].pos));
+    // Close pairs lie in the same or neighbouring cells of a grid of the reach.
+    std::unordered_map<uint64_t, std::vector<int>> cells;
+    auto cellOf = [&](const vec3& p, int axis) { return int64_t(std::floor(p[axis] / reach)); };
+    auto keyOf = [](int64_t x, int64_t y, int64_t z) {
+        return uint64_t(x & 0x1FFFFF) | uint64_t(y & 0x1FFFFF) << 21 | uint64_t(z & 0x1FFFFF) << 42;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const vec3& p = referencePositions[i];
+        cells[keyOf(cellOf(p, 0), cellOf(p, 1), cellOf(p, 2))].push_back(int(i));
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const vec3& p = referencePositions[i];
+        const int64_t cx = cellOf(p, 0), cy = cellOf(p, 1), cz = cellOf(p, 2);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto cell = cells.find(keyOf(cx + dx, cy + dy, cz + dz));
+                    if (cell == cells.end())
+                        continue;
+                    for (int j : cell->second) {
+                        const vec3 d = referencePositions[size_t(j)] - p;
+                        if (size_t(j) > i && dot(d, d) <= reach2)
+                            excludedClosePairs.insert(uint64_t(i) | uint64_t(j) << 32);
+                    }
+                }
+    }
+}
+
+bool SimCloth::excludedPair(int a, int b) const
+{
+    if (a == b)
+        return true;
+    const size_t i = size_t(std::min(a, b)), j = size_t(std::max(a, b));
+    if (j < excludedPinned.size() && excludedPinned[i] && excludedPinned[j])
+        return true;
+    return excludedClosePairs.count(uint64_t(i) | uint64_t(j) << 32) != 0;
+}
+
+void SimCloth::updateGeometry(int mode)
+{
+    Mesh reference(*this);
+    for (size_t i = 0; i < reference.verts.size() && i < referencePositions.size(); ++i)
+        reference.verts[i].pos = referencePositions[i];
+    reference.updateGeometry(mode);
+    Mesh::updateGeometry(mode);
+    if (reference.verts.size() != verts.size()) {
+        Communicate::instance().log("The cloth's reference shape did not subdivide like the cloth.",
+                                    Communicate::Warning);
+        resetReferenceFromPositions();
+    } else {
+        for (size_t i = 0; i < verts.size(); ++i)
+            std::swap(verts[i].pos, reference.verts[i].pos);
+        resetReferenceFromPositions();
+        constraints.clear();
+        previousPositions.clear();
+        buildConstraints();
+        for (size_t i = 0; i < verts.size(); ++i)
+            std::swap(verts[i].pos, reference.verts[i].pos);
+        for (size_t i = 0; i < verts.size(); ++i)
+            if (isPinned(i))
+                referencePositions[i] = verts[i].pos;
+    }
+    previousPositions.assign(verts.size(), vec3());
+    for (size_t i = 0; i < verts.size(); ++i)
+        previousPositions[i] = verts[i].pos;
+    updateCollisionParameters();
 }
 
 } // namespace tav

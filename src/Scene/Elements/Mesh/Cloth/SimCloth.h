@@ -1,10 +1,20 @@
 #pragma once
 
-// tav::SimCloth: a mesh simulated as cloth on the CPU (kind 17): its simulation parameters, its
-// constraint set, its construction from a mesh and its record (the mesh record under the simulated
-// cloth's tag, then the simulate switch, the distance constraints, the reference shape and the
-// simulation parameters).
+// tav::SimCloth: a mesh simulated as cloth on the CPU (kind 17): the vertices are particles, the
+// edges (and face diagonals and ring spans) distance constraints with rest lengths from a stored
+// reference shape, and pinned vertices move with the object. Its record: the mesh record under the
+// simulated cloth's tag, then the simulate switch, the distance constraints, the reference shape
+// and the simulation parameters.
+//
+// Index of the sources:
+//   SimCloth.cpp          - construction, copies, the switch, record, constraints, subdivision
+//   SimClothSolver.cpp    - the frame step: forces, Verlet substeps, constraints, self-collision
+//   SimClothColliders.cpp - collision with the rigid bodies of gClothColliders
+//
+// Pair keys hold 16 bits of each vertex index, so a mesh of more than CLOTH_MAX_VERTICES vertices
+// builds no constraints and cannot be switched on; it draws and saves as a mesh.
 
+#include "Scene/Elements/Mesh/Cloth/ClothConstraintMap.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 
 #include <deque>
@@ -13,6 +23,18 @@
 #include <vector>
 
 namespace tav {
+
+class RigidBody;
+
+constexpr size_t CLOTH_MAX_VERTICES = 65536;
+
+// A rigid body met by this frame's cloth box: M its placement in cloth coordinates, S its surface
+// motion over the last update (a point of the body now at p moved by p times S).
+struct ClothCollider {
+    const RigidBody* body = nullptr;
+    mat34f M;
+    mat34f S;
+};
 
 class SimCloth : public Mesh {
 public:
@@ -32,26 +54,32 @@ public:
     // The cloth elements whose simulation is switched on; its size is the count the interface shows.
     static std::unordered_set<SimCloth*>& simulated();
     // Stores the switch and enters or leaves the set; switching off asks for a refresh (the
-    // restart of the simulation).
+    // restart of the simulation). A mesh too large for the pair keys stays off, with a message.
     void setSimulate(bool on);
     // Takes the frame the tool draws the cloth in: the last one becomes the previous one (the same when
     // a refresh is pending), then one simulation step with the physics time step.
     void followToolFrame(const mat34& frame) override;
-    // The bookkeeping of one cloth update (a negative step takes the physics time step): nothing when
-    // the simulation is off or the cloth was already updated in this frame; an update takes the
-    // pending refresh. Moving the vertices is the cloth solver's part of the update.
-    void simulateStep(double timeStep);
+    // One frame of the cloth (SimClothSolver.cpp), dt seconds; a negative dt takes the physics
+    // time step times the cloth time factor. Nothing when the simulation is off, a stroke is
+    // pending on the element or it was already stepped or touched in this frame.
+    void simulate(double dt);
 
     int Type() const override;
     bool isMesh() const override;
+    // A copy, switched on (and so in the set) when the source is.
     Element* clone() override;
+    // Subdivides the current and the reference shape alike; rest lengths come from the subdivided
+    // reference, pinned vertices take their current positions as reference, and the cloth starts
+    // at rest.
+    void updateGeometry(int mode) override;
     // A new plain mesh of the current shape, owned by the caller.
     Mesh* toMesh() override;
     uint32_t chunkTag() const override;
     int32_t recordSize() const override;
     void save(std::ostream& out, const ElementIndexMap& elements) const override;
     // Reads each part from the file version that introduced it; others keep their defaults.
-    // Constraints naming vertices the mesh does not have are dropped.
+    // Constraints naming vertices the mesh does not have are dropped. The cloth starts at rest:
+    // the previous positions are the loaded ones.
     void load(FileInput& in) override;
 
     // The reference shape becomes the current one: one position per vertex.
@@ -62,6 +90,15 @@ public:
     // faceConstraints the pairs across each face; with ringConstraints the pairs across each
     // vertex's one ring.
     void buildConstraints();
+    // The hash grid's origin and cell size, the self-collision distance (the longest reference
+    // edge) and the self-collision exclusions. Needs one reference position per vertex.
+    void updateCollisionParameters();
+    // Pairs that never separate: pinned with pinned, and those whose reference positions lie within
+    // factor times the self-collision distance (found through a grid, not a table of all pairs).
+    void buildSelfCollisionExclusions(float factor);
+    bool excludedPair(int a, int b) const;
+    // Whether the attach rule holds the vertex to the object.
+    bool isPinned(size_t vertex) const;
 
     // ---- parameters, in the order the panel lists them --------------------------------------
     float substepLength = 1.0f / 360.0f; // seconds per substep
@@ -94,12 +131,12 @@ public:
     // reference keep theirs); the buffers are marked for upload.
     void resetSimulation();
 
-    bool simulate = false;
+    bool simulateOn = false;    // the "Simulate" switch; only setSimulate changes it
     bool refreshPending = true; // the next simulation update does its full refresh first
 
     // ---- solver state -----------------------------------------------------------------------
     // Rest length by vertex pair: the two indices as 16-bit halves, the smaller in the low half.
-    std::unordered_map<uint32_t, float> constraints;
+    ClothConstraintMap constraints;
     // The rest shape, one position per vertex.
     std::deque<vec3> referencePositions;
     // The positions of the previous step, one per vertex.
@@ -107,15 +144,47 @@ public:
     // The tool's display matrix of this frame and of the last one; a refresh forgets the motion.
     mat34 matrix;
     mat34 previousMatrix;
-    int64_t updatedFrame = -1; // the frame of the last update
+    // The inverse of this frame's element-to-world transform and its uniform scale.
+    mat34 inverseElementToWorld;
+    float colliderScale = 1.0f;
+    int64_t updateInterval = 1; // pressure and buffer refresh only every this many frames
+    // Hash grid: origin, largest bounds side, cell size, self-collision distance and its square.
+    vec3 gridOrigin;
+    float gridExtent = 0.0f;
+    float cellSize = 0.0f;
+    float selfCollisionDistance = 0.0f;
+    float selfCollisionDistance2 = 0.0f;
+    // Cell key (10 bits per axis) to the vertices in the cell, rebuilt on frames that need it.
+    std::unordered_map<uint32_t, std::vector<int>> grid;
+    // Pinned vertices (at the last parameter update) and the close reference pairs (i < j, i | j << 32).
+    std::vector<uint8_t> excludedPinned;
+    std::unordered_set<uint64_t> excludedClosePairs;
+    std::deque<float> facePressure;
+    std::deque<vec3> forces;
+
+    // ---- solver steps (SimClothSolver.cpp, SimClothColliders.cpp) -------------------------------
+    void buildSpatialHash();
+    void solveDistance(uint32_t key, float rest, float alpha);
+    void solveSelfCollisions();
+    void separatePair(int a, int b);
+    // The bodies of gClothColliders whose box, carried into cloth coordinates, overlaps the cloth box.
+    std::vector<ClothCollider> overlappingColliders() const;
+    void collideRigidBody(const ClothCollider& collider);
+    void collideBox(const ClothCollider& c, const vec3& halfExtents, bool withFriction, float friction);
+    void collideSphere(const ClothCollider& c, float radius, bool withFriction, float friction);
+    void collideCapsule(const ClothCollider& c, float halfLength, float radius);
+    void collideTaperedCapsule(const ClothCollider& c, float halfLength, float radiusTop, float radiusBottom);
 
 private:
     void readParameters(FileInput& in);
     void dropConstraintsOfMissingVertices();
-    // The pairs (v[i], v[min(c/2 + i, c - 1)]) for i below c/2 rounded up, c the list's length.
-    void addOppositePairs(const std::vector<int>& vertices);
     // Keeps an existing pair's rest length; a pair of one vertex adds nothing.
     void addConstraint(int a, int b);
+    // Gravity, wind and pressure into the force accumulator (only the first substep uses it).
+    void accumulateForces(bool pressureStep, bool windActive, const vec3& windDisplacement, const vec3& windDirection,
+                          float h, int substeps);
+    void updateBounds();
+    std::vector<uint8_t> pinnedNow;
 };
 
 } // namespace tav

@@ -1,6 +1,7 @@
 // The records that mesh-like kinds append to the mesh record: cloth constraints and the simulated
 // cloth's reference shape and parameters.
 
+#include "Scene/Base/FrameNumber.h"
 #include "Scene/Elements/ElementFactory.h"
 #include "Scene/Elements/Mesh/Cloth/Cloth.h"
 #include "Scene/Elements/Mesh/Cloth/SimCloth.h"
@@ -54,7 +55,8 @@ TEST_F(ClothRecordTest, ClothKeepsItsConstraintsAndSimulateFlag)
     EXPECT_EQ(read->restLengths, cloth->restLengths);
 }
 
-TEST_F(ClothRecordTest, ClonesKeepTheirKindAndClothData)
+// A cloth's clone is a new cloth of the mesh: simulated, building its own constraints.
+TEST_F(ClothRecordTest, ClonesKeepTheirKindAndBuildTheirOwnConstraints)
 {
     auto clay = triangleOf<Clay>();
     const std::unique_ptr<Element> clayCopy(clay->clone());
@@ -62,13 +64,15 @@ TEST_F(ClothRecordTest, ClonesKeepTheirKindAndClothData)
 
     auto cloth = triangleOf<Cloth>();
     cloth->normScale = 2.0f;
+    cloth->simulate = false;
     cloth->constraintPairs = {{0, 1}};
     cloth->restLengths = {0.5f};
     const std::unique_ptr<Element> copy(cloth->clone());
     ASSERT_EQ(copy->Type(), ElementKindCloth);
     const auto* clothCopy = static_cast<const Cloth*>(copy.get());
-    EXPECT_EQ(clothCopy->constraintPairs, cloth->constraintPairs);
-    EXPECT_EQ(clothCopy->restLengths, cloth->restLengths);
+    EXPECT_TRUE(clothCopy->simulate);
+    EXPECT_TRUE(clothCopy->constraintPairs.empty());
+    EXPECT_TRUE(clothCopy->restLengths.empty());
     EXPECT_EQ(clothCopy->normScale, 2.0f);
 }
 
@@ -99,7 +103,7 @@ TEST_F(ClothRecordTest, SimulatedClothKeepsReferenceShapeAndParameters)
 {
     SceneVersion version(CURRENT_SCENE_FILE_VERSION);
     auto cloth = triangleOf<SimCloth>();
-    cloth->simulate = true;
+    cloth->simulateOn = true;
     cloth->constraints = {{0u | 1u << 16, 1.0f}, {1u | 2u << 16, 1.25f}};
     cloth->referencePositions = {vec3(0, 0, 1), vec3(1, 0, 1), vec3(0, 1, 1)};
     cloth->totalMass = 3.0f;
@@ -115,7 +119,7 @@ TEST_F(ClothRecordTest, SimulatedClothKeepsReferenceShapeAndParameters)
     const auto read = readKind<SimCloth>(record);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->Type(), ElementKindSimCloth);
-    EXPECT_TRUE(read->simulate);
+    EXPECT_TRUE(read->simulateOn);
     EXPECT_EQ(read->constraints, cloth->constraints);
     EXPECT_EQ(read->referencePositions, cloth->referencePositions);
     EXPECT_EQ(read->totalMass, 3.0f);
@@ -141,6 +145,76 @@ TEST_F(ClothRecordTest, OlderSimulatedClothTakesItsPositionsAsReference)
     ASSERT_EQ(read->referencePositions.size(), 3u);
     EXPECT_EQ(read->referencePositions[1], read->verts[1].pos);
     EXPECT_EQ(read->totalMass, 1.0f);
+}
+
+// A record of each version on both sides of every gate: what it holds is read and the rest keeps
+// its default; rewritten in the current version its size is its byte count.
+TEST_F(ClothRecordTest, SimulatedClothRecordsOfEveryGateReadAndRewrite)
+{
+    const std::string meshPart = savedRecord(*buildMesh(singleTriangle())).substr(8);
+    const vec3 reference[3] = {vec3(0, 0, 5), vec3(1, 0, 5), vec3(0, 1, 5)};
+    for (int32_t version :
+         {20250202, 20250203, 20250205, 20250206, 20250224, 20250225, 20250321, 20250322, 20250325, 20250326}) {
+        SCOPED_TRACE(version);
+        ByteWriter body;
+        body.raw(meshPart).u8(1).i32(2).u32(0u | 1u << 16).f32(1.0f).u32(1u | 2u << 16).f32(1.5f);
+        if (version >= 20250206)
+            for (const vec3& p : reference)
+                body.vec(p);
+        if (version >= 20250203) {
+            body.f32(0.005f).f32(2.0f).f32(0.001f).f32(0.02f).f32(1.5f).f64(0.25);
+            body.vec(vec3(0, 0, -1)).f32(9.0f).vec(vec3(0, 1, 0)).f32(4.0f).u8(0).u8(1).u8(1);
+            if (version > 20250224)
+                body.u8(0).u8(0).f32(0.2f).f32(3.0f).f32(0.4f).f32(5.0f);
+            if (version > 20250321)
+                body.u8(2);
+            if (version > 20250325)
+                body.u8(0).f32(0.05f);
+        }
+        SceneVersion reading(version);
+        const auto read = readKind<SimCloth>(framed(ElementTagSimCloth, body.bytes()));
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(read->simulateOn);
+        EXPECT_EQ(SimCloth::simulated().count(read.get()), 1u) << "a loaded running cloth is simulated";
+        EXPECT_EQ(read->constraints.size(), 2u);
+        EXPECT_EQ(read->previousPositions.size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(read->referencePositions[i], version >= 20250206 ? reference[i] : read->verts[i].pos);
+        const bool parameters = version >= 20250203;
+        EXPECT_EQ(read->totalMass, parameters ? 2.0f : 1.0f);
+        EXPECT_EQ(read->restVolume, parameters ? 0.25 : read->signedVolumeTimes6());
+        EXPECT_EQ(read->gravity, parameters ? 9.0f : 10.0f);
+        EXPECT_EQ(read->gravityOn, !parameters);
+        EXPECT_EQ(read->pressureOn, parameters);
+        EXPECT_EQ(read->windJitterOn, version <= 20250224);
+        EXPECT_EQ(read->windDirectionJitter, version > 20250224 ? vec2(0.4f, 5.0f) : vec2(0.1f, 1.0f));
+        EXPECT_EQ(read->selfCollision, version > 20250321 ? 2 : 0);
+        EXPECT_EQ(read->collidersOn, version <= 20250325);
+        EXPECT_EQ(read->thickness, version > 20250325 ? 0.05f : 0.01f);
+
+        SceneVersion writing(CURRENT_SCENE_FILE_VERSION);
+        const std::string rewritten = savedRecord(*read);
+        EXPECT_EQ(rewritten.size(), size_t(read->recordSize()));
+        const auto again = readKind<SimCloth>(rewritten);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(savedRecord(*again), rewritten) << "constraints in the same order";
+    }
+}
+
+// Without constraints the record leaves the step its previous positions all the same: one per
+// vertex, at rest.
+TEST_F(ClothRecordTest, ASimulatedClothWithoutConstraintsStepsClean)
+{
+    const std::string meshPart = savedRecord(*buildMesh(singleTriangle())).substr(8);
+    SceneVersion version(20250202);
+    const auto read = readKind<SimCloth>(framed(ElementTagSimCloth, meshPart + ByteWriter().u8(1).i32(0).bytes()));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->previousPositions.size(), 3u);
+    EXPECT_TRUE(read->constraints.empty()) << "not rebuilt by the load";
+    const float y = read->verts[0].pos.y;
+    ++gFrameNumber;
+    read->simulate(read->substepLength);
+    EXPECT_LT(read->verts[0].pos.y, y) << "it falls";
 }
 
 } // namespace
