@@ -92,7 +92,8 @@ public:
     bool instanceChain(int32_t id, std::deque<Tool*>& tools, std::deque<mat34>& transforms, int maxLevels) const;
     // Appends the tool of the instance (the root for id 0), with links its selected ring members
     // (with sameParent those sharing its parent) instead, each followed by its descendants when
-    // withChildren. An id naming no instance is a programming error.
+    // withChildren; a tool reached twice that way is listed at its first place only. An id naming
+    // no instance is a programming error.
     void collectInstanceTools(std::vector<Tool*>& out, int32_t id, bool links, bool sameParent,
                               bool withChildren) const;
     // The tool and world transform of the instance's parent instance (the instance itself when it is

@@ -8,6 +8,8 @@
 #include "Scene/ToolTree/Tool.h"
 #include "Scene/Tools/Array/ToolItem.h"
 
+#include <unordered_set>
+
 namespace tav {
 
 void Scene::rebuildInstances(bool clearToolbox, bool released)
@@ -84,12 +86,19 @@ void Scene::collectInstanceTools(std::vector<Tool*>& out, int32_t id, bool links
     }
     if (!tool)
         return;
-    for (Tool* member : links ? tool->selectedLinks(true, sameParent) : std::deque<Tool*>{tool}) {
-        if (withChildren)
-            forEachTool(member, [&out](Tool* descendant) { out.push_back(descendant); });
-        else
-            out.push_back(member);
+    const std::deque<Tool*> members = links ? tool->selectedLinks(true, sameParent) : std::deque<Tool*>{tool};
+    if (!withChildren) {
+        out.insert(out.end(), members.begin(), members.end());
+        return;
     }
+    // A ring member below another comes with that one's descendants already: listed twice, an
+    // exchange of values would run twice on it.
+    std::unordered_set<const Tool*> listed;
+    for (Tool* member : members)
+        forEachTool(member, [&](Tool* descendant) {
+            if (members.size() == 1 || listed.insert(descendant).second)
+                out.push_back(descendant);
+        });
 }
 
 bool Scene::parentOfInstance(int32_t id, Tool*& outTool, mat34& outTransform) const

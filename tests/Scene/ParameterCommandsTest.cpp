@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tav::test {
@@ -157,6 +158,202 @@ TEST_F(ParameterCommandsTest, GearEditsMergeAndRebuildTheGear)
     EXPECT_FLOAT_EQ(other->rotationMultiplier, -0.25f);
     EXPECT_EQ(other->type(), Tool::TypeGear);
     EXPECT_GT(history.count(), 1);
+}
+
+// ---- the per-object family over pick ids ---------------------------------------------------------
+
+// A ring of two selected tools under the root and a bystander, in the program's scene.
+class ObjectFamilyTest : public ReplaceElementTest {
+protected:
+    void SetUp() override
+    {
+        ReplaceElementTest::SetUp();
+        a = scene.root->addChild(newTool());
+        b = scene.root->addChild(newTool());
+        bystander = scene.root->addChild(newTool());
+        for (Tool* tool : {a, b, bystander})
+            tool->setSelected(true);
+        a->link(b);
+        scene.rebuildInstances(false);
+        history.clearCommands();
+    }
+
+    std::vector<Tool*> collect(int32_t id, bool links, bool sameParent, bool withChildren) const
+    {
+        std::vector<Tool*> out;
+        scene.collectInstanceTools(out, id, links, sameParent, withChildren);
+        return out;
+    }
+
+    Tool* a = nullptr;
+    Tool* b = nullptr;
+    Tool* bystander = nullptr;
+};
+
+struct FamilyRow {
+    const char* name;
+    int32_t kind;
+    std::function<std::unique_ptr<CommandChangeObjects>(int32_t pickId)> make;
+    std::function<std::vector<double>(const Tool&)> read;
+    std::function<void(Tool&, double)> change;
+};
+
+std::vector<double> tripleOf(const vec3& v) { return {v.x, v.y, v.z}; }
+
+const std::vector<FamilyRow>& familyRows()
+{
+    static const std::vector<FamilyRow> rows = {
+        {"Transform Objects", 47,
+         [](int32_t id) { return std::make_unique<CommandTransformObjects>(id, true, false, false); },
+         [](const Tool& t) {
+             return std::vector<double>{t.transform.m[9], t.pivot.m[10]};
+         },
+         [](Tool& t, double v) {
+             t.transform.m[9] = v;
+             t.pivot.m[10] = -v;
+         }},
+        {"Constrain Rotation", 48,
+         [](int32_t id) { return std::make_unique<CommandConstrainRotationObjects>(id, true, false); },
+         [](const Tool& t) { return tripleOf(t.rotationConstraint); },
+         [](Tool& t, double v) { t.rotationConstraint = vec3(0, float(v), 1); }},
+        {"Constrain Translation", 50,
+         [](int32_t id) { return std::make_unique<CommandConstrainTranslationObjects>(id, true, false); },
+         [](const Tool& t) { return tripleOf(t.translationConstraint); },
+         [](Tool& t, double v) { t.translationConstraint = vec3(float(v), 0, 0); }},
+        {"Rotation Multiplier", 51,
+         [](int32_t id) { return std::make_unique<CommandRotationMultiplierObjects>(id, true, false); },
+         [](const Tool& t) { return std::vector<double>{t.rotationMultiplier}; },
+         [](Tool& t, double v) { t.rotationMultiplier = float(v); }},
+        {"Objects Material", 52, [](int32_t id) { return std::make_unique<CommandMaterialObjects>(id, true, false); },
+         [](const Tool& t) {
+             return std::vector<double>{double(t.material.words[0]), double(t.material.words[3]), t.material.value,
+                                        double(t.material.flags)};
+         },
+         [](Tool& t, double v) {
+             t.material.words[0] = uint32_t(v);
+             t.material.words[3] = 7;
+             t.material.value = float(v);
+             t.material.flags |= Material::FlagEmissive;
+         }},
+        {"Objects Speed", 53, [](int32_t id) { return std::make_unique<CommandSpeedObjects>(id, true, false); },
+         [](const Tool& t) { return std::vector<double>{t.speed}; }, [](Tool& t, double v) { t.speed = v; }},
+        {"Objects Delay", 54, [](int32_t id) { return std::make_unique<CommandDelayObjects>(id, true, false); },
+         [](const Tool& t) { return std::vector<double>{t.delay}; }, [](Tool& t, double v) { t.delay = v; }},
+        {"Flip Normals Objects", 55,
+         [](int32_t id) { return std::make_unique<CommandFlipNormalsObjects>(id, true, false); },
+         [](const Tool& t) { return std::vector<double>{double(t.material.flags)}; },
+         [](Tool& t, double) { t.material.flags ^= Material::FlagFlipped; }},
+    };
+    return rows;
+}
+
+TEST_F(ObjectFamilyTest, EveryCommandExchangesTheValuesOfItsObjectsOnUndoAndRedo)
+{
+    for (const FamilyRow& row : familyRows()) {
+        SCOPED_TRACE(row.name);
+        history.clearCommands();
+        const std::vector<double> beforeA = row.read(*a), beforeB = row.read(*b),
+                                  beforeBystander = row.read(*bystander);
+        std::unique_ptr<CommandChangeObjects> command = row.make(scene.toolIndex(b));
+        EXPECT_EQ(command->objects, (std::vector<Tool*>{b, a})) << "the selected ring, the picked tool first";
+        EXPECT_EQ(command->kind, row.kind);
+        EXPECT_EQ(command->name(), row.name);
+        EXPECT_TRUE(command->done);
+        EXPECT_FALSE(command->mergeable);
+        row.change(*a, 3.0);
+        row.change(*b, 3.0);
+        const std::vector<double> afterA = row.read(*a), afterB = row.read(*b);
+        ASSERT_NE(afterA, beforeA);
+        history.pushCommand(std::move(command));
+
+        history.moveTo(-1);
+        EXPECT_EQ(row.read(*a), beforeA);
+        EXPECT_EQ(row.read(*b), beforeB);
+        EXPECT_FALSE(history.last()->done);
+        history.moveTo(0);
+        EXPECT_EQ(row.read(*a), afterA);
+        EXPECT_EQ(row.read(*b), afterB);
+        EXPECT_TRUE(history.last()->done);
+        EXPECT_EQ(row.read(*bystander), beforeBystander);
+
+        // The same change again on the same objects is a second step, and undoes to the first's.
+        history.pushCommand(row.make(scene.toolIndex(a)));
+        row.change(*a, 5.0);
+        EXPECT_EQ(history.count(), 2);
+        history.moveTo(0);
+        EXPECT_EQ(row.read(*a), afterA);
+
+        history.recording = false;
+        EXPECT_TRUE(row.make(scene.toolIndex(a))->objects.empty());
+        history.recording = true;
+        history.enabled = false;
+        EXPECT_TRUE(row.make(scene.toolIndex(a))->objects.empty());
+        history.enabled = true;
+    }
+}
+
+TEST_F(ObjectFamilyTest, TargetsAreCollectedFromThePickId)
+{
+    Tool* group = scene.root->addChild(newTool());
+    Tool* c = group->addChild(newTool());
+    c->setSelected(true);
+    a->link(c);
+    Tool* grandChild = a->addChild(newTool());
+    scene.rebuildInstances(false);
+
+    EXPECT_EQ(collect(0, false, false, false), std::vector<Tool*>{scene.root.get()});
+    EXPECT_EQ(collect(0, false, false, true).size(), 7u) << "the root and every tool below it";
+    EXPECT_EQ(collect(scene.toolIndex(a), false, false, false), std::vector<Tool*>{a});
+    EXPECT_EQ(collect(scene.toolIndex(a), true, false, false), (std::vector<Tool*>{a, c, b}));
+    EXPECT_EQ(collect(scene.toolIndex(a), true, true, false), (std::vector<Tool*>{a, b})) << "beside a only";
+    b->setSelectedFlag(false);
+    EXPECT_EQ(collect(scene.toolIndex(a), true, false, false), (std::vector<Tool*>{a, c})) << "selected only";
+    b->setSelectedFlag(true);
+    EXPECT_EQ(collect(scene.toolIndex(a), true, false, true), (std::vector<Tool*>{a, grandChild, c, b}));
+
+    // A ring member below another is listed once, at its first place: an exchange run twice on it
+    // would hand the new value back.
+    Tool* below = grandChild->addChild(newTool());
+    below->setSelected(true);
+    a->link(below);
+    scene.rebuildInstances(false);
+    const std::vector<Tool*> targets = collect(scene.toolIndex(a), true, false, true);
+    EXPECT_EQ(targets, (std::vector<Tool*>{a, grandChild, below, c, b}));
+
+    history.clearCommands();
+    auto transform = std::make_unique<CommandTransformObjects>(scene.toolIndex(a), true, false, true);
+    EXPECT_EQ(transform->objects, targets);
+    below->transform.m[9] = 4.0;
+    history.pushCommand(std::move(transform));
+    history.moveTo(-1);
+    EXPECT_EQ(below->transform, mat34()) << "restored once";
+    history.moveTo(0);
+    EXPECT_EQ(below->transform.m[9], 4.0);
+}
+
+TEST_F(ObjectFamilyTest, AUniqueElementIsExchangedAndReleasedWithItsCommand)
+{
+    const int elementsBefore = Element::COUNT;
+    const Shared<Element> shared = elementOfKind(ElementKindMesh);
+    a->setSharedElement(shared);
+    b->setSharedElement(shared);
+    {
+        auto command = std::make_unique<CommandUniqueElement>(a, Shared<Element>(shared->clone()));
+        command->apply();
+        history.pushCommand(std::move(command));
+    }
+    EXPECT_NE(a->element(), shared.object);
+    EXPECT_EQ(b->element(), shared.object);
+    EXPECT_EQ(history.last()->kind, 58);
+    EXPECT_EQ(history.last()->name(), "Unique Element");
+    history.moveTo(-1);
+    EXPECT_EQ(a->element(), shared.object);
+    EXPECT_EQ(Element::COUNT, elementsBefore + 2) << "the command holds the private copy";
+    history.moveTo(0);
+    EXPECT_NE(a->element(), shared.object);
+    history.clearCommands();
+    a->setSharedElement(Shared<Element>());
+    EXPECT_EQ(Element::COUNT, elementsBefore + 1) << "only the test's handle is left";
 }
 
 } // namespace

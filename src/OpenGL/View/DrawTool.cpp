@@ -4,6 +4,7 @@
 #include "OpenGL/View/ViewActions.h"
 #include "Scene/GroupedEdits.h"
 #include "Scene/History/HistoryGroup.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <memory>
 #include <utility>
@@ -27,6 +28,35 @@ void CommandSetDrawTool::redo()
 }
 
 std::string CommandSetDrawTool::name() const { return "Set Draw Tool"; }
+
+CommandResetDrawTool::CommandResetDrawTool() : CommandObjectDelete(drawTool), held(drawTool)
+{
+    kind = Kind;
+    drawTool = nullptr;
+}
+
+CommandResetDrawTool::~CommandResetDrawTool()
+{
+    // A tool that went into the scene after all belongs to its parent.
+    if (tool() && tool()->Parent)
+        done = false;
+}
+
+void CommandResetDrawTool::exchange() { held = std::exchange(drawTool, held); }
+
+void CommandResetDrawTool::undo()
+{
+    exchange();
+    Command::undo();
+}
+
+void CommandResetDrawTool::redo()
+{
+    exchange();
+    Command::redo();
+}
+
+std::string CommandResetDrawTool::name() const { return "Reset Draw Tool"; }
 
 void prepareDrawTool()
 {

@@ -4,6 +4,7 @@
 // current as one undo step.
 
 #include "Scene/History/SceneHistory.h"
+#include "Scene/ToolTree/ToolHierarchyCommands.h"
 
 #include <string>
 
@@ -19,6 +20,26 @@ public:
     static constexpr int32_t Kind = 8;
 
     CommandSetDrawTool();
+    void undo() override;
+    void redo() override;
+    std::string name() const override;
+
+    Tool* held = nullptr;
+
+private:
+    void exchange();
+};
+
+// Takes the current draw tool out of the slot (drawTool null), as the view does when it ends an
+// interaction; undo and redo exchange the tool with the slot. While done the command owns the tool
+// and destroys it when it leaves the history, unless the tool has been placed in a tree meanwhile.
+class CommandResetDrawTool : public CommandObjectDelete {
+public:
+    static constexpr int32_t Kind = 9;
+
+    // There must be a draw tool.
+    CommandResetDrawTool();
+    ~CommandResetDrawTool() override;
     void undo() override;
     void redo() override;
     std::string name() const override;

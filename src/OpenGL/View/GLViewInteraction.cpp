@@ -8,6 +8,7 @@
 #include "KeyboardState.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/View/ActionVariants.h"
+#include "OpenGL/View/DrawTool.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/View/ViewActions.h"
@@ -16,6 +17,8 @@
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Tool.h"
+
+#include <memory>
 
 namespace tav {
 
@@ -61,7 +64,8 @@ void GLView::resetInteraction()
     interacting = 0;
     History& history = History::instance();
     if (drawTool) {
-        drawTool = nullptr;
+        // The step takes the draw tool over: undone, the drawing has its tool again.
+        history.pushCommand(std::make_unique<CommandResetDrawTool>());
         history.closeGroup();
     }
     if (!pendingUndo.empty()) {

@@ -34,7 +34,7 @@ vec4 texelOf(const std::vector<float>& texels, int width, int x, int y)
 
 vec4 pixelOf(Texture2D* image, int x, int y) { return texelOf(readTexels(*image), image->width(), x, y); }
 
-void expectColour(const vec4& got, const vec4& expected, float tolerance, const std::string& what)
+void expectEffectColour(const vec4& got, const vec4& expected, float tolerance, const std::string& what)
 {
     EXPECT_NEAR(got.x, expected.x, tolerance) << what << " red";
     EXPECT_NEAR(got.y, expected.y, tolerance) << what << " green";
@@ -65,8 +65,8 @@ TEST_F(GLViewPostEffectsTest, TheAccumulationHoldsTheSumAndTheImageTheMean)
         EXPECT_EQ(view->accumulatedFrames, k);
     }
     Texture2D* sum = view->Accumulation->texture[0].object;
-    expectColour(pixelOf(sum, 5, 7), vec4(1.0f, 1.0f, 4.0f, 4.0f), 2e-3f, "the sum");
-    expectColour(pixelOf(view->currentImage(), 5, 7), vec4(0.25f, 0.25f, 1.0f, 1.0f), 1e-3f, "the mean");
+    expectEffectColour(pixelOf(sum, 5, 7), vec4(1.0f, 1.0f, 4.0f, 4.0f), 2e-3f, "the sum");
+    expectEffectColour(pixelOf(view->currentImage(), 5, 7), vec4(0.25f, 0.25f, 1.0f, 1.0f), 1e-3f, "the mean");
 
     // A frame without accumulation ends the sum; the next accumulated frame starts a new one.
     view->accumulate = 0;
@@ -74,9 +74,9 @@ TEST_F(GLViewPostEffectsTest, TheAccumulationHoldsTheSumAndTheImageTheMean)
     EXPECT_EQ(view->accumulatedFrames, 0);
     fillCurrentImage(*view, vec4(0.5f, 0.75f, 0.125f, 1.0f));
     accumulateFrame(*view);
-    expectColour(pixelOf(sum, 5, 7), vec4(0.5f, 0.75f, 0.125f, 1.0f), 1e-3f, "the sum after the restart");
-    expectColour(pixelOf(view->currentImage(), 5, 7), vec4(0.5f, 0.75f, 0.125f, 1.0f), 1e-3f,
-                 "the image after the restart");
+    expectEffectColour(pixelOf(sum, 5, 7), vec4(0.5f, 0.75f, 0.125f, 1.0f), 1e-3f, "the sum after the restart");
+    expectEffectColour(pixelOf(view->currentImage(), 5, 7), vec4(0.5f, 0.75f, 0.125f, 1.0f), 1e-3f,
+                       "the image after the restart");
 }
 
 // One side of the bloom's levels, separably: the blur's nine taps (edges clamped) `rounds` times.
@@ -266,7 +266,7 @@ TEST_F(GLViewPostEffectsTest, AMirrorFloorGainsTheColourOfTheQuadAboveItTimesThe
         EXPECT_NEAR(floorAfter.y, floorBefore.y + c.gain * QUAD_COLOUR.y, c.tolerance);
         EXPECT_NEAR(floorAfter.z, floorBefore.z + c.gain * QUAD_COLOUR.z, c.tolerance);
         const vec4 quadAfter = pixelOf(view->currentImage(), QUAD_PIXEL[0], QUAD_PIXEL[1]);
-        expectColour(quadAfter, quadBefore, HALF_FLOAT_STEPS, "the quad reflects nothing");
+        expectEffectColour(quadAfter, quadBefore, HALF_FLOAT_STEPS, "the quad reflects nothing");
     }
 }
 

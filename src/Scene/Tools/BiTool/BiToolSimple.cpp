@@ -14,6 +14,12 @@ constexpr int32_t PRIMARY_MARK_FROM = 20240709;
 
 BiToolSimple::BiToolSimple() : Tool(Shared<Element>(), mat34(), mat34(), Material()) {}
 
+BiToolSimple::~BiToolSimple()
+{
+    if (target && target->target == this)
+        target->target = nullptr;
+}
+
 BiToolSimple::BiToolSimple(FileInput& in, int32_t payloadSize) : BiToolSimple() { read(in, payloadSize); }
 
 int32_t BiToolSimple::type() const { return TypeBiToolSimple; }

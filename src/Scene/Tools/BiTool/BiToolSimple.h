@@ -1,8 +1,9 @@
 #pragma once
 
-// tav::BiToolSimple: one end of a pair of tools bound to each other (type 6). So far its record:
-// the base body, the partner's stream index and the primary mark. Binding the partners is left
-// to the pair's own operations, so a loaded end keeps the stored index and writes no partner.
+// tav::BiToolSimple: one end of a pair of tools bound to each other (type 6): each end points at the
+// other (`target`), one of them carries the primary mark. Its record: the base body, the partner's
+// stream index and the primary mark. A loaded end keeps the stored index; resolving it into
+// `target` is left to the reader, and no partner is written yet.
 
 #include "Scene/ToolTree/Tool.h"
 
@@ -10,6 +11,10 @@ namespace tav {
 
 class BiToolSimple : public Tool {
 public:
+    // An end without partner, of default placement and material.
+    BiToolSimple();
+    // The partner, when it points back here, is left without partner.
+    ~BiToolSimple() override;
     // Built from its record: the tool defaults, then the record.
     BiToolSimple(FileInput& in, int32_t payloadSize);
 
@@ -20,13 +25,11 @@ public:
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
     void read(FileInput& in, int32_t payloadSize) override;
 
+    // The partner end; null without partner. Paired ends point at each other (setBiToolTargets).
+    BiToolSimple* target = nullptr;
     // Stream index of the partner in the loaded record; -1 without partner.
     int32_t targetIndex = -1;
     bool primary = false;
-
-protected:
-    // For kinds that read the record themselves.
-    BiToolSimple();
 };
 
 } // namespace tav

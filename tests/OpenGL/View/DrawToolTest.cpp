@@ -1,0 +1,85 @@
+// The draw tool's slot as undo steps: setting it, taking it out and who owns the tool taken out.
+
+#include "Scene/SceneFixtures.h"
+
+#include "OpenGL/View/DrawTool.h"
+#include "OpenGL/View/ViewActions.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tav::test {
+namespace {
+
+class DrawToolTest : public SceneTest {
+protected:
+    void TearDown() override
+    {
+        drawTool = nullptr;
+        SceneTest::TearDown();
+    }
+};
+
+TEST_F(DrawToolTest, TheToolTakenOutOfTheSlotComesBackOnUndoAndDiesWithItsStep)
+{
+    const int tools = Tool::COUNT, elements = Element::COUNT;
+    drawTool = newTool(elementOfKind(ElementKindMesh));
+    Tool* drawn = drawTool;
+    history.clearCommands();
+    history.pushCommand(std::make_unique<CommandResetDrawTool>());
+    EXPECT_EQ(drawTool, nullptr);
+    ASSERT_EQ(history.count(), 1);
+    EXPECT_EQ(history.last()->kind, 9);
+    EXPECT_EQ(history.last()->name(), "Reset Draw Tool");
+    history.moveTo(-1);
+    EXPECT_EQ(drawTool, drawn);
+    history.moveTo(0);
+    EXPECT_EQ(drawTool, nullptr);
+    history.clearCommands();
+    EXPECT_EQ(Tool::COUNT, tools) << "destroyed in the done state, the step deletes the tool";
+    EXPECT_EQ(Element::COUNT, elements);
+
+    // Undone, the slot has the tool, which the step leaves alone.
+    drawTool = newTool();
+    std::unique_ptr<Tool> kept(drawTool);
+    history.clearCommands();
+    history.pushCommand(std::make_unique<CommandResetDrawTool>());
+    history.moveTo(-1);
+    history.clearCommands();
+    EXPECT_EQ(drawTool, kept.get());
+    drawTool = nullptr;
+}
+
+TEST_F(DrawToolTest, AToolTakenOutWhileRecordingIsOffIsDeletedAtOnceUnlessItJoinedATree)
+{
+    const int tools = Tool::COUNT;
+    history.recording = false;
+    drawTool = newTool();
+    history.pushCommand(std::make_unique<CommandResetDrawTool>());
+    EXPECT_EQ(drawTool, nullptr);
+    EXPECT_EQ(Tool::COUNT, tools);
+
+    Tool* placed = root->addChild(newTool());
+    drawTool = placed;
+    history.pushCommand(std::make_unique<CommandResetDrawTool>());
+    EXPECT_EQ(placed->Parent, root.get()) << "the tree owns a placed tool";
+    history.recording = true;
+}
+
+TEST_F(DrawToolTest, SettingTheSlotIsUndoneToNoDrawTool)
+{
+    const std::unique_ptr<Tool> drawn(newTool());
+    drawTool = drawn.get();
+    history.clearCommands();
+    history.pushCommand(std::make_unique<CommandSetDrawTool>());
+    EXPECT_EQ(history.last()->kind, 8);
+    history.moveTo(-1);
+    EXPECT_EQ(drawTool, nullptr);
+    history.moveTo(0);
+    EXPECT_EQ(drawTool, drawn.get());
+    history.clearCommands();
+}
+
+} // namespace
+} // namespace tav::test
