@@ -37,6 +37,12 @@ std::vector<Tool*>& addObjectsWithHistory(std::vector<Tool*>& result, int32_t pi
     return Scene::instance().addToolCopiesAtPick(result, pickId, tool, transform, pivots, mode, links, sameParent);
 }
 
+Tool* cloneTool(Tool* tool)
+{
+    HistoryGroup group("Clone Tool");
+    return tool->duplicate(false);
+}
+
 Tool* cloneToolWithElement(Tool* tool)
 {
     HistoryGroup group("Clone Tool Element");
@@ -65,7 +71,33 @@ void deleteObjectWithHistory(Tool* tool)
     tool->remove();
 }
 
-void deleteOrUngroup(Tool* tool) { deleteObjectWithHistory(tool); }
+void deleteOrUngroup(Tool* tool)
+{
+    if (!tool || tool->isRoot() || !tool->Parent)
+        return;
+    if (tool->children.empty()) {
+        deleteObjectWithHistory(tool);
+        return;
+    }
+    Tool* parent = tool->Parent;
+    // Moving children changes the list.
+    const std::deque<Tool*> children = tool->children;
+    if (children.size() > 1 && !tool->isPlainGroup()) {
+        HistoryGroup group("Delete Object");
+        Tool* holder = new Tool(Shared<Element>(), tool->transform, tool->pivot, tool->material);
+        holder->setParentWithHistory(parent, mat34());
+        tool->copyAttributesTo(tool->isSelected(), *holder, true);
+        for (Tool* child : children)
+            child->setParentWithHistory(holder, mat34());
+        deleteObjectWithHistory(tool);
+        return;
+    }
+    HistoryGroup group(children.size() > 1 ? "Ungroup" : "Delete Object");
+    const mat34 local = tool->localMatrix();
+    for (Tool* child : children)
+        child->setParentWithHistory(parent, local);
+    deleteObjectWithHistory(tool);
+}
 
 void Tool::setParentWithHistory(Tool* N, const mat34& X)
 {

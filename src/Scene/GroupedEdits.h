@@ -22,13 +22,20 @@ std::vector<Tool*>& addObjectsWithHistory(std::vector<Tool*>& result, int32_t pi
 // root) holding only this tool. An SDF tool's group stays consistent.
 void deleteObjectWithHistory(Tool* tool);
 
+// The group "Clone Tool": a detached copy of the tool's subtree (Tool::duplicate, the pivot reset)
+// sharing the tool's element.
+Tool* cloneTool(Tool* tool);
+
 // The group "Clone Tool Element": a detached copy of the tool's subtree (Tool::duplicate, the pivot
 // reset) with an element of its own, the clone of the tool's. An element kind that makes no copies
 // stays shared.
 Tool* cloneToolWithElement(Tool* tool);
 
-// The view's delete that may ungroup: the tool goes as with deleteObjectWithHistory, children
-// included.
+// The view's delete that keeps the children where they are in the world: a leaf goes as with
+// deleteObjectWithHistory; a single child moves under the tool's parent ("Delete Object"), and so
+// do all children of a plain group ("Ungroup"); several children of any other tool move under a
+// plain tool without element that takes its place, placement, material and attributes ("Delete
+// Object"). One history step; nothing for null, the root or a tool without parent.
 void deleteOrUngroup(Tool* tool);
 
 } // namespace tav
