@@ -40,6 +40,7 @@
 #include "OpenGL/View/GLVisual.h"
 #include "OpenGL/View/ViewCamera.h"
 #include "Scene/Base/Material.h"
+#include "Scene/Tools/SDFTool/SDFPrimitive.h"
 
 #include <array>
 #include <cstdint>
@@ -605,6 +606,16 @@ public:
     std::deque<mat34> chainTransforms;
     // The pick of the object being transformed.
     ViewPick transformPick;
+
+    // ---- press and drag state: set by the press step and the transform drag, read at the release
+    // Whether the drag since the last press reached beyond 4 pixels (started) or beyond 0 (moved).
+    // Cleared at every press.
+    uint8_t dragStarted = 0;
+    uint8_t dragMoved = 0;
+    // The tool the next placed object is linked with; cleared at every press.
+    Tool* linkSource = nullptr;
+    // The picked SDF tool's primitive as it was when a press grabbed one of its components.
+    SDFPrimitive sdfParameterBackup;
 
 private:
     // The first button is held while a draw stroke is recorded.

@@ -129,6 +129,12 @@ bool RigidBody::setDimensions(const vec3& newDimensions, float newRadius)
 
 void RigidBody::resetVelocities() { ScenePhysics::stopBody(body); }
 
+void RigidBody::beginDrag(Tool*, const mat34&) {}
+
+void RigidBody::updateDragPivot(Tool*, const mat34&) {}
+
+void RigidBody::endDrag() {}
+
 bool RigidBody::isActive() const { return PhysObj::isActive() && body; }
 
 void RigidBody::prepareStep() { ScenePhysics::instance().stepBodies.insert(this); }

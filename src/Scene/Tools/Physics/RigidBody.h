@@ -49,6 +49,13 @@ public:
     // Stops the engine body; nothing without one.
     void resetVelocities();
 
+    // The mouse drag of a simulated body: it starts at the picked point (the translation of
+    // `at`), follows the pointer, and ends. The physics world has no drag constraint yet, so a
+    // grabbed body keeps to the simulation.
+    static void beginDrag(Tool* body, const mat34& at);
+    static void updateDragPivot(Tool* body, const mat34& at);
+    static void endDrag();
+
     // ---- physics object ----
     bool isActive() const override;
     // Joins the step's bodies.
