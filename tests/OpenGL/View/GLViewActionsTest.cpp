@@ -177,6 +177,8 @@ TEST_F(GLViewActionsTest, AReleaseFinishesTheSmallActionsAndReturnsToTheSelected
         {"Move released unmoved", ActionObjectMove, AT_A, false, {"Objects Material"}},
         {"Move dragged", ActionObjectMove, AT_A, true, {"Objects Material", "Transform Objects"}},
         {"Rotate released unmoved", ActionObjectRotate, AT_A, false, {"Objects Material"}},
+        // The press's step was not pushed (or was replaced): the user's step stays.
+        {"Scale released unmoved without its step", ActionObjectScale, AT_A, false, {"Objects Material"}},
         {"Link over nothing", ActionLink, AT_NOTHING, false, {"Objects Material"}},
         {"Link onto itself", ActionLink, AT_A, false, {"Objects Material"}},
         {"Link", ActionLink, AT_B, false, {"Objects Material", "Link Objects"}},
@@ -192,6 +194,7 @@ TEST_F(GLViewActionsTest, AReleaseFinishesTheSmallActionsAndReturnsToTheSelected
          false,
          {"Objects Material", "Constrain Translation"}},
         {"Draw pick section", ActionDrawPickSection, AT_B, false, {"Objects Material"}},
+        {"Unlink of an unlinked object", ActionUnlink, AT_A, false, {"Objects Material"}},
         {"Orientation", ActionOrientation, AT_A, false, {"Objects Material"}},
     };
     for (const auto& c : cases) {

@@ -19,7 +19,8 @@ protected:
     void SetUp() override
     {
         ViewCameraTest::SetUp();
-        ActStruct::instance().current = ActionIdle;
+        // A release returns the view to the selected action.
+        ActStruct::instance().current = ActStruct::instance().selected = ActionIdle;
         rawPointerState = PointerState();
         pointerState = PointerState();
     }
@@ -30,6 +31,7 @@ protected:
         touchState = TouchState();
         keyboardState.clear();
         ActStruct::instance().current = savedAction;
+        ActStruct::instance().selected = savedSelected;
         ViewCameraTest::TearDown();
     }
 
@@ -47,6 +49,7 @@ private:
     PointerState savedRaw = rawPointerState;
     PointerState savedPointer = pointerState;
     int32_t savedAction = ActStruct::instance().current;
+    int32_t savedSelected = ActStruct::instance().selected;
 };
 
 // Pinch and rotation move the camera about the touch centre: the world point under it stays put
