@@ -8,6 +8,7 @@
 #include "Communicate.h"
 #include "Memory/ScratchpadMemory.h"
 #include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/Input/Gesture.h"
 #include "OpenGL/Passes/FullScreenQuad.h"
 #include "OpenGL/Passes/PassFrame.h"
 #include "OpenGL/Shaders/Shader.h"
