@@ -1,5 +1,7 @@
 #include "OpenGL/Input/Gesture.h"
 
+#include "Math/DirectionFrames.h"
+
 #include <utility>
 
 namespace tav {
@@ -55,20 +57,56 @@ size_t Assemblor::totalStrokePicks() const
     return total;
 }
 
+namespace {
+
+// A pick as a path point in the space that `inverse` maps into, `scale` its uniform scale.
+PathPoint pathPointInModelSpace(const ViewPick& pick, const mat34& inverse, float scale)
+{
+    PathPoint point;
+    pick.toPathPoint(point);
+    point.position = vec3(transformPoint(inverse, dvec3(point.position)));
+    point.normal = vec3(transformDirection(inverse, dvec3(point.normal)));
+    point.radius *= scale;
+    return point;
+}
+
+} // namespace
+
 const mat34& Assemblor::collectPathPoints(mat34& frame, std::vector<PathPoint>& points, const mat34& M) const
 {
     const mat34 inverse = mat34Inverse(M);
     const float scale = float(matrixUniformScale(inverse.linear()));
-    PathPoint point;
+    std::vector<PathPoint> clicked;
+    clicked.reserve(picks.size());
+    for (const ViewPick& pick : picks)
+        clicked.push_back(pathPointInModelSpace(pick, inverse, scale));
+    const size_t first = points.size();
     for (const AStroke& stroke : strokes)
-        for (const ViewPick& pick : stroke.picks) {
-            pick.toPathPoint(point);
-            point.position = vec3(transformPoint(inverse, pick.position));
-            point.normal = vec3(transformDirection(inverse, pick.normal));
-            point.radius = pick.radius * scale;
-            points.push_back(point);
-        }
+        for (const ViewPick& pick : stroke.picks)
+            points.push_back(pathPointInModelSpace(pick, inverse, scale));
     frame = mat34();
+    if (clicked.size() == 2) {
+        const dvec3 origin(clicked[0].position);
+        frame = toMat34(basisFromAxis(dvec3(clicked[1].position) - origin), origin);
+        const mat34 toFrame = mat34Inverse(frame);
+        for (size_t i = first; i < points.size(); ++i)
+            points[i].position = vec3(transformPoint(toFrame, dvec3(points[i].position)));
+    }
+    return frame;
+}
+
+const mat34& Assemblor::collectPathArrays(mat34& frame, std::vector<vec3>& positions, std::vector<vec3>& normals,
+                                          std::vector<float>& radii, std::vector<bool>& flags, bool,
+                                          const mat34& M) const
+{
+    std::vector<PathPoint> points;
+    collectPathPoints(frame, points, M);
+    for (const PathPoint& point : points) {
+        positions.push_back(point.position);
+        normals.push_back(point.normal);
+        radii.push_back(point.radius);
+        flags.push_back(point.tag == 0);
+    }
     return frame;
 }
 

@@ -59,8 +59,10 @@ public:
     bool hasNoStrokes() const { return strokes.empty(); }
     // Appends a path point for every pick of the strokes, in stroke and pick order, in the model
     // space of M: the pick's point (toPathPoint) with its position through M's inverse, its normal
-    // through the inverse's 3x3 part and its radius times the inverse's uniform scale. `frame`,
-    // which it answers, is the identity: the points stay in M's space.
+    // through the inverse's 3x3 part and its radius times the inverse's uniform scale. With exactly
+    // two clicked picks the appended positions are re-expressed in the axis frame from the first
+    // clicked point towards the second (basisFromAxis, at the first point), which `frame` becomes;
+    // otherwise `frame` is the identity. Answers `frame`; the clicked picks are not points.
     const mat34& collectPathPoints(mat34& frame, std::vector<PathPoint>& points, const mat34& M) const;
     // The path a drawn object is built from, appended to the four lists in the model space of M:
     // the points of collectPathPoints with their positions, normals and radii, none of them a
@@ -68,6 +70,11 @@ public:
     // that the path is a loop (StrokeGeometry.cpp).
     const mat34& buildPathGeometry(mat34& frame, std::vector<vec3>& positions, std::vector<vec3>& normals,
                                    std::vector<float>& radii, std::vector<bool>& sharp, bool closed,
+                                   const mat34& M) const;
+    // collectPathPoints split into parallel arrays appended to: positions, normals, radii, and one
+    // flag per point, set for tag 0. `closed` is accepted for the callers' symmetry and not used.
+    const mat34& collectPathArrays(mat34& frame, std::vector<vec3>& positions, std::vector<vec3>& normals,
+                                   std::vector<float>& radii, std::vector<bool>& flags, bool closed,
                                    const mat34& M) const;
 
     uint8_t splineMode = 0;       // the gesture began in the spline drawing mode

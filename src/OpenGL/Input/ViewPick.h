@@ -87,16 +87,28 @@ struct ViewPick {
     // 0.01 squared.
     static constexpr double SAME_TARGET_SQUARED_DISTANCE = 1e-4;
 
-    // The pick as one sample of a stroke, into `out`, which it answers: the point tag, the screen
-    // pixel, the paint material and channel mask of the pick; the rest of the point keeps its
-    // defaults.
+    // The pick as one sample of a stroke, into `out`, which it answers. The stroke transforms (element
+    // transform, then world transform) carry the point, its normal (normalised again) and the brush
+    // vector whose length times half the pick's radius is the point's radius; the ids come from the
+    // id targets (the face and sub-face as the pick split them), the pressure from the pick's spare
+    // scale.
     PathPoint& toPathPoint(PathPoint& out) const
     {
+        const mat34 T = composeTransforms(spareTransforms[0], spareTransforms[1]);
         out = PathPoint();
         out.tag = controlType;
         out.pixel = vec2(float(screenX), float(screenY));
+        out.position = vec3(transformPoint(T, position));
+        out.normal = vec3(normalizedVec3d(transformDirection(T, normal)));
+        out.radius = float(length(transformDirection(T, pixelVector)) * double(radius) * 0.5);
         out.material = material.words;
         out.channelMask = paintChannels;
+        out.instanceId = objectItemsElement[0];
+        out.componentHigh = componentPatchFace[2];
+        out.componentLow = subFace;
+        out.idWord0 = componentPatchFace[0];
+        out.idWord1 = componentPatchFace[1];
+        out.pressure = spare;
         return out;
     }
 };

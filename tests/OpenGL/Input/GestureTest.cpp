@@ -48,36 +48,91 @@ TEST(GestureTest, StrokesBeginOnACopyOfThePickAndCountOneSampleEach)
     EXPECT_EQ(gesture.splineMode, 0);
 }
 
-// The stroke picks as path points in M's model space: positions through M's inverse, normals
-// through its 3x3 part, radii by its scale; the clicked picks are not points and the frame stays
-// the identity.
-TEST(GestureTest, PathPointsAreTheStrokePicksInTheModelSpaceOfTheReference)
+// A world pick of the stroke: one pixel vector long along x, radius 4 (a path-point radius of 2).
+ViewPick strokePickAt(const dvec3& position, int32_t tag)
+{
+    ViewPick pick;
+    pick.controlType = tag;
+    pick.position = position;
+    pick.normal = dvec3(0, 0, 1);
+    pick.pixelVector = dvec3(1, 0, 0);
+    pick.radius = 4.0f;
+    return pick;
+}
+
+void expectNear(const vec3& actual, const dvec3& expected, const char* what)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-6) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-6) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-6) << what;
+}
+
+// The stroke picks as path points in M's model space (M scales by 2 and moves by (1, 2, 4)), and
+// the axis frame that exactly two clicked points give: the stroke point (3, 2, 5) is (1, 0, 0.5) in
+// model space, its radius halved to 1, its normal through the inverse's 3x3 part left unnormalised.
+TEST(GestureTest, PathPointsAreTheStrokePicksInModelSpaceAndInTheAxisFrameOfTwoClickedPoints)
+{
+    const mat34 M = diagonalTransform(2.0, dvec3(1, 2, 4));
+    const dvec3 model(1, 0, 0.5);
+    const struct {
+        const char* name;
+        std::vector<dvec3> clicked; // world positions
+        dvec3 origin;               // expected frame translation (model space)
+        dvec3 axis;                 // expected third axis of the frame
+        bool identityBasis;
+    } cases[] = {
+        {"no clicked point", {}, dvec3(), dvec3(0, 0, 1), true},
+        {"one clicked point", {dvec3(1, 2, 4)}, dvec3(), dvec3(0, 0, 1), true},
+        {"two clicked points along y", {dvec3(1, 2, 6), dvec3(1, 8, 6)}, dvec3(0, 0, 1), dvec3(0, 1, 0), false},
+        {"two clicked points along a diagonal",
+         {dvec3(1, 2, 4), dvec3(3, 4, 4)},
+         dvec3(),
+         normalizedVec3d(dvec3(1, 1, 0)),
+         false},
+        {"two coincident clicked points", {dvec3(1, 2, 6), dvec3(1, 2, 6)}, dvec3(0, 0, 1), dvec3(0, 0, 1), true},
+        {"three clicked points", {dvec3(1, 2, 4), dvec3(1, 8, 6), dvec3(9, 2, 4)}, dvec3(), dvec3(0, 0, 1), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Assemblor gesture;
+        for (const dvec3& p : c.clicked)
+            gesture.picks.push_back(strokePickAt(p, 3));
+        gesture.beginStroke(strokePickAt(dvec3(3, 2, 5), 1));
+        std::vector<PathPoint> points(1); // appended to, the earlier point left alone
+        mat34 frame = M;
+        EXPECT_EQ(&gesture.collectPathPoints(frame, points, M), &frame);
+        ASSERT_EQ(points.size(), 2u) << "the clicked points are not returned";
+        EXPECT_EQ(points[0].position, vec3());
+        const PathPoint& point = points[1];
+        EXPECT_EQ(point.tag, 1);
+        EXPECT_FLOAT_EQ(point.radius, 1.0f) << "scale 2 halves the radius";
+        expectNear(point.normal, dvec3(0, 0, 0.5), "normal");
+        expectNear(vec3(frame.translation()), c.origin, "frame origin");
+        expectNear(vec3(frame.axis(2)), c.axis, "frame axis");
+        if (c.identityBasis)
+            EXPECT_EQ(frame.linear(), dmat3());
+        expectNear(vec3(transformPoint(frame, dvec3(point.position))), model, "position in the frame");
+    }
+}
+
+// The flat arrays of a draw: one entry per collected point in each, the flag set for tag 0 only.
+TEST(GestureTest, PathArraysSplitThePointsAndFlagOnlyTagZero)
 {
     Assemblor gesture;
-    gesture.picks.push_back(pickAt(1));
-    ViewPick pick = pickAt(10);
-    pick.controlType = 1;
-    pick.position = dvec3(5, 2, 4);
-    pick.normal = dvec3(0, 0, 1);
-    pick.radius = 3.0f;
-    gesture.beginStroke(pick);
-    pick.controlType = 3;
-    pick.position = dvec3(1, 6, 4);
-    gesture.beginStroke(pick);
-    // Scale 2, then a move by (1, 2, 4).
-    const mat34 M = diagonalTransform(2.0, dvec3(1, 2, 4));
-    std::vector<PathPoint> points;
-    mat34 frame = M;
-    EXPECT_EQ(&gesture.collectPathPoints(frame, points, M), &frame);
-    EXPECT_EQ(frame, mat34());
-    ASSERT_EQ(points.size(), 2u);
-    EXPECT_EQ(points[0].tag, 1);
-    EXPECT_EQ(points[0].pixel.x, 10.0f);
-    EXPECT_EQ(points[0].position, vec3(2, 0, 0));
-    EXPECT_EQ(points[0].normal, vec3(0, 0, 0.5f));
-    EXPECT_FLOAT_EQ(points[0].radius, 1.5f);
-    EXPECT_EQ(points[1].tag, 3);
-    EXPECT_EQ(points[1].position, vec3(0, 2, 0));
+    gesture.beginStroke(strokePickAt(dvec3(1, 0, 0), 0));
+    for (int32_t tag : {1, 2, 3, 0})
+        gesture.strokes.back().picks.push_back(strokePickAt(dvec3(double(tag), 1, 0), tag));
+    mat34 frame;
+    std::vector<vec3> positions, normals;
+    std::vector<float> radii;
+    std::vector<bool> flags;
+    gesture.collectPathArrays(frame, positions, normals, radii, flags, true, mat34());
+    EXPECT_EQ(flags, (std::vector<bool>{true, false, false, false, true}));
+    ASSERT_EQ(positions.size(), 5u);
+    EXPECT_EQ(normals.size(), 5u);
+    EXPECT_EQ(radii, std::vector<float>(5, 2.0f));
+    EXPECT_EQ(positions[2], vec3(2, 1, 0));
+    EXPECT_EQ(normals[2], vec3(0, 0, 1));
 }
 
 TEST(GestureTest, ResetEmptiesWhatEachGestureRecords)

@@ -56,6 +56,37 @@ TEST(ViewPickTest, APickBecomesAStrokeSampleOfItsPixelTagAndPaint)
     EXPECT_EQ(point.material, (MaterialWords{1, 2, 3, 4}));
 }
 
+// A filled pick: its stroke transforms (element scale 2, then the world move by (0, 0, 10)) carry
+// the point, the normal (normalised again) and the brush vector whose length times half the radius
+// is the point's radius; the ids come from the id targets, the face and sub-face as the pick split
+// them on a swept element.
+TEST(ViewPickTest, APickBecomesAStrokeSampleThroughItsStrokeTransforms)
+{
+    ViewPick pick;
+    pick.position = dvec3(1, 2, 3);
+    pick.normal = dvec3(0, 3, 0);
+    pick.pixelVector = dvec3(0.5, 0, 0);
+    pick.radius = 10.0f;
+    pick.spare = 0.25f;
+    pick.objectItemsElement = {7, 1, 2, 3};
+    pick.componentPatchFace = {11, 12, 0x1234};
+    pick.subFace = 0x56;
+    pick.spareTransforms[0] = diagonalTransform(2.0, dvec3());
+    pick.spareTransforms[1] = translationTransform(dvec3(0, 0, 10));
+    PathPoint point;
+    pick.toPathPoint(point);
+    EXPECT_EQ(point.position, vec3(2, 4, 16));
+    EXPECT_EQ(point.normal, vec3(0, 1, 0));
+    EXPECT_FLOAT_EQ(point.radius, 5.0f) << "|2 x 0.5| x 10 x 0.5";
+    EXPECT_EQ(point.instanceId, 7);
+    EXPECT_EQ(point.idWord0, 11);
+    EXPECT_EQ(point.idWord1, 12);
+    EXPECT_EQ(point.componentHigh, 0x1234);
+    EXPECT_EQ(point.componentLow, 0x56);
+    EXPECT_EQ(point.reserved, 0);
+    EXPECT_EQ(point.pressure, 0.25f);
+}
+
 // Desktop picks compare by pixel, whatever the depth; headset picks by position, within 0.01.
 TEST(ViewPickTest, TwoPicksNameTheSameTargetByPixelOrByPosition)
 {
