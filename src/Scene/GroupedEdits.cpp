@@ -43,6 +43,12 @@ Tool* cloneTool(Tool* tool)
     return tool->duplicate(false);
 }
 
+std::vector<Tool*> addObjectsToScene(Tool* parent, Tool* tool, const mat34& transform, const std::vector<mat34>& pivots)
+{
+    HistoryGroup group("Add Objects");
+    return Scene::instance().addToolCopies(parent, tool, transform, pivots);
+}
+
 Tool* cloneToolWithElement(Tool* tool)
 {
     HistoryGroup group("Clone Tool Element");

@@ -18,6 +18,11 @@ std::vector<Tool*>& addObjectsWithHistory(std::vector<Tool*>& result, int32_t pi
                                           const mat34& transform, const std::vector<mat34>& pivots, int mode,
                                           bool links, bool sameParent);
 
+// The group "Add Objects" around Scene::addToolCopies under the parent: one copy of the tool per
+// pivot, in list order, placed by transform and that pivot. Answers the new tools.
+std::vector<Tool*> addObjectsToScene(Tool* parent, Tool* tool, const mat34& transform,
+                                     const std::vector<mat34>& pivots);
+
 // The group "Delete Object": removes the tool, or its parent when that is a plain group (not the
 // root) holding only this tool. An SDF tool's group stays consistent.
 void deleteObjectWithHistory(Tool* tool);

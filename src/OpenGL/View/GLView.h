@@ -69,6 +69,9 @@ extern int32_t radiusProfile;
 
 // Where new objects go (GLView::insertionLevel).
 enum InsertionLevel : int32_t { InsertIntoWorld = 0, InsertIntoScene = 1, InsertIntoParent = 2, InsertIntoChild = 3 };
+// What a transform drag moves (GLView::transformMode): the object, the object along its tool's own
+// axes, or its pivot while the object keeps its place.
+enum TransformMode : int32_t { TransformObject = 0, TransformAlongAxes = 1, TransformPivot = 2 };
 // The frame of transforms and pivot axes (GLView::transformFrame).
 enum TransformFrame : int32_t { ElementFrame = 0, ObjectFrame = 1, WorldFrame = 2, ScreenFrame = 3 };
 // Where the pen is (GLView::radiusFixed): out of range, near the tablet or lifted, touching it.
@@ -607,15 +610,52 @@ public:
     // The pick of the object being transformed.
     ViewPick transformPick;
 
-    // ---- press and drag state: set by the press step and the transform drag, read at the release
-    // Whether the drag since the last press reached beyond 4 pixels (started) or beyond 0 (moved).
-    // Cleared at every press.
+    // ---- press and drag state (GLViewGestures.cpp, GLViewPressProcedures.cpp,
+    // GLViewTransformDrag.cpp) -------------------------------------------------------------------
+    // The mouse pixel of the last press; the drag's pixels since then, and whether they reached
+    // beyond 4 pixels (started) or beyond 0 (moved). Cleared at every press.
+    ivec2 pressPosition;
+    ivec2 dragPixels;
     uint8_t dragStarted = 0;
     uint8_t dragMoved = 0;
+    // The drawn object is to be rebuilt from the gesture.
+    uint8_t strokeDirty = 0;
     // The tool the next placed object is linked with; cleared at every press.
     Tool* linkSource = nullptr;
+    // The bones a Split Bone press inserted.
+    std::vector<Tool*> addedObjects;
     // The picked SDF tool's primitive as it was when a press grabbed one of its components.
     SDFPrimitive sdfParameterBackup;
+    // A drawn axis is placed by two clicks first (the key handling sets it).
+    uint8_t axisClickOption = 0;
+    // 1 after a middle-button press, 0 once the drag took its orbit pivot, 255 after the press moved
+    // the orbit centre (the middle drag then does not orbit).
+    uint8_t pivotPickFlag = 0;
+    int32_t transformMode = TransformObject; // TransformMode
+    // Navigation drags do nothing while it is set.
+    uint8_t navigationLocked = 0;
+    // The orbit mode's zoom (never below 1e-5) and the world point its right drags pan.
+    float zoomFactor = 1.0f;
+    dvec3 viewTarget;
+    // The world point a middle drag orbits about, taken in its first frame.
+    dvec3 orbitPivot;
+    // The placements an InsertPaint drag collected.
+    std::vector<mat34> paintPlacements;
+
+    // ---- press procedures (GLViewPressProcedures.cpp) -------------------------------------------
+    // The grab of the transform actions: a simulated rigid body starts a mouse drag at the press
+    // point; a grabbed component of an SDF primitive keeps the primitive in sdfParameterBackup;
+    // anything else pushes one transform command over the objects at the pressed instance.
+    void grabPickedObjects();
+    // Add Bones ("Add Bones"): copies of the tool-box bone at the placement under the pressed
+    // instance, one per symmetry copy, recorded by one transform command; the action becomes 107.
+    void addBones();
+    // Split Bone ("Split Bone"): a bone inserted where the press lies between each picked bone and
+    // its parent bone; the action becomes 107. False, nothing changed, without a bone to split.
+    bool splitBone();
+    // Copy-Transform Objects ("Copy-Transform Objects"): a copy of the picked tool at its place
+    // becomes the pressed object, which the grab then takes.
+    void copyTransformObjects();
 
 private:
     // The first button is held while a draw stroke is recorded.

@@ -21,6 +21,7 @@ bool gCommonDeletePending = false;
 bool gShaderLayerDeletePending = false;
 bool menuOpen = false;
 int32_t drawMode = DrawStroke;
+std::array<uint8_t, UiOptionAxisByClicks + 1> uiOptions = {};
 
 int openPopupCount()
 {

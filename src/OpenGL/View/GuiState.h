@@ -4,6 +4,8 @@
 // window's stage, the object parameter window's target, and what the GUI library reports about
 // popups and the mouse. GUI thread only.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -56,6 +58,17 @@ enum DrawMode : int32_t {
     DrawSpline = 3,  // closed splines whose last point's type follows Ctrl
 };
 extern int32_t drawMode;
+
+// The toolbar's option bytes that the view's interaction steps read, by index: the precision mode
+// (navigation and tool drags by a tenth), the orbit mode (right and middle drags orbit and pan the
+// view target; also the tag of spline points), the roll mode, and placing a drawn axis by clicks.
+enum UiOption : size_t {
+    UiOptionPrecision = 33,
+    UiOptionOrbit = 35,
+    UiOptionRoll = 37,
+    UiOptionAxisByClicks = 65,
+};
+extern std::array<uint8_t, UiOptionAxisByClicks + 1> uiOptions;
 
 // The number of open in-view popups; 0 without a GUI context.
 int openPopupCount();

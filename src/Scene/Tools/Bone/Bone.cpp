@@ -11,6 +11,11 @@ Bone::Bone(const Shared<Element>& boneElement, const mat34& boneTransform, const
 {
 }
 
+Bone::Bone(const mat34& boneTransform, const mat34& bonePivot, const Material& boneMaterial)
+    : Bone(Shared<Element>(), boneTransform, bonePivot, boneMaterial)
+{
+}
+
 Bone::Bone(FileInput& in) : Tool(Shared<Element>(), mat34(), mat34(), Material()) { readDefaultVersion(in); }
 
 int32_t Bone::type() const { return TypeBone; }

@@ -13,6 +13,8 @@ namespace tav {
 class Bone : public Tool {
 public:
     Bone(const Shared<Element>& element, const mat34& transform, const mat34& pivot, const Material& material);
+    // A bone without element, as the view's bone actions make them.
+    Bone(const mat34& transform, const mat34& pivot, const Material& material);
     // Built from its record: the tool defaults, then the record read in the default layout.
     explicit Bone(FileInput& in);
 
