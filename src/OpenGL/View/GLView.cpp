@@ -67,6 +67,7 @@ void GLView::createTargets()
 GLView::~GLView()
 {
     frameConsumed = 0;
+    releaseSculptors();
     if (!ownsScene)
         return;
     Scene::instance().clearScene(true);

@@ -188,8 +188,15 @@ public:
     void processKeyState();
     // At the end of the frame: an interaction ended this frame is let go.
     void consumeInteractionEnd();
-    // One frame of the mouse gesture, and of the transform drag of the picked object.
+    // The press step (GLViewGestures.cpp): on a frame in which a button went down over the view,
+    // the interaction of the current action begins: navigation, a sculpt stroke of one Sculptor per
+    // symmetry copy, a drawn stroke's next point, the grab or placement of the picked objects with
+    // the command their drag fills, or an edit done at once. A press finding nothing to act on
+    // makes the action navigation (84).
     void updateGesture();
+    // The drag step (GLViewTransformDrag.cpp), on frames without a press or release: the frame's
+    // pointer motion moves the camera, extends a drawn or sculpted stroke, or changes the picked
+    // objects by the action from the previous point to the current one.
     void updateTransformDrag();
     // The drawn stroke turned into the draw tool's element by the creation mode: a curve, a tube's
     // or a revolution's axis, a snake's or array's path, a profile polygon, a fan, a hull or a solid
@@ -493,7 +500,8 @@ public:
     std::deque<Command*> pendingUndo;
     // The axis of the running drag; zero while unset, cleared by every hover update.
     dvec3 dragAxis;
-    // The strokes handed to a tool's stroke operation.
+    // The strokes handed to a tool's stroke operation. The view owns them: the last stroke's stay
+    // (a brush change applies them again) until the next sculpt press or the view's end.
     std::deque<Sculptor*> strokeState;
     // The stroke setting each new Sculptor starts with.
     int32_t defaultStrokeSetting = 13;
@@ -656,6 +664,9 @@ public:
     // Copy-Transform Objects ("Copy-Transform Objects"): a copy of the picked tool at its place
     // becomes the pressed object, which the grab then takes.
     void copyTransformObjects();
+    // The material command a MatchMaterial press pushed, which its drag fills while it is the
+    // newest history entry; null when none was pushed.
+    const Command* pressMaterialCommand = nullptr;
 
 private:
     // The first button is held while a draw stroke is recorded.
@@ -676,6 +687,16 @@ private:
     void placeBetween(const ViewPick& first, const ViewPick& second, bool centred);
     // The symmetry copies of the gizmo frame into componentPicks, each a copy of `pick` at its copy.
     void buildComponentPicks(const ViewPick& pick);
+
+    // The parts of the press step (GLViewGestures.cpp): a left press of the Draw action (clickMode:
+    // the point is one of an axis placed by clicks), of an object action and of a sculpt action,
+    // and the move of the orbit centre to the point under the pointer.
+    void pressDraw(bool clickMode);
+    void pressObjectAction(int32_t code);
+    void pressSculpt(int32_t code);
+    void moveOrbitCentre();
+    // Deletes the sculptors of the stroke.
+    void releaseSculptors();
 
     // Ctrl+Z while drawing: the last point goes, or with one point left the drawing.
     void dropLastDrawnPoint();
@@ -713,6 +734,9 @@ inline GLView* mainView = nullptr;
 
 // The pick a component drag holds on to; Escape during the drag lets it go.
 inline ViewPick componentAnchor;
+
+// The material the material-picking actions took from an object, which the material actions apply.
+inline Material pickedMaterial;
 
 // A mouse button went up this frame: one of pointerState's (previous, current) pairs is (down, up).
 bool anyButtonReleased();

@@ -13,6 +13,7 @@
 #include "Scene/Base/Action.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
+#include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/ToolTreeCheck.h"
 #include "Support/GLViewSuite.h"
 
@@ -98,7 +99,7 @@ protected:
     int32_t addToScene(Tool* tool, Tool* parent = nullptr)
     {
         Scene& scene = Scene::instance();
-        (parent ? parent : scene.root.get())->addChild(tool);
+        (parent ? parent : static_cast<Tool*>(scene.root.get()))->addChild(tool);
         scene.rebuildInstances(false);
         return scene.toolIndex(tool);
     }
