@@ -697,6 +697,15 @@ private:
     void moveOrbitCentre();
     // Deletes the sculptors of the stroke.
     void releaseSculptors();
+    // The parts of the drag step (GLViewTransformDrag.cpp): the drawn stroke's next point, the
+    // camera by the frame's motion (dx, dy, y down), the sculpt stroke's next samples, and the tool
+    // actions, among them the transforms of the picked object and the material match.
+    void extendDrawStroke();
+    void dragCamera(double dx, double dy);
+    void dragSculpt(int32_t code);
+    void dragTool(int32_t code);
+    void transformPickedObject(int32_t code, Tool& tool, bool linked);
+    void dragMatchMaterial(int32_t code, bool linked);
 
     // Ctrl+Z while drawing: the last point goes, or with one point left the drawing.
     void dropLastDrawnPoint();
