@@ -341,6 +341,12 @@ void GLView::pressObjectAction(int32_t code)
         secondPick = ViewPick();
         start();
         return;
+    case ActionSpeed:
+    case ActionDelay: hit ? start() : refuse(); return;
+    case ActionFlipNormals:
+        if (!hit)
+            refuse();
+        return;
     case ActionSharpen:
         (hit && tool && tool->element() && tool->element()->Type() == ElementKindMesh) ? start() : refuse();
         return;

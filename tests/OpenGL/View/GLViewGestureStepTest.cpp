@@ -105,6 +105,8 @@ TEST_F(GLViewGestureStepTest, APressStartsTheActionsInteractionOrRefusesIntoNavi
         {"RemoveAllCollisions on a mesh", ActionRemoveAllCollisions, 0, UnderMesh, false, ActionNavigate, 1, nullptr},
         {"SplitBone on a bone without a parent bone", ActionSplitBone, 0, UnderBone, false, ActionNavigate, 1, nullptr},
         {"Base records the chain", ActionBase, 0, UnderMesh, false, ActionBase, 1, "Transform Objects"},
+        {"Speed on an object", ActionSpeed, 0, UnderMesh, false, ActionSpeed, 1, nullptr},
+        {"Delay on nothing", ActionDelay, 0, UnderNothing, false, ActionNavigate, 1, nullptr},
         {"Duplicate on an object", ActionDuplicate, 0, UnderMesh, false, ActionDuplicate, 1, nullptr},
         {"CaptureMesh needs no hit", ActionCaptureMesh, 0, UnderNothing, false, ActionCaptureMesh, 1, nullptr},
         {"ScaleX does nothing at the press", ActionScaleX, 0, UnderMesh, false, ActionScaleX, 0, nullptr},
