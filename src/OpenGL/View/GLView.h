@@ -747,6 +747,9 @@ inline ViewPick componentAnchor;
 // The material the material-picking actions took from an object, which the material actions apply.
 inline Material pickedMaterial;
 
+// The material of the object a pick found: its tool's, or the pick's own material block without one.
+const Material& materialUnderPick(const ViewPick& pick);
+
 // A mouse button went up this frame: one of pointerState's (previous, current) pairs is (down, up).
 bool anyButtonReleased();
 

@@ -337,7 +337,7 @@ void GLView::pressObjectAction(int32_t code)
     case ActionObjectPickMaterial:
         if (!hit)
             return refuse();
-        pickedMaterial = currentPick.spareMaterial;
+        pickedMaterial = materialUnderPick(currentPick);
         secondPick = ViewPick();
         start();
         return;
@@ -365,7 +365,7 @@ void GLView::pressSculpt(int32_t code)
         return;
     }
     if (code == ActionPickMaterial) {
-        brushMaterial = currentPick.spareMaterial;
+        brushMaterial = materialUnderPick(currentPick);
         return;
     }
     releaseSculptors();
@@ -411,6 +411,12 @@ void GLView::releaseSculptors()
     for (Sculptor* sculptor : strokeState)
         delete sculptor;
     strokeState.clear();
+}
+
+const Material& materialUnderPick(const ViewPick& pick)
+{
+    // Picking leaves the record's material block as constructed; the object's is the one meant.
+    return pick.tool ? pick.tool->material : pick.spareMaterial;
 }
 
 std::deque<Tool*> collectToolChain(Tool* tool)

@@ -236,7 +236,7 @@ void GLView::dragSculpt(int32_t code)
     if (!interacting || !currentPick.hit || strokeState.empty())
         return;
     if (code == ActionPickMaterial) {
-        brushMaterial = secondPick.tool ? secondPick.tool->material : secondPick.spareMaterial;
+        brushMaterial = materialUnderPick(secondPick);
         return;
     }
     const size_t copies = std::min(strokeState.size(), componentPicks.size());
@@ -306,7 +306,7 @@ void GLView::dragTool(int32_t code)
             ViewPick hovered;
             pick(hovered, PickObject, nullptr);
             if (hovered.hit)
-                pickedMaterial = hovered.tool ? hovered.tool->material : hovered.spareMaterial;
+                pickedMaterial = materialUnderPick(hovered);
         }
         return;
     case ActionSpeed:

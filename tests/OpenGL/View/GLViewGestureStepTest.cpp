@@ -199,11 +199,12 @@ TEST_F(GLViewGestureStepTest, ASymmetricSculptPressMakesOneSculptorOfOnePointPer
 TEST_F(GLViewGestureStepTest, PickMaterialTakesTheMaterialWithoutStartingAStroke)
 {
     actions.selected = actions.current = ActionPickMaterial;
-    under(UnderMesh);
+    Tool* tool = under(UnderMesh);
+    tool->material = Material(vec4(100, 200, 300, 8191), vec4(1, 2, 3, 4), 500, 600, false);
     view->brushMaterial = Material();
     press(0);
     view->updateGesture();
-    EXPECT_EQ(view->brushMaterial.words, view->currentPick.spareMaterial.words);
+    EXPECT_EQ(view->brushMaterial.words, tool->material.words);
     EXPECT_EQ(view->interacting, 0);
     EXPECT_TRUE(view->strokeState.empty() || view->strokeState.front()->action != ActionPickMaterial);
 }
