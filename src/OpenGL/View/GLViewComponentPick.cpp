@@ -83,8 +83,11 @@ void GLView::pickComponent(bool fresh)
                                        worldAdjustment);
         pivotFrameInverse = mat34InverseOrIdentity(pivotFrame);
         point = transformPoint(pivotFrameInverse, currentPick.position);
-        const Element* element = tool->element();
-        const mat34 elementFrame = element ? element->inverseScaleMatrix() : mat34();
+        Element* element = tool->element();
+        // A swept shape's pick carries its axis segment as the face, its section segment as the sub-face.
+        const mat34 elementFrame = element
+            ? element->inverseScaleMatrix(point, currentPick.componentPatchFace[2], currentPick.subFace)
+            : mat34();
         componentFrame = composeTransforms(
             composeTransforms(composeTransforms(elementFrame, tool->localMatrix()), currentPick.instanceTransform),
             worldAdjustment);

@@ -440,7 +440,7 @@ void GLWidget::tabKey(bool ctrl)
         // The command switches between point and edge placement as it is made.
         tav::History::instance().pushCommand(new tav::CommandArrayEdgeVert(tool));
     } else if (auto* swept = dynamic_cast<tav::AxisSection*>(element)) {
-        swept->editsSection = !swept->editsSection;
+        swept->editSection = !swept->editSection;
         swept->releaseTemporary();
     } else if (auto* simulated = dynamic_cast<tav::SimCloth*>(element)) {
         simulated->setSimulate(!simulated->simulateOn);

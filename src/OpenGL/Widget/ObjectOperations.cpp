@@ -95,7 +95,7 @@ void subdivideAxisSection(AxisSection& shape)
         subdivideCurve(shape.section);
         return;
     }
-    subdivideCurve(shape.editsSection ? shape.section : shape.axis);
+    subdivideCurve(shape.editSection ? shape.section : shape.axis);
 }
 
 // The bone neighbours of a bone: its parent when that is a bone, then its bone children in order.

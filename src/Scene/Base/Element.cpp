@@ -63,7 +63,7 @@ mat34 Element::normalizationMatrix(float k) const
 
 mat34 Element::denormalizationMatrix() const { return diagonalTransform(normScale, dvec3(normOffset)); }
 
-mat34 Element::inverseScaleMatrix() const { return diagonalTransform(1.0 / double(normScale), dvec3()); }
+mat34 Element::inverseScaleMatrix(dvec3&, int, int) { return diagonalTransform(1.0 / double(normScale), dvec3()); }
 
 Element& Element::setScale(float scale)
 {
@@ -197,7 +197,7 @@ bool Element::hasAxisCurve() const { return false; }
 
 void Element::drawCurve(const mat34&, const ColourBytes&) {}
 
-mat34 Element::sectionMatrix(const mat34& matrix) const { return matrix; }
+mat34 Element::sectionMatrix(const mat34& base, bool) const { return base; }
 
 // ---- 5. Control points and strokes ----------------------------------------------------------
 

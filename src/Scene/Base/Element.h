@@ -84,7 +84,10 @@ public:
     // denormalizationMatrix.
     virtual mat34 normalizationMatrix(float k) const;
     virtual mat34 denormalizationMatrix() const;
-    virtual mat34 inverseScaleMatrix() const;
+    // The frame a component pick edits in: the diagonal 1 / normScale. Swept shapes answer the edit
+    // frame at the picked point (in element coordinates) on the quad of the two segment ordinals,
+    // and may move the point.
+    virtual mat34 inverseScaleMatrix(dvec3& point, int axisSegment, int sectionSegment);
     virtual Element& setScale(float scale);
     virtual Shared<Element> axisCurve() const;
 
@@ -153,8 +156,9 @@ public:
     virtual void drawExtra(const mat34& parentMatrix, int value);
     virtual bool hasAxisCurve() const;
     virtual void drawCurve(const mat34& transform, const ColourBytes& colour);
-    // The base answers the given matrix.
-    virtual mat34 sectionMatrix(const mat34& matrix) const;
+    // The matrix that draws the element's edited curve into the space of `base`, from the curve's
+    // normalised (raw false) or raw coordinates. The base answers `base`.
+    virtual mat34 sectionMatrix(const mat34& base, bool raw) const;
 
     // ---- 5. Control points and strokes -------------------------------------------------------
     virtual bool hasControlPoints(int index) const;

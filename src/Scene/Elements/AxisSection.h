@@ -1,34 +1,110 @@
 #pragma once
 
 // tav::AxisSection: base of the surfaces swept along an axis curve with a section curve
-// (Revoluton, Tube, SolidTube). So far it holds its two curves and the section transform and
-// reads and writes the swept record; the surface itself is built by later work.
+// (Revoluton, Tube, SolidTube). The surface is never stored: it is generated from the two shared
+// curves whenever it is drawn (buildGeometry) or converted (toMesh).
 //
 // Record (128 bytes): tag, size 128, normOffset, normScale, the element indices of the axis and
 // section curves, the section transform (mat34). Older files lack parts of it (load).
+//
+// Index of the sources:
+//   AxisSection.cpp         - construction, element slots, record
+//   AxisSectionMesh.cpp     - toMesh: the swept half-edge mesh
+//   AxisSectionBuffers.cpp  - buildGeometry: the four vertex buffers, six vertices per quad
+//   AxisSectionPick.cpp     - the edit frame at a pick, the edited curve's display and strokes
+//   SweptMaterials.h        - the corner materials of both builders
+//
+// Ring vertex (i, j) is axisFrame(i) applied to sectionPoint(section point j); the quad of axis
+// segment e and section segment h has the ids component, patch and face = (e << 16) | h.
 
 #include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Elements/ElementVBO.h"
+
+#include <utility>
 
 namespace tav {
 
 class AxisSection : public MeshVBO {
 public:
-    explicit AxisSection(const mat34& sectionTransform);
+    AxisSection(const Shared<Curve>& path, const Shared<Curve>& ring, const mat34& ringTransform, int initialDataType);
+    // Shares both curves; the copy has no edit curve of its own and no running stroke, so a
+    // temporary edit curve keeps one owner.
+    AxisSection(const AxisSection& other);
+    AxisSection& operator=(const AxisSection&) = delete;
+    // Deletes a temporary edit curve; the handles release the curves.
+    ~AxisSection() override;
 
+    // ---- element slots ---------------------------------------------------------------------------
+    // The axis curve's box of its stored positions.
+    Box boundingBox(const mat34& T) const override;
+    // The edit frame at a picked surface point (AxisSectionPick.cpp).
+    mat34 inverseScaleMatrix(dvec3& point, int axisSegment, int sectionSegment) override;
+    // The edit target: the section when editSection, else the axis.
+    Shared<Element> axisCurve() const override;
+    void changed(int mode) override;
     bool hasMeshGeometry() const override;
-    int32_t recordSize() const override;
-    void save(std::ostream& out, const ElementIndexMap& elements) const override;
-    void load(FileInput& in) override;
+    // The swept mesh, or null when either curve has no segments.
+    Mesh* toMesh() override;
+    // One subdivision step of both curves, then touch.
+    void updateGeometry(int mode) override;
+    bool releaseTemporary() override;
     // The element itself, then the axis and the section with what they hold.
     void collectElements(std::vector<Element*>& elements) override;
     void updateSubElements(const std::vector<Shared<Element>>& elements) override;
+    // Every buffer dirty and the change stamp.
+    void touch() override;
+    bool buildGeometry() override;
+    bool hasAxisCurve() const override;
+    void drawCurve(const mat34& transform, const ColourBytes& colour) override;
+    mat34 sectionMatrix(const mat34& base, bool raw) const override;
+    bool hasControlPoints(int index) const override;
+    void drawControlPoints(const mat34& viewMatrix, const vec4& viewport) override;
+    bool moveControlPoint(int index, const mat34& transform) override;
+    bool setControlPointValue(int index, double value) override;
+    void invalidate() override;
+    int32_t recordSize() const override;
+    void save(std::ostream& out, const ElementIndexMap& elements) const override;
+    void load(FileInput& in) override;
+    bool isDataType1() const override;
+
+    // ---- swept-shape slots -----------------------------------------------------------------------
+    // A copy holding a fresh clone of the section (true) or of the axis (false), sharing the other.
+    virtual AxisSection* copyWithOwnCurve(bool ofSection) = 0;
+    virtual void setAxisCurve(const Shared<Element>& curve);
+    virtual void setSectionCurve(const Shared<Element>& curve);
+    // The frame placing the section ring at axis point i; collapsed: the ring shrinks to a point.
+    virtual mat34 axisFrame(int i, bool& collapsed) const = 0;
+    // The axis curve itself becomes the edit curve.
+    virtual void prepareEditCurve();
+    virtual bool needsAxisFrames() const;
+    // The axis curve's bounding-sphere fit, its normalisation copied.
+    virtual void updateBoundingSphere(int mode);
+    virtual mat34 getSectionTransform() const;
+    // The section point normalised by its curve, then placed by sectionTransform.
+    virtual vec3 sectionPoint(const vec3& p) const;
+
+    // ---- picking (AxisSectionPick.cpp) ------------------------------------------------------------
+    // Bilinear parameters of point on the quad A (0,0), B (1,0), C (1,1), D (0,1): ten steps of
+    // subdivision, the centre of the last cell.
+    static std::pair<double, double> findQuadParameters(const dvec3& point, const dvec3& A, const dvec3& B,
+                                                        const dvec3& C, const dvec3& D);
+    // Whether point lies in the sub-quad of corner K with the midpoints M1, M2 about the centre O.
+    static bool inCornerWedge(const dvec3& point, const dvec3& K, const dvec3& M1, const dvec3& O, const dvec3& M2);
 
     Shared<Curve> axis;
     Shared<Curve> section;
+    // The curve drawn and edited over the surface: null, the axis or section curve itself, or a
+    // temporary curve this element owns (the revolution's meridian).
+    Element* editCurve = nullptr;
+    bool strokeActive = false;
+    // The section curve, not the axis, is the edit target (a key of the view toggles it).
+    bool editSection = false;
+    mat34 editFrame;
+    mat34 strokeTransform;
+    mat34 pickFrame;
+    vec3 pickSection;
+    float strokeScale = 1.0f;
     mat34 sectionTransform;
-    // The section curve, not the axis, is the one edited (Tab switches).
-    uint8_t editsSection = 0;
     // Indices of the two curves in the loaded element list, until updateSubElements.
     int32_t axisIndex = -1;
     int32_t sectionIndex = -1;
@@ -38,6 +114,15 @@ public:
     virtual mat34 impliedSectionTransform() const;
 
 protected:
+    // A stroke on the section curve, mapped into its coordinates; then the end-of-stroke rule.
+    void strokeSection(const std::deque<Sculptor*>& strokes);
+    // When the front gesture has ended the edit curve is let go; strokeActive follows it.
+    void finishStrokeStep(const std::deque<Sculptor*>& strokes);
+    // Whether editCurve is a curve this element owns (neither curve's own).
+    bool editCurveIsTemporary() const;
+    // Deletes a temporary edit curve and clears editCurve.
+    void dropEditCurve();
+
     // Whether records of this version store the section transform.
     virtual bool storesSectionTransform(int32_t version) const;
 
@@ -45,5 +130,8 @@ private:
     // Files without header read with the nested layout hold the two curves as element records.
     void readNestedCurves(FileInput& in);
 };
+
+// The curve a handle of an element holds, or an empty handle when it holds no curve.
+Shared<Curve> curveHandleOf(const Shared<Element>& element);
 
 } // namespace tav

@@ -354,6 +354,7 @@ LoadResult loadScene(Scene& target, const std::string& path)
     payloads.drop(PayloadKind::RenderSettings);
     payloads.drop(PayloadKind::Includes);
     discardedElementCount = 0;
+    convertedProfileCurves.clear();
 
     report(QString::fromStdString("Loading '" + path + "' ..."), Communicate::Information);
     FileInput in(QString::fromStdString(path));

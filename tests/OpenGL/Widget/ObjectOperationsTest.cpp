@@ -182,7 +182,7 @@ TEST_F(ObjectOperationsTest, SweptShapesSubdivideTheMenusPartOrBothOutsideSculpt
     EXPECT_EQ(lastGroup().commands.size(), 2u);
 
     ActStruct::instance().setAction(ActionAdd);
-    tube->editsSection = 0;
+    tube->editSection = false;
     subdivideObject(tool);
     EXPECT_EQ(counts(), (Counts{9, 9})) << "a sculpt action: the edited curve";
     history.moveTo(-1);

@@ -84,7 +84,9 @@ TEST_F(ElementTest, NormalisationWithScaleAndOffset)
     EXPECT_EQ(element.normalizationMatrix(4.0f), diagonal(2.0, dvec3(-2, -4, -6)));
     EXPECT_EQ(element.normalizationMatrix(1.0f), diagonal(0.5, dvec3(-0.5, -1, -1.5)));
     EXPECT_EQ(element.denormalizationMatrix(), diagonal(2.0, dvec3(1, 2, 3)));
-    EXPECT_EQ(element.inverseScaleMatrix(), diagonal(0.5, dvec3()));
+    dvec3 picked(1, 2, 3);
+    EXPECT_EQ(element.inverseScaleMatrix(picked, 0, 0), diagonal(0.5, dvec3()));
+    EXPECT_EQ(picked, dvec3(1, 2, 3));
     EXPECT_EQ(composeTransforms(element.denormalizationMatrix(), element.normalizationMatrix(1.0f)), mat34());
 }
 

@@ -34,6 +34,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tav {
@@ -198,6 +199,11 @@ public:
     int segmentBetween(int p, int q) const;
     // The first segment of s's chain, or s itself on a ring.
     int chainEnd(int s) const;
+    // The used points in the order pointList lists them.
+    std::vector<int> pointWalkOrder() const;
+    // Running position in pointWalkOrder to point index: vertex k of a cap made from pointList lies
+    // on section point map[k].
+    std::unordered_map<int, int> capWeldMap() const;
     // Sum of the segments' lengths over current positions.
     double length() const;
     // Columns normal, tangent x normal, tangent of segment s's frame.

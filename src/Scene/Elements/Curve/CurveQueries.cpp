@@ -127,13 +127,13 @@ float Curve::pointScale(int p) const
     return isRecordIndex(p, pointData.size()) ? halfToFloat(pointData[size_t(p)].scale) : 1.0f;
 }
 
-std::vector<vec3> Curve::pointList(const mat34& T) const
+std::vector<int> Curve::pointWalkOrder() const
 {
-    std::vector<vec3> list;
+    std::vector<int> order;
     if (invalid)
-        return list;
+        return order;
     const size_t count = points.size();
-    list.reserve(count);
+    order.reserve(count);
     std::vector<bool> listed(count, false);
     for (size_t first = 0; first < count; ++first) {
         if (!points[first].used() || listed[first])
@@ -157,16 +157,36 @@ std::vector<vec3> Curve::pointList(const mat34& T) const
         from = -1;
         for (int at = start; at != -1 && !listed[size_t(at)];) {
             listed[size_t(at)] = true;
-            list.push_back(normalizePoint(currentPosition(at)));
+            order.push_back(at);
             const int next = nextPoint(at, from);
             from = at;
             at = next;
         }
     }
+    return order;
+}
+
+std::vector<vec3> Curve::pointList(const mat34& T) const
+{
+    const std::vector<int> order = pointWalkOrder();
+    std::vector<vec3> list;
+    list.reserve(order.size());
+    for (int p : order)
+        list.push_back(normalizePoint(currentPosition(p)));
     if (!(T == mat34()))
         for (vec3& p : list)
             p = vec3(mat34TransformPoint(T, dvec3(p)));
     return list;
+}
+
+std::unordered_map<int, int> Curve::capWeldMap() const
+{
+    const std::vector<int> order = pointWalkOrder();
+    std::unordered_map<int, int> map;
+    map.reserve(order.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        map[int(k)] = order[k];
+    return map;
 }
 
 } // namespace tav

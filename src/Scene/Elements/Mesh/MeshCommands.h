@@ -81,6 +81,10 @@ public:
         Command::redo();
     }
 
+    Target* changedElement() const { return target; }
+    // Another element takes the entries (one whose stroke ran on a stand-in, such as a meridian).
+    void retarget(Target* element) { target = element; }
+
     std::deque<Entry> entries;
 
 protected:

@@ -5,6 +5,7 @@
 // while the GUI thread leaves them alone.
 
 #include <cstdint>
+#include <unordered_set>
 
 namespace tav {
 
@@ -23,5 +24,10 @@ extern bool olderRevolutionRecordFlag;
 // Elements the factory built and then discarded because their record was damaged or unusable.
 // The scene reader resets it at the start of a load and counts them with the elements it deletes.
 extern int32_t discardedElementCount;
+
+// Profile curves of old revolution records already turned into the current axes during this load,
+// so that a profile several revolutions share is turned once. The scene reader empties it at the
+// start of a load.
+extern std::unordered_set<const void*> convertedProfileCurves;
 
 } // namespace tav

@@ -1,0 +1,397 @@
+// Tubes, solid tubes and revolutions swept from real curves: their meshes through check() with
+// their counts, volumes and caps, the corner materials, the quad parameter search and the edit
+// frame at a pick, copies with their own curves, and the vertex buffers read back on the context.
+
+#include "Scene/Base/FrameNumber.h"
+#include "Scene/Elements/Curve/CurveShapes.h"
+#include "Scene/Elements/ElementFactory.h"
+#include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/Elements/Mesh/PackedNormal.h"
+#include "Scene/Elements/Revoluton.h"
+#include "Scene/Elements/SolidTube.h"
+#include "Scene/Elements/SweptMaterials.h"
+#include "Scene/File/Records/ElementChunkTag.h"
+#include "Scene/RecordFixtures.h"
+#include "Support/GLTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace tav::test {
+namespace {
+
+constexpr float TURN = 6.2831855f;
+
+Shared<Curve> polygonSection(int sides) { return Shared<Curve>(makeRegularPolygonCurve(sides, false, 0.0f, TURN)); }
+
+Shared<Curve> orientedAxis(const std::vector<vec3>& points, const std::vector<float>& scales, bool closed = false)
+{
+    return Shared<Curve>(new Curve(points, scales, {}, closed));
+}
+
+Shared<Curve> straightAxis(float length) { return orientedAxis({vec3(0, 0, 0), vec3(0, 0, length)}, {1, 1}); }
+
+struct MeshCounts {
+    int vertices = 0, edges = 0, faces = 0, borderHalfEdges = 0;
+    int euler() const { return vertices - edges + faces; }
+};
+
+MeshCounts countsOf(const Mesh& mesh)
+{
+    MeshCounts c;
+    int halfEdges = 0;
+    for (size_t i = 0; i < mesh.verts.size(); ++i)
+        c.vertices += mesh.verts[i].active() ? 1 : 0;
+    for (size_t i = 0; i < mesh.edges.size(); ++i) {
+        if (!mesh.edges[i].active())
+            continue;
+        ++halfEdges;
+        c.borderHalfEdges += mesh.edges[i].h < 0 ? 1 : 0;
+    }
+    for (size_t i = 0; i < mesh.faces.size(); ++i)
+        c.faces += mesh.faces[i].active() ? 1 : 0;
+    c.edges = (halfEdges + c.borderHalfEdges) / 2;
+    return c;
+}
+
+// Area of the swept section: the shoelace sum of its placed points about their centre (a flat
+// ring in the section's xy plane).
+double sectionArea(const AxisSection& shape)
+{
+    const Curve& s = *shape.section;
+    const std::vector<int> order = s.pointWalkOrder();
+    double twice = 0.0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const vec3 a = shape.sectionPoint(s.points[size_t(order[k])].position);
+        const vec3 b = shape.sectionPoint(s.points[size_t(order[(k + 1) % order.size()])].position);
+        twice += double(a.x) * double(b.y) - double(b.x) * double(a.y);
+    }
+    return std::fabs(twice) / 2.0;
+}
+
+class SweptShapesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        elementsAtStart = Element::COUNT;
+        ++gFrameNumber;
+    }
+    void TearDown() override { EXPECT_EQ(Element::COUNT, elementsAtStart); }
+
+    int elementsAtStart = 0;
+};
+
+TEST_F(SweptShapesTest, ATubeOfTwoAxisPointsHasTwoOpenRingsOfTheSection)
+{
+    Tube tube(straightAxis(2.0f), polygonSection(24), mat34());
+    std::unique_ptr<Mesh> mesh(tube.toMesh());
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->check(), "");
+    const MeshCounts c = countsOf(*mesh);
+    EXPECT_EQ(c.vertices, 48);
+    EXPECT_EQ(c.faces, 24);
+    EXPECT_EQ(c.borderHalfEdges, 48);
+    EXPECT_EQ(mesh->normScale, tube.normScale);
+
+    Tube empty(Shared<Curve>(new Curve()), polygonSection(24), mat34());
+    EXPECT_EQ(empty.toMesh(), nullptr);
+    EXPECT_FALSE(empty.buildGeometry());
+}
+
+// The caps join the end rings without a vertex of their own and face out at both ends, also when
+// the section carries a point the cap's triangulation leaves out.
+TEST_F(SweptShapesTest, ASolidTubeIsClosedByItsWeldedCaps)
+{
+    struct Case {
+        const char* name;
+        bool nearDuplicate;
+    };
+    for (const Case& c : {Case{"24-gon", false}, Case{"24-gon with a point doubled", true}}) {
+        Shared<Curve> section = polygonSection(24);
+        if (c.nearDuplicate) {
+            const vec3 at = section->points[5].position + vec3(2e-5f, 0, 0);
+            section->splitSegment(section->segmentBetween(5, 6), -1, false);
+            section->points.back().position = at;
+            section->changed(0);
+        }
+        const int S = int(section->points.size());
+        LogLines log;
+        SolidTube solid(straightAxis(3.0f), section, diagonalTransform(1.5, dvec3()), Shared<Mesh>());
+        std::unique_ptr<Mesh> mesh(solid.toMesh());
+        ASSERT_TRUE(mesh) << c.name;
+        EXPECT_EQ(mesh->check(), "") << c.name;
+        const MeshCounts n = countsOf(*mesh);
+        EXPECT_EQ(n.borderHalfEdges, 0) << c.name;
+        EXPECT_EQ(n.euler(), 2) << c.name;
+        EXPECT_EQ(int(mesh->verts.size()), 2 * S) << c.name << ": no vertex beyond the rings";
+        const double expected = 6.0 * sectionArea(solid) * 3.0;
+        EXPECT_GT(mesh->signedVolumeTimes6(), 0.0) << c.name;
+        EXPECT_NEAR(mesh->signedVolumeTimes6(), expected, expected * 1e-6) << c.name;
+        EXPECT_TRUE(log.texts().empty()) << c.name << ": " << (log.texts().empty() ? "" : log.texts().front());
+    }
+}
+
+TEST_F(SweptShapesTest, AnEndOfScaleOneHalfHalvesItsCap)
+{
+    SolidTube solid(orientedAxis({vec3(0, 0, 0), vec3(0, 0, 1)}, {1.0f, 0.5f}), polygonSection(24), mat34(),
+                    Shared<Mesh>());
+    std::vector<ElementInstance> pieces;
+    solid.capInstances(pieces, false);
+    ASSERT_EQ(pieces.size(), 2u);
+    for (const ElementInstance& cap : pieces) {
+        const int point = std::abs(solid.axis->endPoints[size_t(&cap - pieces.data())]) - 1;
+        const double scale = matrixUniformScale(cap.transform.linear());
+        EXPECT_NEAR(scale, point == 1 ? 0.5 : 1.0, 1e-3) << point;
+    }
+}
+
+TEST_F(SweptShapesTest, AClosedAxisAndSectionMakeAClosedTubeWithoutCaps)
+{
+    Shared<Curve> ring(makeRegularPolygonCurve(12, false, 0.0f, TURN));
+    ring->setOriented(true);
+    ring->changed(0);
+    SolidTube solid(ring, polygonSection(8), diagonalTransform(0.3, dvec3()), Shared<Mesh>());
+    std::vector<ElementInstance> pieces;
+    solid.renderList(pieces);
+    EXPECT_EQ(pieces.size(), 1u);
+    std::unique_ptr<Mesh> mesh(solid.toMesh());
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->check(), "");
+    const MeshCounts n = countsOf(*mesh);
+    EXPECT_EQ(n.borderHalfEdges, 0);
+    EXPECT_EQ(n.euler(), 0);
+}
+
+TEST_F(SweptShapesTest, AUniqueSectionRebuildsTheOwnCapAndAUniqueAxisSharesIt)
+{
+    SolidTube solid(straightAxis(1.0f), polygonSection(6), mat34(), Shared<Mesh>());
+    ASSERT_TRUE(solid.capMesh);
+    std::unique_ptr<AxisSection> ownSection(solid.copyWithOwnCurve(true));
+    std::unique_ptr<AxisSection> ownAxis(solid.copyWithOwnCurve(false));
+    std::unique_ptr<Element> clone(solid.clone());
+    auto& bySection = static_cast<SolidTube&>(*ownSection);
+    auto& byAxis = static_cast<SolidTube&>(*ownAxis);
+    auto& cloned = static_cast<SolidTube&>(*clone);
+    EXPECT_NE(bySection.section.object, solid.section.object);
+    EXPECT_EQ(bySection.axis.object, solid.axis.object);
+    ASSERT_TRUE(bySection.capMesh);
+    EXPECT_NE(bySection.capMesh.object, solid.capMesh.object);
+    EXPECT_FALSE(bySection.capMesh->isEmpty());
+    EXPECT_EQ(byAxis.capMesh.object, solid.capMesh.object);
+    EXPECT_NE(byAxis.axis.object, solid.axis.object);
+    ASSERT_TRUE(cloned.capMesh);
+    EXPECT_NE(cloned.capMesh.object, solid.capMesh.object);
+    EXPECT_NE(cloned.section.object, solid.section.object);
+}
+
+TEST_F(SweptShapesTest, ARevolutionOfAnUprightProfileIsACylinderCentredOnZ)
+{
+    Shared<Curve> profile(new Curve({vec3(1, 0, 0), vec3(1, 0, 1)}, false, 1));
+    Revoluton revolution(profile, polygonSection(24), diagonalTransform(2.0, dvec3()));
+    EXPECT_EQ(revolution.normOffset.x, 0.0f);
+    EXPECT_EQ(revolution.normOffset.y, 0.0f);
+    std::unique_ptr<Mesh> mesh(revolution.toMesh());
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->check(), "");
+    EXPECT_EQ(countsOf(*mesh).faces, 24);
+    for (size_t i = 0; i < mesh->verts.size(); ++i) {
+        const vec3 p = mesh->verts[i].pos;
+        EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y), 1.0f, 1e-5f) << i;
+    }
+}
+
+TEST_F(SweptShapesTest, APoleCollapsesItsRingToOneVertexWithAFan)
+{
+    Shared<Curve> profile(new Curve({vec3(0, 0, 0.5f), vec3(1, 0, 0.5f), vec3(1, 0, 1.5f)}, false, 1));
+    Revoluton revolution(profile, polygonSection(24), diagonalTransform(2.0, dvec3()));
+    std::unique_ptr<Mesh> mesh(revolution.toMesh());
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->check(), "");
+    const MeshCounts n = countsOf(*mesh);
+    EXPECT_EQ(n.vertices, 1 + 2 * 24);
+    EXPECT_EQ(n.faces, 48);
+    int onPole = 0;
+    for (size_t i = 0; i < mesh->verts.size(); ++i)
+        onPole += mesh->verts[i].active() && std::fabs(mesh->verts[i].pos.x) < 1e-6f
+            && std::fabs(mesh->verts[i].pos.y) < 1e-6f;
+    EXPECT_EQ(onPole, 1);
+
+    // A half circle from pole to pole closes the surface.
+    std::vector<vec3> half;
+    for (int k = 0; k <= 8; ++k)
+        half.push_back(vec3(std::sin(float(k) * TURN / 16.0f), 0, std::cos(float(k) * TURN / 16.0f)));
+    Revoluton sphere(Shared<Curve>(new Curve(half, false, 1)), polygonSection(24), diagonalTransform(2.0, dvec3()));
+    std::unique_ptr<Mesh> closed(sphere.toMesh());
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->check(), "");
+    EXPECT_EQ(countsOf(*closed).borderHalfEdges, 0);
+    EXPECT_EQ(countsOf(*closed).euler(), 2);
+}
+
+TEST_F(SweptShapesTest, UnrevolvingAMeridianPointGivesTheProfilePointBack)
+{
+    for (const vec3& at : {vec3(1, 0, 0), vec3(0.6f, 0.8f, 0.1f), vec3(-0.3f, 2.0f, -0.4f)}) {
+        vec3 p(0.7f, -0.2f, 1.3f);
+        const vec3 original = p;
+        p = Revoluton::meridianPoint(p, at);
+        Revoluton::unrevolvePoint(p, at);
+        EXPECT_NEAR(p.x, original.x, 1e-5f);
+        EXPECT_NEAR(p.y, original.y, 1e-5f);
+        EXPECT_NEAR(p.z, original.z, 1e-5f);
+    }
+    // A section point on the section's axis has no direction: the point stays, finite.
+    vec3 p(1, 2, 3);
+    Revoluton::unrevolvePoint(p, vec3(0, 0, 1));
+    EXPECT_EQ(p, vec3(1, 2, 3));
+}
+
+TEST_F(SweptShapesTest, CornerMaterialsMultiplyChannelsAndAddRoughnessAboutTheMiddle)
+{
+    const MaterialWords middle = Material::DEFAULT_WORDS;
+    Material mixed;
+    mixed.words = multiplySweptMaterials(middle, middle);
+    EXPECT_EQ(mixed.roughness(), 2048);
+    EXPECT_EQ(mixed.metalness(), 2048);
+    EXPECT_EQ(mixed.words[0] >> 19, (0x1FFFu * 0x1FFFu) >> 13);
+    Material rough;
+    rough.words = {0xFFF8003Fu, 0xFFF8003Fu, 0xFFF8003Fu, 0xFFF8003Fu};
+    Material both;
+    both.words = multiplySweptMaterials(rough.words, rough.words);
+    EXPECT_EQ(both.roughness(), 4095);
+    EXPECT_EQ(both.metalness(), 4095);
+    Material half;
+    half.words = {0x7FF80020u, 0xFFF80020u, 0xFFF80000u, 0xFFF80000u};
+    EXPECT_EQ(multiplySweptMaterials(half.words, middle)[0] >> 19, (0xFFFu * 0x1FFFu) >> 13);
+
+    const SweptMaterialSources axisOnly{true, false}, sectionOnly{false, true};
+    CurveSegmentMaterials axisPair, sectionPair;
+    axisPair.b = half.words;
+    sectionPair.a = rough.words;
+    EXPECT_EQ(sweptCornerMaterial(axisOnly, axisPair, sectionPair, 1, 0), half.words);
+    EXPECT_EQ(sweptCornerMaterial(sectionOnly, axisPair, sectionPair, 1, 0), rough.words);
+}
+
+TEST_F(SweptShapesTest, TheQuadSearchEndsInTheCellOfThePoint)
+{
+    const dvec3 A(0, 0, 0), B(1, 0, 0), C(1, 1, 0), D(0, 1, 0);
+    const auto corner = AxisSection::findQuadParameters(A, A, B, C, D);
+    EXPECT_NEAR(corner.first, 1.0 / 2048.0, 1e-12);
+    EXPECT_NEAR(corner.second, 1.0 / 2048.0, 1e-12);
+    const auto centre = AxisSection::findQuadParameters(dvec3(0.5, 0.5, 0), A, B, C, D);
+    EXPECT_NEAR(centre.first, 0.5, 1.0 / 1024.0);
+    EXPECT_NEAR(centre.second, 0.5, 1.0 / 1024.0);
+    const auto inside = AxisSection::findQuadParameters(dvec3(0.3, 0.8, 0), A, B, C, D);
+    EXPECT_NEAR(inside.first, 0.3, 1.0 / 1024.0);
+    EXPECT_NEAR(inside.second, 0.8, 1.0 / 1024.0);
+}
+
+TEST_F(SweptShapesTest, APickSetsTheEditFrameOnlyOutsideAStrokeAndForSegmentsThatExist)
+{
+    Tube tube(straightAxis(2.0f), polygonSection(24), mat34());
+    tube.editSection = true;
+    const mat34 before = tube.editFrame;
+    dvec3 point(0, 0, 1);
+    EXPECT_EQ(tube.inverseScaleMatrix(point, 5, 0), before);
+    EXPECT_EQ(tube.inverseScaleMatrix(point, 0, 24), before);
+    EXPECT_FALSE(tube.hasAxisCurve());
+
+    const CurveSegment& h = tube.section->segments[3];
+    point = dvec3(tube.sectionPoint(tube.section->points[size_t(h.a)].position)) + dvec3(0, 0, 1);
+    const mat34 frame = tube.inverseScaleMatrix(point, 0, 3);
+    EXPECT_NE(frame, before);
+    EXPECT_EQ(tube.editCurve, tube.section.object);
+    EXPECT_NEAR(tube.pickFrame.translation().z, 1.0, 1e-3);
+
+    tube.strokeActive = true;
+    dvec3 elsewhere(0, 0, 0);
+    EXPECT_EQ(tube.inverseScaleMatrix(elsewhere, 0, 10), frame);
+}
+
+TEST_F(SweptShapesTest, ACopyOfARevolutionWithAMeridianOwnsNone)
+{
+    Shared<Curve> profile(new Curve({vec3(1, 0, 0), vec3(1, 0, 1)}, false, 1));
+    auto revolution = std::make_unique<Revoluton>(profile, polygonSection(24), diagonalTransform(2.0, dvec3()));
+    dvec3 point(1, 0, 0.5);
+    revolution->inverseScaleMatrix(point, 0, 0);
+    ASSERT_TRUE(revolution->hasAxisCurve());
+    EXPECT_NE(revolution->editCurve, profile.object);
+    std::unique_ptr<Element> copy(new Revoluton(*revolution));
+    EXPECT_FALSE(copy->hasAxisCurve());
+    revolution.reset();
+    copy.reset();
+}
+
+// A revolution record of an old file stores its section as a side count, which must make a ring.
+TEST_F(SweptShapesTest, AnOldRevolutionWithADamagedSideCountIsNotLoaded)
+{
+    for (int32_t sides : {0, 1, -3, 65537, 2000000000}) {
+        SceneVersion version(0, true);
+        LogLines log;
+        const std::string curve = framed(ElementTagCurve, ByteWriter().vec(vec3()).f32(1.0f).i32(0).i32(0).bytes());
+        const std::string body = ByteWriter().vec(vec3()).f32(1.0f).i32(sides).raw(curve).bytes();
+        RecordFile file(framed(ElementTagRevolutonOlder, body));
+        std::unique_ptr<Element> read(readElement(file.input()));
+        EXPECT_FALSE(read) << sides;
+        ASSERT_EQ(log.texts().size(), 1u) << sides;
+        EXPECT_NE(log.texts().front().find("damaged revolution"), std::string::npos);
+    }
+}
+
+class SweptBuffersTest : public GLTest {
+protected:
+    template <class T>
+    static std::vector<T> bufferContents(const VertexBuffer& buffer)
+    {
+        GLint bytes = 0;
+        glBindBuffer(GL_ARRAY_BUFFER, buffer.id);
+        glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+        std::vector<T> v(size_t(bytes) / sizeof(T));
+        glGetBufferSubData(GL_ARRAY_BUFFER, 0, bytes, v.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return v;
+    }
+};
+
+TEST_F(SweptBuffersTest, SixVerticesPerQuadCarryTheQuadsIdsAndSmoothNormalsAcrossTheSeam)
+{
+    ++gFrameNumber;
+    Shared<Curve> axis =
+        orientedAxis({vec3(0, 0, 0), vec3(0, 0, 1), vec3(0, 0, 2), vec3(0, 0, 3), vec3(0, 0, 4)}, {1, 1, 1, 1, 1});
+    Tube tube(axis, polygonSection(8), mat34());
+    ASSERT_TRUE(tube.buildGeometry());
+    EXPECT_FALSE(tube.buffersDirty());
+    EXPECT_EQ(tube.drawVertexCount(), 4 * 8 * 6);
+    const std::vector<vec3> positions = bufferContents<vec3>(*tube.buffers[0]);
+    const std::vector<uint32_t> normals = bufferContents<uint32_t>(*tube.buffers[1]);
+    const std::vector<std::array<int32_t, 3>> ids = bufferContents<std::array<int32_t, 3>>(*tube.buffers[2]);
+    ASSERT_EQ(positions.size(), 192u);
+    ASSERT_EQ(ids.size(), 192u);
+    const size_t quad35 = (3 * 8 + 5) * 6;
+    for (size_t v = 0; v < 6; ++v)
+        EXPECT_EQ(ids[quad35 + v][2], (3 << 16) | 5);
+    // The seam of the closed section: the last quad's c1 and the first quad's c0 share a point.
+    const CurveSegment& last = tube.section->segments[7];
+    const CurveSegment& first = tube.section->segments[0];
+    ASSERT_EQ(last.b, first.a);
+    EXPECT_EQ(normals[(7) * 6 + 2], normals[0]);
+    for (uint32_t n : normals)
+        EXPECT_NEAR(length(unpackNormal(n)), 1.0f, 0.01f);
+    EXPECT_TRUE(bufferContents<uint32_t>(*tube.buffers[3]).empty()) << "no materials without a type-1 curve";
+
+    // Only the dirty stream is rebuilt.
+    const GLuint idsName = tube.buffers[2]->id;
+    tube.buffers[0]->dirty = true;
+    glBindBuffer(GL_ARRAY_BUFFER, idsName);
+    const int32_t poison[3] = {-7, -7, -7};
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof poison, poison);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ASSERT_TRUE(tube.buildGeometry());
+    using IdWords = std::array<int32_t, 3>;
+    EXPECT_EQ(bufferContents<IdWords>(*tube.buffers[2])[0][0], -7);
+}
+
+} // namespace
+} // namespace tav::test
