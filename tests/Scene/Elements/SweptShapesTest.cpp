@@ -7,6 +7,8 @@
 #include "Scene/Elements/ElementFactory.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/PackedNormal.h"
+#include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
+#include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/Elements/Revoluton.h"
 #include "Scene/Elements/SolidTube.h"
 #include "Scene/Elements/SweptMaterials.h"
@@ -132,6 +134,26 @@ TEST_F(SweptShapesTest, ASolidTubeIsClosedByItsWeldedCaps)
         EXPECT_NEAR(mesh->signedVolumeTimes6(), expected, expected * 1e-6) << c.name;
         EXPECT_TRUE(log.texts().empty()) << c.name << ": " << (log.texts().empty() ? "" : log.texts().front());
     }
+}
+
+// The arc of the rotation handles and the creation modes' helix are solid tubes made meshes.
+TEST_F(SweptShapesTest, TheArcMeshAndTheHelixTubeAreClosed)
+{
+    LogLines log;
+    std::unique_ptr<Mesh> helix(makeHelixTubeMesh(2, 64, 16));
+    const Shared<Mesh> arc = MeshArc().mesh;
+    for (const Mesh* mesh : {helix.get(), arc.object}) {
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(mesh->check(), "");
+        const MeshCounts n = countsOf(*mesh);
+        EXPECT_EQ(n.borderHalfEdges, 0);
+        EXPECT_EQ(n.euler(), 2);
+        EXPECT_GT(mesh->signedVolumeTimes6(), 0.0);
+    }
+    EXPECT_EQ(countsOf(*helix).vertices, 65 * 16);
+    const vec3 p = helix->verts[0].pos;
+    EXPECT_NEAR(length(p - vec3(0, 1, 0)), 0.3f, 1e-5f);
+    EXPECT_TRUE(log.texts().empty());
 }
 
 TEST_F(SweptShapesTest, AnEndOfScaleOneHalfHalvesItsCap)

@@ -30,6 +30,7 @@
 namespace tav {
 
 class Mesh;
+class SolidTube;
 
 // ---- square pyramid and quads ---------------------------------------------------------------------
 // Base (0,0,0), (1,0,0), (1,1,0), (0,1,0) facing -z, apex (0.5, 0.5, 1); five faces, no sharp side.
@@ -73,6 +74,15 @@ Mesh* makeCapsuleMesh(float radius, float length, int segments, bool sharpJoints
 // pyramid head of base side headSize at z = length, its point at length + headSize. Three closed
 // pieces; not finished by `changed`, so its normalisation is the identity.
 Mesh* makeArrowMesh(float length, float headSize);
+
+// ---- helix tube -----------------------------------------------------------------------------------
+// A solid tube (own caps) along makeHelixCurve(samples, turns) with a regular polygon of `sides` as
+// its section, scaled by sectionScale.
+SolidTube* makeHelixSolidTube(int turns, int samples, int sides, float sectionScale);
+// The mesh of such a tube with its rings moved onto the tube of radius 0.3 about the helix of radius
+// 1 along x from 0 to 2, their normals pointing away from the helix (kept by the next normal
+// update); the caps are welded on.
+Mesh* makeHelixTubeMesh(int turns, int samples, int sides);
 
 // ---- gear -----------------------------------------------------------------------------------------
 // A ring gear in the xy plane: bore radius r0, root radius r1, tip radius r2, face width

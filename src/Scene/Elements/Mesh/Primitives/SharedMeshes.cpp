@@ -1,7 +1,10 @@
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 
+#include "Communicate.h"
 #include "OpenGL/Shaders/Shader.h"
+#include "Scene/Elements/Curve/CurveShapes.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
+#include "Scene/Elements/SolidTube.h"
 
 #include <utility>
 
@@ -41,7 +44,19 @@ MeshQuad::MeshQuad() : mesh(makeQuadMesh(true)) {}
 
 MeshArrow::MeshArrow() : mesh(makeArrowMesh(10.0f, 2.0f)) {}
 
-MeshArc::MeshArc() : mesh(new Mesh(0)) {}
+// A bar of section 0.1 by 1 (normalised by 9) bent along a 30-degree arc, from 30 degrees on.
+MeshArc::MeshArc()
+{
+    Communicate::instance().setQuiet();
+    Shared<Curve> section(makeRectangleCurve(0.1f, 1.0f));
+    section->setScale(9.0f);
+    const Shared<Curve> axis(makeRegularPolygonCurve(10, false, 0.5235988f, 0.5235988f));
+    {
+        SolidTube tube(axis, section, mat34(), Shared<Mesh>());
+        mesh = Shared<Mesh>(tube.toMesh());
+    }
+    Communicate::instance().takeQuiet();
+}
 
 BoxRounded::BoxRounded() : mesh(makeRoundedBoxMesh()) {}
 

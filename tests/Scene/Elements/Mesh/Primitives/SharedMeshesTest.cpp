@@ -51,7 +51,7 @@ TEST_F(SharedMeshesTest, HandleHoldersHoldTheirPrimitives)
     const Box arrow = MeshArrow().mesh->boundingBox(mat34());
     EXPECT_FLOAT_EQ(float(arrow.min.z), 0.0f);
     EXPECT_FLOAT_EQ(float(arrow.max.z), 12.0f);
-    EXPECT_TRUE(MeshArc().mesh->isEmpty());
+    EXPECT_FALSE(MeshArc().mesh->isEmpty());
     EXPECT_EQ(BoxRounded().mesh->componentCount, 21);
 }
 
