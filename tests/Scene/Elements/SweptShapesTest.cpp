@@ -3,17 +3,23 @@
 // frame at a pick, copies with their own curves, and the vertex buffers read back on the context.
 
 #include "Scene/Base/FrameNumber.h"
+#include "Scene/Elements/Curve/CurveCommands.h"
+#include "Scene/Elements/Curve/CurveFixtures.h"
 #include "Scene/Elements/Curve/CurveShapes.h"
+#include "Scene/Elements/Deformers/SculptAxis.h"
 #include "Scene/Elements/ElementFactory.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/PackedNormal.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
+#include "Scene/Elements/Mesh/StrokeFixtures.h"
 #include "Scene/Elements/Revoluton.h"
 #include "Scene/Elements/SolidTube.h"
 #include "Scene/Elements/SweptMaterials.h"
 #include "Scene/File/Records/ElementChunkTag.h"
+#include "Scene/File/Records/SceneLoadFlags.h"
 #include "Scene/RecordFixtures.h"
+#include "Scene/SceneFixtures.h"
 #include "Support/GLTest.h"
 
 #include <gtest/gtest.h>
@@ -362,6 +368,121 @@ TEST_F(SweptShapesTest, AnOldRevolutionWithADamagedSideCountIsNotLoaded)
     }
 }
 
+// Strokes on the swept shapes' curves through the real Move brush, each one undo step that
+// restores the curve the stroke reached.
+class SweptStrokeTest : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        savedAxis = gSculptAxis;
+        gSculptAxis = vec3(1, 1, 1);
+    }
+    void TearDown() override
+    {
+        gSculptAxis = savedAxis;
+        SceneTest::TearDown();
+    }
+
+    // Begin, three moves along z and the end, as the curve stroke tests drive the Move brush.
+    static void moveStroke(Element& element, const vec3& from, float radius)
+    {
+        StrokeDriver stroke(element, ActionMove);
+        stroke.begin(sampleAt(from, radius));
+        for (int k = 1; k <= 3; ++k)
+            stroke.move(sampleAt(from + vec3(0, 0, float(k)), radius));
+        stroke.end(sampleAt(from + vec3(0, 0, 4), radius));
+    }
+
+    vec3 savedAxis;
+};
+
+TEST_F(SweptStrokeTest, AProfileStrokeRunsOnTheMeridianAndUndoRestoresTheProfile)
+{
+    Shared<Curve> profile(new Curve(std::vector<vec3>{vec3(1, 0, 0), vec3(1, 0, 1), vec3(1, 0, 2)},
+                                    std::vector<float>(3, 1.0f), std::vector<bool>(), false));
+    Revoluton revolution(profile, polygonSection(24), diagonalTransform(2.0, dvec3()));
+    const CurveState before = stateOf(*profile);
+    // The meridian at the section point (0, 1, 0) lies in the yz plane: (x, y, z) -> (y, x, z).
+    revolution.pickSection = vec3(0, 1, 0);
+    revolution.prepareEditCurve();
+    ASSERT_TRUE(revolution.hasAxisCurve());
+    EXPECT_EQ(static_cast<Curve*>(revolution.editCurve)->points[0].position, vec3(0, 1, 0));
+    moveStroke(revolution, vec3(0, 1, 1), 5.0f);
+    EXPECT_FALSE(revolution.hasAxisCurve()) << "the meridian goes with the stroke's end";
+    EXPECT_FALSE(revolution.strokeActive);
+    for (const CurvePoint& p : profile->points) {
+        EXPECT_NEAR(p.position.x, 1.0f, 1e-5f);
+        EXPECT_NEAR(p.position.y, 0.0f, 1e-5f);
+    }
+    EXPECT_NEAR(profile->points[0].position.z, 2.0f, 1e-5f);
+    ASSERT_EQ(history.count(), 1);
+    history.undoLast();
+    EXPECT_EQ(stateOf(*profile), before);
+    history.moveTo(0);
+    EXPECT_NEAR(profile->points[0].position.z, 2.0f, 1e-5f);
+}
+
+TEST_F(SweptStrokeTest, ASectionStrokeWorksInTheSectionsOwnScale)
+{
+    Tube tube(straightAxis(2.0f), polygonSection(8), mat34());
+    const CurveState before = stateOf(*tube.section);
+    tube.editSection = true;
+    dvec3 point(0, 0, 1);
+    tube.inverseScaleMatrix(point, 0, 0);
+    ASSERT_EQ(tube.editCurve, tube.section.object);
+    // Samples arrive in the section's normalised coordinates, here at its point 0.
+    const vec3 at = tube.section->normalizePoint(tube.section->points[0].position);
+    StrokeDriver stroke(tube, ActionMove);
+    stroke.begin(sampleAt(at, 0.2f));
+    EXPECT_FLOAT_EQ(stroke.sculptor.points.back().radius, 0.2f * tube.section->normScale);
+    EXPECT_TRUE(tube.strokeActive);
+    const mat34 frozen = tube.editFrame;
+    dvec3 elsewhere(0.5, 0, 1.5);
+    EXPECT_EQ(tube.inverseScaleMatrix(elsewhere, 0, 4), frozen) << "a stroke freezes the frame";
+    for (int k = 1; k <= 3; ++k)
+        stroke.move(sampleAt(at + vec3(0, 0, 0.1f * float(k)), 0.2f));
+    stroke.end(sampleAt(at + vec3(0, 0, 0.4f), 0.2f));
+    EXPECT_FALSE(tube.strokeActive);
+    ASSERT_EQ(history.count(), 1);
+    EXPECT_FALSE(stateOf(*tube.section) == before);
+    history.undoLast();
+    EXPECT_EQ(stateOf(*tube.section), before);
+}
+
+TEST_F(SweptStrokeTest, AnAxisStrokeOnATubeIsUndoneOnTheAxis)
+{
+    Tube tube(orientedAxis({vec3(0, 0, 0), vec3(1, 0, 0), vec3(2, 0, 0)}, {1, 1, 1}), polygonSection(8),
+              diagonalTransform(0.2, dvec3()));
+    const CurveState before = stateOf(*tube.axis);
+    moveStroke(tube, vec3(1, 0, 0), 5.0f);
+    EXPECT_EQ(tube.axis->points[1].position.z, 2.0f);
+    ASSERT_EQ(history.count(), 1);
+    history.undoLast();
+    EXPECT_EQ(stateOf(*tube.axis), before);
+}
+
+// Files without header stored profiles with y and z exchanged; a profile two revolutions share
+// is turned back once.
+TEST_F(SweptShapesTest, ASharedProfileOfAnOldFileIsTurnedOnce)
+{
+    SceneVersion version(0, false);
+    convertedProfileCurves.clear();
+    std::vector<Shared<Element>> elements;
+    elements.emplace_back(new Curve(std::vector<vec3>{vec3(1, 2, 3), vec3(1, 5, 6)}, false, 0));
+    elements.emplace_back(makeRegularPolygonCurve(24, false, 0.0f, TURN));
+    Revoluton first, second;
+    for (Revoluton* r : {&first, &second}) {
+        r->axisIndex = 0;
+        r->sectionIndex = 1;
+        r->updateSubElements(elements);
+    }
+    ASSERT_EQ(first.axis.object, second.axis.object);
+    EXPECT_EQ(first.axis->points[0].position, vec3(1, 3, 2));
+    EXPECT_EQ(first.axis->points[1].position, vec3(1, 6, 5));
+    convertedProfileCurves.clear();
+}
+
 class SweptBuffersTest : public GLTest {
 protected:
     template <class T>
@@ -402,6 +523,34 @@ TEST_F(SweptBuffersTest, SixVerticesPerQuadCarryTheQuadsIdsAndSmoothNormalsAcros
     for (uint32_t n : normals)
         EXPECT_NEAR(length(unpackNormal(n)), 1.0f, 0.01f);
     EXPECT_TRUE(bufferContents<uint32_t>(*tube.buffers[3]).empty()) << "no materials without a type-1 curve";
+
+    // Sharp section corners stop the averaging: neighbouring quads keep their own normals there.
+    ++gFrameNumber;
+    Tube sharp(straightAxis(1.0f), polygonSection(8), mat34());
+    sharp.section->setAllCorners(true);
+    sharp.section->touch();
+    ASSERT_TRUE(sharp.buildGeometry());
+    const std::vector<uint32_t> sharpNormals = bufferContents<uint32_t>(*sharp.buffers[1]);
+    const CurveSegment& s0 = sharp.section->segments[0];
+    const CurveSegment& s1 = sharp.section->segments[size_t(s0.next)];
+    ASSERT_EQ(s0.b, s1.a);
+    EXPECT_NE(sharpNormals[2], sharpNormals[size_t(s0.next) * 6]) << "c1 of quad 0, c0 of its neighbour";
+
+    // Materials of the section alone: each corner takes its section end's material.
+    Material red;
+    red.words = {0xFFF80020u, 0x00000020u, 0x00000000u, 0xFFF80000u};
+    tube.section->setDataType(1);
+    tube.section->segmentMaterials[0].a = red.words;
+    ++gFrameNumber;
+    tube.section->touch();
+    ASSERT_TRUE(tube.isDataType1());
+    ASSERT_TRUE(tube.buildGeometry());
+    using Words = std::array<uint32_t, 4>;
+    const std::vector<Words> materials = bufferContents<Words>(*tube.buffers[3]);
+    ASSERT_EQ(materials.size(), 192u);
+    EXPECT_EQ(materials[0], red.words) << "c0: section end a";
+    EXPECT_EQ(materials[1], red.words) << "c2: section end a";
+    EXPECT_EQ(materials[2], Material::DEFAULT_WORDS) << "c1: section end b";
 
     // Only the dirty stream is rebuilt.
     const GLuint idsName = tube.buffers[2]->id;
