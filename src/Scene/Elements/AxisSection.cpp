@@ -84,7 +84,10 @@ Shared<Element> AxisSection::axisCurve() const { return editSection ? section : 
 
 void AxisSection::changed(int mode)
 {
-    updateBoundingSphere(mode);
+    if (keepsRecordNormalisation)
+        keepsRecordNormalisation = false;
+    else
+        updateBoundingSphere(mode);
     touch();
     deleteVertexArrays();
     createBuffers();
@@ -200,8 +203,10 @@ void AxisSection::load(FileInput& in)
 {
     const int32_t version = sceneFileVersion;
     const bool nested = version == 0 && headerlessLayoutSwitch;
-    if (version >= NORMALISATION_FROM || nested)
+    if (version >= NORMALISATION_FROM || nested) {
         in >> normOffset >> normScale;
+        keepsRecordNormalisation = true;
+    }
     if (nested)
         readNestedCurves(in);
     else

@@ -41,6 +41,8 @@ public:
     mat34 inverseScaleMatrix(dvec3& point, int axisSegment, int sectionSegment) override;
     // The edit target: the section when editSection, else the axis.
     Shared<Element> axisCurve() const override;
+    // updateBoundingSphere (after a load that read a normalisation, only the first time it is
+    // skipped), touch and fresh buffers.
     void changed(int mode) override;
     bool hasMeshGeometry() const override;
     // The swept mesh, or null when either curve has no segments.
@@ -105,6 +107,9 @@ public:
     vec3 pickSection;
     float strokeScale = 1.0f;
     mat34 sectionTransform;
+    // The record held a normalisation: the change that finishes the load keeps it instead of
+    // taking the axis curve's.
+    bool keepsRecordNormalisation = false;
     // Indices of the two curves in the loaded element list, until updateSubElements.
     int32_t axisIndex = -1;
     int32_t sectionIndex = -1;

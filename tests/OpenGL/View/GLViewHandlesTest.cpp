@@ -95,8 +95,8 @@ TEST_F(GLViewHandlesTest, HandlePixelsCarryTheObjectsIdsAndOthersTheScenes)
     std::set<int32_t> numbers;
     for (const auto& [number, pixels] : handles)
         numbers.insert(number);
-    EXPECT_EQ(numbers, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16}))
-        << "the rings have no mesh yet";
+    EXPECT_EQ(numbers, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}))
+        << "the rotation rings draw with the arc mesh";
 
     const std::vector<Ids> overlay = overlayIds();
     const std::vector<Ids> scene = readIds(*view->Layers->ObjectItemsElement);
