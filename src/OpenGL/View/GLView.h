@@ -668,6 +668,9 @@ public:
     // newest history entry; null when none was pushed.
     const Command* pressMaterialCommand = nullptr;
 
+    // Deletes the sculptors of the stroke.
+    void releaseSculptors();
+
 private:
     // The first button is held while a draw stroke is recorded.
     bool drawStrokeRunning() const;
@@ -695,8 +698,6 @@ private:
     void pressObjectAction(int32_t code);
     void pressSculpt(int32_t code);
     void moveOrbitCentre();
-    // Deletes the sculptors of the stroke.
-    void releaseSculptors();
     // The parts of the drag step (GLViewTransformDrag.cpp): the drawn stroke's next point, the
     // camera by the frame's motion (dx, dy, y down), the sculpt stroke's next samples, and the tool
     // actions, among them the transforms of the picked object and the material match.

@@ -270,9 +270,7 @@ void finishSculptStroke(GLView& view)
         view.strokeState[i]->appendPathPoint(view.componentPicks[i].toPathPoint(point));
     if (Tool* pressed = view.currentPick.tool)
         pressed->applyStroke(view.strokeState);
-    for (Sculptor* sculptor : view.strokeState)
-        delete sculptor;
-    view.strokeState.clear();
+    view.releaseSculptors();
 }
 
 // Back to the selected action once every button is up; with the Sticky mode the running

@@ -36,6 +36,10 @@
 namespace tav::test {
 namespace {
 
+// A path point's radius is the pick's radius times half its pixel vector's length: with this
+// vector the points take the picks' radii as they stand.
+const dvec3 UNIT_PICK_PIXEL(2.0, 0.0, 0.0);
+
 class GLViewDrawStrokeTest : public SceneEditTest {
 protected:
     GLViewDrawStrokeTest() : SceneEditTest(Scene::instance()) {}
@@ -77,6 +81,7 @@ protected:
         ViewPick pick;
         pick.position = p;
         pick.radius = r;
+        pick.pixelVector = UNIT_PICK_PIXEL;
         if (view.gesture.hasNoStrokes())
             view.gesture.beginStroke(pick);
         else
@@ -237,15 +242,15 @@ TEST_F(GLViewDrawStrokeTest, ATubeIsEvenWithinOnePercentElseFollowsTheRadii)
 
 TEST_F(GLViewDrawStrokeTest, AnEvenSnakePathGivesItsDerivedCurveTheMeanWidthAsDetail)
 {
-    UCurve* path = drawInto(new UCurve(), CreationSnakeDraw);
+    UCurve* path = drawInto(new UCurve(Shared<Curve>(), 0.0f), CreationSnakeDraw);
     for (double x : {0.0, 1.0, 2.0})
         drawPoint(dvec3(x, 0, 0), 0.25f);
     EXPECT_FLOAT_EQ(path->detail, 0.5f);
-    EXPECT_EQ(path->points.size(), 3u);
+    EXPECT_EQ(path->source->points.size(), 3u) << "the drawn points go to the source";
 
     drawPoint(dvec3(3, 0, 0), 1.0f);
-    EXPECT_TRUE(path->oriented) << "uneven radii go to the points";
-    EXPECT_FLOAT_EQ(path->pointScale(3), 2.0f);
+    EXPECT_TRUE(path->source->oriented) << "uneven radii go to the points";
+    EXPECT_FLOAT_EQ(path->source->pointScale(3), 2.0f);
 }
 
 // The hull keeps what it had and takes in the item placed at the newest point: at the first update
@@ -395,6 +400,7 @@ TEST_F(GLViewDrawStrokeTest, BrushChangesRebuildARunningStroke)
 
     view.currentPick.position = dvec3(1, 0, 0.25);
     view.currentPick.radius = 1.5f;
+    view.currentPick.pixelVector = UNIT_PICK_PIXEL;
     view.setBrushElevation(0.25f);
     EXPECT_EQ(tube->axis->points[1].position, vec3(1, 0, 0.25f));
 
