@@ -3,20 +3,18 @@
 
 #include "OpenGL/Input/Gesture.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace tav {
 
 const mat34& Assemblor::buildPathGeometry(mat34& frame, std::vector<vec3>& positions, std::vector<vec3>& normals,
-                                          std::vector<float>& radii, std::vector<bool>& sharp, bool,
+                                          std::vector<float>& radii, std::vector<bool>& sharp, bool closed,
                                           const mat34& M) const
 {
-    std::vector<PathPoint> points;
-    collectPathPoints(frame, points, M);
-    for (const PathPoint& point : points) {
-        positions.push_back(point.position);
-        normals.push_back(point.normal);
-        radii.push_back(point.radius);
-        sharp.push_back(false);
-    }
+    const size_t first = sharp.size();
+    collectPathArrays(frame, positions, normals, radii, sharp, closed, M);
+    std::fill(sharp.begin() + std::ptrdiff_t(first), sharp.end(), false);
     return frame;
 }
 

@@ -79,16 +79,6 @@ protected:
         Scene::instance().clearScene(false);
     }
 
-    static void resetHistory()
-    {
-        History& history = History::instance();
-        history.notify = false;
-        history.clearCommands();
-        history.notify = true;
-        history.enabled = true;
-        history.recording = true;
-    }
-
     // A tool under parent (the root for null) drawn at the pixel with the normal and item ids;
     // answers its instance id.
     int32_t drawnAt(Tool* tool, const ivec2& at, Tool* parent = nullptr, const vec3& normal = vec3(0, 0, 1),

@@ -13,6 +13,7 @@
 #include "Scene/Base/Action.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
+#include "Scene/SceneFixtures.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/ToolTreeCheck.h"
 #include "Support/GLViewSuite.h"
@@ -77,16 +78,6 @@ protected:
         toolViewsByKind.erase(ToolViewTool);
         Scene::instance().clearScene(false);
         resetHistory();
-    }
-
-    static void resetHistory()
-    {
-        History& history = History::instance();
-        history.notify = false;
-        history.clearCommands();
-        history.notify = true;
-        history.enabled = true;
-        history.recording = true;
     }
 
     void moveMouse(const ivec2& at)
