@@ -342,11 +342,25 @@ void GLView::pressObjectAction(int32_t code)
         start();
         return;
     case ActionSpeed:
-    case ActionDelay: hit ? start() : refuse(); return;
-    case ActionFlipNormals:
+    case ActionDelay:
         if (!hit)
-            refuse();
+            return refuse();
+        // The drag changes the values; the command keeps them from before for its undo.
+        if (code == ActionSpeed)
+            History::instance().pushCommand(std::make_unique<CommandSpeedObjects>(id, computeToolOptionFlag(), false));
+        else
+            History::instance().pushCommand(std::make_unique<CommandDelayObjects>(id, computeToolOptionFlag(), false));
+        start();
         return;
+    case ActionFlipNormals: {
+        if (!hit)
+            return refuse();
+        // Complete at the press: no interaction follows.
+        auto command = std::make_unique<CommandFlipNormalsObjects>(id, computeToolOptionFlag(), false);
+        command->flipNormals();
+        History::instance().pushCommand(std::move(command));
+        return;
+    }
     case ActionSharpen:
         (hit && tool && tool->element() && tool->element()->Type() == ElementKindMesh) ? start() : refuse();
         return;
