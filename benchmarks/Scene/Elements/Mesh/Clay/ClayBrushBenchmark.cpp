@@ -6,6 +6,7 @@
 
 #include "../BenchmarkMeshes.h"
 #include "Support/GLBenchmarkMain.h"
+#include "Support/GpuTimer.h"
 
 #include "OpenGL/Input/Gesture.h"
 #include "Scene/Base/Action.h"
@@ -85,13 +86,6 @@ private:
     std::deque<tav::Sculptor*> list;
 };
 
-// Nanoseconds of GPU time of the queries, as milliseconds a step.
-void reportGpuTime(benchmark::State& state, double nanoseconds)
-{
-    if (state.iterations() > 0)
-        state.counters["gpu_ms"] = nanoseconds * 1e-6 / double(state.iterations());
-}
-
 void BM_ClayAddStep(benchmark::State& state)
 {
     tav::History::instance().recording = false;
@@ -106,21 +100,8 @@ void BM_ClayAddStep(benchmark::State& state)
     copies.event(*clay, tav::Gesture::MOVE, x += 0.5f);
     copies.event(*clay, tav::Gesture::MOVE, x += 0.5f);
     glFinish();
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    double gpuNanoseconds = 0.0;
-    for (auto _ : state) {
-        glBeginQuery(GL_TIME_ELAPSED, query);
-        copies.step(*clay, x += 0.5f);
-        glEndQuery(GL_TIME_ELAPSED);
-        glFinish();
-        GLuint64 elapsed = 0;
-        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &elapsed);
-        gpuNanoseconds += double(elapsed);
-    }
-    glDeleteQueries(1, &query);
+    tav::bench::timeGpuSteps(state, [&] { copies.step(*clay, x += 0.5f); });
     copies.event(*clay, tav::Gesture::END, x);
-    reportGpuTime(state, gpuNanoseconds);
     state.counters["vertices"] = double(clay->verts.size());
     tav::History::instance().recording = true;
 }

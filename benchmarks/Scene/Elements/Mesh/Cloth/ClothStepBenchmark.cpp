@@ -4,6 +4,7 @@
 
 #include "../BenchmarkMeshes.h"
 #include "Support/GLBenchmarkMain.h"
+#include "Support/GpuTimer.h"
 
 #include "Scene/Elements/Mesh/Cloth/Cloth.h"
 
@@ -22,21 +23,7 @@ void BM_ClothStep(benchmark::State& state)
     }
     cloth->clothStep();
     glFinish();
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    double gpuNanoseconds = 0.0;
-    for (auto _ : state) {
-        glBeginQuery(GL_TIME_ELAPSED, query);
-        cloth->clothStep();
-        glEndQuery(GL_TIME_ELAPSED);
-        glFinish();
-        GLuint64 elapsed = 0;
-        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &elapsed);
-        gpuNanoseconds += double(elapsed);
-    }
-    glDeleteQueries(1, &query);
-    if (state.iterations() > 0)
-        state.counters["gpu_ms"] = gpuNanoseconds * 1e-6 / double(state.iterations());
+    tav::bench::timeGpuSteps(state, [&] { cloth->clothStep(); });
     state.counters["constraints"] = double(cloth->constraintPairs.size());
 }
 
