@@ -66,6 +66,9 @@ public:
     float mass = 1.0f;
     vec3 dimensions = vec3(0.5f, 0.5f, 0.5f);
     float radius = 0.0f;
+    // The uniform scale of the tool's world matrix at the last body build (the cube root of the
+    // absolute value of its determinant); the body's size in the world is its dimensions times it.
+    double scale = 1.0;
     float restitution = 0.0f;
     float friction = 0.9f;
     float rollingFriction = 0.0001f;

@@ -82,9 +82,11 @@ std::vector<ClothCollider> SimCloth::overlappingColliders() const
 void SimCloth::collideRigidBody(const ClothCollider& collider)
 {
     const RigidBody& body = *collider.body;
-    // Effective dimensions: the radius joins the axes the shape rounds.
-    vec3 e = body.dimensions;
-    const float w = body.radius;
+    // Effective dimensions: the body's dimensions and radius at its size in the world, the radius
+    // joining the axes the shape rounds.
+    const float size = float(body.scale);
+    vec3 e = body.dimensions * size;
+    const float w = body.radius * size;
     switch (body.shape) {
     case ColliderSphere:
     case ColliderCapsule: e.x += w; break;

@@ -200,6 +200,24 @@ TEST_F(ClothGLTest, BrushEventsStepOnlyWhileSimulatingAndNotPainting)
     }
 }
 
+// A Move stroke writes its positions from the stroke's start at every event, so the cloth step
+// idles through it: the stroke ends where it ends with simulate off.
+TEST_F(ClothGLTest, AMoveStrokeEndsAsItDoesWithoutSimulation)
+{
+    brushPropertiesForAction(ActionMove)->force = 0.5f;
+    std::vector<vec3> start, ends[2];
+    for (int simulated = 0; simulated < 2; ++simulated) {
+        make(grid(3));
+        start = current();
+        cloth->simulate = simulated != 0;
+        strokeOf(ActionMove);
+        ends[simulated] = current();
+    }
+    ASSERT_NE(ends[0], start) << "the stroke moves the cloth";
+    EXPECT_GT(cloth->steps, 0) << "each event asks for a step";
+    EXPECT_EQ(ends[1], ends[0]);
+}
+
 TEST_F(ClothGLTest, AStrokeWithStepsUndoesToExactTexels)
 {
     brushPropertiesForAction(ActionAdd)->force = 0.5f;
