@@ -1,6 +1,7 @@
 // One frame of a 10,000-vertex simulated cloth (the 100 x 100 grid) with every constraint kind, 10
 // substeps, gravity, wind, a static sphere collider and single-step self-collision; and the
-// constraint loop alone (10 substeps of distance solves). No display needed.
+// constraint loop alone (10 substeps of distance solves over the frame's working state). No display
+// needed.
 
 #include "../BenchmarkMeshes.h"
 
@@ -59,11 +60,12 @@ void BM_SimClothFrame(benchmark::State& state)
 void BM_SimClothConstraintLoop(benchmark::State& state)
 {
     auto cloth = benchmarkSimCloth();
+    cloth->beginFrameState();
     const float alpha = 0.0f;
     for (auto _ : state)
         for (int substep = 0; substep < 10; ++substep)
-            for (const auto& [key, rest] : cloth->constraints)
-                cloth->solveDistance(key, rest, alpha);
+            cloth->solveConstraints(alpha);
+    cloth->endFrameState();
     state.counters["constraints"] = double(cloth->constraints.size());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The simulated cloth's distance constraints: rest length by vertex-pair key, kept in insertion
-// order. The order is the one the solver relaxes them in and the record stores them in, so a saved
-// and loaded cloth relaxes exactly as before; a plain hash map would reorder them on reading.
+// order. The record stores them in it and the solver's order of relaxation follows from it, so a
+// saved and loaded cloth relaxes exactly as before; a plain hash map would reorder them on reading.
 
 #include <cstdint>
 #include <initializer_list>

@@ -254,7 +254,7 @@ bool SimCloth::isPinned(size_t vertex) const
 
 void SimCloth::updateCollisionParameters()
 {
-    const std::deque<vec3>& reference = referencePositions;
+    const std::vector<vec3>& reference = referencePositions;
     const auto verts_size = [this] { return verts.size(); };
     TAV_ASSERT(reference.size() == verts_size());
     gridOrigin = vec3(bounds.center());
@@ -277,35 +277,40 @@ void SimCloth::buildSelfCollisionExclusions(float factor)
     excludedPinned.assign(n, 0);
     for (size_t i = 0; i < n; ++i)
         excludedPinned[i] = isPinned(i) ? 1 : 0;
-    excludedClosePairs.clear();
+    excludedCloseFirst.assign(n + 1, 0);
+    excludedClosePartners.clear();
     const float reach = factor * selfCollisionDistance, reach2 = reach * reach;
     if (!(reach > 0.0f) || !std::isfinite(reach))
         return;
     // Close pairs lie in the same or neighbouring cells of a grid of the reach.
-    std::unordered_map<uint64_t, std::vector<int>> cells;
-    auto cellOf = [&](const vec3& p, int axis) { return int64_t(std::floor(p[axis] / reach)); };
-    auto keyOf = [](int64_t x, int64_t y, int64_t z) {
-        return uint64_t(x & 0x1FFFFF) | uint64_t(y & 0x1FFFFF) << 21 | uint64_t(z & 0x1FFFFF) << 42;
+    auto cellOf = [&](const vec3& p) {
+        return ClothHashGrid::key(int(std::floor(p.x / reach)), int(std::floor(p.y / reach)),
+                                  int(std::floor(p.z / reach)));
     };
+    std::vector<uint32_t> keys(n);
+    for (size_t i = 0; i < n; ++i)
+        keys[i] = cellOf(referencePositions[i]);
+    ClothHashGrid cells;
+    cells.build(keys);
+    std::vector<int32_t> partners;
     for (size_t i = 0; i < n; ++i) {
         const vec3& p = referencePositions[i];
-        cells[keyOf(cellOf(p, 0), cellOf(p, 1), cellOf(p, 2))].push_back(int(i));
-    }
-    for (size_t i = 0; i < n; ++i) {
-        const vec3& p = referencePositions[i];
-        const int64_t cx = cellOf(p, 0), cy = cellOf(p, 1), cz = cellOf(p, 2);
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    const auto cell = cells.find(keyOf(cx + dx, cy + dy, cz + dz));
-                    if (cell == cells.end())
+        partners.clear();
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const int32_t cell = cells.find(ClothHashGrid::neighbour(keys[i], dx, dy, dz));
+                    if (cell < 0)
                         continue;
-                    for (int j : cell->second) {
-                        const vec3 d = referencePositions[size_t(j)] - p;
-                        if (size_t(j) > i && dot(d, d) <= reach2)
-                            excludedClosePairs.insert(uint64_t(i) | uint64_t(j) << 32);
+                    for (const int32_t* j = cells.first(size_t(cell)); j != cells.last(size_t(cell)); ++j) {
+                        const vec3 d = referencePositions[size_t(*j)] - p;
+                        if (size_t(*j) > i && dot(d, d) <= reach2)
+                            partners.push_back(*j);
                     }
                 }
+        std::sort(partners.begin(), partners.end());
+        excludedClosePartners.insert(excludedClosePartners.end(), partners.begin(), partners.end());
+        excludedCloseFirst[i + 1] = uint32_t(excludedClosePartners.size());
     }
 }
 
@@ -314,9 +319,13 @@ bool SimCloth::excludedPair(int a, int b) const
     if (a == b)
         return true;
     const size_t i = size_t(std::min(a, b)), j = size_t(std::max(a, b));
-    if (j < excludedPinned.size() && excludedPinned[i] && excludedPinned[j])
+    if (j >= excludedPinned.size())
+        return false;
+    if (excludedPinned[i] && excludedPinned[j])
         return true;
-    return excludedClosePairs.count(uint64_t(i) | uint64_t(j) << 32) != 0;
+    const int32_t* first = excludedClosePartners.data() + excludedCloseFirst[i];
+    const int32_t* last = excludedClosePartners.data() + excludedCloseFirst[i + 1];
+    return std::binary_search(first, last, int32_t(j));
 }
 
 void SimCloth::updateGeometry(int mode)

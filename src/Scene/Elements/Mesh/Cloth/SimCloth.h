@@ -15,10 +15,9 @@
 // builds no constraints and cannot be switched on; it draws and saves as a mesh.
 
 #include "Scene/Elements/Mesh/Cloth/ClothConstraintMap.h"
+#include "Scene/Elements/Mesh/Cloth/ClothHashGrid.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 
-#include <deque>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -138,9 +137,9 @@ public:
     // Rest length by vertex pair: the two indices as 16-bit halves, the smaller in the low half.
     ClothConstraintMap constraints;
     // The rest shape, one position per vertex.
-    std::deque<vec3> referencePositions;
+    std::vector<vec3> referencePositions;
     // The positions of the previous step, one per vertex.
-    std::deque<vec3> previousPositions;
+    std::vector<vec3> previousPositions;
     // The tool's display matrix of this frame and of the last one; a refresh forgets the motion.
     mat34 matrix;
     mat34 previousMatrix;
@@ -154,17 +153,41 @@ public:
     float cellSize = 0.0f;
     float selfCollisionDistance = 0.0f;
     float selfCollisionDistance2 = 0.0f;
-    // Cell key (10 bits per axis) to the vertices in the cell, rebuilt on frames that need it.
-    std::unordered_map<uint32_t, std::vector<int>> grid;
-    // Pinned vertices (at the last parameter update) and the close reference pairs (i < j, i | j << 32).
+    // The vertices by cell, rebuilt on the frames that collide the cloth with itself.
+    ClothHashGrid grid;
+    // Pinned vertices (at the last parameter update), and for each vertex i the sorted vertices
+    // j > i whose reference positions lie close to it: excludedCloseFirst[i] ..
+    // excludedCloseFirst[i + 1] in excludedClosePartners.
     std::vector<uint8_t> excludedPinned;
-    std::unordered_set<uint64_t> excludedClosePairs;
-    std::deque<float> facePressure;
-    std::deque<vec3> forces;
+    std::vector<uint32_t> excludedCloseFirst;
+    std::vector<int32_t> excludedClosePartners;
+    std::vector<float> facePressure;
+    std::vector<vec3> forces;
+
+    // ---- the frame's working state (SimClothSolver.cpp) ------------------------------------
+    // A constraint as the frame relaxes it: its ends, its rest length and the share of the
+    // correction each end takes (1 each, 2 for the free end of a pinned pair, 0 for a pinned end).
+    struct Link {
+        uint32_t a, b;
+        float rest;
+        float shareA, shareB;
+    };
+    // The vertex positions while a frame steps them, the pins of the frame, and the constraints
+    // without their pairs of pinned vertices, in the map's order.
+    std::vector<vec3> particles;
+    std::vector<uint8_t> pinnedNow;
+    std::vector<Link> links;
 
     // ---- solver steps (SimClothSolver.cpp, SimClothColliders.cpp) -------------------------------
+    // Takes the positions, pins and constraints into the working state, and gives the positions back.
+    void beginFrameState();
+    void endFrameState();
+    // Moves the link's ends by their shares of d (1 - rest / |d|) times compliantShare, which is
+    // 1 / (alpha + 2) for the compliance term alpha; d runs from a to b.
+    void solveDistance(const Link& link, float compliantShare);
+    // Every link once, in order, with the compliance term alpha.
+    void solveConstraints(float alpha);
     void buildSpatialHash();
-    void solveDistance(uint32_t key, float rest, float alpha);
     void solveSelfCollisions();
     void separatePair(int a, int b);
     // The bodies of gClothColliders whose box, carried into cloth coordinates, overlaps the cloth box.
@@ -184,7 +207,6 @@ private:
     void accumulateForces(bool pressureStep, bool windActive, const vec3& windDisplacement, const vec3& windDirection,
                           float h, int substeps);
     void updateBounds();
-    std::vector<uint8_t> pinnedNow;
 };
 
 } // namespace tav

@@ -116,10 +116,10 @@ void SimCloth::collideBox(const ClothCollider& c, const vec3& halfExtents, bool 
 {
     const mat34f X = inverseTransformF(c.M);
     const float t = thickness;
-    for (size_t i = 0; i < verts.size(); ++i) {
+    for (size_t i = 0; i < particles.size(); ++i) {
         if (pinnedNow[i])
             continue;
-        const vec3 p = verts[i].pos;
+        const vec3 p = particles[i];
         vec3 q = transformPoint(X, p);
         vec3 depth;
         for (int k = 0; k < 3; ++k)
@@ -130,14 +130,14 @@ void SimCloth::collideBox(const ClothCollider& c, const vec3& halfExtents, bool 
         q[axis] = (q[axis] < 0.0f ? -1.0f : 1.0f) * (halfExtents[axis] + t);
         const vec3 pushed = transformPoint(c.M, q);
         if (!withFriction) {
-            verts[i].pos = previousPositions[i] = pushed;
+            particles[i] = previousPositions[i] = pushed;
             continue;
         }
         const vec3 n = colliderPushDirection(c.M.axis(axis), c.M);
         const vec3 F = (transformPoint(c.S, pushed) - (p - previousPositions[i])) * 0.5f;
         const float V = dot(n, F);
         previousPositions[i] = pushed - n * V;
-        verts[i].pos = pushed + (F - n * V) * friction;
+        particles[i] = pushed + (F - n * V) * friction;
     }
 }
 
@@ -145,24 +145,24 @@ void SimCloth::collideSphere(const ClothCollider& c, float radius, bool withFric
 {
     const vec3 centre = c.M.translation();
     const float R = radius + thickness;
-    for (size_t i = 0; i < verts.size(); ++i) {
+    for (size_t i = 0; i < particles.size(); ++i) {
         if (pinnedNow[i])
             continue;
-        const vec3 p = verts[i].pos;
+        const vec3 p = particles[i];
         const vec3 offset = p - centre;
         if (!(dot(offset, offset) < R * R))
             continue;
         const vec3 direction = colliderPushDirection(offset, c.M);
         const vec3 pushed = centre + direction * R;
         if (!withFriction) {
-            verts[i].pos = pushed;
+            particles[i] = pushed;
             continue;
         }
         // The normal part of the relative motion is taken along the push.
         const vec3 F = (transformPoint(c.S, pushed) - (p - previousPositions[i])) * 0.5f;
         const vec3 Nn = direction * dot(F, direction);
         previousPositions[i] = pushed - Nn;
-        verts[i].pos = pushed + (F - Nn) * friction;
+        particles[i] = pushed + (F - Nn) * friction;
     }
 }
 
@@ -170,14 +170,14 @@ void SimCloth::collideCapsule(const ClothCollider& c, float halfLength, float ra
 {
     const vec3 centre = c.M.translation(), axis = colliderAxis(c.M);
     const float R = radius + thickness;
-    for (size_t i = 0; i < verts.size(); ++i) {
+    for (size_t i = 0; i < particles.size(); ++i) {
         if (pinnedNow[i])
             continue;
-        const vec3 offset = verts[i].pos - centre;
+        const vec3 offset = particles[i] - centre;
         const float v = std::min(std::max(dot(offset, axis), -halfLength), halfLength);
         const vec3 d = offset - axis * v;
         if (dot(d, d) < R * R)
-            verts[i].pos = centre + axis * v + colliderPushDirection(d, c.M) * R;
+            particles[i] = centre + axis * v + colliderPushDirection(d, c.M) * R;
     }
 }
 
@@ -187,17 +187,17 @@ void SimCloth::collideTaperedCapsule(const ClothCollider& c, float halfLength, f
     const float a = radiusTop, b = radiusBottom, span = 2.0f * halfLength;
     if (!(span > 0.0f))
         return;
-    for (size_t i = 0; i < verts.size(); ++i) {
+    for (size_t i = 0; i < particles.size(); ++i) {
         if (pinnedNow[i])
             continue;
-        const vec3 offset = verts[i].pos - centre;
+        const vec3 offset = particles[i] - centre;
         float v = std::min(std::max(dot(offset, axis), -halfLength), halfLength);
         const float fromAxis = length(offset - axis * v);
         v = std::min(std::max(v - (b - a) / span * fromAxis, -halfLength), halfLength);
         const float R = (v / span + 0.5f) * (a - b) + b + thickness;
         const vec3 d = offset - axis * v;
         if (R * R > dot(d, d))
-            verts[i].pos = centre + axis * v + colliderPushDirection(d, c.M) * R;
+            particles[i] = centre + axis * v + colliderPushDirection(d, c.M) * R;
     }
 }
 

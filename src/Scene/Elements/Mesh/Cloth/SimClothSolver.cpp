@@ -3,6 +3,14 @@
 // term, self-collision through a hash grid and collision with the scene's rigid bodies. The object
 // may move: unpinned vertices keep their place in the world (within a limit per frame) while
 // pinned ones move with the object.
+//
+// A frame works on flat copies (the particles, the pins, the constraints as links with each end's
+// share of the correction) and gives the positions back at its end: the substeps touch every
+// vertex and constraint many times, and the mesh's chunked records and the constraint map's keys
+// would cost more than the arithmetic.
+//
+// Sections: the frame step; forces and bounds; the working state and the constraints;
+// self-collision.
 
 #include "Math/Noise.h"
 #include "Math/TransformInterpolation.h"
@@ -35,12 +43,19 @@ vec3 normalisedOrZero(const vec3& v)
     return L > 0.0f ? v / L : vec3();
 }
 
-uint32_t clothCellKey(int x, int y, int z)
-{
-    return (uint32_t(x) & 0x3FFu) | (uint32_t(y) & 0x3FFu) << 10 | (uint32_t(z) & 0x3FFu) << 20;
-}
+// The 13 of the 26 neighbour offsets that come after (0, 0, 0) in x, y, z order: each pair of
+// neighbouring cells is met once, from the first of the two.
+struct ClothCellOffset {
+    int dx, dy, dz;
+};
+constexpr ClothCellOffset CLOTH_FORWARD_NEIGHBOURS[13] = {
+    {0, 0, 1},  {0, 1, -1}, {0, 1, 0},  {0, 1, 1},  {1, -1, -1}, {1, -1, 0}, {1, -1, 1},
+    {1, 0, -1}, {1, 0, 0},  {1, 0, 1},  {1, 1, -1}, {1, 1, 0},   {1, 1, 1},
+};
 
 } // namespace
+
+// ---- the frame step ------------------------------------------------------------------------------
 
 void SimCloth::simulate(double dt)
 {
@@ -108,10 +123,7 @@ void SimCloth::simulate(double dt)
     if (forcesUsed)
         accumulateForces(pressureStep, windActive, Wd, windDir, h, n);
 
-    pinnedNow.assign(N, 0);
-    for (size_t i = 0; i < N; ++i)
-        pinnedNow[i] = isPinned(i) ? 1 : 0;
-
+    beginFrameState();
     std::vector<ClothCollider> colliders;
     if (collidersOn)
         colliders = overlappingColliders();
@@ -123,11 +135,13 @@ void SimCloth::simulate(double dt)
         const mat34 frame = interpolateTransform(A, B, double(j + 1) / double(n), CLOTH_ROTATION_WEIGHT);
         const mat34 Dj = composeTransforms(previousFrame, mat34InverseOrIdentity(frame));
         previousFrame = frame;
+        // A still frame carries nothing: the world and the element coordinates agree.
+        const bool carried = !(Dj == mat34());
         for (size_t i = 0; i < N; ++i) {
             if (!pinnedNow[i]) {
-                vec3& p = verts[i].pos;
+                vec3& p = particles[i];
                 const vec3 v = p - previousPositions[i];
-                previousPositions[i] = clothTransformPoint(Dj, p);
+                previousPositions[i] = carried ? clothTransformPoint(Dj, p) : p;
                 p = p + v * k + G;
                 if (forcesUsed)
                     p = p + forces[i];
@@ -135,11 +149,11 @@ void SimCloth::simulate(double dt)
             if (forcesUsed)
                 forces[i] = vec3();
         }
-        for (const auto& [key, rest] : constraints)
-            solveDistance(key, rest, alpha);
-        for (size_t i = 0; i < N; ++i)
-            if (!pinnedNow[i])
-                verts[i].pos = clothTransformPoint(Dj, verts[i].pos);
+        solveConstraints(alpha);
+        if (carried)
+            for (size_t i = 0; i < N; ++i)
+                if (!pinnedNow[i])
+                    particles[i] = clothTransformPoint(Dj, particles[i]);
         if (selfCollision == 2)
             solveSelfCollisions();
     }
@@ -150,6 +164,7 @@ void SimCloth::simulate(double dt)
         for (const ClothCollider& collider : colliders)
             collideRigidBody(collider);
     }
+    endFrameState();
 
     // The draw refreshes the normals (which the next pressure and wind steps read) and uploads.
     if (refresh) {
@@ -160,6 +175,8 @@ void SimCloth::simulate(double dt)
     updateBounds();
     refreshPending = false;
 }
+
+// ---- forces and bounds ---------------------------------------------------------------------------
 
 void SimCloth::accumulateForces(bool pressureStep, bool windActive, const vec3& Wd, const vec3& windDir, float h,
                                 int substeps)
@@ -219,79 +236,109 @@ void SimCloth::updateBounds()
         bounds.extend(dvec3(v.pos));
 }
 
-void SimCloth::solveDistance(uint32_t key, float rest, float alpha)
+// ---- the working state and the constraints ---------------------------------------------------------
+
+void SimCloth::beginFrameState()
 {
-    const size_t i = key & 0xFFFFu, j = key >> 16;
-    if (i >= verts.size() || j >= verts.size())
-        return;
-    const bool pi = i < pinnedNow.size() && pinnedNow[i], pj = j < pinnedNow.size() && pinnedNow[j];
-    if (pi && pj)
-        return;
-    vec3& a = verts[i].pos;
-    vec3& b = verts[j].pos;
-    const vec3 d = b - a;
-    const float c = (1.0f - rest / std::max(CLOTH_MIN_LENGTH, length(d))) / (alpha + 2.0f);
-    const vec3 D = d * c;
-    if (!pi && !pj) {
-        a = a + D;
-        b = b - D;
-    } else if (pj) {
-        a = a + D * 2.0f;
-    } else {
-        b = b - D * 2.0f;
+    const size_t N = verts.size();
+    particles.resize(N);
+    pinnedNow.resize(N);
+    for (size_t i = 0; i < N; ++i) {
+        particles[i] = verts[i].pos;
+        pinnedNow[i] = isPinned(i) ? 1 : 0;
+    }
+    links.clear();
+    links.reserve(constraints.size());
+    for (const auto& [key, rest] : constraints) {
+        const uint32_t a = key & 0xFFFFu, b = key >> 16;
+        if (a >= N || b >= N)
+            continue;
+        const bool pinnedA = pinnedNow[a] != 0, pinnedB = pinnedNow[b] != 0;
+        if (pinnedA && pinnedB)
+            continue;
+        links.push_back({a, b, rest, pinnedA ? 0.0f : pinnedB ? 2.0f : 1.0f, pinnedB ? 0.0f : pinnedA ? 2.0f : 1.0f});
     }
 }
+
+void SimCloth::endFrameState()
+{
+    for (size_t i = 0; i < verts.size(); ++i)
+        verts[i].pos = particles[i];
+}
+
+void SimCloth::solveDistance(const Link& link, float compliantShare)
+{
+    vec3& a = particles[link.a];
+    vec3& b = particles[link.b];
+    const vec3 d = b - a;
+    const vec3 D = d * ((1.0f - link.rest / std::max(CLOTH_MIN_LENGTH, length(d))) * compliantShare);
+    a = a + D * link.shareA;
+    b = b - D * link.shareB;
+}
+
+void SimCloth::solveConstraints(float alpha)
+{
+    // Neighbouring links share ends, so each solve waits for the last one: the two halves of the
+    // list, far apart on the mesh, go in turns, and the processor overlaps their chains.
+    const float compliantShare = 1.0f / (alpha + 2.0f);
+    const size_t half = (links.size() + 1) / 2;
+    for (size_t k = 0; k < half; ++k) {
+        solveDistance(links[k], compliantShare);
+        if (k + half < links.size())
+            solveDistance(links[k + half], compliantShare);
+    }
+}
+
+// ---- self-collision ------------------------------------------------------------------------------
 
 void SimCloth::buildSpatialHash()
 {
     grid.clear();
     if (!(cellSize > 0.0f))
         return;
-    for (size_t i = 0; i < verts.size(); ++i) {
-        const vec3 c = (verts[i].pos - gridOrigin) / cellSize;
-        grid[clothCellKey(int(std::floor(c.x)), int(std::floor(c.y)), int(std::floor(c.z)))].push_back(int(i));
+    std::vector<uint32_t> keys(particles.size());
+    for (size_t i = 0; i < particles.size(); ++i) {
+        const vec3 c = (particles[i] - gridOrigin) / cellSize;
+        keys[i] = ClothHashGrid::key(int(std::floor(c.x)), int(std::floor(c.y)), int(std::floor(c.z)));
     }
+    grid.build(keys);
 }
 
 void SimCloth::solveSelfCollisions()
 {
-    for (const auto& [key, list] : grid) {
-        for (size_t a = 0; a < list.size(); ++a)
-            for (size_t b = a + 1; b < list.size(); ++b)
-                if (!excludedPair(list[a], list[b]))
-                    separatePair(list[a], list[b]);
-        const int x = int(key & 0x3FFu), y = int(key >> 10 & 0x3FFu), z = int(key >> 20 & 0x3FFu);
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dz = -1; dz <= 1; ++dz) {
-                    if (dx == 0 && dy == 0 && dz == 0)
-                        continue;
-                    const auto neighbour = grid.find(clothCellKey(x + dx, y + dy, z + dz));
-                    if (neighbour == grid.end() || neighbour->first == key)
-                        continue;
-                    for (int a : list)
-                        for (int b : neighbour->second)
-                            if (a < b && !excludedPair(a, b))
-                                separatePair(a, b);
+    for (size_t cell = 0; cell < grid.cellCount(); ++cell) {
+        const int32_t *first = grid.first(cell), *last = grid.last(cell);
+        for (const int32_t* a = first; a != last; ++a)
+            for (const int32_t* b = a + 1; b != last; ++b)
+                if (!excludedPair(*a, *b))
+                    separatePair(*a, *b);
+        for (const ClothCellOffset& o : CLOTH_FORWARD_NEIGHBOURS) {
+            const int32_t other = grid.find(ClothHashGrid::neighbour(grid.cellKey(cell), o.dx, o.dy, o.dz));
+            if (other < 0 || size_t(other) == cell)
+                continue;
+            for (const int32_t* a = first; a != last; ++a)
+                for (const int32_t* b = grid.first(size_t(other)); b != grid.last(size_t(other)); ++b) {
+                    const int32_t i = std::min(*a, *b), j = std::max(*a, *b);
+                    if (!excludedPair(i, j))
+                        separatePair(i, j);
                 }
+        }
     }
 }
 
 void SimCloth::separatePair(int a, int b)
 {
-    vec3& pa = verts[size_t(a)].pos;
-    vec3& pb = verts[size_t(b)].pos;
+    vec3& pa = particles[size_t(a)];
+    vec3& pb = particles[size_t(b)];
     const vec3 d = pa - pb;
     const float d2 = dot(d, d);
     // Coincident vertices give no direction to part along.
     if (!(d2 < selfCollisionDistance2) || d2 == 0.0f)
         return;
     const vec3 D = d * (std::sqrt(selfCollisionDistance2 / d2) - 1.0f);
-    const bool fa = size_t(a) < pinnedNow.size() && pinnedNow[size_t(a)];
-    const bool fb = size_t(b) < pinnedNow.size() && pinnedNow[size_t(b)];
-    if (fa) {
+    if (pinnedNow[size_t(a)]) {
         pb = pb - D;
-    } else if (fb) {
+    } else if (pinnedNow[size_t(b)]) {
         pa = pa + D;
     } else {
         pa = pa + D * 0.5f;

@@ -333,6 +333,41 @@ TEST_F(SimClothTest, CoincidentUnexcludedVerticesStayFinite)
     }
 }
 
+// Two 5 x 5 sheets of unit spacing, the second shifted by the offset, apart at rest: each vertex of
+// one lies within the self-collision distance (1) of exactly one of the other, in a neighbouring
+// cell of the grid. One separation parts every such pair to the distance, whatever the direction
+// between their cells, and leaves each sheet's own pairs alone.
+TEST_F(SimClothTest, SelfCollisionPartsEveryClosePairAcrossNeighbouringCells)
+{
+    for (const vec3& offset : {vec3(0.1f, 0.1f, 0.5f), vec3(-0.1f, 0.1f, -0.5f), vec3(0.1f, -0.15f, 0.45f)}) {
+        PolygonSoup soup = grid(4);
+        const size_t half = soup.points.size();
+        for (size_t i = 0; i < half; ++i)
+            soup.points.push_back(soup.points[i] + offset);
+        for (size_t f = 0, faces = soup.polygons.size(); f < faces; ++f) {
+            std::vector<int> shifted = soup.polygons[f];
+            for (int& v : shifted)
+                v += int(half);
+            soup.polygons.push_back(shifted);
+        }
+        auto cloth = restingCloth(soup);
+        cloth->gravityOn = false;
+        cloth->constraints.clear();
+        cloth->selfCollision = 1;
+        for (size_t i = half; i < 2 * half; ++i)
+            cloth->referencePositions[i].z += 100.0f;
+        cloth->updateCollisionParameters();
+        ASSERT_FLOAT_EQ(cloth->selfCollisionDistance, 1.0f);
+        stepFrame(*cloth, cloth->substepLength);
+        for (size_t i = 0; i < half; ++i) {
+            const float apart = length(cloth->verts[i + half].pos - cloth->verts[i].pos);
+            EXPECT_NEAR(apart, 1.0f, 1e-5f) << "pair " << i << ", offset " << offset.x << " " << offset.y;
+            if (i + 1 < half && (i + 1) % 5 != 0)
+                EXPECT_NEAR(length(cloth->verts[i + 1].pos - cloth->verts[i].pos), 1.0f, 1e-6f) << i;
+        }
+    }
+}
+
 // Subdivision: the reference shape is subdivided alike, pinned vertices take their current
 // positions as reference, rest lengths come from the reference and the cloth is at rest.
 TEST_F(SimClothTest, SubdivisionKeepsReferencePinsAndRest)
