@@ -286,6 +286,11 @@ TEST_F(SimClothTest, PressureSkipsAFlatClothAndStartsAtMultiplierMinusOne)
         ASSERT_GT(V, 0.0);
         stepFrame(*cube, cube->substepLength);
         EXPECT_EQ(cube->restVolume, V) << c.multiplier;
+        // Each unit face gets q (2 area) P / 4 with P = multiplier - 1 and q = h^2 / (m n), here
+        // well below the cap.
+        const float h = cube->substepLength, m = cube->totalMass / 8.0f;
+        ASSERT_EQ(cube->facePressure.size(), 6u);
+        EXPECT_NEAR(cube->facePressure[0], h * h / m * 2.0f * (c.multiplier - 1.0f) / 4.0f, 1e-9f) << c.multiplier;
         EXPECT_TRUE(allFinite(*cube));
         if (c.grows)
             EXPECT_GT(cube->signedVolumeTimes6(), V * (1.0 + 1e-6)) << c.multiplier;
