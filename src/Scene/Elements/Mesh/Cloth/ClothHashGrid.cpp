@@ -1,5 +1,7 @@
 #include "Scene/Elements/Mesh/Cloth/ClothHashGrid.h"
 
+#include <numeric>
+
 namespace tav {
 
 uint32_t ClothHashGrid::neighbour(uint32_t key, int dx, int dy, int dz)
@@ -53,12 +55,7 @@ void ClothHashGrid::build(const std::vector<uint32_t>& keys)
     }
     // Counts to starts, then each vertex into the next free place of its cell.
     starts.push_back(0);
-    uint32_t sum = 0;
-    for (uint32_t& start : starts) {
-        const uint32_t count = start;
-        start = sum;
-        sum += count;
-    }
+    std::exclusive_scan(starts.begin(), starts.end(), starts.begin(), 0u);
     members.resize(keys.size());
     fill.assign(starts.begin(), starts.end() - 1);
     for (size_t i = 0; i < keys.size(); ++i)
