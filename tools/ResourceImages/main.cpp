@@ -11,6 +11,7 @@
 #include "MatCapPainter.h"
 #include "RadianceFile.h"
 #include "SkyEnvironment.h"
+#include "ToolbarIcons.h"
 #include "WoodTexture.h"
 
 #include <QDir>
@@ -45,6 +46,16 @@ const GeneratedImage IMAGES[] = {
     {"Icons/folder.png", "png", [](const QString&) { return paintFolderIcon(ICON_SIZE); }},
     {"Icons/folder-up.png", "png", [](const QString&) { return paintFolderUpIcon(ICON_SIZE); }},
     {"Icons/Loading.png", "png", [](const QString&) { return paintLoadingIcon(ICON_SIZE); }},
+    {"Icons/Undo.png", "png", [](const QString&) { return paintToolbarIcon(ToolbarGlyph::Undo, ICON_SIZE); }},
+    {"Icons/Redo.png", "png", [](const QString&) { return paintToolbarIcon(ToolbarGlyph::Redo, ICON_SIZE); }},
+    {"Icons/ico_insert.png", "png", [](const QString&) { return paintToolbarIcon(ToolbarGlyph::Insert, ICON_SIZE); }},
+    {"Icons/PlaceEndToEnd.png", "png",
+     [](const QString&) { return paintToolbarIcon(ToolbarGlyph::PlaceEndToEnd, ICON_SIZE); }},
+    {"Icons/ico_place.png", "png", [](const QString&) { return paintToolbarIcon(ToolbarGlyph::Place, ICON_SIZE); }},
+    {"Icons/ico_addToScene.png", "png",
+     [](const QString&) { return paintToolbarIcon(ToolbarGlyph::AddToScene, ICON_SIZE); }},
+    {"Icons/ico_ToolSelect.png", "png",
+     [](const QString&) { return paintToolbarIcon(ToolbarGlyph::ToolSelect, ICON_SIZE); }},
     {"Mouse/Mouse/cursor_none.png", "png", [](const QString&) { return paintBlankCursor(CURSOR_SIZE); }},
     {"Fonts/fonts.png", "png",
      [](const QString& fontFile) { return paintFontAtlas(fontFile, ATLAS_CELL_WIDTH, ATLAS_CELL_HEIGHT); }},

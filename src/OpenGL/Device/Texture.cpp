@@ -127,10 +127,15 @@ void Texture::setData(const void* bytes, int count)
 
 void Texture::release()
 {
+    releaseGLObject();
+    clearData();
+}
+
+void Texture::releaseGLObject()
+{
     disable();
     deleteGLTexture();
     compiled = false;
-    clearData();
 }
 
 int Texture::unit() { return enable() ? boundUnit : -1; }

@@ -42,6 +42,9 @@ public:
     virtual void setData(const void* bytes, int count);
     // Disables, deletes the GL texture and clears `data`.
     virtual void release();
+    // Disables and deletes the GL texture with its context still current, keeping `data`: a texture
+    // that keeps its data is uploaded again in the next context that uses it.
+    void releaseGLObject();
     // The unit taken by `enable`, -1 when the texture cannot be enabled.
     virtual int unit();
     // The GL name after compiling, 0 when compiling fails.

@@ -19,7 +19,9 @@ Texture2D::Texture2D(const std::string& file, int maxWidth, int maxHeight, bool 
     path = file;
     QImage image = readImage(QString::fromStdString(file));
     if (!image.isNull() && maxWidth > 0 && maxHeight > 0 && (image.width() > maxWidth || image.height() > maxHeight))
-        image = image.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        // Smooth scaling hands back a premultiplied image in the platform's byte order.
+        image = image.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_RGBA8888);
     if (image.isNull()) {
         refuse();
         return;

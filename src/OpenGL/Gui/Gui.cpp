@@ -1,16 +1,34 @@
 #include "OpenGL/Gui/Gui.h"
 
 #include "Communicate.h"
+#include "OpenGL/Gui/Menu.h"
+#include "OpenGL/View/GuiState.h"
 #include "TextHelpers.h"
 
-#include <cstdint>
+#include <imgui_internal.h>
+
 #include <deque>
 #include <memory>
 
+bool uiMouseDown = false;
+bool uiMouseDownPrevious = false;
+bool uiVrActive = false;
+double uiFrameTime = 0.0;
+
+bool tooltipsEnabled = true;
+ImU32 tooltipBackground = 0;
+uiActionGroup* assembleToolGroup = nullptr;
+uiActionGroup* sculptToolGroup = nullptr;
+uiActionGroup* currentActionGroup = nullptr;
+
 namespace {
 
-// Slack of a row: a widget that passes the width by at most this much stays on the row.
+// A row lets a widget's right edge pass the content width by less than this before it wraps.
 constexpr float ROW_SLACK = 2.0f;
+
+constexpr ImU32 SEPARATOR_BAR_COLOUR = 0xff222222;
+constexpr float SEPARATOR_BAR_LENGTH = 36.0f;
+constexpr float SEPARATOR_BAR_THICKNESS = 4.0f;
 
 void newRowWithoutSpacing()
 {
@@ -21,6 +39,10 @@ void newRowWithoutSpacing()
 
 } // namespace
 
+bool uiPressHappened() { return uiMouseDown && !uiMouseDownPrevious; }
+bool uiReleaseHappened() { return !uiMouseDown && uiMouseDownPrevious; }
+bool uiHoldHappened() { return uiMouseDown && uiMouseDownPrevious; }
+
 void uiBase::draw(bool vertical)
 {
     if (!vertical)
@@ -29,8 +51,6 @@ void uiBase::draw(bool vertical)
 
 ImVec2 uiBase::size() { return ImVec2(0, 0); }
 
-uiActionGroup* currentActionGroup = nullptr;
-
 uiActionGroup* newActionGroup(bool exclusive)
 {
     // Made on the first call, during the tree's construction, so it is destroyed after the tree.
@@ -38,7 +58,6 @@ uiActionGroup* newActionGroup(bool exclusive)
     groups.push_back(std::make_unique<uiActionGroup>(exclusive));
     return groups.back().get();
 }
-ImU32 tooltipBackground = 0;
 
 void uiActionGroup::select(uiButton* button)
 {
@@ -68,7 +87,7 @@ uiButton::~uiButton()
 
 void uiButton::draw(bool vertical)
 {
-    drawButton("", 0, true);
+    drawButton("", ButtonStylePlain, true);
     if (!vertical)
         ImGui::SameLine(0, 0);
 }
@@ -87,23 +106,41 @@ void uiButton::click()
 
 bool uiButton::isChecked() const { return enabled && checkable && checked; }
 
-int uiButton::drawButton(const std::string&, int, int) { return 0; }
+int uiButton::drawButton(const std::string&, int, bool) { return ButtonNotHovered; }
 
 float uiButton::iconSize() { return 0; }
 
+// The handlers queued by one change run as old, then new: the group's previous selection (or the
+// menu's previous face) before this button. Each button is notified once per change: a free group's
+// selection is cleared directly, since clearing it through select would notify the button a second
+// time, and a face its group has already unchecked is not notified again.
 void uiButton::setChecked(bool value, bool notify)
 {
     if (!checkable)
         return;
     if (value != checked) {
         checked = value;
-        if (checked && group)
-            group->select(this);
-        if (!checked && group && !group->exclusive)
-            group->select(nullptr);
+        if (checked) {
+            if (group)
+                group->select(this);
+            if (parentMenu && parentMenu->current && parentMenu->current != this) {
+                uiButton* oldFace = parentMenu->current;
+                parentMenu->current = this;
+                if (oldFace->checked)
+                    oldFace->setChecked(false, true);
+            }
+        } else if (group && !group->exclusive && group->selected == this) {
+            group->selected = nullptr;
+        }
     }
     if (notify && callback)
         callback();
+}
+
+bool uiButton::available() const
+{
+    const bool usableHere = uiVrActive ? availableInVR : availableOnDesktop;
+    return usableHere && !(actionsBlocked && !availableWhileBlocked);
 }
 
 uiImageButton::uiImageButton(const Shared<tav::Texture2D>& icon, const std::string& buttonId, int groupMode,
@@ -113,16 +150,10 @@ uiImageButton::uiImageButton(const Shared<tav::Texture2D>& icon, const std::stri
     checkable = true;
 }
 
-int uiImageButton::drawButton(const std::string&, int, int)
+bool uiImageButton::clicked(bool disabled)
 {
-    ImGui::PushID(this);
-    const ImTextureID texture = reinterpret_cast<ImTextureID>(uintptr_t(icon ? icon->ID : 0));
-    const bool pressed = ImGui::ImageButton(texture, ImVec2(width, height), ImVec2(0, 0), ImVec2(1, 1), 0);
-    ImGui::PopID();
-    return pressed ? 2 : ImGui::IsItemHovered() ? 1 : 0;
+    return drawButton("", disabled ? ButtonStyleDimmed : ButtonStylePlain, true) == ButtonPressed;
 }
-
-bool uiImageButton::clicked(bool highlighted) { return drawButton("", highlighted ? 3 : 0, 0) > 1; }
 
 uiTextButton::uiTextButton(const std::string& text, const std::string& buttonId, int groupMode, float buttonWidth,
                            float buttonHeight)
@@ -146,22 +177,46 @@ void uiTextButton::click()
     Communicate::instance().setMessage(hint);
 }
 
+uiSeparatorButton::uiSeparatorButton() : uiButton("", 0, 0, 0) {}
+
+int uiSeparatorButton::drawButton(const std::string&, int, bool)
+{
+    ImGui::Separator();
+    return ButtonNotHovered;
+}
+
+void uiSeparator::draw(bool vertical)
+{
+    ImGui::PushStyleColor(ImGuiCol_Button, SEPARATOR_BAR_COLOUR);
+    ImGui::PushItemFlag(ImGuiItemFlags_Disabled, true);
+    const ImVec2 bar = vertical ? ImVec2(SEPARATOR_BAR_LENGTH, SEPARATOR_BAR_THICKNESS)
+                                : ImVec2(SEPARATOR_BAR_THICKNESS, SEPARATOR_BAR_LENGTH);
+    ImGui::PushID(this);
+    ImGui::Button("", bar);
+    ImGui::PopID();
+    ImGui::PopItemFlag();
+    ImGui::PopStyleColor();
+    if (!vertical)
+        ImGui::SameLine(0, 0);
+}
+
+uiLayout::uiLayout(bool vertical, const std::vector<uiBase*>& items) : vertical(vertical ? 1 : 0), items(items) {}
+
 void uiLayout::draw()
 {
     if (vertical)
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
-    const float available = ImGui::GetContentRegionAvail().x;
+    const float available = ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x;
     float rowWidth = 0;
-    for (uiBase* widget : widgets) {
+    for (uiBase* widget : items) {
         if (!vertical) {
-            const float width = widget->size().x;
-            if (available <= rowWidth + width - ROW_SLACK) {
+            if (rowWidth + widget->size().x - ROW_SLACK >= available) {
                 newRowWithoutSpacing();
                 rowWidth = 0;
             }
-            rowWidth += width;
+            rowWidth += widget->size().x;
         }
-        widget->draw(vertical);
+        widget->draw(vertical != 0);
         if (!vertical)
             ImGui::SameLine(0, 0);
     }

@@ -1,22 +1,85 @@
 #pragma once
 
 // The retained widget tree of the toolbar, drawn each frame with the immediate-mode GUI: the base
-// widget, the buttons with their checked state and exclusive groups, and the layout of a row or
-// column of widgets. The widgets draw in place in the current GUI window. GUI thread only.
+// widget, the buttons with their checked state and exclusive groups, the separators, and the layout
+// of a row or column of widgets. The widgets draw in place in the current GUI window. A press never
+// acts during the frame: the callbacks the UI installs queue a deferred handler. GUI thread only.
+//
+// Contents
+//   - GUI frame state, groups, buttons, separators, rows and columns    (Gui.cpp)
+//   - button drawing, press detection, tooltips and the icon layout     (ButtonDrawing.cpp)
+//   - menus                                                             (Menu.h)
 
 #include "Memory/Shared.h"
 #include "OpenGL/Device/Texture2D.h"
 
 #include <imgui.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 // A button's action: a plain function that queues the button's deferred handler.
 using uiCallback = void (*)();
 
+class uiActionGroup;
+class _uiMenuBase;
+
+// ---- GUI frame state ------------------------------------------------------------------------------
+// Written by the in-view GUI at the start of every GUI frame: the viewport's left button now and at
+// the previous GUI frame, whether the head-mounted display is active, the viewport's running time.
+extern bool uiMouseDown;
+extern bool uiMouseDownPrevious;
+extern bool uiVrActive;
+extern double uiFrameTime;
+
+// The left button went down (a press), came up (a release) or stayed down (a hold) between the
+// previous GUI frame and this one.
+bool uiPressHappened();
+bool uiReleaseHappened();
+bool uiHoldHappened();
+
+// Tooltips show only while this is set; the in-view GUI switches it off around some rows.
+extern bool tooltipsEnabled;
 // The GUI style's popup background, taken once the style is set up; tooltips are drawn on it.
 extern ImU32 tooltipBackground;
+// The groups of the assemble tools and of the sculpt tools: their checked buttons are black while
+// an action of their kind is the selected one.
+extern uiActionGroup* assembleToolGroup;
+extern uiActionGroup* sculptToolGroup;
+
+// How drawButton draws: the plain toolbar form, a menu popup's entry (icon and a 200-pixel label),
+// a menu's face (corner marker; a press is reported, not clicked), dimmed (no press), the face of an
+// open menu (underlined) and the dimmed face of an open menu. Text buttons draw one way.
+enum ButtonStyle : int {
+    ButtonStylePlain = 0,
+    ButtonStylePopupEntry = 1,
+    ButtonStyleMenuFace = 2,
+    ButtonStyleDimmed = 3,
+    ButtonStyleOpenMenuFace = 4,
+    ButtonStyleDimmedOpenMenuFace = 5,
+};
+
+// What drawButton answers.
+enum ButtonDrawResult : int {
+    ButtonNotHovered = 0,
+    ButtonHovered = 1,
+    ButtonPressed = 2,
+};
+
+// How an icon of the given texels fills a button of width x height. An icon smaller than the
+// button keeps one texel per pixel, centred by padding; when the padding would split a pixel the
+// first texel column or row is dropped instead. An icon at least as large as the button, or one
+// without texels (an image that failed to load), is scaled into the button inside a 1-pixel frame.
+// The item is width x height in every case.
+struct IconLayout {
+    bool scaled;
+    ImVec2 size;
+    ImVec2 uv0;
+    ImVec2 uv1;
+    ImVec2 padding;
+};
+IconLayout iconLayout(int texelsWide, int texelsHigh, float width, float height);
 
 // Base of every widget.
 class uiBase {
@@ -69,23 +132,34 @@ public:
     virtual void click();
     // Enabled, checkable and checked.
     virtual bool isChecked() const;
-    // Draws the button and detects a press: 0 not hovered, 1 hovered, 2 pressed. Nothing here.
-    virtual int drawButton(const std::string& tooltipSuffix, int style, int flag);
+    // Draws the button in the given ButtonStyle and detects a press: answers a ButtonDrawResult.
+    // The tooltip text follows the button's name; showChecked lets a checked button show it. In the
+    // plain and popup-entry styles a press runs click before the call returns. Nothing here.
+    virtual int drawButton(const std::string& tooltip, int style, bool showChecked);
+    // The side of the icon a popup entry shows; 0 without one.
     virtual float iconSize();
 
-    // Sets the checked state with the group rule; with `notify` the callback runs, changed or
-    // not. A button that is not checkable ignores the call.
+    // Sets the checked state. Checking selects the button in its group (which unchecks the old
+    // selection with notification) and makes it its menu's face (the old face is unchecked with
+    // notification while it is still checked); unchecking clears a free group's selection. With
+    // `notify` the callback runs last, changed or not. A button that is not checkable ignores it.
     void setChecked(bool checked, bool notify);
+    // Presses count: the button is usable with (or without) the head-mounted display, and a
+    // background task blocking all actions lets it be.
+    bool available() const;
 
     // The action id the button is found by in the UI tree ("SaveAs").
     std::string id;
     uiActionGroup* group = nullptr;
+    // The menu whose entries hold the button and whose face follows its checks; set by the menu.
+    _uiMenuBase* parentMenu = nullptr;
     // The id split into words ("Save As"): label, tooltip and hint text.
     std::string name;
     float width;
     float height;
     bool checkable = false;
     bool checked = false;
+    // The pointer was over the button when it was last drawn (text buttons and popup entries).
     bool hovered = false;
     bool hidden = false;
     bool availableOnDesktop = true;
@@ -101,15 +175,17 @@ public:
     uiImageButton(const Shared<tav::Texture2D>& icon, const std::string& buttonId, int groupMode, float buttonWidth,
                   float buttonHeight);
 
-    // Draws the button in place with the tooltip suffix, in the given style; answers 0 when not
-    // hovered, 1 when hovered, 2 when pressed.
-    int drawButton(const std::string& tooltipSuffix, int style, int flag) override;
+    int drawButton(const std::string& tooltip, int style, bool showChecked) override;
+    // Icons are square.
     float iconSize() override { return height; }
-    // Draws the button with an empty label, in style 3 when highlighted and style 0 otherwise;
-    // true when it was pressed.
-    bool clicked(bool highlighted);
+    // Draws the button plainly, or dimmed when `disabled`, with its checked colours; true when it
+    // was pressed, and then it has been clicked.
+    bool clicked(bool disabled);
 
     Shared<tav::Texture2D> icon;
+
+private:
+    void drawIcon();
 };
 
 // A button with a label: its display text, or its name when the text is empty or "#".
@@ -122,16 +198,37 @@ public:
     // As a button click, then shows its name (or text) as the on-screen hint, followed by " 1" or
     // " 0" for a checkable button.
     void click() override;
+    // Ignores the style: a hidden button draws nothing; a disabled one draws its label and never
+    // reports hover or a press; a checked or hovered one is highlighted, the hover a frame late.
+    int drawButton(const std::string& tooltip, int style, bool showChecked) override;
 
     std::string text;
 };
 
+// A line across a menu popup; no name, no size, no group, not checkable.
+class uiSeparatorButton : public uiButton {
+public:
+    uiSeparatorButton();
+
+    int drawButton(const std::string& tooltip, int style, bool showChecked) override;
+};
+
+// A bar between groups of toolbar widgets: 36 x 4 in a column, 4 x 36 in a row. It reports no
+// size, so rows never wrap for it.
+class uiSeparator : public uiBase {
+public:
+    void draw(bool vertical) override;
+};
+
 // One column (vertical) or rows that wrap (horizontal) of widgets, which it does not own.
 struct uiLayout {
-    // A column has no spacing; a row wraps before a widget that would pass the available width by
-    // more than 2 pixels.
+    uiLayout(bool vertical, const std::vector<uiBase*>& items);
+
+    // Draws the widgets in the current window. A column has no spacing; a row puts its widgets side
+    // by side and wraps before one whose right edge would pass the window's content width by 2
+    // pixels or more (the first widget too).
     void draw();
 
-    bool vertical = false;
-    std::vector<uiBase*> widgets;
+    int32_t vertical;
+    std::vector<uiBase*> items;
 };

@@ -1,5 +1,5 @@
-// The widget tree's construction, the lookup of buttons by id and the recent-file entries. The
-// widgets are made in one fixed sequence; the icons and the rest of the tree come with the
+// The widget tree's construction, the icons, the lookup of buttons by id and the recent-file
+// entries. The widgets are made in one fixed sequence; the rest of the tree comes with the
 // toolbar's own drawing and actions.
 
 #include "OpenGL/Gui/UI.h"
@@ -9,6 +9,7 @@
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Gui/UIToolActions.h"
 #include "OpenGL/Gui/UIViewActions.h"
+#include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Settings.h"
 
@@ -18,12 +19,58 @@
 namespace {
 
 constexpr float ICON_SIDE = 36.0f;
+// A 36-pixel button's icon is fitted to this side, keeping a 1-pixel border.
+constexpr int ICON_FIT = 34;
 constexpr float MENU_ENTRY_WIDTH = 200.0f;
 constexpr float TEXT_HEIGHT = 30.0f;
 
-// The assemble tools whose buttons the placement code checks by id; "Insert" starts their group.
-constexpr std::array<const char*, 7> ASSEMBLE_TOOL_IDS = {"Insert",    "PlaceEnds", "PlaceCenter",        "InsertPaint",
-                                                          "Duplicate", "Multiply",  "DistributeOnSurface"};
+// The icons the tree loaded, which outlast its buttons at exit.
+std::vector<Shared<tav::Texture2D>>& loadedIcons()
+{
+    static std::vector<Shared<tav::Texture2D>> icons;
+    return icons;
+}
+
+// An icon image: fitted to fit x fit (its own size for 0), clamped at its edges, never mirrored.
+// Buttons share the first texture made from a path; its pixels are kept, so that a later GL context
+// can upload it again.
+Shared<tav::Texture2D> loadIcon(const std::string& path, int fit, GLenum filter)
+{
+    Shared<tav::Texture> made(new tav::Texture2D(path, fit, fit, false, GL_CLAMP_TO_EDGE, filter));
+    made->keepData = true;
+    const Shared<tav::Texture2D> icon(tav::TextureManager::instance().addNamed(path, made));
+    loadedIcons().push_back(icon);
+    return icon;
+}
+
+// An image button's id with its icon file and group mode.
+struct IconButton {
+    const char* id;
+    const char* iconPath;
+    int groupMode;
+};
+
+// The assemble tools that put objects into the scene, in the order of their menu; "Insert" starts
+// the assemble tools' group, so it starts checked.
+constexpr std::array<IconButton, 7> INSERT_TOOLS = {{
+    {"Insert", ":/Icons/ico_insert.png", 2},
+    {"PlaceEnds", ":/Icons/PlaceEndToEnd.png", 1},
+    {"PlaceCenter", ":/Icons/ico_place.png", 1},
+    {"InsertPaint", ":/Icons/ico_insert.png", 1},
+    {"Duplicate", ":/Icons/ico_addToScene.png", 1},
+    {"Multiply", ":/Icons/ico_ToolSelect.png", 1},
+    {"DistributeOnSurface", ":/Icons/ico_ToolSelect.png", 1},
+}};
+
+// The file menu's commands in construction order; the popup lists "ReleaseHistory" first.
+constexpr std::array<const char*, 12> FILE_COMMAND_IDS = {
+    "Start",     "Open",    "Save",           "SaveAs",   "RenderToFile", "Help",
+    "ReportBug", "License", "ReleaseHistory", "Controls", "ResetUI",      "GetInstantMeshes"};
+constexpr std::array<const char*, 12> FILE_MENU_ENTRY_IDS = {
+    "Start",     "Open",           "Save",    "SaveAs",   "RenderToFile", "Help",
+    "ReportBug", "ReleaseHistory", "License", "Controls", "ResetUI",      "GetInstantMeshes"};
+// The file menu's text toggles; the in-view GUI shows their text and unchecks them.
+constexpr std::array<const char*, 3> FILE_TOGGLE_IDS = {"License", "ReleaseHistory", "Controls"};
 
 // The handler of recent-file entry I loads the file its name holds.
 template <size_t I>
@@ -62,7 +109,7 @@ constexpr std::array<const char*, 4> TAB_IDS = {"CreateTab", "RenderTab", "Shade
 
 UI::UI()
 {
-    buildFileMenuEntries();
+    buildFileMenuButtons();
     buildAssembleTools();
     buildSculptBrushes();
     buildSimulationButtons();
@@ -70,6 +117,7 @@ UI::UI()
     buildTabs();
     buildBrushOptions();
     buildToolBoxes();
+    buildColumns();
     syncCheckStates();
     storeDefaultOptions();
 }
@@ -88,8 +136,22 @@ Button* UI::make(Arguments&&... arguments)
     return made;
 }
 
-void UI::buildFileMenuEntries()
+template <class Container, class... Arguments>
+Container* UI::makeContainer(Arguments&&... arguments)
 {
+    Container* made = new Container(std::forward<Arguments>(arguments)...);
+    containers.emplace_back(made);
+    return made;
+}
+
+void UI::buildFileMenuButtons()
+{
+    make<uiImageButton>(loadIcon(":/Icons/logo.ico", 0, GL_NEAREST), "FileMenu", 0, ICON_SIDE, ICON_SIDE);
+    for (const char* id : FILE_COMMAND_IDS)
+        make<uiTextButton>(id, 0, MENU_ENTRY_WIDTH, TEXT_HEIGHT);
+    for (const char* id : FILE_TOGGLE_IDS)
+        button(id)->checkable = true;
+    fileMenuSeparator = make<uiSeparatorButton>();
     const auto invokers = recentInvokers(std::make_index_sequence<RECENT_FILES_MAX>());
     for (size_t i = 0; i < RECENT_FILES_MAX; ++i) {
         uiTextButton* entry = make<uiTextButton>("Recent" + std::to_string(i), 0, MENU_ENTRY_WIDTH, TEXT_HEIGHT);
@@ -98,21 +160,27 @@ void UI::buildFileMenuEntries()
         entry->callback = invokers[i];
         recentFileButtons.push_back(entry);
     }
+    for (const char* id : {"Undo", "Redo"}) {
+        const std::string icon = std::string(":/Icons/") + id + ".png";
+        make<uiImageButton>(loadIcon(icon, ICON_FIT, GL_LINEAR), id, 0, ICON_SIDE, ICON_SIDE)->checkable = false;
+    }
 }
 
 void UI::buildAssembleTools()
 {
-    for (size_t i = 0; i < ASSEMBLE_TOOL_IDS.size(); ++i)
-        make<uiImageButton>(Shared<tav::Texture2D>(), ASSEMBLE_TOOL_IDS[i], i == 0 ? 2 : 1, ICON_SIDE, ICON_SIDE);
+    for (const IconButton& tool : INSERT_TOOLS)
+        make<uiImageButton>(loadIcon(tool.iconPath, ICON_FIT, GL_LINEAR), tool.id, tool.groupMode, ICON_SIDE,
+                            ICON_SIDE);
+    assembleToolGroup = button("Insert")->group;
     for (const ToolButton& tool : TRANSFORM_TOOL_BUTTONS)
         make<uiImageButton>(Shared<tav::Texture2D>(), tool.id, 1, ICON_SIDE, ICON_SIDE)->callback = tool.invoker;
 }
 
 void UI::buildSculptBrushes()
 {
-    make<uiImageButton>(Shared<tav::Texture2D>(), "Add", 2, ICON_SIDE, ICON_SIDE)->callback = [] {
-        uiActionQueue.push_back(uiActionAdd);
-    };
+    uiImageButton* add = make<uiImageButton>(Shared<tav::Texture2D>(), "Add", 2, ICON_SIDE, ICON_SIDE);
+    add->callback = [] { uiActionQueue.push_back(uiActionAdd); };
+    sculptToolGroup = add->group;
 }
 
 void UI::buildSimulationButtons()
@@ -153,6 +221,33 @@ void UI::buildToolBoxes()
     toolBoxSection = new uiToolBox(tav::ToolViewSection, "Section");
     toolBoxAlpha = new uiToolBox(tav::ToolViewAlpha, "Alpha");
     toolBoxes = {toolBoxTool, toolBoxItem, toolBoxAxis, toolBoxSection, toolBoxAlpha};
+}
+
+void UI::buildColumns()
+{
+    std::vector<uiButton*> fileEntries = {button("FileMenu")};
+    for (const char* id : FILE_MENU_ENTRY_IDS)
+        fileEntries.push_back(button(id));
+    fileEntries.push_back(fileMenuSeparator);
+    fileEntries.insert(fileEntries.end(), recentFileButtons.begin(), recentFileButtons.end());
+    fileMenu = makeContainer<uiFixedFaceMenu>(fileEntries);
+    std::vector<uiButton*> insertTools;
+    for (const IconButton& tool : INSERT_TOOLS)
+        insertTools.push_back(button(tool.id));
+    insertMenu = makeContainer<uiHoldMenu>(insertTools, 0, false);
+
+    sculptColumn =
+        layouts
+            .emplace_back(std::make_unique<uiLayout>(
+                true, std::vector<uiBase*>{fileMenu, button("Undo"), button("Redo"), makeContainer<uiSeparator>()}))
+            .get();
+    assembleColumn = layouts.emplace_back(std::make_unique<uiLayout>(true, std::vector<uiBase*>{insertMenu})).get();
+}
+
+void UI::releaseIconGLObjects()
+{
+    for (const Shared<tav::Texture2D>& icon : loadedIcons())
+        icon->releaseGLObject();
 }
 
 uiButton* UI::button(const std::string& id) const

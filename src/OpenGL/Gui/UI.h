@@ -1,17 +1,18 @@
 #pragma once
 
 // UI: the singleton of the toolbar widget tree. It owns every widget, found by the id it was made
-// with, the five tool boxes, the recent-file entries of the file menu, the view and render options
-// record that scene files carry with the start-up snapshot of it, and the frame protocol of the
-// immediate-mode GUI. GUI thread only.
+// with, the menus and the columns that hold them, the five tool boxes, the recent-file entries of
+// the file menu, the view and render options record that scene files carry with the start-up
+// snapshot of it, and the frame protocol of the immediate-mode GUI. GUI thread only.
 //
 // Contents
-//   - construction, buttons by id, recent files        (UI.cpp)
+//   - construction, icons, buttons by id, recent files (UI.cpp)
 //   - GUI context and frames                           (UIFrame.cpp)
 //   - view and render options record, toggle sync      (UIOptions.cpp)
 
 #include "Memory/Singleton.h"
 #include "OpenGL/Gui/Gui.h"
+#include "OpenGL/Gui/Menu.h"
 
 #include <qnamespace.h>
 
@@ -40,6 +41,9 @@ inline constexpr std::array<int, 22> GUI_KEYS = {
 // Set while the pointer is over a tool box canvas in this GUI frame; kept for the next frame.
 extern bool canvasHovered;
 extern bool canvasHoveredLastFrame;
+// A tool list entry whose view is to be deleted once the frame that shows it has been rendered;
+// UI::endFrame deletes it and clears this. Of several marked in one frame, the last one goes.
+extern tav::ToolView* pendingToolViewDelete;
 
 class UI : public uiBase, public tav::Singleton<UI> {
     friend class tav::Singleton<UI>;
@@ -62,9 +66,11 @@ public:
     static void initImGui();
     // Opens a GUI frame: the canvas flag is cleared.
     static void newFrame();
-    // Renders the frame into the bound framebuffer and keeps the canvas flag for the next frame.
+    // Renders the frame into the bound framebuffer, keeps the canvas flag for the next frame, then
+    // deletes the pending tool list entry's view, once.
     static void endFrame();
-    // Releases the back end's OpenGL objects and destroys the context.
+    // Releases the back end's and the icons' OpenGL objects and destroys the context. The icons keep
+    // their pixels for a later context.
     static void shutdownImGui();
 
     // ---- view and render options record (UIOptions.cpp) ---------------------------------------
@@ -89,6 +95,14 @@ public:
     int width = 0;
     int height = 0;
 
+    // The menu at the top of the sculpt column: file commands, a separator, the recent files.
+    uiFixedFaceMenu* fileMenu = nullptr;
+    uiSeparatorButton* fileMenuSeparator = nullptr;
+    // The assemble tools that put objects into the scene.
+    uiHoldMenu* insertMenu = nullptr;
+    // The two columns of the "wActions" window.
+    uiLayout* sculptColumn = nullptr;
+    uiLayout* assembleColumn = nullptr;
     std::deque<uiTextButton*> recentFileButtons;
     uiToolBox* toolBoxTool = nullptr;
     uiToolBox* toolBoxItem = nullptr;
@@ -103,7 +117,9 @@ private:
 
     template <class Button, class... Arguments>
     Button* make(Arguments&&... arguments);
-    void buildFileMenuEntries();
+    template <class Container, class... Arguments>
+    Container* makeContainer(Arguments&&... arguments);
+    void buildFileMenuButtons();
     void buildAssembleTools();
     void buildSculptBrushes();
     void buildBrushOptions();
@@ -111,8 +127,14 @@ private:
     void buildViewButtons();
     void buildTabs();
     void buildToolBoxes();
+    void buildColumns();
+    // The GL objects of every icon the tree loaded, with the GUI context current.
+    static void releaseIconGLObjects();
 
-    // Every widget in construction order; the UI owns them and the tool boxes for the run.
+    // Every button in construction order; the UI owns them, the menus, separators and columns, and
+    // the tool boxes for the run, and frees them at exit, when no GL context is left.
     std::vector<std::unique_ptr<uiButton>> widgets;
+    std::vector<std::unique_ptr<uiBase>> containers;
+    std::vector<std::unique_ptr<uiLayout>> layouts;
     std::stringstream defaultOptions;
 };

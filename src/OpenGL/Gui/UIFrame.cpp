@@ -5,6 +5,7 @@
 
 #include "DataFolder.h"
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/View/ToolView.h"
 #include "PlatformKeyboard.h"
 
 #include <QByteArray>
@@ -20,6 +21,7 @@
 
 bool canvasHovered = false;
 bool canvasHoveredLastFrame = false;
+tav::ToolView* pendingToolViewDelete = nullptr;
 
 namespace {
 
@@ -77,6 +79,12 @@ void UI::endFrame()
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     canvasHoveredLastFrame = canvasHovered;
+    // The frame's draw data, which may show the entry, has been rendered; its deferred actions have
+    // not run yet.
+    tav::ToolView* deleted = pendingToolViewDelete;
+    pendingToolViewDelete = nullptr;
+    if (deleted)
+        deleted->Delete();
     if (ImGui::GetIO().WantSaveIniSettings)
         saveGuiSettings();
 }
@@ -84,6 +92,7 @@ void UI::endFrame()
 void UI::shutdownImGui()
 {
     saveGuiSettings();
+    releaseIconGLObjects();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
 }

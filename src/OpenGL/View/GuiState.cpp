@@ -20,6 +20,7 @@ int32_t gChosenCameraKey = 0;
 bool gCommonDeletePending = false;
 bool gShaderLayerDeletePending = false;
 bool menuOpen = false;
+int32_t gActionsWindowHeight = 0;
 int32_t drawMode = DrawStroke;
 std::array<uint8_t, UiOptionAxisByClicks + 1> uiOptions = {};
 

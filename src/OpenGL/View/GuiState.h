@@ -49,6 +49,9 @@ extern bool gShaderLayerDeletePending;
 // The object menu or another context menu of the GUI is open: the view neither takes input nor
 // acts on linked duplicates while it is.
 extern bool menuOpen;
+// The height of the toolbar's action window: the taller of its columns at the last frame, within
+// the GUI's height.
+extern int32_t gActionsWindowHeight;
 
 // How the view turns the next drawn stroke into a shape; set by the four Draw actions.
 enum DrawMode : int32_t {

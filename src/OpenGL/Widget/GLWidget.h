@@ -6,7 +6,8 @@
 // Contents
 //   - construction, destruction, slots, log, frame cap                 (GLWidget.cpp)
 //   - pointer read, mouse, wheel, pen, touch and focus events          (GLWidgetInput.cpp)
-//   - OpenGL start-up, resize and the frame loop, GUI frame, cursor     (GLWidgetFrame.cpp)
+//   - OpenGL start-up, resize and the frame loop, GUI blending, cursor  (GLWidgetFrame.cpp)
+//   - the GUI frame: its input, styles and the toolbar's windows        (GLWidgetGui.cpp)
 //   - the pending scene save and the OBJ export step                    (GLWidgetSave.cpp)
 
 #include "Math/Vector.h"
@@ -223,6 +224,8 @@ private:
     void bindWindowFramebuffer();
     // A popup is open or the GUI took the pointer this frame.
     bool guiOwnsPointer() const;
+    // The GUI's pointer: the view's pointer sample in GUI pixels, the widget's held buttons.
+    void updateGuiInput();
     void composeGui();
     // The GUI's image into the in-headset panel's target, which the headset frame shows.
     void showGuiOnPanel();

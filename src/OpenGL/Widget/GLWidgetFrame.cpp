@@ -6,7 +6,6 @@
 
 #include "Assert.h"
 #include "Communicate.h"
-#include "KeyboardState.h"
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Device/Texture2D.h"
@@ -214,29 +213,6 @@ void GLWidget::bindWindowFramebuffer()
 bool GLWidget::guiOwnsPointer() const
 {
     return tav::openPopupCount() > 0 || guiPointerFlags[1] || guiPointerFlags[2] || guiPointerFlags[3];
-}
-
-bool GLWidget::buildGui()
-{
-    ImGuiIO& io = ImGui::GetIO();
-    io.DeltaTime = float(std::max(totalTime - double(ImGui::GetTime()), 1e-6));
-    UI& ui = UI::instance();
-    ui.width = int(std::trunc(effectiveUIScale() * float(framebufferWidth)));
-    ui.height = int(std::trunc(effectiveUIScale() * float(framebufferHeight)));
-    TAV_ASSERT(uiFramebuffer->enableDraw());
-    glViewport(0, 0, uiFramebuffer->Width, uiFramebuffer->Height);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    io.DisplaySize = ImVec2(float(uiFramebuffer->Width), float(uiFramebuffer->Height));
-    // The view update skips the poll while a menu is open; the keys still advance once a frame.
-    if (tav::menuOpen)
-        tav::keyboardState.poll();
-    io.KeyCtrl = tav::keyboardState.held(tav::KeyControl);
-    io.KeyShift = tav::keyboardState.held(tav::KeyShift);
-    io.KeyAlt = tav::keyboardState.held(tav::KeyAlt);
-    UI::newFrame();
-    UI::endFrame();
-    return true;
 }
 
 void GLWidget::composeGui()

@@ -221,6 +221,17 @@ TEST_F(TextureTest, LoadReadsAnImageBottomRowFirst)
     Texture2D limited(file("image.png").toStdString(), 1, 1, false, GL_REPEAT, GL_LINEAR);
     EXPECT_EQ(limited.width(), 1);
     EXPECT_EQ(limited.data.size(), 4u);
+
+    // Scaled down, the texels stay red, green, blue, alpha in that order, not premultiplied.
+    QImage red(4, 4, QImage::Format_RGBA8888);
+    red.fill(QColor(200, 10, 20, 128));
+    ASSERT_TRUE(red.save(file("red.png")));
+    Texture2D fitted(file("red.png").toStdString(), 2, 2, false, GL_REPEAT, GL_LINEAR);
+    ASSERT_EQ(fitted.data.size(), 16u);
+    EXPECT_NEAR(fitted.data[0], 200, 2);
+    EXPECT_NEAR(fitted.data[1], 10, 2);
+    EXPECT_NEAR(fitted.data[2], 20, 2);
+    EXPECT_EQ(fitted.data[3], 128);
 }
 
 // Each file is refused with the load diagnostic, leaves the texture empty and leaves no GL name.

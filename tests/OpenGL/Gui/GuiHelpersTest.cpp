@@ -3,6 +3,7 @@
 
 #include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Gui/Gui.h"
+#include "OpenGL/Gui/GuiFrameFixture.h"
 #include "OpenGL/Gui/UI.h"
 
 #include <imgui.h>
@@ -12,41 +13,19 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace tav {
 namespace {
 
-// A GUI context of its own with a built font atlas, so frames run without a window or GL.
-class GuiTest : public ::testing::Test {
+// The headless GUI frames, with the accordion groups reset.
+class GuiTest : public test::GuiFrameTest {
 protected:
     void SetUp() override
     {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1000, 800);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        GuiFrameTest::SetUp();
         accordionA = AccordionGroup();
-        closePopupRequest = false;
-    }
-    void TearDown() override { ImGui::DestroyContext(context); }
-
-    // One frame with one window of the given size and no padding, whose body runs `body`.
-    void frame(const std::function<void()>& body, ImVec2 windowSize = ImVec2(400, 600))
-    {
-        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
-        ImGui::NewFrame();
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(windowSize);
-        ImGui::Begin("Panel", nullptr, ImGuiWindowFlags_NoDecoration);
-        body();
-        ImGui::End();
-        ImGui::PopStyleVar();
-        ImGui::Render();
     }
 
     // Draws the three sections of group A; `opening` is the section the user opens in this frame,
@@ -67,8 +46,6 @@ protected:
         });
         return open;
     }
-
-    ImGuiContext* context = nullptr;
 };
 
 TEST_F(GuiTest, OnlyOneSectionOfAnAccordionStaysOpen)
@@ -181,28 +158,31 @@ public:
     ImVec2 at;
 };
 
-TEST_F(GuiTest, ARowWrapsBeforeAWidgetThatWouldNotFit)
+// Three 36-pixel widgets in windows of content width 100, 106 and 107: the third wraps while
+// 72 + 36 - 2 reaches the width. A widget of no size never wraps nor widens the row.
+TEST_F(GuiTest, ARowWrapsBeforeAWidgetWhoseRightEdgePassesTheWidthByTwoPixels)
 {
-    std::vector<FixedWidget> widgets(3, FixedWidget(ImVec2(100, 36)));
-    uiLayout row;
-    for (FixedWidget& widget : widgets)
-        row.widgets.push_back(&widget);
-    frame([&] { row.draw(); }, ImVec2(250, 400));
-    EXPECT_EQ(widgets[0].at.x, 0);
-    EXPECT_EQ(widgets[1].at.x, 100);
-    EXPECT_EQ(widgets[1].at.y, widgets[0].at.y);
-    EXPECT_EQ(widgets[2].at.x, 0);
-    EXPECT_EQ(widgets[2].at.y, widgets[0].at.y + 36);
+    std::vector<FixedWidget> widgets(3, FixedWidget(ImVec2(36, 36)));
+    FixedWidget bar(ImVec2(0, 0));
+    uiLayout row(false, {&widgets[0], &widgets[1], &bar, &widgets[2]});
+    for (const auto& [width, wraps] : {std::pair{100.0f, true}, {106.0f, true}, {107.0f, false}}) {
+        frame([&] { row.draw(); }, ImVec2(width, 400));
+        EXPECT_EQ(widgets[0].at.x, 0) << width;
+        EXPECT_EQ(widgets[1].at.x, 36) << width;
+        EXPECT_EQ(bar.at.x, 72) << width;
+        EXPECT_EQ(widgets[2].at.x, wraps ? 0 : 72) << width;
+        EXPECT_EQ(widgets[2].at.y, widgets[0].at.y + (wraps ? 36 : 0)) << width;
+    }
 
-    // Two pixels of slack: 299 wide fits three, 298 does not.
-    frame([&] { row.draw(); }, ImVec2(299, 400));
-    EXPECT_EQ(widgets[2].at.x, 200);
-    frame([&] { row.draw(); }, ImVec2(298, 400));
-    EXPECT_EQ(widgets[2].at.x, 0);
+    // The test runs before the first widget too.
+    uiLayout wide(false, {&widgets[0]});
+    frame([&] { wide.draw(); }, ImVec2(34, 400));
+    EXPECT_EQ(widgets[0].at.y, ImGui::GetFontSize()) << "a new line comes first";
 
     // A column stacks them without spacing.
-    row.vertical = true;
-    frame([&] { row.draw(); });
+    uiLayout column(true, {&widgets[0], &widgets[1], &widgets[2]});
+    EXPECT_EQ(column.vertical, 1);
+    frame([&] { column.draw(); });
     EXPECT_EQ(widgets[1].at.x, 0);
     EXPECT_EQ(widgets[1].at.y, widgets[0].at.y + 36);
     EXPECT_EQ(widgets[2].at.y, widgets[0].at.y + 72);
@@ -227,9 +207,9 @@ TEST_F(GuiTest, TheDefaultWidgetDrawsNothingAndKeepsARowTogether)
 class ScriptedButton : public uiImageButton {
 public:
     ScriptedButton() : uiImageButton(Shared<Texture2D>(), "Run", 0, 30, 30) {}
-    int drawButton(const std::string& tooltipSuffix, int style, int) override
+    int drawButton(const std::string& tooltip, int style, bool) override
     {
-        label = tooltipSuffix;
+        label = tooltip;
         lastStyle = style;
         return result;
     }
@@ -241,11 +221,10 @@ public:
 TEST_F(GuiTest, AnImageButtonIsClickedWhenItsDrawingReportsAPress)
 {
     ScriptedButton button;
-    for (const auto& [result, highlighted, clicked] :
-         {std::tuple{0, false, false}, {1, true, false}, {2, true, true}}) {
+    for (const auto& [result, disabled, clicked] : {std::tuple{0, false, false}, {1, true, false}, {2, true, true}}) {
         button.result = result;
-        EXPECT_EQ(button.clicked(highlighted), clicked) << result;
-        EXPECT_EQ(button.lastStyle, highlighted ? 3 : 0);
+        EXPECT_EQ(button.clicked(disabled), clicked) << result;
+        EXPECT_EQ(button.lastStyle, disabled ? 3 : 0);
         EXPECT_EQ(button.label, "");
     }
 

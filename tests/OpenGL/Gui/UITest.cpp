@@ -1,5 +1,6 @@
 // The toolbar tree as the shell uses it: the five tool boxes with their views, buttons found by id,
-// the recent-file entries and their deferred handlers.
+// the file and insert menus in their columns with their icons, the recent-file entries and their
+// deferred handlers.
 
 #include "OpenGL/Gui/UI.h"
 #include "Communicate.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,70 @@ TEST(UITest, ButtonsAreFoundByTheirIds)
     EXPECT_EQ(ui.button("Insert")->group, ui.button("DistributeOnSurface")->group);
     EXPECT_FALSE(ui.button("ResetVelocities")->checkable);
     EXPECT_TRUE(ui.button("LockSizeWithZoom")->checkable);
+}
+
+TEST(UITest, TheSculptColumnOpensWithTheFileMenuAndTheAssembleColumnWithTheInsertTools)
+{
+    UI& ui = UI::instance();
+    ASSERT_NE(ui.fileMenu, nullptr);
+    EXPECT_EQ(ui.fileMenu->current, ui.button("FileMenu"));
+    std::vector<std::string> entries;
+    for (const uiButton* entry : ui.fileMenu->items) {
+        entries.push_back(entry->id);
+        EXPECT_EQ(entry->parentMenu, nullptr) << entry->id;
+        EXPECT_FALSE(entry->checked) << entry->id;
+    }
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{
+                  "Start",          "Open",    "Save",     "SaveAs",  "RenderToFile",     "Help",    "ReportBug",
+                  "ReleaseHistory", "License", "Controls", "ResetUI", "GetInstantMeshes", "",        "Recent0",
+                  "Recent1",        "Recent2", "Recent3",  "Recent4", "Recent5",          "Recent6", "Recent7"}));
+    EXPECT_EQ(ui.fileMenu->items[12], ui.fileMenuSeparator);
+    EXPECT_EQ(ui.button("SaveAs")->name, "Save As");
+    for (const char* id : {"License", "ReleaseHistory", "Controls"})
+        EXPECT_TRUE(ui.button(id)->checkable) << id;
+    for (const char* id : {"Start", "Open", "Undo", "Redo"})
+        EXPECT_FALSE(ui.button(id)->checkable) << id;
+
+    ASSERT_NE(ui.sculptColumn, nullptr);
+    EXPECT_EQ(ui.sculptColumn->vertical, 1);
+    ASSERT_EQ(ui.sculptColumn->items.size(), 4u);
+    EXPECT_EQ(ui.sculptColumn->items[0], ui.fileMenu);
+    EXPECT_EQ(ui.sculptColumn->items[1], ui.button("Undo"));
+    EXPECT_EQ(ui.sculptColumn->items[2], ui.button("Redo"));
+    EXPECT_NE(dynamic_cast<uiSeparator*>(ui.sculptColumn->items[3]), nullptr);
+
+    ASSERT_NE(ui.assembleColumn, nullptr);
+    EXPECT_EQ(ui.assembleColumn->items, (std::vector<uiBase*>{ui.insertMenu}));
+    ASSERT_EQ(ui.insertMenu->items.size(), 7u);
+    for (const uiButton* tool : ui.insertMenu->items) {
+        EXPECT_EQ(tool->parentMenu, ui.insertMenu) << tool->id;
+        EXPECT_EQ(tool->group, assembleToolGroup) << tool->id;
+    }
+    EXPECT_EQ(ui.insertMenu->items.back()->id, "DistributeOnSurface");
+    EXPECT_EQ(ui.insertMenu->current->id, "Insert");
+    EXPECT_EQ(sculptToolGroup, ui.button("Add")->group);
+    EXPECT_NE(sculptToolGroup, assembleToolGroup);
+}
+
+// The icons come from the resources, fitted into 34 x 34 (the logo at its own size); buttons
+// whose icon file is the same share one texture, which keeps its pixels for a later GL context.
+TEST(UITest, IconButtonsShareTheTextureOfTheirFile)
+{
+    UI& ui = UI::instance();
+    const auto icon = [&](const char* id) { return static_cast<uiImageButton*>(ui.button(id))->icon; };
+    for (const char* id : {"Undo", "Redo", "Insert", "PlaceEnds", "PlaceCenter", "Duplicate", "Multiply"}) {
+        ASSERT_TRUE(icon(id)) << id;
+        EXPECT_FALSE(icon(id)->loadFailed) << id;
+        EXPECT_EQ(icon(id)->width(), 34) << id;
+        EXPECT_EQ(icon(id)->height(), 34) << id;
+        EXPECT_TRUE(icon(id)->keepData) << id;
+    }
+    EXPECT_EQ(icon("Insert").object, icon("InsertPaint").object);
+    EXPECT_EQ(icon("Multiply").object, icon("DistributeOnSurface").object);
+    EXPECT_NE(icon("Insert").object, icon("PlaceEnds").object);
+    EXPECT_EQ(icon("FileMenu")->width(), 256);
+    EXPECT_EQ(icon("FileMenu")->filter, GLenum(GL_NEAREST));
 }
 
 TEST(UITest, RecentFileEntriesShowTheRecentFilesAndLoadThem)

@@ -1,0 +1,135 @@
+// The in-view GUI's frame: the GUI framebuffer cleared, the pointer, the GUI frame's input state and
+// the modifier keys fed in, the frame-wide styles, the toolbar's action window with its sculpt and
+// assemble columns, and the keys released again so that each press lasts one GUI frame.
+
+#include "Assert.h"
+#include "KeyboardState.h"
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Input/PointerState.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/View/GuiState.h"
+#include "OpenGL/View/VRStruct.h"
+#include "OpenGL/Widget/GLWidget.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float ACTIONS_WINDOW_WIDTH = 76.0f;
+constexpr float ACTIONS_WINDOW_WIDTH_VR = 264.0f;
+constexpr float TOOLBAR_COLUMN_WIDTH = 36.0f;
+constexpr float ASSEMBLE_COLUMN_X = 40.0f;
+const ImVec2 TOOLBAR_ITEM_SPACING(4.0f, 4.0f);
+
+// The style the toolbar windows are drawn in: transparent buttons and square tabs, the windows'
+// and headers' colours. Pushed after the GUI frame opens, popped before it ends.
+constexpr int FRAME_STYLE_VARS = 1;
+constexpr int FRAME_STYLE_COLOURS = 7;
+void pushToolbarFrameStyle()
+{
+    ImGui::PushStyleVar(ImGuiStyleVar_TabRounding, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_Button, 0x00333333u);
+    ImGui::PushStyleColor(ImGuiCol_Tab, 0x00000000u);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, 0xff222222u);
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, 0xff333333u);
+    for (ImGuiCol header : {ImGuiCol_Header, ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive})
+        ImGui::PushStyleColor(header, 0xff444444u);
+}
+
+ImGuiWindowFlags toolbarWindowFlags()
+{
+    const ImGuiWindowFlags base = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove
+        | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse;
+    // A drag or wheel over a tool box canvas turns its object, not the toolbar.
+    return canvasHoveredLastFrame ? base | ImGuiWindowFlags_NoScrollWithMouse : base;
+}
+
+// One column in a child of the action window; answers the cursor's height after it.
+float drawToolbarColumn(const char* child, ImVec2 size, uiLayout& column)
+{
+    ImGui::BeginChild(child, size, false, toolbarWindowFlags());
+    column.draw();
+    const float bottom = ImGui::GetCursorPosY();
+    ImGui::EndChild();
+    return bottom;
+}
+
+// "wActions" at the top left, as high as its taller column was: the sculpt column, and the
+// assemble column 40 pixels from the left. Its item spacing stays in force for what follows.
+void drawActionsWindow(bool inVR)
+{
+    UI& ui = UI::instance();
+    const float height = float(tav::gActionsWindowHeight);
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(inVR ? ACTIONS_WINDOW_WIDTH_VR : ACTIONS_WINDOW_WIDTH, height), ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, TOOLBAR_ITEM_SPACING);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    const ImVec4 button = ImGui::GetStyleColorVec4(ImGuiCol_Button);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, button);
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, button);
+    ImGui::Begin("wActions", nullptr, toolbarWindowFlags());
+    float tallest = drawToolbarColumn("tSculpt", ImVec2(TOOLBAR_COLUMN_WIDTH, height), *ui.sculptColumn);
+    ImGui::SetCursorPos(ImVec2(ASSEMBLE_COLUMN_X, 0));
+    tallest = std::max(tallest, drawToolbarColumn("tAssemble", ImVec2(TOOLBAR_COLUMN_WIDTH, 0), *ui.assembleColumn));
+    tav::gActionsWindowHeight = int32_t(tallest);
+    ImGui::End();
+    ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar();
+}
+
+} // namespace
+
+void GLWidget::updateGuiInput()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    const vec2 p = tav::rawPointerState.current * (effectiveUIScale() / view->resolutionScale);
+    io.MousePos = ImVec2(p.x, p.y);
+    for (size_t b = 0; b < mouseButtons.size(); ++b)
+        io.MouseDown[b] = mouseButtons[b];
+}
+
+bool GLWidget::buildGui()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = float(std::max(totalTime - double(ImGui::GetTime()), 1e-6));
+    const bool inVR = tav::VR_STRUCT::instance().active;
+    UI& ui = UI::instance();
+    ui.width = int(std::trunc(effectiveUIScale() * float(framebufferWidth)));
+    ui.height = int(std::trunc(effectiveUIScale() * float(framebufferHeight)));
+    tav::gActionsWindowHeight = std::min(tav::gActionsWindowHeight, ui.height);
+    TAV_ASSERT(uiFramebuffer->enableDraw());
+    glViewport(0, 0, uiFramebuffer->Width, uiFramebuffer->Height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    io.DisplaySize = ImVec2(float(uiFramebuffer->Width), float(uiFramebuffer->Height));
+    updateGuiInput();
+    uiVrActive = inVR;
+    uiFrameTime = totalTime;
+    uiMouseDownPrevious = uiMouseDown;
+    uiMouseDown = mouseButtons[0];
+    // The view update skips the poll while a menu is open; the keys still advance once a frame.
+    if (tav::menuOpen)
+        tav::keyboardState.poll();
+    io.KeyCtrl = tav::keyboardState.held(tav::KeyControl);
+    io.KeyShift = tav::keyboardState.held(tav::KeyShift);
+    io.KeyAlt = tav::keyboardState.held(tav::KeyAlt);
+    UI::newFrame();
+
+    pushToolbarFrameStyle();
+    if (inVR || showUI) {
+        drawActionsWindow(inVR);
+        ImGui::PopStyleVar(); // the action window's item spacing
+    }
+    ImGui::PopStyleColor(FRAME_STYLE_COLOURS);
+    ImGui::PopStyleVar(FRAME_STYLE_VARS);
+
+    // The widget reports key presses only: each lasts one GUI frame.
+    typedText.clear();
+    for (size_t i = 0; i < GUI_KEYS.size(); ++i)
+        io.KeysDown[io.KeyMap[i]] = false;
+    UI::endFrame();
+    return true;
+}
