@@ -1,9 +1,12 @@
 // The GUI library on the real context: the key map the key handler relies on, a GUI frame drawn
-// by the OpenGL back end into the framebuffer that is bound, and the window settings file.
+// by the OpenGL back end into the framebuffer that is bound, the tool list entry deleted after the
+// frame, and the window settings file.
 
 #include "DataFolder.h"
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/View/ToolView.h"
+#include "Scene/ToolTree/Tool.h"
 #include "Support/GLTest.h"
 
 #include <imgui.h>
@@ -13,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +131,33 @@ TEST_F(UIFrameTest, AFrameIsDrawnIntoTheBoundFramebufferAndKeepsTheCanvasFlag)
     UI::endFrame();
     EXPECT_FALSE(canvasHoveredLastFrame);
     tav::FBO::unbind(2);
+}
+
+// The entry marked during a frame is deleted once that frame is rendered, and only once; a frame
+// without a mark deletes nothing.
+TEST_F(UIFrameTest, TheMarkedToolListEntryIsDeletedOnceAfterItsFrame)
+{
+    tav::ToolView entry(false, tav::ToolViewCustomTool);
+    entry.activeTool = new tav::Tool(Shared<tav::Element>(), mat34(), mat34(), tav::Material());
+    QSignalSpy deletions(&entry, &tav::ToolView::hasChanged);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(64, 64);
+    io.DeltaTime = 1.0f / 60.0f;
+
+    UI::newFrame();
+    UI::endFrame();
+    EXPECT_TRUE(deletions.isEmpty());
+
+    UI::newFrame();
+    pendingToolViewDelete = &entry;
+    UI::endFrame();
+    EXPECT_EQ(deletions.size(), 1);
+    EXPECT_EQ(entry.activeTool, nullptr);
+    EXPECT_EQ(pendingToolViewDelete, nullptr);
+
+    UI::newFrame();
+    UI::endFrame();
+    EXPECT_EQ(deletions.size(), 1);
 }
 
 } // namespace
