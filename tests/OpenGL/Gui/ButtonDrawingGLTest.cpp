@@ -17,8 +17,8 @@
 
 #include <array>
 #include <cmath>
-#include <tuple>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace tav::test {
@@ -43,8 +43,8 @@ protected:
         target = std::make_unique<FBOTexture>(FBO::dsNone, TARGET_WIDTH, TARGET_HEIGHT);
         target->addTexture(Shared<Texture2D>(new Texture2D(TARGET_WIDTH, TARGET_HEIGHT, GL_RGBA8, GL_RGBA,
                                                            GL_UNSIGNED_BYTE, GL_CLAMP_TO_EDGE, GL_NEAREST)));
-        icon = Shared<Texture2D>(
-            new Texture2D(24, 24, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_CLAMP_TO_EDGE, GL_NEAREST));
+        icon =
+            Shared<Texture2D>(new Texture2D(24, 24, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_CLAMP_TO_EDGE, GL_NEAREST));
         const std::vector<uint8_t> white(24 * 24 * 4, 255);
         icon->setData(white.data(), int(white.size()));
         savedAction = ActStruct::instance().selected;
@@ -90,9 +90,9 @@ protected:
         target->enableRead();
         std::vector<uint8_t> pixels(size_t(TARGET_WIDTH * TARGET_HEIGHT * 4));
         glReadPixels(0, 0, TARGET_WIDTH, TARGET_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        QImage image =
-            QImage(pixels.data(), TARGET_WIDTH, TARGET_HEIGHT, QImage::Format_RGBA8888).mirrored().convertToFormat(
-                QImage::Format_RGB32);
+        QImage image = QImage(pixels.data(), TARGET_WIDTH, TARGET_HEIGHT, QImage::Format_RGBA8888)
+                           .mirrored()
+                           .convertToFormat(QImage::Format_RGB32);
         image.save(QCoreApplication::applicationDirPath() + "/" + name + ".png");
         return image;
     }

@@ -160,4 +160,23 @@ TEST_F(UIFrameTest, TheMarkedToolListEntryIsDeletedOnceAfterItsFrame)
     EXPECT_EQ(deletions.size(), 1);
 }
 
+// The toolbar's icons lose their GL objects with the GUI context and keep their pixels, so the
+// next context uploads them again.
+TEST_F(UIFrameTest, IconsOutliveTheGuiContextAndUploadAgainInTheNext)
+{
+    const Shared<tav::Texture2D> undo = static_cast<uiImageButton*>(UI::instance().button("Undo"))->icon;
+    ASSERT_TRUE(undo);
+    ASSERT_NE(undo->id(), 0u);
+    const std::vector<uint8_t> pixels = undo->data;
+    ASSERT_FALSE(pixels.empty());
+    UI::shutdownImGui();
+    EXPECT_FALSE(undo->compiled);
+    EXPECT_EQ(undo->data, pixels);
+    UI::initImGui();
+    ASSERT_NE(undo->id(), 0u);
+    std::vector<uint8_t> uploaded;
+    ASSERT_TRUE(undo->readBack(uploaded));
+    EXPECT_EQ(uploaded, pixels);
+}
+
 } // namespace
