@@ -29,9 +29,10 @@ void ClothHashGrid::clear()
 
 void ClothHashGrid::build(const std::vector<uint32_t>& keys)
 {
-    // A table of at least twice as many slots as vertices keeps the probes short.
+    // A table of at least four times as many slots as vertices keeps the probes short, also those
+    // of the many empty neighbour cells that end at a free slot.
     int bits = 4;
-    while ((size_t(1) << bits) < 2 * keys.size())
+    while ((size_t(1) << bits) < 4 * keys.size())
         ++bits;
     shift = 32 - bits;
     slotKeys.assign(size_t(1) << bits, EMPTY);
