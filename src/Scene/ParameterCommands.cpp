@@ -62,6 +62,18 @@ void CommandTransformObjects::swapValues()
 
 std::string CommandTransformObjects::name() const { return "Transform Objects"; }
 
+CommandTransformControlPoints::CommandTransformControlPoints(const std::vector<Tool*>& moved,
+                                                             const Shared<Element>& spline)
+    : CommandTransformObjects(moved), controlPoints(spline)
+{
+}
+
+void CommandTransformControlPoints::swapValues()
+{
+    CommandTransformObjects::swapValues();
+    controlPoints.exchange();
+}
+
 namespace {
 
 // One value per object, in object order, and its exchange with the object's.

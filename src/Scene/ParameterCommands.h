@@ -1,6 +1,7 @@
 #pragma once
 
-// Undo commands of object parameters that every kind of tool has: transforms and pivots, axis
+// Undo commands of object parameters that every kind of tool has: transforms and pivots (with the
+// control points of a grabbed spline), axis
 // constraints, rotation multipliers, materials, animation speed and delay and flipped normals of a
 // set of objects, the material of one object, and the element that several objects share or one
 // object takes for itself. Each is
@@ -12,6 +13,7 @@
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
 #include "Scene/Base/Material.h"
+#include "Scene/Elements/Curve/Spline.h"
 #include "Scene/History/ValueCommand.h"
 
 #include <cstdint>
@@ -51,6 +53,16 @@ public:
 
 private:
     void saveTransforms();
+};
+
+// The grab of a spline's control point: the drag moves the control point instead of the objects
+// (or, for the other transforms, the objects), so the one step keeps both.
+class CommandTransformControlPoints : public CommandTransformObjects {
+public:
+    CommandTransformControlPoints(const std::vector<Tool*>& moved, const Shared<Element>& spline);
+    void swapValues() override;
+
+    SplineControlPointsRecord controlPoints;
 };
 
 // The commands below take the objects at a pick id as CommandChangeObjects does, without children,

@@ -149,7 +149,7 @@ void drawGrabbableHints(GLView& view)
         if (hoveredTool->hasControlPoints(0)) {
             prepareHintTarget(*view.HintsOverlayLayer);
             const mat34 placed = composeTransforms(hoveredTool->transform, hoveredTool->pivotWorldMatrix());
-            hoveredTool->element()->drawControlPoints(placed, vec4(0.0f, 0.0f, float(view.Width), float(view.Height)));
+            hoveredTool->element()->drawControlPoints(placed, ControlPointDraw{ids, pixelSize});
             useProgram(0);
             compositeHintsOverlay(view);
         }

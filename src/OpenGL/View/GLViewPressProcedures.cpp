@@ -27,12 +27,19 @@ namespace tav {
 namespace {
 
 // One transform command over the objects at the instance (with links their selected ring, with
-// children each followed by its descendants), taken before the drag moves them.
-void pushTransformCommandAtPick(int32_t id, bool links, bool withChildren)
+// children each followed by its descendants), taken before the drag moves them. A grab on a
+// control point of the picked tool's spline keeps the control points in the same step.
+void pushTransformCommandAtPick(int32_t id, bool links, bool withChildren, const Tool* picked, int32_t handle)
 {
     std::vector<Tool*> objects;
     Scene::instance().collectInstanceTools(objects, id, links, false, withChildren);
-    History::instance().pushCommand(std::make_unique<CommandTransformObjects>(objects));
+    const Shared<Element> spline = picked && handle >= BaseSpline::CONTROL_POINT_CODE_STEP
+        ? controlPointSpline(picked->elementHandle)
+        : Shared<Element>();
+    if (spline)
+        History::instance().pushCommand(std::make_unique<CommandTransformControlPoints>(objects, spline));
+    else
+        History::instance().pushCommand(std::make_unique<CommandTransformObjects>(objects));
 }
 
 // A bone to split: the bone, its parent bone and the parent instance's world transform.
@@ -106,7 +113,8 @@ void GLView::grabPickedObjects()
         sdfParameterBackup = static_cast<SDFTool*>(tool)->primitive;
         return;
     }
-    pushTransformCommandAtPick(currentPick.objectItemsElement[0], computeToolOptionFlag(), pickLevel() == 0);
+    pushTransformCommandAtPick(currentPick.objectItemsElement[0], computeToolOptionFlag(), pickLevel() == 0, tool,
+                               currentPick.handle);
 }
 
 void GLView::addBones()

@@ -203,7 +203,7 @@ mat34 Element::sectionMatrix(const mat34& base, bool) const { return base; }
 
 bool Element::hasControlPoints(int) const { return false; }
 
-void Element::drawControlPoints(const mat34&, const vec4&) {}
+void Element::drawControlPoints(const mat34&, const ControlPointDraw&) {}
 
 bool Element::controlPointQuery(int, const mat34&) { return false; }
 

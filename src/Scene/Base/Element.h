@@ -49,6 +49,14 @@ using ElementIndexMap = std::unordered_map<const Element*, int32_t>;
 // Object, two item identifiers and element of one drawn instance, for the id buffers.
 using InstanceIds = std::array<int32_t, 4>;
 
+// What the view hands a control-point draw: the hovered instance's ids marked as a handle (each
+// point writes its code into the fourth) and the world length of one pixel there, which keeps the
+// points one size on the screen.
+struct ControlPointDraw {
+    InstanceIds ids{};
+    double pixelSize = 1.0;
+};
+
 class Element {
 public:
     // Live elements; 0 again when the program closes.
@@ -162,7 +170,8 @@ public:
 
     // ---- 5. Control points and strokes -------------------------------------------------------
     virtual bool hasControlPoints(int index) const;
-    virtual void drawControlPoints(const mat34& viewMatrix, const vec4& viewport);
+    // matrix: the element's normalised space to the world.
+    virtual void drawControlPoints(const mat34& matrix, const ControlPointDraw& draw);
     virtual bool controlPointQuery(int index, const mat34& transform);
     virtual bool moveControlPoint(int index, const mat34& transform);
     virtual bool setControlPointValue(int index, double value);

@@ -60,7 +60,7 @@ public:
     void drawCurve(const mat34& transform, const ColourBytes& colour) override;
     mat34 sectionMatrix(const mat34& base, bool raw) const override;
     bool hasControlPoints(int index) const override;
-    void drawControlPoints(const mat34& viewMatrix, const vec4& viewport) override;
+    void drawControlPoints(const mat34& matrix, const ControlPointDraw& draw) override;
     bool moveControlPoint(int index, const mat34& transform) override;
     bool setControlPointValue(int index, double value) override;
     void invalidate() override;

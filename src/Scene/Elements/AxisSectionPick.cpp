@@ -131,10 +131,10 @@ bool AxisSection::hasControlPoints(int index) const
     return (axis && axis->hasControlPoints(index)) || (section && section->hasControlPoints(index));
 }
 
-void AxisSection::drawControlPoints(const mat34& viewMatrix, const vec4& viewport)
+void AxisSection::drawControlPoints(const mat34& matrix, const ControlPointDraw& draw)
 {
     if (!editSection && axis && axis->hasControlPoints(0))
-        axis->drawControlPoints(sectionMatrix(viewMatrix, false), viewport);
+        axis->drawControlPoints(sectionMatrix(matrix, false), draw);
 }
 
 bool AxisSection::moveControlPoint(int index, const mat34& transform)

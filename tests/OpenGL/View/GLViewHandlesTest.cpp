@@ -1,12 +1,13 @@
 // The frame's grabbable hints on the real context, read back from HintsOverlayLayer: the transform
 // handles of a hovered cube with its ids, the handle flag and their numbers, their constant size on
 // screen and their alpha, the scene's depth and ids everywhere else, a pick that grabs a handle,
-// the pivot markers, and the frames that leave the overlay alone.
+// a spline's control points, the pivot markers, and the frames that leave the overlay alone.
 
 #include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/View/FrameFixtures.h"
 #include "OpenGL/View/GBufferWriter.h"
+#include "Scene/Elements/Curve/Spline.h"
 #include "Support/TextureReadback.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,49 @@ TEST_F(GLViewHandlesTest, APickOverHandleTwoStartsAMoveAlongItsAxis)
     view->pick(dragged, PickObject, &grabbed);
     EXPECT_EQ(ActStruct::instance().current, ActionObjectMove);
     EXPECT_EQ(dragged.kind, PickRotation);
+}
+
+// A hovered spline shows a sphere at each control point carrying the point's code where the pick
+// reads handles, so a press there grabs that control point.
+TEST_F(GLViewHandlesTest, ASplinesControlPointsArePickedByTheirCodes)
+{
+    view->resolutionScale = 0.3f;
+    rendering.ShowHandles = false;
+    auto* spline = new Spline();
+    const std::vector<vec3> points = {vec3(-0.6f, 0, 0), vec3(0, 0.5f, 0), vec3(0.6f, 0, 0)};
+    spline->setPoints(points, {}, false);
+    Tool* tool = Scene::instance().root->addChild(new Tool(Shared<Element>(spline), mat34(), mat34(), Material()));
+    frameScene();
+    renderFrame(*view);
+    const int32_t id = Scene::instance().toolIndex(tool);
+    view->currentPick.tool = tool;
+    view->currentPick.objectItemsElement = {id, 0, 0, 0};
+    ActStruct::instance().current = ActStruct::instance().selected = ActionObjectMove;
+    renderFrame(*view);
+    const auto handles = handlePixels(id);
+    ASSERT_EQ(handles.size(), points.size());
+    for (size_t k = 0; k < points.size(); ++k) {
+        const int32_t code = int32_t(k + 1) * BaseSpline::CONTROL_POINT_CODE_STEP;
+        ASSERT_TRUE(handles.count(code)) << code;
+        const std::vector<size_t>& disc = handles.at(code);
+        double x = 0.0, y = 0.0;
+        for (size_t i : disc) {
+            x += double(i % VIEW_WIDTH) + 0.5;
+            y += double(i / VIEW_WIDTH) + 0.5;
+        }
+        const dvec3 at = view->project(tool->worldMatrix().translation() + dvec3(points[k]));
+        EXPECT_NEAR(x / double(disc.size()), at.x, 1.0) << code;
+        EXPECT_NEAR(y / double(disc.size()), at.y, 1.0) << code;
+    }
+    const std::vector<size_t>& middle = handles.at(2 * BaseSpline::CONTROL_POINT_CODE_STEP);
+    const size_t at = middle[middle.size() / 2];
+    view->mouseX = int32_t(at % VIEW_WIDTH);
+    view->mouseY = int32_t(at / VIEW_WIDTH);
+    view->hintsPickable = 1;
+    ViewPick grabbed;
+    view->pick(grabbed, PickObject, nullptr);
+    EXPECT_EQ(grabbed.handle, 2 * BaseSpline::CONTROL_POINT_CODE_STEP);
+    EXPECT_EQ(grabbed.objectItemsElement[0], id);
 }
 
 TEST_F(GLViewHandlesTest, ShowPivotsMarksEveryInstanceWithItsId)

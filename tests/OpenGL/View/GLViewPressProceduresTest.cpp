@@ -1,7 +1,8 @@
 // The press procedures on a real view's picks: Add Bones makes one bone per symmetry copy under
 // one transform command, Split Bone inserts a bone where the press lies between a bone and its
 // parent bone (or refuses, leaving no step), Copy-Transform Objects makes the copy the pressed
-// object; each undoes in one step. The grab's three branches.
+// object; each undoes in one step. The grab's three branches, and its grab of a spline's control
+// point.
 //
 // One view serves the whole suite, which runs in a process of its own (tests/CMakeLists.txt).
 
@@ -9,6 +10,8 @@
 
 #include "Math/TransformFixtures.h"
 #include "Scene/Base/ElementKind.h"
+#include "Scene/Elements/Curve/CurveFixtures.h"
+#include "Scene/Elements/Curve/Spline.h"
 #include "Scene/ParameterCommands.h"
 #include "Scene/SceneFixtures.h"
 #include "Scene/Tools/Bone/Bone.h"
@@ -230,6 +233,36 @@ TEST_F(GLViewPressProceduresTest, TheGrabRecordsThePressedObjectsOrKeepsAGrabbed
     view->grabPickedObjects();
     EXPECT_EQ(History::instance().count(), 0) << "the primitive's edit records itself at the release";
     EXPECT_EQ(view->sdfParameterBackup.priority, 7);
+}
+
+// A grab on a control point keeps the spline's control points in its transform step: the drag
+// that moves the point undoes in that one step.
+TEST_F(GLViewPressProceduresTest, TheGrabOfAControlPointKeepsTheSplinesControlPoints)
+{
+    auto* spline = new Spline();
+    spline->setPoints({vec3(0, 0, 0), vec3(1, 1, 0), vec3(2, 0, 0)}, {}, false);
+    Tool* tool = newTool(Shared<Element>(spline));
+    drawnUnderPointer(tool);
+    ASSERT_TRUE(pickUnderPointer().hit);
+    const CurveState before = stateOf(*spline);
+    const mat34 placement = tool->transform;
+    resetHistory();
+    view->currentPick.handle = 2 * BaseSpline::CONTROL_POINT_CODE_STEP;
+    view->grabPickedObjects();
+    ASSERT_EQ(History::instance().count(), 1);
+    ASSERT_NE(dynamic_cast<const CommandTransformControlPoints*>(History::instance().last()), nullptr);
+    for (int step = 0; step < 3; ++step)
+        ASSERT_TRUE(tool->moveControlPoint(view->currentPick.handle, translationTransform(dvec3(0, 0.2, 0))));
+    ASSERT_FALSE(stateOf(*spline) == before);
+    History::instance().undoLast();
+    EXPECT_EQ(stateOf(*spline), before);
+    EXPECT_EQ(tool->transform, placement);
+
+    resetHistory();
+    view->currentPick.handle = 0;
+    view->grabPickedObjects();
+    EXPECT_EQ(dynamic_cast<const CommandTransformControlPoints*>(History::instance().last()), nullptr)
+        << "a grab of the object itself";
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // Saving a scene and loading it back gives the same scene, field by field.
 
 #include "Scene/Elements/Curve/Curve.h"
+#include "Scene/Elements/Curve/CurveShapes.h"
+#include "Scene/Elements/Curve/Spline.h"
+#include "Scene/Elements/Revoluton.h"
+#include "Scene/Elements/SolidTube.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneComparison.h"
 #include "Scene/File/SceneFileFixtures.h"
@@ -8,10 +12,39 @@
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 
+#include <memory>
 #include <sstream>
 
 namespace tav::test {
 namespace {
+
+// The active vertex positions of an element's mesh, in vertex order.
+std::vector<vec3> meshPositions(Element& element)
+{
+    std::unique_ptr<Mesh> mesh(element.toMesh());
+    std::vector<vec3> positions;
+    if (!mesh)
+        return positions;
+    for (size_t i = 0; i < mesh->verts.size(); ++i)
+        if (mesh->verts[i].active())
+            positions.push_back(mesh->verts[i].pos);
+    return positions;
+}
+
+void expectNear(const std::vector<vec3>& loaded, const std::vector<vec3>& saved, const char* what)
+{
+    ASSERT_EQ(loaded.size(), saved.size()) << what;
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_LT(length(loaded[i] - saved[i]), 1e-4f) << what << " " << i;
+}
+
+std::vector<vec3> curvePositions(const Element& element)
+{
+    std::vector<vec3> positions;
+    for (const CurvePoint& p : static_cast<const Curve&>(element).points)
+        positions.push_back(p.position);
+    return positions;
+}
 
 class SceneRoundTripTest : public SceneFileTest {
 protected:
@@ -101,6 +134,60 @@ TEST_F(SceneRoundTripTest, CurvesComeBackWithTheirPointsAndData)
         EXPECT_EQ(record(carrier->children[i]), record(original->children[i]));
         EXPECT_EQ(static_cast<const Curve*>(carrier->children[i]->element())->check(), "");
     }
+}
+
+// Tubes, solid tubes and revolutions are stored with their curves as elements of their own: they
+// come back with the same surface, sharing what they shared. Derived splines come back as derived
+// curves of their shape, a clone on a source of its own.
+TEST_F(SceneRoundTripTest, SweptShapesAndDerivedSplinesComeBackOnTheirCurves)
+{
+    constexpr float TURN = 6.2831855f;
+    const Shared<Curve> ring(makeRegularPolygonCurve(24, false, 0.0f, TURN));
+    const auto bentAxis = [](float bend) {
+        return Shared<Curve>(new Curve(std::vector<vec3>{vec3(0, 0, 0), vec3(bend, 0, 1), vec3(0, 0, 2)},
+                                       std::vector<float>{1.0f, 0.5f, 1.0f}, std::vector<bool>(), false));
+    };
+    auto* tube = new Tube(bentAxis(0.5f), ring, diagonalTransform(0.4, dvec3()));
+    auto* solid = new SolidTube(bentAxis(-0.3f), ring, diagonalTransform(0.2, dvec3()), Shared<Mesh>());
+    const Shared<Curve> profile(
+        new Curve(std::vector<vec3>{vec3(0, 0, 0), vec3(1, 0, 0.5f), vec3(0.8f, 0.3f, 1.5f)}, false, 1));
+    auto* revolution = new Revoluton(profile, Shared<Curve>(makeRegularPolygonCurve(24, false, 0.0f, TURN)),
+                                     diagonalTransform(2.0, dvec3()));
+    auto* derived = new USpline(Shared<Curve>(), 0.0f);
+    derived->setPoints({vec3(0, 0, 0), vec3(1, 2, 0), vec3(3, 0, 1)}, {}, false);
+    auto* clone = static_cast<USpline*>(derived->clone());
+    ASSERT_TRUE(clone->moveControlPoint(512, translationTransform(dvec3(0, -3, 0))));
+
+    auto scene = newScene();
+    std::vector<Element*> saved = {tube, solid, revolution, derived, clone};
+    for (size_t i = 0; i < saved.size(); ++i)
+        scene->root->addChild(distinctTool(int(i) + 1, Shared<Element>(saved[i])));
+    std::vector<std::vector<vec3>> surfaces;
+    for (size_t i = 0; i < 3; ++i)
+        surfaces.push_back(meshPositions(*saved[i]));
+
+    LoadedScene loaded = roundTrip(*scene);
+    const auto& tools = loaded.scene->root->children;
+    ASSERT_EQ(tools.size(), saved.size());
+    for (size_t i = 0; i < 3; ++i) {
+        Element* element = tools[i]->element();
+        ASSERT_TRUE(element);
+        EXPECT_EQ(element->Type(), saved[i]->Type());
+        expectNear(meshPositions(*element), surfaces[i], "surface");
+    }
+    const auto* loadedTube = static_cast<const Tube*>(tools[0]->element());
+    const auto* loadedSolid = static_cast<const SolidTube*>(tools[1]->element());
+    EXPECT_EQ(loadedTube->section.object, loadedSolid->section.object);
+    EXPECT_NE(loadedTube->axis.object, loadedSolid->axis.object);
+    EXPECT_EQ(tools[2]->element()->normOffset.x, 0.0f);
+    for (size_t i = 3; i < 5; ++i) {
+        const Element* element = tools[i]->element();
+        ASSERT_TRUE(element);
+        EXPECT_EQ(element->Type(), ElementKindUCurve);
+        expectNear(curvePositions(*element), curvePositions(*saved[i]), "derived spline");
+    }
+    EXPECT_NE(static_cast<const UCurve*>(tools[3]->element())->source.object,
+              static_cast<const UCurve*>(tools[4]->element())->source.object);
 }
 
 TEST_F(SceneRoundTripTest, ToolBoxEntriesComeBackWithKindAndTransform)
