@@ -18,12 +18,14 @@
 #include "Scene/Elements/SweptMaterials.h"
 #include "Scene/File/Records/ElementChunkTag.h"
 #include "Scene/File/Records/SceneLoadFlags.h"
+#include "Scene/ParameterCommands.h"
 #include "Scene/RecordFixtures.h"
 #include "Scene/SceneFixtures.h"
 #include "Support/GLTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -445,9 +447,12 @@ TEST_F(SweptStrokeTest, ASectionStrokeWorksInTheSectionsOwnScale)
     stroke.end(sampleAt(at + vec3(0, 0, 0.4f), 0.2f));
     EXPECT_FALSE(tube.strokeActive);
     ASSERT_EQ(history.count(), 1);
-    EXPECT_FALSE(stateOf(*tube.section) == before);
+    const CurveState after = stateOf(*tube.section);
+    EXPECT_FALSE(after == before);
     history.undoLast();
     EXPECT_EQ(stateOf(*tube.section), before);
+    history.moveTo(0);
+    EXPECT_EQ(stateOf(*tube.section), after);
 }
 
 TEST_F(SweptStrokeTest, AnAxisStrokeOnATubeIsUndoneOnTheAxis)
@@ -458,8 +463,45 @@ TEST_F(SweptStrokeTest, AnAxisStrokeOnATubeIsUndoneOnTheAxis)
     moveStroke(tube, vec3(1, 0, 0), 5.0f);
     EXPECT_EQ(tube.axis->points[1].position.z, 2.0f);
     ASSERT_EQ(history.count(), 1);
+    const CurveState after = stateOf(*tube.axis);
     history.undoLast();
     EXPECT_EQ(stateOf(*tube.axis), before);
+    history.moveTo(0);
+    EXPECT_EQ(stateOf(*tube.axis), after);
+}
+
+// The unique actions give one object a copy with its own section (its own cap rebuilt from it) or
+// its own axis (the cap still shared), one step that undoes to the shared element.
+TEST_F(SweptStrokeTest, AUniqueCurveIsOneStepThatUndoesToTheSharedSolid)
+{
+    auto* solid = new SolidTube(straightAxis(1.0f), polygonSection(6), mat34(), Shared<Mesh>());
+    Tool* object = addToRoot(Shared<Element>(solid));
+    Tool* sharer = addToRoot(object->elementHandle);
+    for (bool ofSection : {true, false}) {
+        const int32_t steps = history.count();
+        const Shared<Element> copy(solid->copyWithOwnCurve(ofSection));
+        auto* command = new CommandUniqueElement(object, copy);
+        command->apply();
+        history.pushCommand(command);
+        ASSERT_EQ(object->element(), copy.object) << ofSection;
+        EXPECT_EQ(sharer->element(), solid) << ofSection;
+        const auto& own = static_cast<const SolidTube&>(*copy);
+        EXPECT_EQ(own.section.object == solid->section.object, !ofSection);
+        EXPECT_EQ(own.axis.object == solid->axis.object, ofSection);
+        ASSERT_TRUE(own.capMesh) << ofSection;
+        EXPECT_EQ(own.capMesh.object == solid->capMesh.object, !ofSection);
+        EXPECT_FALSE(own.capMesh->isEmpty()) << ofSection;
+        std::unique_ptr<Mesh> mesh(copy->toMesh());
+        ASSERT_TRUE(mesh) << ofSection;
+        EXPECT_EQ(mesh->check(), "") << ofSection;
+        EXPECT_EQ(countsOf(*mesh).borderHalfEdges, 0) << ofSection;
+
+        history.undoLast();
+        EXPECT_EQ(object->element(), solid) << ofSection;
+        history.moveTo(steps);
+        EXPECT_EQ(object->element(), copy.object) << ofSection;
+        history.undoLast();
+    }
 }
 
 // Files without header stored profiles with y and z exchanged; a profile two revolutions share
@@ -562,6 +604,66 @@ TEST_F(SweptBuffersTest, SixVerticesPerQuadCarryTheQuadsIdsAndSmoothNormalsAcros
     ASSERT_TRUE(tube.buildGeometry());
     using IdWords = std::array<int32_t, 3>;
     EXPECT_EQ(bufferContents<IdWords>(*tube.buffers[2])[0][0], -7);
+}
+
+// A quad's normal from its six buffer positions (c0, c2, c1, c3, c1, c2).
+vec3 quadNormalAt(const std::vector<vec3>& positions, size_t quad)
+{
+    const vec3 c0 = positions[quad * 6], c2 = positions[quad * 6 + 1], c1 = positions[quad * 6 + 2],
+               c3 = positions[quad * 6 + 3];
+    return normalizedVec3f(cross(c2 - c0, c1 - c0) + cross(c1 - c3, c2 - c3));
+}
+
+// Along a bent axis each corner averages the quads that meet there: past the open end there are
+// none, so the end rings take the normals of their own segment alone.
+TEST_F(SweptBuffersTest, CornerNormalsAverageOnlyTheQuadsThatMeetThere)
+{
+    ++gFrameNumber;
+    Tube tube(orientedAxis({vec3(0, 0, 0), vec3(0, 0, 1), vec3(1, 0, 2)}, {1, 1, 1}), polygonSection(8),
+              diagonalTransform(0.3, dvec3()));
+    ASSERT_TRUE(tube.buildGeometry());
+    const std::vector<vec3> positions = bufferContents<vec3>(*tube.buffers[0]);
+    const std::vector<uint32_t> normals = bufferContents<uint32_t>(*tube.buffers[1]);
+    const size_t H = tube.section->segments.size();
+    ASSERT_EQ(tube.axis->segments.size(), 2u);
+    ASSERT_EQ(tube.axis->segments[0].b, tube.axis->segments[1].a);
+    float turned = 0.0f;
+    for (size_t h = 0; h < H; ++h) {
+        const size_t hP = size_t(tube.section->segments[h].prev);
+        const vec3 atOpenEnd = normalizedVec3f(quadNormalAt(positions, h) + quadNormalAt(positions, hP));
+        const vec3 atBend = normalizedVec3f(quadNormalAt(positions, h) + quadNormalAt(positions, H + h)
+                                            + quadNormalAt(positions, H + hP) + quadNormalAt(positions, hP));
+        EXPECT_LT(length(unpackNormal(normals[h * 6]) - atOpenEnd), 0.01f) << "c0 of quad " << h;
+        EXPECT_LT(length(unpackNormal(normals[h * 6 + 1]) - atBend), 0.01f) << "c2 of quad " << h;
+        turned = std::max(turned, length(atOpenEnd - atBend));
+    }
+    EXPECT_GT(turned, 0.05f) << "the bend turns the normals of the sides across it";
+}
+
+// While a paint stroke holds the section's working pairs in the second pad, the buffers show them
+// instead of the stored materials, which change only when the stroke ends.
+TEST_F(SweptBuffersTest, MidPaintTheMaterialsComeFromTheStrokesWorkingPairs)
+{
+    ++gFrameNumber;
+    Tube tube(straightAxis(1.0f), polygonSection(8), mat34());
+    tube.section->setDataType(1);
+    const size_t H = tube.section->segments.size();
+    Material painted;
+    painted.words = {0x00080020u, 0xFFF80020u, 0x00000000u, 0x00000000u};
+    CurveSegmentMaterials* working = ScratchPad1::instance().array<CurveSegmentMaterials>(H);
+    for (size_t s = 0; s < H; ++s)
+        working[s].a = working[s].b = painted.words;
+    using Words = std::array<uint32_t, 4>;
+    for (int steps : {1, 0}) {
+        tube.section->paintSteps = steps;
+        ++gFrameNumber;
+        tube.touch();
+        ASSERT_TRUE(tube.buildGeometry());
+        const std::vector<Words> materials = bufferContents<Words>(*tube.buffers[3]);
+        ASSERT_EQ(materials.size(), H * 6);
+        for (const Words& m : materials)
+            ASSERT_EQ(m, steps ? painted.words : Material::DEFAULT_WORDS) << "paint steps " << steps;
+    }
 }
 
 } // namespace
