@@ -2,6 +2,7 @@
 // their counts, volumes and caps, the corner materials, the quad parameter search and the edit
 // frame at a pick, copies with their own curves, and the vertex buffers read back on the context.
 
+#include "Memory/ScratchpadMemory.h"
 #include "Scene/Base/FrameNumber.h"
 #include "Scene/Elements/Curve/CurveCommands.h"
 #include "Scene/Elements/Curve/CurveFixtures.h"
@@ -527,9 +528,14 @@ TEST_F(SweptShapesTest, ASharedProfileOfAnOldFileIsTurnedOnce)
 
 class SweptBuffersTest : public GLTest {
 protected:
+    void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
+
+    // Empty for a buffer never made: no buffer is bound to ask then.
     template <class T>
     static std::vector<T> bufferContents(const VertexBuffer& buffer)
     {
+        if (buffer.id == 0)
+            return {};
         GLint bytes = 0;
         glBindBuffer(GL_ARRAY_BUFFER, buffer.id);
         glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
@@ -663,6 +669,40 @@ TEST_F(SweptBuffersTest, MidPaintTheMaterialsComeFromTheStrokesWorkingPairs)
         ASSERT_EQ(materials.size(), H * 6);
         for (const Words& m : materials)
             ASSERT_EQ(m, steps ? painted.words : Material::DEFAULT_WORDS) << "paint steps " << steps;
+    }
+}
+
+// A surface whose four streams outgrow the staging pad (44 bytes a vertex) is uploaded a part at a
+// time: the quads on both sides of the part boundary and the last one land where they belong.
+TEST_F(SweptBuffersTest, ASurfaceBeyondTheStagingPadIsUploadedInParts)
+{
+    ++gFrameNumber;
+    constexpr size_t SIDES = 24, VERTEX_BYTES = 12 + 4 + 12 + 16;
+    const size_t partQuads = ScratchPad0::capacity<std::byte>() / (6 * VERTEX_BYTES);
+    const size_t axisPoints = partQuads / SIDES + 2;
+    std::vector<vec3> points;
+    for (size_t i = 0; i < axisPoints; ++i)
+        points.push_back(vec3(0, 0, 0.01f * float(i)));
+    Tube tube(orientedAxis(points, std::vector<float>(axisPoints, 1.0f)), polygonSection(int(SIDES)), mat34());
+    tube.section->setDataType(1);
+    tube.touch();
+    ASSERT_TRUE(tube.buildGeometry());
+    const size_t quads = size_t(tube.drawVertexCount()) / 6;
+    ASSERT_GT(quads, partQuads) << "more than one part";
+    using IdWords = std::array<int32_t, 3>;
+    for (size_t quad : {partQuads - 1, partQuads, quads - 1}) {
+        IdWords ids{};
+        glBindBuffer(GL_ARRAY_BUFFER, tube.buffers[2]->id);
+        glGetBufferSubData(GL_ARRAY_BUFFER, GLintptr(quad * 6 * sizeof(IdWords)), sizeof ids, ids.data());
+        vec3 corners[2];
+        glBindBuffer(GL_ARRAY_BUFFER, tube.buffers[0]->id);
+        glGetBufferSubData(GL_ARRAY_BUFFER, GLintptr(quad * 6 * sizeof(vec3)), sizeof corners, corners);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        const size_t e = quad / SIDES, h = quad % SIDES;
+        EXPECT_EQ(ids[2], int32_t(e << 16 | h)) << quad;
+        const CurveSegment& segment = tube.axis->segments[e];
+        EXPECT_FLOAT_EQ(corners[0].z, points[size_t(segment.a)].z) << "c0 of quad " << quad;
+        EXPECT_FLOAT_EQ(corners[1].z, points[size_t(segment.b)].z) << "c2 of quad " << quad;
     }
 }
 

@@ -38,7 +38,7 @@ Curve::Curve(const std::vector<vec3>& positions, const std::vector<float>& scale
         const float scale = i < scales.size() ? scales[i] : 1.0f;
         addPoint(positions[i], scale, 0.0f, i < corners.size() && corners[i], -1);
     }
-    addChainSegments(positions.size(), closed);
+    addChainSegments(0, positions.size(), closed);
     changed(0);
 }
 
@@ -46,19 +46,21 @@ Curve::Curve(const std::vector<vec3>& positions, bool closed, int normalizationM
 {
     for (const vec3& position : positions)
         addPoint(position, false, -1);
-    addChainSegments(positions.size(), closed);
+    addChainSegments(0, positions.size(), closed);
     changed(normalizationMode);
 }
 
 Curve::~Curve() = default;
 
-// The closing segment (last, 0) first when closed, then (i, i + 1) in order, unlinked.
-void Curve::addChainSegments(size_t count, bool closed)
+// Over points first .. first + count - 1: the closing segment (last, first) first when closed, then
+// (i, i + 1) in order, unlinked.
+void Curve::addChainSegments(size_t first, size_t count, bool closed)
 {
+    const int from = int(first), last = int(first + count) - 1;
     if (closed && count > 0)
-        addSegment(int(count) - 1, 0, -1, -1, false, false);
-    for (size_t i = 0; i + 1 < count; ++i)
-        addSegment(int(i), int(i) + 1, -1, -1, false, false);
+        addSegment(last, from, -1, -1, false, false);
+    for (int i = from; i < last; ++i)
+        addSegment(i, i + 1, -1, -1, false, false);
 }
 
 // ---- element slots --------------------------------------------------------------------------------
@@ -157,7 +159,7 @@ void Curve::setOrientedPoints(const std::vector<vec3>& positions, const std::vec
         const float scale = i < scales.size() ? scales[i] : 1.0f;
         addPoint(positions[i], scale, 0.0f, i < corners.size() && corners[i], -1);
     }
-    addChainSegments(positions.size(), closed);
+    addChainSegments(0, positions.size(), closed);
     changed(0);
 }
 
@@ -167,7 +169,7 @@ void Curve::setPoints(const std::vector<vec3>& positions, const std::vector<bool
     setOriented(false);
     for (size_t i = 0; i < positions.size(); ++i)
         addPoint(positions[i], i < corners.size() && corners[i], -1);
-    addChainSegments(positions.size(), closed);
+    addChainSegments(0, positions.size(), closed);
     changed(0);
 }
 
@@ -278,6 +280,18 @@ void Curve::resizeSegments(int n)
         segmentMaterials.resize(count);
     if (getDataType() == 2)
         segmentValues.resize(count);
+}
+
+void Curve::appendChain(const std::vector<vec3>& positions, const std::vector<float>& scales, bool closed)
+{
+    const size_t first = points.size();
+    for (size_t i = 0; i < positions.size(); ++i) {
+        if (oriented)
+            addPoint(positions[i], i < scales.size() ? scales[i] : 1.0f, 0.0f, false, -1);
+        else
+            addPoint(positions[i], false, -1);
+    }
+    addChainSegments(first, positions.size(), closed);
 }
 
 void Curve::append(const Curve& other)

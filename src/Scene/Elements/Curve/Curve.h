@@ -163,6 +163,10 @@ public:
     void resizeSegments(int n);
     // Appends the other curve's points and segments, renumbered after ours.
     void append(const Curve& other);
+    // Appends a chain through the positions, after our points, joined in order (and round when
+    // closed), with the scales (1 past their end) when the curve is oriented. The caller runs
+    // changed.
+    void appendChain(const std::vector<vec3>& positions, const std::vector<float>& scales, bool closed);
 
     // ---- subdivision -----------------------------------------------------------------------------
     // Splits segment s at point m (created at the midpoint when m < 0); m becomes a corner when
@@ -254,7 +258,7 @@ private:
     bool linkSegments(bool& isolated);
     // After three segments met at a point while linking segment failedAt.
     void leaveFailedLinks(int failedAt, const std::array<int32_t, 2>* segmentSlots, bool& isolated);
-    void addChainSegments(size_t count, bool closed);
+    void addChainSegments(size_t first, size_t count, bool closed);
     void clearGeometry();
     void clearVisitMarks();
     void loadCurrentForm(FileInput& in);
