@@ -85,6 +85,18 @@ protected:
         return pixels;
     }
 
+    // A fresh object pick with the hints pickable, the pointer on the middle one of the pixels.
+    ViewPick pickAtMiddleOf(const std::vector<size_t>& pixels)
+    {
+        const size_t at = pixels[pixels.size() / 2];
+        view->mouseX = int32_t(at % VIEW_WIDTH);
+        view->mouseY = int32_t(at / VIEW_WIDTH);
+        view->hintsPickable = 1;
+        ViewPick grabbed;
+        view->pick(grabbed, PickObject, nullptr);
+        return grabbed;
+    }
+
     bool savedPivots = rendering.ShowPivots;
 };
 
@@ -172,12 +184,7 @@ TEST_F(GLViewHandlesTest, APickOverHandleTwoStartsAMoveAlongItsAxis)
     renderFrame(*view);
     const std::vector<size_t> pixels = handlePixels(id).at(2);
     ASSERT_FALSE(pixels.empty());
-    const size_t at = pixels[pixels.size() / 2];
-    view->mouseX = int32_t(at % VIEW_WIDTH);
-    view->mouseY = int32_t(at / VIEW_WIDTH);
-    view->hintsPickable = 1;
-    ViewPick grabbed;
-    view->pick(grabbed, PickObject, nullptr);
+    const ViewPick grabbed = pickAtMiddleOf(pixels);
     EXPECT_EQ(grabbed.handle, 2);
     EXPECT_EQ(grabbed.objectItemsElement[0], id);
     ViewPick dragged;
@@ -218,13 +225,7 @@ TEST_F(GLViewHandlesTest, ASplinesControlPointsArePickedByTheirCodes)
         EXPECT_NEAR(x / double(disc.size()), at.x, 1.0) << code;
         EXPECT_NEAR(y / double(disc.size()), at.y, 1.0) << code;
     }
-    const std::vector<size_t>& middle = handles.at(2 * BaseSpline::CONTROL_POINT_CODE_STEP);
-    const size_t at = middle[middle.size() / 2];
-    view->mouseX = int32_t(at % VIEW_WIDTH);
-    view->mouseY = int32_t(at / VIEW_WIDTH);
-    view->hintsPickable = 1;
-    ViewPick grabbed;
-    view->pick(grabbed, PickObject, nullptr);
+    const ViewPick grabbed = pickAtMiddleOf(handles.at(2 * BaseSpline::CONTROL_POINT_CODE_STEP));
     EXPECT_EQ(grabbed.handle, 2 * BaseSpline::CONTROL_POINT_CODE_STEP);
     EXPECT_EQ(grabbed.objectItemsElement[0], id);
 }
