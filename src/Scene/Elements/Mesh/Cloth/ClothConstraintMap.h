@@ -4,6 +4,7 @@
 // order. The record stores them in it and the solver's order of relaxation follows from it, so a
 // saved and loaded cloth relaxes exactly as before; a plain hash map would reorder them on reading.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <unordered_map>
