@@ -191,9 +191,12 @@ void SolidTube::rebuildCaps(bool force)
 {
     if (!section || !axis || !ownCaps)
         return;
-    if (!capMesh)
+    // A cap made here is filled whatever the stamps say: they may be equal in the frame of its
+    // section.
+    const bool made = !capMesh;
+    if (made)
         capMesh = Shared<Mesh>(new Mesh(0));
-    if (!force && capMesh->changeStamp >= section->changeStamp)
+    if (!force && !made && capMesh->changeStamp >= section->changeStamp)
         return;
     fillCap(*capMesh, section->pointList(mat34()));
 }

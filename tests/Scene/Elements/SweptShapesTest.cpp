@@ -165,6 +165,21 @@ TEST_F(SweptShapesTest, TheArcMeshAndTheHelixTubeAreClosed)
     EXPECT_TRUE(log.texts().empty());
 }
 
+// A new cap is filled even in the frame its section was stamped in (the first frame included).
+TEST_F(SweptShapesTest, ASolidTubeMadeInItsSectionsFrameHasItsCap)
+{
+    const int64_t savedFrame = gFrameNumber;
+    for (int64_t frame : {int64_t(0), savedFrame}) {
+        gFrameNumber = frame;
+        Shared<Curve> section = polygonSection(12);
+        section->touch();
+        SolidTube solid(straightAxis(1.0f), section, mat34(), Shared<Mesh>());
+        ASSERT_TRUE(solid.capMesh) << frame;
+        EXPECT_FALSE(solid.capMesh->isEmpty()) << frame;
+    }
+    gFrameNumber = savedFrame;
+}
+
 TEST_F(SweptShapesTest, AnEndOfScaleOneHalfHalvesItsCap)
 {
     SolidTube solid(orientedAxis({vec3(0, 0, 0), vec3(0, 0, 1)}, {1.0f, 0.5f}), polygonSection(24), mat34(),
