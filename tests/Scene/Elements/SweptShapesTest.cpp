@@ -105,6 +105,15 @@ TEST_F(SweptShapesTest, ATubeOfTwoAxisPointsHasTwoOpenRingsOfTheSection)
     EXPECT_EQ(c.vertices, 48);
     EXPECT_EQ(c.faces, 24);
     EXPECT_EQ(c.borderHalfEdges, 48);
+    // Two borders of 24 edges, each running around one end ring.
+    int ringBorder[2] = {0, 0};
+    for (size_t i = 0; i < mesh->edges.size(); ++i) {
+        const MeshEdge& e = mesh->edges[i];
+        if (e.active() && e.border() && e.v0 / 24 == e.v1 / 24)
+            ++ringBorder[e.v0 / 24];
+    }
+    EXPECT_EQ(ringBorder[0], 24);
+    EXPECT_EQ(ringBorder[1], 24);
     EXPECT_EQ(mesh->normScale, tube.normScale);
 
     Tube empty(Shared<Curve>(new Curve()), polygonSection(24), mat34());
@@ -441,6 +450,33 @@ TEST_F(SweptStrokeTest, AProfileStrokeRunsOnTheMeridianAndUndoRestoresTheProfile
     EXPECT_NEAR(profile->points[0].position.z, 2.0f, 1e-5f);
 }
 
+// A meridian picked in the middle of a stroke gets only the stroke's end, which pushes nothing: the
+// newest step, a sculpt of another curve, keeps its curve and its positions.
+TEST_F(SweptStrokeTest, AProfileStrokeThatPushedNothingLeavesTheNewestStepAlone)
+{
+    Tube tube(orientedAxis({vec3(0, 0, 0), vec3(1, 0, 0), vec3(2, 0, 0)}, {1, 1, 1}), polygonSection(8),
+              diagonalTransform(0.2, dvec3()));
+    const CurveState axisBefore = stateOf(*tube.axis);
+    moveStroke(tube, vec3(1, 0, 0), 5.0f);
+    ASSERT_EQ(history.count(), 1);
+
+    Shared<Curve> profile(new Curve(std::vector<vec3>{vec3(1, 0, 0), vec3(1, 0, 1), vec3(1, 0, 2)},
+                                    std::vector<float>(3, 1.0f), std::vector<bool>(), false));
+    Revoluton revolution(profile, polygonSection(24), diagonalTransform(2.0, dvec3()));
+    const CurveState profileBefore = stateOf(*profile);
+    StrokeDriver stroke(revolution, ActionMove);
+    stroke.begin(sampleAt(vec3(0, 1, 1), 5.0f));
+    revolution.pickSection = vec3(0, 1, 0);
+    revolution.prepareEditCurve();
+    stroke.end(sampleAt(vec3(0, 1, 2), 5.0f));
+    EXPECT_FALSE(revolution.hasAxisCurve());
+    EXPECT_EQ(stateOf(*profile), profileBefore);
+    ASSERT_EQ(history.count(), 1);
+    history.undoLast();
+    EXPECT_EQ(stateOf(*tube.axis), axisBefore);
+    EXPECT_EQ(stateOf(*profile), profileBefore);
+}
+
 TEST_F(SweptStrokeTest, ASectionStrokeWorksInTheSectionsOwnScale)
 {
     Tube tube(straightAxis(2.0f), polygonSection(8), mat34());
@@ -451,9 +487,10 @@ TEST_F(SweptStrokeTest, ASectionStrokeWorksInTheSectionsOwnScale)
     ASSERT_EQ(tube.editCurve, tube.section.object);
     // Samples arrive in the section's normalised coordinates, here at its point 0.
     const vec3 at = tube.section->normalizePoint(tube.section->points[0].position);
+    ASSERT_FLOAT_EQ(tube.section->normScale, 2.0f);
     StrokeDriver stroke(tube, ActionMove);
     stroke.begin(sampleAt(at, 0.2f));
-    EXPECT_FLOAT_EQ(stroke.sculptor.points.back().radius, 0.2f * tube.section->normScale);
+    EXPECT_FLOAT_EQ(stroke.sculptor.points.back().radius, 0.4f);
     EXPECT_TRUE(tube.strokeActive);
     const mat34 frozen = tube.editFrame;
     dvec3 elsewhere(0.5, 0, 1.5);
