@@ -23,6 +23,7 @@
 #include "Scene/File/OptionChunks.h"
 #include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/File/SceneReader.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
@@ -178,6 +179,7 @@ void MainWindow::finishSceneLoad(SceneLoadResult& record)
     }
     tav::Scene& scene = tav::Scene::instance();
     tav::GLView* view = glWidget ? glWidget->mainViewOfWidget() : nullptr;
+    const std::vector<tav::Tool*> loadedTools = tav::toolsInFileOrder(*record.scene);
     if (record.append) {
         scene.adoptLoadedTools(std::move(record.scene));
         scene.recollectTools();
@@ -196,7 +198,7 @@ void MainWindow::finishSceneLoad(SceneLoadResult& record)
     tav::applyLoadedRenderSettings(record.append);
     tav::restoreCommonIncludes(record.append);
     tav::applyLoadedAnimation(record.append);
-    tav::applyLoadedPhysicsOptions();
+    tav::applyLoadedPhysics(loadedTools);
 
     if (!record.file.path().startsWith(':')) {
         const std::string path = record.file.absoluteFilePath().toStdString();

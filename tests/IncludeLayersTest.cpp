@@ -33,7 +33,7 @@ const std::vector<Layer> LAYERS = {
     // reports through and the keyboard state every layer may read.
     {"foundation",
      {"Math/", "Memory/"},
-     {"Assert", "Communicate", "DataFolder", "KeyboardState", "PlatformKeyboard", "TextHelpers"}},
+     {"Assert", "Communicate", "DataFolder", "InputNames", "KeyboardState", "PlatformKeyboard", "TextHelpers"}},
     // The GL state cache and object lists, buffers, textures, framebuffers and their image readers.
     {"GL device", {"OpenGL/Device/"}, {}},
     // Programs, stage texts, includes, the catalogue, shader codes and keys, object-shader sources.
@@ -108,7 +108,15 @@ const std::vector<Allowance> ALLOWED = {
     {{"Scene/Elements/Mesh/Cloth/SimClothSolver.cpp", "Scene/ScenePhysics.h"},
      "simulated cloth steps by the physics world's last time step"},
     {{"Scene/Tools/Physics/RigidBody.cpp", "Scene/ScenePhysics.h"},
-     "a rigid body stops and queues itself in the scene's one physics world"},
+     "a rigid body takes its exclusions along when it is copied or leaves the tree"},
+    {{"Scene/Tools/Physics/RigidBodyEngine.cpp", "Scene/ScenePhysics.h"},
+     "a rigid body's engine body lives in the scene's one physics world"},
+    {{"Scene/Tools/Physics/Constraint.cpp", "Scene/ScenePhysics.h"},
+     "a constraint end that is destroyed leaves the step's ends of the one physics world"},
+    {{"Scene/Tools/Physics/ConstraintJoint.cpp", "Scene/ScenePhysics.h"},
+     "a joint's engine constraint lives in the scene's one physics world"},
+    {{"Scene/Tools/Physics/ConstraintJoint.cpp", "GamepadMonitor.h"},
+     "a joint's motor reads the gamepad block the monitor fills"},
     {{"Scene/Scene.cpp", "Scene/File/ObjExport.h"}, "the scene exports itself through the OBJ writer"},
     {{"OpenGL/Shaders/ObjectShaderSource.cpp", "Scene/Base/ElementKind.h"},
      "an object-shader variant declares the attributes of its element kind's geometry"},

@@ -1,9 +1,10 @@
-// The physics world over the engine. This is the one translation unit that includes the engine's
-// headers: everything that calls the engine goes through here.
+// The physics world over the engine: its objects, the registries of the tools' bodies and
+// constraints, the step and the ground plane.
 
 #include "Scene/ScenePhysics.h"
 
 #include "Assert.h"
+#include "Scene/Tools/Physics/Constraint.h"
 #include "Scene/Tools/Physics/RigidBody.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -13,18 +14,32 @@
 namespace tav {
 
 bool gPhysicsRunning = true;
+btPoint2PointConstraint* gDragConstraint = nullptr;
 
 namespace {
 
 constexpr int SOLVER_ITERATIONS = 30;
 
-btRigidBody* engineBodyOf(Tool* tool) { return tool->isRigidBody() ? static_cast<RigidBody*>(tool)->body : nullptr; }
+bool worldDestroyedAtExit = false;
+
+bool usesBody(const btTypedConstraint& constraint, const btRigidBody* body)
+{
+    return &constraint.getRigidBodyA() == body || &constraint.getRigidBodyB() == body;
+}
 
 } // namespace
 
 ScenePhysics::ScenePhysics() = default;
 
-ScenePhysics::~ScenePhysics() { destroyWorld(); }
+ScenePhysics::~ScenePhysics()
+{
+    destroyWorld();
+    TAV_ASSERT(RigidBodies.empty());
+    TAV_ASSERT(Constraints.empty());
+    worldDestroyedAtExit = true;
+}
+
+ScenePhysics* ScenePhysics::existing() { return worldDestroyedAtExit ? nullptr : &instance(); }
 
 void ScenePhysics::createWorld()
 {
@@ -42,6 +57,13 @@ void ScenePhysics::createWorld()
 
 void ScenePhysics::destroyWorld()
 {
+    // Tools, also those the history holds, outlive the world: each gives its engine object up
+    // before the world that holds it goes.
+    while (!Constraints.empty())
+        removeConstraint(Constraints.begin()->first);
+    releaseDrag(nullptr);
+    while (!RigidBodies.empty())
+        RigidBodies.begin()->second->releaseBody(false);
     removeGround();
     world.reset();
     solver.reset();
@@ -119,32 +141,125 @@ void ScenePhysics::removeGround()
     Ground = nullptr;
 }
 
-void ScenePhysics::excludeOverlappingPairs()
-{
-    if (!gPhysicsRunning || exclusionsApplied)
-        return;
-    bool allApplied = true;
-    for (const auto& [a, b] : exclusions) {
-        btRigidBody* first = engineBodyOf(a);
-        btRigidBody* second = engineBodyOf(b);
-        if (!first || !second) {
-            allApplied = false;
-            continue;
-        }
-        if (first->checkCollideWith(second)) {
-            first->setIgnoreCollisionCheck(second, true);
-            second->setIgnoreCollisionCheck(first, true);
-        }
-    }
-    exclusionsApplied = allApplied;
-}
-
 void ScenePhysics::stopBody(btRigidBody* body)
 {
     if (!body)
         return;
     body->setLinearVelocity(btVector3(0, 0, 0));
     body->setAngularVelocity(btVector3(0, 0, 0));
+}
+
+// ---- registries ---------------------------------------------------------------------------------
+
+void ScenePhysics::addBody(RigidBody* tool, btRigidBody* body)
+{
+    TAV_ASSERT(tool && body);
+    TAV_ASSERT(world);
+    tool->body = body;
+    RigidBodies[body] = tool;
+    world->addRigidBody(body);
+}
+
+void ScenePhysics::addConstraint(Constraint* tool, btTypedConstraint* constraint)
+{
+    TAV_ASSERT(tool && constraint);
+    TAV_ASSERT(world);
+    tool->constraint = constraint;
+    Constraints[constraint] = tool;
+    world->addConstraint(constraint, false);
+}
+
+RigidBody* ScenePhysics::removeBody(btRigidBody* body)
+{
+    TAV_ASSERT(body);
+    // The engine's constraint removal reaches into both of its bodies: none may outlive one.
+    std::vector<btTypedConstraint*> onBody;
+    for (const auto& registered : Constraints)
+        if (usesBody(*registered.first, body))
+            onBody.push_back(registered.first);
+    for (btTypedConstraint* constraint : onBody)
+        removeConstraint(constraint);
+    releaseDrag(body);
+
+    const auto found = RigidBodies.find(body);
+    RigidBody* tool = found == RigidBodies.end() ? nullptr : found->second;
+    delete body->getMotionState();
+    if (body->isInWorld()) {
+        TAV_ASSERT(body->getNumConstraintRefs() == 0);
+        world->removeRigidBody(body);
+    }
+    delete body->getCollisionShape();
+    if (tool) {
+        tool->body = nullptr;
+        tool->setState(PhysObj::Removed);
+        RigidBodies.erase(found);
+    }
+    delete body;
+    return tool;
+}
+
+Constraint* ScenePhysics::removeConstraint(btTypedConstraint* constraint)
+{
+    TAV_ASSERT(constraint);
+    const auto found = Constraints.find(constraint);
+    TAV_ASSERT(found != Constraints.end());
+    Constraint* tool = found->second;
+    if (world)
+        world->removeConstraint(constraint);
+    tool->forgetEngineConstraint();
+    Constraints.erase(found);
+    delete constraint;
+    return tool;
+}
+
+void ScenePhysics::replaceBody(btRigidBody* old, btRigidBody* replacement)
+{
+    TAV_ASSERT(old && replacement);
+    replacement->setLinearVelocity(old->getLinearVelocity());
+    replacement->setAngularVelocity(old->getAngularVelocity());
+    if (old->isInWorld())
+        TAV_ASSERT(old->getNumConstraintRefs() == 0);
+    RigidBody* tool = removeBody(old);
+    TAV_ASSERT(tool);
+
+    std::vector<Tool*> partners;
+    for (auto pair = exclusions.begin(); pair != exclusions.end();) {
+        if (pair->first == tool || pair->second == tool) {
+            partners.push_back(pair->first == tool ? pair->second : pair->first);
+            pair = exclusions.erase(pair);
+        } else {
+            ++pair;
+        }
+    }
+    addBody(tool, replacement);
+    tool->setState(PhysObj::Live);
+    for (Tool* partner : partners)
+        if (partner && partner != tool)
+            addExclusion(tool, partner, false);
+}
+
+void ScenePhysics::removeUnmetObjects()
+{
+    std::vector<PhysObj*> unmet;
+    for (const auto& [engineConstraint, end] : Constraints)
+        if (!stepEnds.count(end))
+            unmet.push_back(end);
+    for (const auto& [engineBody, tool] : RigidBodies)
+        if (!stepBodies.count(tool))
+            unmet.push_back(tool);
+    for (PhysObj* object : unmet)
+        object->removeFromWorld();
+}
+
+void ScenePhysics::releaseDrag(btRigidBody* body)
+{
+    if (!gDragConstraint || (body && &gDragConstraint->getRigidBodyA() != body))
+        return;
+    gDragConstraint->getRigidBodyA().activate(false);
+    if (world)
+        world->removeConstraint(gDragConstraint);
+    delete gDragConstraint;
+    gDragConstraint = nullptr;
 }
 
 } // namespace tav

@@ -47,11 +47,13 @@ void Scene::stepPhysics(double dt)
 {
     ScenePhysics& physics = ScenePhysics::instance();
     physics.stepBodies.clear();
+    physics.stepEnds.clear();
     physics.applyGravity();
     forEachTool(root.get(), [](Tool* tool) {
         if (PhysObj* object = physicsObjectOf(tool))
             object->prepareStep();
     });
+    physics.removeUnmetObjects();
     physics.excludeOverlappingPairs();
     physics.updateGroundPlane();
     if (!gPhysicsRunning)

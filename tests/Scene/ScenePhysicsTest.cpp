@@ -1,13 +1,14 @@
 // The physics world's step and the scene's physics hooks: speed clamping and sub-steps, start
-// placements, reset, and the frame step with and without the simulation running.
+// placements, reset, the frame step with and without the simulation running, real bodies falling,
+// resting and pushed in the engine, and the world's registries keeping every engine constraint off
+// freed bodies.
 
-#include "Scene/SceneEditFixtures.h"
+#include "Scene/PhysicsFixtures.h"
 
 #include "Scene/Elements/Mesh/Cloth/SimCloth.h"
-#include "Scene/ScenePhysics.h"
-#include "Scene/Tools/Physics/RigidBody.h"
+#include "Scene/History/SceneHistory.h"
 
-#include <btBulletDynamicsCommon.h>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -17,34 +18,15 @@ namespace {
 int ticks = 0;
 void countTick(btDynamicsWorld*, btScalar) { ++ticks; }
 
-// A fresh world for each test, and the options and running state as the program starts.
-class ScenePhysicsTest : public SceneEditTest {
+// Counts the engine's sub-steps.
+class ScenePhysicsTest : public PhysicsTest {
 protected:
     void SetUp() override
     {
-        SceneEditTest::SetUp();
-        physics.createWorld();
+        PhysicsTest::SetUp();
         physics.dynamicsWorld()->setInternalTickCallback(countTick);
         ticks = 0;
     }
-    void TearDown() override
-    {
-        physics.destroyWorld();
-        physics.speed = 1.0f;
-        physics.timeStep = 0.0;
-        physics.exclusionsApplied = false;
-        physics.stepBodies.clear();
-        gPhysicsRunning = true;
-        SceneEditTest::TearDown();
-    }
-
-    RigidBody* body(const mat34& transform)
-    {
-        return static_cast<RigidBody*>(
-            sceneRoot()->addChild(new RigidBody(0, false, 1.0f, Shared<Element>(), transform, mat34(), Material())));
-    }
-
-    ScenePhysics& physics = ScenePhysics::instance();
 };
 
 TEST_F(ScenePhysicsTest, TheSpeedIsClampedAndSetsTheSubStepBudget)
@@ -110,11 +92,15 @@ TEST_F(ScenePhysicsTest, TheFrameStepCollectsBodiesAndStepsOnlyWhileRunning)
     // Not running: no ground plane, the only collision object there could be.
     EXPECT_EQ(physics.dynamicsWorld()->getNumCollisionObjects(), 0);
 
+    EXPECT_EQ(a->body, nullptr) << "bodies are made only while running";
+
     gPhysicsRunning = true;
     scene.stepPhysics(0.5);
     EXPECT_EQ(physics.timeStep, 0.5);
     EXPECT_EQ(ticks, 5);
-    EXPECT_EQ(physics.dynamicsWorld()->getNumCollisionObjects(), 1);
+    ASSERT_NE(a->body, nullptr);
+    EXPECT_EQ(physics.dynamicsWorld()->getNumCollisionObjects(), 2) << "the ground and the body";
+    EXPECT_EQ(physics.RigidBodies.at(a->body), a);
     EXPECT_TRUE(physics.exclusionsApplied);
 }
 
@@ -174,6 +160,185 @@ TEST_F(ScenePhysicsTest, ResetBringsSimulatedClothBackToItsReferenceShape)
     EXPECT_EQ(cloth->verts[0].pos, vec3(0, 1, 0));
     EXPECT_EQ(cloth->verts[1].pos, vec3(1, 1, 0));
     EXPECT_EQ(cloth->previousPositions, cloth->referencePositions);
+}
+
+// ---- real bodies ----------------------------------------------------------------------------------
+
+TEST_F(ScenePhysicsTest, ADroppedBoxRestsOnTheGroundAndResetPutsItBackWhereItStarted)
+{
+    RigidBody* box = body(mat34());
+    frames(180);
+    EXPECT_NEAR(height(box), -9.5, 0.01) << "half its size above the ground at -10";
+    EXPECT_EQ(box->transform, mat34()) << "the tool keeps the placement the user gave it";
+    EXPECT_NEAR(box->pivot.translation().y, -9.5, 0.01) << "the fall lives in the pivot";
+    EXPECT_FALSE(box->startUnset);
+
+    scene.resetPhysics();
+    EXPECT_EQ(box->body, nullptr);
+    EXPECT_EQ(box->state, PhysObj::Removed);
+    EXPECT_TRUE(physics.RigidBodies.empty());
+    EXPECT_EQ(box->transform, mat34());
+    EXPECT_EQ(box->pivot, mat34());
+
+    frames(1);
+    ASSERT_NE(box->body, nullptr) << "the next running step makes it again";
+    EXPECT_NEAR(height(box), 0.0, 0.01);
+}
+
+TEST_F(ScenePhysicsTest, AStaticBoxMovedByItsToolPushesARestingBoxAside)
+{
+    RigidBody* resting = body(translationTransform(dvec3(0, -9.5, 0)));
+    RigidBody* pusher = body(translationTransform(dvec3(-3, -9.5, 0)), true);
+    frames(30);
+    const double restingX = resting->worldMatrix().translation().x;
+    EXPECT_NEAR(restingX, 0.0, 0.01);
+    EXPECT_EQ(pusher->body->getInvMass(), 0.0);
+    EXPECT_TRUE(pusher->body->isKinematicObject());
+    for (int i = 1; i <= 60; ++i) {
+        pusher->transform = translationTransform(dvec3(-3.0 + 3.0 * i / 60.0, -9.5, 0));
+        frames(1);
+    }
+    EXPECT_NEAR(pusher->worldMatrix().translation().x, 0.0, 1e-9) << "the engine follows the tool";
+    EXPECT_GT(resting->worldMatrix().translation().x, restingX + 0.8) << "pushed out of the way";
+}
+
+TEST_F(ScenePhysicsTest, UnderAMirroredParentTheEngineGetsARotationAndTheBodyIsDrawnMirrored)
+{
+    physics.gravity = vec3();
+    physics.groundEnabled = false;
+    Tool* mirrored = place(nullptr, transform(scale(-1, 1, 1), dvec3()));
+    RigidBody* box = body(transform(rotationZ(0.3), dvec3(1, 2, 0)), false, ShapeBox, mirrored);
+    const mat34 placed = box->worldMatrix();
+    frames(1);
+    ASSERT_NE(box->body, nullptr);
+    EXPECT_EQ(box->mirror, 1);
+    btTransform pose;
+    box->body->getMotionState()->getWorldTransform(pose);
+    EXPECT_NEAR(pose.getBasis().determinant(), 1.0, 1e-12) << "a proper rotation";
+    EXPECT_NEAR(pose.getOrigin().x(), -1.0, 1e-9);
+    expectNearMatrix(box->displayMatrix(mat34()), placed, "drawn where it was placed, reflected");
+    EXPECT_LT(dmat3Determinant(box->displayMatrix(mat34()).linear()), 0.0);
+}
+
+TEST_F(ScenePhysicsTest, UnderAParentOfScaleTwoTheShapeIsTwiceAsLargeAndTheMassTheSame)
+{
+    Tool* scaled = place(nullptr, transform(scale(2, 2, 2), dvec3()));
+    RigidBody* box = body(mat34(), false, ShapeBox, scaled);
+    frames(1);
+    ASSERT_NE(box->body, nullptr);
+    EXPECT_DOUBLE_EQ(box->scale, 2.0);
+    const auto* shape = static_cast<const btBoxShape*>(box->body->getCollisionShape());
+    EXPECT_NEAR(shape->getHalfExtentsWithMargin().x(), 1.0, 1e-12);
+    EXPECT_DOUBLE_EQ(box->body->getInvMass(), 1.0);
+    EXPECT_NEAR(dmat3Determinant(box->displayMatrix(mat34()).linear()), 8.0, 1e-9) << "drawn at its scale";
+}
+
+// ---- faults mended --------------------------------------------------------------------------------
+
+// The engine's constraint removal reaches into both bodies: a body freed under a live joint is
+// read after it is gone, which the sanitizers report.
+TEST_F(ScenePhysicsTest, ABodyIsNeverFreedUnderALiveJoint)
+{
+    physics.groundEnabled = false;
+    RigidBody* a = body(mat34());
+    RigidBody* b = body(translationTransform(dvec3(2, 0, 0)));
+    Constraint* onA = end(a, JointHinge, translationTransform(dvec3(1, 0, 0)));
+    Constraint* onB = end(b, JointHinge, translationTransform(dvec3(-1, 0, 0)));
+    pair(onA, onB);
+    frames(2);
+    ASSERT_NE(jointOf(onA), nullptr);
+
+    b->releaseBody(false);
+    EXPECT_TRUE(physics.Constraints.empty()) << "its joint goes before it";
+    EXPECT_EQ(jointOf(onA), nullptr);
+    frames(2);
+    EXPECT_EQ(physics.Constraints.size(), 1u) << "the joint is made again with the body";
+}
+
+// The world can go while tools keep their bodies (one here below a tool out of the tree).
+TEST_F(ScenePhysicsTest, DestroyingOrReplacingTheWorldReleasesEveryBodyAndJointFirst)
+{
+    for (bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "createWorld over a world" : "destroyWorld");
+        physics.createWorld();
+        Tool* group = place(nullptr, mat34());
+        RigidBody* inGroup = body(mat34(), false, ShapeBox, group);
+        RigidBody* other = body(translationTransform(dvec3(3, 0, 0)));
+        Constraint* onA = end(inGroup, JointPoint);
+        Constraint* onB = end(other, JointPoint);
+        pair(onA, onB);
+        frames(1);
+        ASSERT_NE(jointOf(onA), nullptr);
+        group->detachFromParent();
+        ASSERT_NE(inGroup->body, nullptr) << "a descendant of a detached tool keeps its body until the next step";
+
+        if (replace)
+            physics.createWorld();
+        else
+            physics.destroyWorld();
+        EXPECT_TRUE(physics.RigidBodies.empty());
+        EXPECT_TRUE(physics.Constraints.empty());
+        EXPECT_EQ(inGroup->body, nullptr);
+        EXPECT_EQ(other->body, nullptr);
+        EXPECT_EQ(jointOf(onA), nullptr);
+        EXPECT_EQ(inGroup->state, PhysObj::Removed);
+        history.clearCommands();
+        delete group;
+        scene.clearScene(false);
+    }
+}
+
+TEST_F(ScenePhysicsTest, ASingularPlacementMakesNoBodyAndOneWarningUntilItIsRegular)
+{
+    QSignalSpy log(&Communicate::instance(), &Communicate::LogInfo);
+    Tool* flat = place(nullptr, transform(scale(1, 0, 1), dvec3()));
+    RigidBody* box = body(mat34(), false, ShapeBox, flat);
+    frames(3);
+    EXPECT_EQ(box->body, nullptr);
+    EXPECT_EQ(box->state, PhysObj::ToCreate);
+    EXPECT_EQ(log.count(), 1);
+    EXPECT_EQ(log.at(0).at(1).toInt(), int(Communicate::Warning));
+
+    flat->transform = transform(scale(1, 2, 1), dvec3());
+    frames(1);
+    ASSERT_NE(box->body, nullptr);
+    for (double element : box->world.m)
+        EXPECT_TRUE(std::isfinite(element));
+
+    // A static body whose tool is flattened while simulated keeps its last engine pose.
+    RigidBody* wall = body(translationTransform(dvec3(5, 0, 0)), true);
+    frames(1);
+    const mat34 before = wall->world;
+    wall->transform = transform(scale(0, 1, 1), dvec3(5, 0, 0));
+    frames(1);
+    EXPECT_EQ(wall->world, before);
+    btTransform pose;
+    wall->body->getMotionState()->getWorldTransform(pose);
+    EXPECT_NEAR(pose.getOrigin().x(), 5.0, 1e-12);
+    EXPECT_NEAR(pose.getBasis().determinant(), 1.0, 1e-12);
+}
+
+// Reading decided: the walk meets no tool below one that left the tree, so the step removes the
+// engine objects of those, without recording anything.
+TEST_F(ScenePhysicsTest, BodiesAndJointsBelowAToolThatLeftTheTreeAreRemovedAtTheNextStep)
+{
+    Tool* group = place(nullptr, mat34());
+    RigidBody* a = body(mat34(), false, ShapeBox, group);
+    RigidBody* b = body(translationTransform(dvec3(3, 0, 0)), false, ShapeBox, group);
+    Constraint* onA = end(a, JointPoint);
+    Constraint* onB = end(b, JointPoint);
+    pair(onA, onB);
+    frames(1);
+    ASSERT_EQ(physics.Constraints.size(), 1u);
+    group->detachFromParent();
+    const int steps = history.count();
+    frames(1);
+    EXPECT_TRUE(physics.RigidBodies.empty());
+    EXPECT_TRUE(physics.Constraints.empty());
+    EXPECT_EQ(history.count(), steps);
+    sceneRoot()->addChild(group);
+    frames(1);
+    EXPECT_EQ(physics.RigidBodies.size(), 2u) << "back in the tree, simulated again";
 }
 
 } // namespace

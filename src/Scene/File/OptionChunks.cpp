@@ -22,13 +22,10 @@ namespace {
 
 // Files of this version carry a spare word between the scene's sphere and the camera.
 constexpr int32_t CAMERA_SPARE_WORD_VERSION = 20230528;
-// From this version the physics chunk holds the simulation options after the exclusion pairs.
-constexpr int32_t PHYSICS_OPTIONS_VERSION = 20240704;
-constexpr int64_t EXCLUSION_PAIR_BYTES = 8;
 
 // Until loading applies a file's options to the settings, the options read from the file stand
 // for the current ones, so that saving a loaded scene keeps them.
-void writeViewOptions(const Scene&, std::ostream& out)
+void writeViewOptions(const Scene&, const std::vector<Tool*>&, std::ostream& out)
 {
     if (const std::stringstream* pending = PendingPayloads::instance().stream(PayloadKind::Options)) {
         const std::string bytes = pending->str();
@@ -39,7 +36,7 @@ void writeViewOptions(const Scene&, std::ostream& out)
 }
 
 // Without a viewport the camera is the one a new view starts with.
-void writeViewCamera(const Scene& scene, std::ostream& out)
+void writeViewCamera(const Scene& scene, const std::vector<Tool*>&, std::ostream& out)
 {
     const ViewCamera camera = mainView ? mainView->camera : ViewCamera();
     writeDvec3(out, scene.centre);
@@ -50,9 +47,9 @@ void writeViewCamera(const Scene& scene, std::ostream& out)
     writeDouble(out, camera.scale);
 }
 
-void writeRenderSettings(const Scene&, std::ostream& out) { Rendering::instance().writeShaderLayerGroups(out); }
+void writeRenderSettings(const Scene&, const std::vector<Tool*>&, std::ostream& out) { Rendering::instance().writeShaderLayerGroups(out); }
 
-void writeIncludes(const Scene&, std::ostream& out)
+void writeIncludes(const Scene&, const std::vector<Tool*>&, std::ostream& out)
 {
     const auto& includes = ShaderIncludeManager::instance().includes;
     writeInt32(out, int32_t(includes.size()));
@@ -60,17 +57,11 @@ void writeIncludes(const Scene&, std::ostream& out)
         writeText(out, include.text);
 }
 
-void writeAnimation(const Scene&, std::ostream& out) { Animation::instance().write(out); }
+void writeAnimation(const Scene&, const std::vector<Tool*>&, std::ostream& out) { Animation::instance().write(out); }
 
-// The exclusion pairs are not written yet: they need the tools' places in the file.
-void writePhysics(const Scene&, std::ostream& out)
+void writePhysics(const Scene&, const std::vector<Tool*>& writtenTools, std::ostream& out)
 {
-    const ScenePhysics& physics = ScenePhysics::instance();
-    writeInt32(out, 0);
-    writeFloat(out, physics.speed);
-    writeVec3(out, physics.gravity);
-    writeBool(out, physics.groundEnabled);
-    writeFloat(out, physics.groundHeight);
+    ScenePhysics::instance().save(out, writtenTools);
 }
 
 // A reader over a kept payload, or null when the file had none.
@@ -122,24 +113,10 @@ bool applyLoadedViewCamera(Scene& scene, ViewCamera* camera)
     return true;
 }
 
-void applyLoadedPhysicsOptions()
+void applyLoadedPhysics(const std::vector<Tool*>& loadedTools)
 {
-    const std::unique_ptr<FileInput> in = keptInput(PayloadKind::Physics);
-    if (!in || sceneFileVersion < PHYSICS_OPTIONS_VERSION)
-        return;
-    const int32_t pairs = readCount(*in, EXCLUSION_PAIR_BYTES);
-    in->skip(int64_t(pairs) * EXCLUSION_PAIR_BYTES);
-    float speed = 0.0f, groundHeight = 0.0f;
-    vec3 gravity;
-    bool groundEnabled = false;
-    *in >> speed >> gravity >> groundEnabled >> groundHeight;
-    if (in->failed())
-        return;
-    ScenePhysics& physics = ScenePhysics::instance();
-    physics.speed = speed;
-    physics.gravity = gravity;
-    physics.groundEnabled = groundEnabled;
-    physics.groundHeight = groundHeight;
+    if (const std::unique_ptr<FileInput> in = keptInput(PayloadKind::Physics))
+        ScenePhysics::instance().load(*in, loadedTools);
 }
 
 void applyLoadedAnimation(bool append)

@@ -7,19 +7,22 @@
 #include <array>
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 namespace tav {
 
 class Scene;
+class Tool;
 struct ViewCamera;
 
 // The payload of each chunk: the view and render options record (UI::writeOptions); the view
 // camera (the scene's centre and radius, then the camera's position, orientation and scale); the
 // render settings (the two shader switches, the shader mouse mode and position, then one record per
-// shader-layer group); the user shader includes; the camera animation; the physics options.
+// shader-layer group); the user shader includes; the camera animation; the physics chunk (the
+// exclusion pairs, by the written tools' places in the file, then the physics options).
 struct OptionChunkWriter {
     uint32_t tag;
-    void (*write)(const Scene& scene, std::ostream& out);
+    void (*write)(const Scene& scene, const std::vector<Tool*>& writtenTools, std::ostream& out);
 };
 
 extern const std::array<OptionChunkWriter, 6> OPTION_CHUNK_WRITERS;
@@ -38,8 +41,9 @@ void applyLoadedViewOptions();
 // yaw-pitch camera takes its angles from the turn, the pitch clamped, and is rebuilt from them.
 // False for a chunk cut short, which changes nothing.
 bool applyLoadedViewCamera(Scene& scene, ViewCamera* camera);
-// The simulation speed, gravity and ground, from the files that hold them.
-void applyLoadedPhysicsOptions();
+// The collision exclusions between the loaded tools (in file order, toolsInFileOrder) and the
+// simulation speed, gravity and ground, from the files that hold them.
+void applyLoadedPhysics(const std::vector<Tool*>& loadedTools);
 // The camera keys and their playback state (Animation::read).
 void applyLoadedAnimation(bool append);
 // The common includes of the chunk the reader kept, after the current ones when appending (else in

@@ -366,4 +366,23 @@ LoadResult loadScene(Scene& target, const std::string& path)
     return SceneReader(target, in).read();
 }
 
+std::vector<Tool*> toolsInFileOrder(Scene& loaded)
+{
+    std::vector<Tool*> tools;
+    const auto place = [&tools](Tool* tool) {
+        const int32_t index = tool->streamIndex;
+        if (index < 0)
+            return;
+        if (size_t(index) >= tools.size())
+            tools.resize(size_t(index) + 1, nullptr);
+        tools[size_t(index)] = tool;
+    };
+    if (loaded.root)
+        for (Tool* top : loaded.root->children)
+            Scene::forEachTool(top, place);
+    for (const ToolBoxEntry& entry : toolBoxEntries)
+        Scene::forEachTool(entry.tool, place);
+    return tools;
+}
+
 } // namespace tav

@@ -15,10 +15,12 @@
 // the file), so the physics payload's tool references can be resolved later.
 
 #include <string>
+#include <vector>
 
 namespace tav {
 
 class Scene;
+class Tool;
 
 enum class LoadResult {
     // The whole file was read.
@@ -36,5 +38,10 @@ enum class LoadResult {
 // Reads the file into target, which must have a root. Logs "Loading '<path>' ...", the file
 // version, the counts of what was loaded and of what was deleted, and every problem met.
 LoadResult loadScene(Scene& target, const std::string& path);
+
+// The tools of a scene just loaded, under its root and in the tool-box entries, each at its stream
+// index (its place in the file); null where the file's record was not kept. For the physics
+// chunk's references, before the tools move into the program's scene.
+std::vector<Tool*> toolsInFileOrder(Scene& loaded);
 
 } // namespace tav

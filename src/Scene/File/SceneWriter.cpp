@@ -126,10 +126,11 @@ bool writeElements(std::ostream& out, const SceneLayout& layout)
 }
 
 // Option bodies are staged in memory so that their size precedes them.
-bool writeOptionChunk(std::ostream& out, const Scene& scene, const OptionChunkWriter& writer)
+bool writeOptionChunk(std::ostream& out, const Scene& scene, const SceneLayout& layout,
+                      const OptionChunkWriter& writer)
 {
     std::ostringstream body(std::ios::binary);
-    writer.write(scene, body);
+    writer.write(scene, layout.tools, body);
     const std::string bytes = body.str();
     if (!writeChunkHeader(out, writer.tag, CHUNK_HEADER_BYTES + int64_t(bytes.size())))
         return false;
@@ -155,7 +156,7 @@ bool writeSceneStream(const Scene& scene, std::ostream& out)
     if (!writeElements(out, layout))
         return false;
     for (const OptionChunkWriter& writer : OPTION_CHUNK_WRITERS)
-        if (!writeOptionChunk(out, scene, writer))
+        if (!writeOptionChunk(out, scene, layout, writer))
             return false;
     return true;
 }

@@ -2,8 +2,8 @@
 
 // tav::BiToolSimple: one end of a pair of tools bound to each other (type 6): each end points at the
 // other (`target`), one of them carries the primary mark. Its record: the base body, the partner's
-// stream index and the primary mark. A loaded end keeps the stored index; resolving it into
-// `target` is left to the reader, and no partner is written yet.
+// stream index (-1 for none, and for a partner the file does not hold) and the primary mark. A
+// loaded end binds to the partner its index names when that is another loaded two-target tool.
 
 #include "Scene/ToolTree/Tool.h"
 
@@ -24,6 +24,10 @@ public:
     int32_t streamSize() override;
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
     void read(FileInput& in, int32_t payloadSize) override;
+    // The base links, then the partner: bound when the stored index names another loaded
+    // two-target tool whose own index names this one; otherwise unbound, with the loader's warning.
+    // Of a bound pair without a primary mark, the end resolved first takes it.
+    void resolveLinks(const std::vector<Tool*>& tools, const std::vector<Shared<Element>>& elements) override;
 
     // The partner end; null without partner. Paired ends point at each other (setBiToolTargets).
     BiToolSimple* target = nullptr;

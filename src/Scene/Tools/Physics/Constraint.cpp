@@ -1,45 +1,92 @@
+// The tool side of tav::Constraint: construction and destruction, copies, the shared parameters,
+// its moves in the tree and the matrices it answers while the joint exists.
+
 #include "Scene/Tools/Physics/Constraint.h"
 
-#include "Scene/File/Records/FileInput.h"
-#include "Scene/File/Records/SceneFileVersion.h"
-#include "Scene/File/Records/SceneStream.h"
+#include "Scene/History/RecordingPause.h"
 #include "Scene/History/SceneHistory.h"
+#include "Scene/ScenePhysics.h"
 #include "Scene/Tools/Physics/PhysicsCommands.h"
 
 #include <memory>
 
 namespace tav {
 
-namespace {
-
-constexpr int32_t KIND_FROM = 20240429;
-constexpr int32_t EARLY_JOINT_VERSION = 20240704;
-constexpr int32_t MOTORS_FROM = 20240707;
-constexpr int32_t MOTORS_UP_TO = 20240710;
-constexpr int32_t LIMITS_VERSION = 20240710;
-constexpr int32_t JOINT_PARAMETERS_AFTER = 20240717;
-constexpr int64_t MOTORS_BYTES = 36;
-constexpr int64_t LIMITS_BYTES = 27;
-// Start transform, start pivot and kind; the reference end adds motors and limits.
-constexpr int32_t END_BYTES = 193;
-
-void readMotors(FileInput& in, std::array<ConstraintMotor, 3>& motors)
-{
-    for (ConstraintMotor& motor : motors)
-        in >> motor.on >> motor.secondFlag >> motor.velocity >> motor.controlInput >> motor.force >> motor.thirdFlag;
-}
-
-void readLimits(FileInput& in, std::array<ConstraintLimit, 3>& limits)
-{
-    for (ConstraintLimit& limit : limits)
-        in >> limit.on >> limit.lower >> limit.upper;
-}
-
-} // namespace
+Constraint::Constraint(int32_t kind, const mat34& placement) : kind(kind) { transform = placement; }
 
 Constraint::Constraint(FileInput& in) { readDefaultVersion(in); }
 
+Constraint::~Constraint()
+{
+    // The base would leave the tree only after this part is gone; nothing of it is recorded.
+    RecordingPause pause;
+    if (ScenePhysics* physics = ScenePhysics::existing()) {
+        if (Parent) {
+            removeFromWorld();
+            Tool::detachFromParent();
+        }
+        if (constraint)
+            physics->removeConstraint(constraint);
+        physics->stepEnds.erase(this);
+    }
+}
+
 int32_t Constraint::type() const { return TypeConstraint; }
+
+Tool* Constraint::clone(bool select, const mat34& newTransform, const mat34& newPivot)
+{
+    auto* result = new Constraint(kind, newTransform);
+    result->pivot = newPivot;
+    result->material = material;
+    result->primary = primary;
+    if (parameters)
+        result->parameters = Shared<ConstraintParams>(new ConstraintParams(*parameters));
+    copyAttributesTo(select, *result, true);
+    return result;
+}
+
+Constraint* Constraint::partner() const
+{
+    return target && target->isConstraint() ? static_cast<Constraint*>(target) : nullptr;
+}
+
+btTypedConstraint* Constraint::partnerConstraint() const
+{
+    const Constraint* other = partner();
+    return other ? other->constraint : nullptr;
+}
+
+bool Constraint::isOrdered() const
+{
+    const Constraint* other = partner();
+    if (!Parent || !other || !other->Parent)
+        return false;
+    if (constraint)
+        return true;
+    return !other->constraint && id < other->id;
+}
+
+Shared<ConstraintParams>& Constraint::params()
+{
+    if (parameters)
+        return parameters;
+    // An end without partner keeps a record of its own until it is paired.
+    Constraint* other = partner();
+    if (other && other->parameters) {
+        parameters = other->parameters;
+        return parameters;
+    }
+    parameters = Shared<ConstraintParams>(new ConstraintParams());
+    if (other)
+        other->parameters = parameters;
+    return parameters;
+}
+
+ConstraintParams& Constraint::jointParams()
+{
+    Constraint* other = partner();
+    return *(other && other->isReference() && !isReference() ? other->params() : params());
+}
 
 void Constraint::saveStartTransform()
 {
@@ -47,77 +94,31 @@ void Constraint::saveStartTransform()
         History::instance().pushCommand(std::make_unique<CommandConstraintSetStartTransform>(this));
 }
 
-int32_t Constraint::streamSize()
+void Constraint::setParentWithPivot(Tool* P, const mat34& newPivot)
 {
-    return BiToolSimple::streamSize() + END_BYTES + (isReference() ? int32_t(MOTORS_BYTES + LIMITS_BYTES) : 0);
+    recordStartPivotChange(*this, *this, newPivot);
+    Tool::setParentWithPivot(P, newPivot);
 }
 
-void Constraint::writeBody(std::ostream& out, const ElementIndexMap& elements)
+void Constraint::setParent(Tool* P)
 {
-    BiToolSimple::writeBody(out, elements);
-    writeMat34(out, startTransform);
-    writeMat34(out, startPivot);
-    writeUInt8(out, kind);
-    if (!isReference())
-        return;
-    for (const ConstraintMotor& motor : motors) {
-        writeBool(out, motor.on);
-        writeBool(out, motor.secondFlag);
-        writeFloat(out, motor.velocity);
-        writeUInt8(out, motor.controlInput);
-        writeFloat(out, motor.force);
-        writeBool(out, motor.thirdFlag);
-    }
-    for (const ConstraintLimit& limit : limits) {
-        writeBool(out, limit.on);
-        writeFloat(out, limit.lower);
-        writeFloat(out, limit.upper);
-    }
+    History::instance().pushCommand(std::make_unique<CommandAddObjectToPhysicsWorld>(this));
+    Tool::setParent(P);
 }
 
-void Constraint::read(FileInput& in, int32_t payloadSize)
+Tool* Constraint::detachFromParent()
 {
-    const int32_t version = sceneFileVersion;
-    BiToolSimple::read(in, payloadSize);
-    if (version > PHYSICS_START_AFTER)
-        in >> startTransform >> startPivot;
-    startUnset = isAllZero(startPivot);
-    if (startUnset) {
-        startTransform = transform;
-        startPivot = pivot;
-    }
-    if (version >= KIND_FROM)
-        in >> kind;
-    readJointParameters(in);
+    if (!Parent)
+        return nullptr;
+    removeFromWorld();
+    History::instance().pushCommand(std::make_unique<CommandRemoveObjectFromPhysicsWorld>(this));
+    return Tool::detachFromParent();
 }
 
-void Constraint::readJointParameters(FileInput& in)
+mat34 Constraint::displayMatrix(const mat34& W0) const
 {
-    const int32_t version = sceneFileVersion;
-    if (version == EARLY_JOINT_VERSION) {
-        bool flag = false;
-        vec3 first;
-        vec3 second;
-        in >> flag >> first >> second;
-        if (isReference())
-            motors[2].on = flag;
-    }
-    if (version >= MOTORS_FROM && version <= MOTORS_UP_TO) {
-        if (isReference())
-            readMotors(in, motors);
-        else
-            in.skip(MOTORS_BYTES);
-    }
-    if (version == LIMITS_VERSION) {
-        if (isReference())
-            readLimits(in, limits);
-        else
-            in.skip(LIMITS_BYTES);
-    }
-    if (version > JOINT_PARAMETERS_AFTER && isReference()) {
-        readMotors(in, motors);
-        readLimits(in, limits);
-    }
+    const bool jointExists = constraint || partnerConstraint();
+    return jointExists && Parent && Parent->isRigidBody() ? world : Tool::displayMatrix(W0);
 }
 
 } // namespace tav

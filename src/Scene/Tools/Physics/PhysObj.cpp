@@ -1,5 +1,7 @@
 #include "Scene/Tools/Physics/PhysObj.h"
 
+#include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/SceneStream.h"
 #include "Scene/Tools/Physics/Constraint.h"
 #include "Scene/Tools/Physics/RigidBody.h"
 
@@ -12,13 +14,36 @@ int32_t PhysObj::setState(int32_t newState)
     return previousState;
 }
 
+void PhysObj::setParentMatrix(const mat34& M)
+{
+    previousParentFrame = parentFrame;
+    parentFrame = M;
+}
+
+void PhysObj::writeStart(std::ostream& out) const
+{
+    writeMat34(out, startTransform);
+    writeMat34(out, startPivot);
+}
+
+void PhysObj::readStart(FileInput& in) { in >> startTransform >> startPivot; }
+
 void PhysObj::restoreStart(Tool& tool)
 {
-    remove();
+    removeFromWorld();
     if (startUnset)
         return;
     tool.transform = startTransform;
     tool.pivot = startPivot;
+}
+
+void PhysObj::takeStartOnce(const Tool& tool)
+{
+    if (!startUnset)
+        return;
+    startTransform = tool.transform;
+    startPivot = tool.pivot;
+    startUnset = false;
 }
 
 PhysObj* physicsObjectOf(Tool* tool)

@@ -179,7 +179,8 @@ TEST_F(SimClothCollidersTest, AVertexOnTheCentreOrAxisIsPushedOut)
             gClothColliders.clear();
             const vec3 dimensions(0.5f, 0.5f, 0.5f);
             body(shape, dimensions, friction);
-            SimCloth* cloth = sheet(1.0f);
+            // The sheet lies through the body, so that its box meets the body's.
+            SimCloth* cloth = sheet(0.0f);
             cloth->gravityOn = false;
             cloth->constraints.clear();
             cloth->verts[0].pos = cloth->previousPositions[0] = vec3();
