@@ -15,8 +15,11 @@ namespace {
 
 class MeshDrawBuffersTest : public ElementCountFixture<GLTest> {};
 
+// The buffer's store; none for a buffer never uploaded, which has no GL store to read.
 std::vector<std::byte> contents(const VertexBuffer& buffer)
 {
+    if (buffer.id == 0 || buffer.size == 0)
+        return {};
     std::vector<std::byte> bytes(size_t(buffer.size));
     glBindBuffer(GL_ARRAY_BUFFER, buffer.id);
     glGetBufferSubData(GL_ARRAY_BUFFER, 0, buffer.size, bytes.data());
@@ -33,9 +36,11 @@ std::vector<T> records(const VertexBuffer& buffer)
     return values;
 }
 
-// Fills every byte of the buffer's store with 0xAB.
+// Fills every byte of the buffer's store with 0xAB; a buffer never uploaded has no store to fill.
 void overwrite(const VertexBuffer& buffer)
 {
+    if (buffer.id == 0 || buffer.size == 0)
+        return;
     const std::vector<std::byte> sentinel(size_t(buffer.size), std::byte{0xAB});
     glBindBuffer(GL_ARRAY_BUFFER, buffer.id);
     glBufferSubData(GL_ARRAY_BUFFER, 0, buffer.size, sentinel.data());
