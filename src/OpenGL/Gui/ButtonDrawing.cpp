@@ -34,13 +34,11 @@ const ImVec4 ICON_BACKGROUND(0.2f, 0.2f, 0.2f, 0.0f);
 const ImVec4 ICON_TINT(1.0f, 1.0f, 1.0f, 1.0f);
 const ImVec4 POPUP_ENTRY_CHECKED_COLOUR(0.0f, 0.0f, 0.0f, 1.0f);
 
-bool isElementAction(int32_t code) { return code >= tav::FIRST_ELEMENT_ACTION && code <= tav::LAST_ELEMENT_ACTION; }
-
 ImU32 checkedButtonColour(const uiActionGroup* group)
 {
     const int32_t action = tav::ActStruct::instance().selected;
     const bool groupInUse = (group == assembleToolGroup && tav::isObjectAction(action))
-        || (group == sculptToolGroup && isElementAction(action));
+        || (group == sculptToolGroup && tav::isElementAction(action));
     return group && groupInUse ? CHECKED_ACTIVE_COLOUR : CHECKED_COLOUR;
 }
 

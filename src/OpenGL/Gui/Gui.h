@@ -71,7 +71,8 @@ enum ButtonDrawResult : int {
 // button keeps one texel per pixel, centred by padding; when the padding would split a pixel the
 // first texel column or row is dropped instead. An icon at least as large as the button, or one
 // without texels (an image that failed to load), is scaled into the button inside a 1-pixel frame.
-// The item is width x height in every case.
+// Either way the item is width x height, unless the icon is larger than the button in one
+// direction only: its padding there is negative, which the drawing replaces by the frame padding.
 struct IconLayout {
     bool scaled;
     ImVec2 size;

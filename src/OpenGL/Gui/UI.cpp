@@ -62,13 +62,10 @@ constexpr std::array<IconButton, 7> INSERT_TOOLS = {{
     {"DistributeOnSurface", ":/Icons/ico_ToolSelect.png", 1},
 }};
 
-// The file menu's commands in construction order; the popup lists "ReleaseHistory" first.
-constexpr std::array<const char*, 12> FILE_COMMAND_IDS = {
-    "Start",     "Open",    "Save",           "SaveAs",   "RenderToFile", "Help",
-    "ReportBug", "License", "ReleaseHistory", "Controls", "ResetUI",      "GetInstantMeshes"};
-constexpr std::array<const char*, 12> FILE_MENU_ENTRY_IDS = {
-    "Start",     "Open",           "Save",    "SaveAs",   "RenderToFile", "Help",
-    "ReportBug", "ReleaseHistory", "License", "Controls", "ResetUI",      "GetInstantMeshes"};
+// The file menu's commands, in the order of its popup.
+constexpr std::array<const char*, 12> FILE_COMMAND_IDS = {"Start",        "Open",     "Save",      "SaveAs",
+                                                          "RenderToFile", "Help",     "ReportBug", "ReleaseHistory",
+                                                          "License",      "Controls", "ResetUI",   "GetInstantMeshes"};
 // The file menu's text toggles; the in-view GUI shows their text and unchecks them.
 constexpr std::array<const char*, 3> FILE_TOGGLE_IDS = {"License", "ReleaseHistory", "Controls"};
 
@@ -226,7 +223,7 @@ void UI::buildToolBoxes()
 void UI::buildColumns()
 {
     std::vector<uiButton*> fileEntries = {button("FileMenu")};
-    for (const char* id : FILE_MENU_ENTRY_IDS)
+    for (const char* id : FILE_COMMAND_IDS)
         fileEntries.push_back(button(id));
     fileEntries.push_back(fileMenuSeparator);
     fileEntries.insert(fileEntries.end(), recentFileButtons.begin(), recentFileButtons.end());

@@ -13,8 +13,6 @@ namespace {
 
 bool inRange(int32_t code, int32_t first, int32_t last) { return code >= first && code <= last; }
 
-bool isElementAction(int32_t code) { return inRange(code, FIRST_ELEMENT_ACTION, LAST_ELEMENT_ACTION); }
-
 // The actions that insert onto a picked object: the 87 family.
 bool isInsertAction(int32_t code)
 {

@@ -201,6 +201,8 @@ constexpr int32_t LAST_OBJECT_ACTION = ActionAddAllCollisions;
 
 // An object (assemble) action, 87 … 200.
 constexpr bool isObjectAction(int32_t code) { return code >= FIRST_OBJECT_ACTION && code <= LAST_OBJECT_ACTION; }
+// An element (sculpt and paint) action, 0 … 80.
+constexpr bool isElementAction(int32_t code) { return code >= FIRST_ELEMENT_ACTION && code <= LAST_ELEMENT_ACTION; }
 
 // The groups of ActStruct::actionGroup.
 enum ActionGroup : int32_t {
