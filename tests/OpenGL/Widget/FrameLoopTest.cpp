@@ -383,9 +383,11 @@ TEST_F(FrameLoopTest, TheCursorHidesWhileFramesAccumulateUnlessTheGuiHasThePoint
         view->renderToFilePending = c.accumulating;
         viewport()->guiPointerFlags[2] = c.overGui;
         view->currentPick.kind = c.pickKind;
-        Rendering::instance().IdleTime = 0.0; // the pointer rests: the cursor would hide when idle long
+        // The pointer rests, yet not for as long as hides the cursor, however slowly the frames come.
+        Rendering::instance().IdleTime = -3600.0;
         waitForFrames(viewport(), 2);
-        EXPECT_EQ(viewport()->cursor().shape(), c.shape) << c.accumulating << c.overGui << c.pickKind;
+        EXPECT_EQ(viewport()->cursor().shape(), c.shape)
+            << c.accumulating << c.overGui << c.pickKind << ", idle for " << Rendering::instance().IdleTime << " s";
     }
     viewport()->guiPointerFlags[2] = 0;
     view->currentPick.kind = 0;
