@@ -119,6 +119,11 @@ public:
     virtual mat34 impliedSectionTransform() const;
 
 protected:
+    // The swept mesh's vertices and faces, its sides not yet paired (null when either curve has no
+    // segments): a solid adds its caps' faces before the one check of finishSweptMesh.
+    Mesh* sweptFaces();
+    // The check that pairs the sides and classifies the mesh, then this element's normalisation.
+    void finishSweptMesh(Mesh& mesh) const;
     // A stroke on the section curve, mapped into its coordinates; then the end-of-stroke rule.
     void strokeSection(const std::deque<Sculptor*>& strokes);
     // When the front gesture has ended the edit curve is let go; strokeActive follows it.

@@ -24,6 +24,21 @@ struct SweptMeshRing {
 
 Mesh* AxisSection::toMesh()
 {
+    Mesh* mesh = sweptFaces();
+    if (mesh)
+        finishSweptMesh(*mesh);
+    return mesh;
+}
+
+void AxisSection::finishSweptMesh(Mesh& mesh) const
+{
+    mesh.changed(0);
+    mesh.normOffset = normOffset;
+    mesh.normScale = normScale;
+}
+
+Mesh* AxisSection::sweptFaces()
+{
     if (!axis || !section)
         return nullptr;
     Curve& axisCurve = *axis;
@@ -115,9 +130,6 @@ Mesh* AxisSection::toMesh()
             mesh->addFaceWithEdgeAttributes(span, sharp, attributes);
         }
     }
-    mesh->changed(0);
-    mesh->normOffset = normOffset;
-    mesh->normScale = normScale;
     return mesh;
 }
 

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <unordered_map>
+#include <utility>
 
 namespace tav {
 
@@ -83,21 +86,16 @@ bool capHasHalfEdge(const Mesh& cap, int a, int b)
     return false;
 }
 
-// A copy of the cap with every face reversed.
-Mesh* reversedCap(const Mesh& cap)
+// The cap's border sides, each as its two vertices in increasing order.
+std::set<std::pair<int, int>> capBorderSides(const Mesh& cap)
 {
-    Mesh* reversed = new Mesh(0);
-    for (size_t i = 0; i < cap.verts.size(); ++i)
-        reversed->addVertex(cap.verts[i].pos);
-    for (size_t f = 0; f < cap.faces.size(); ++f) {
-        if (!cap.faces[f].active())
-            continue;
-        std::vector<int> corners = cap.faceVertices(cap.faces[f]);
-        std::reverse(corners.begin(), corners.end());
-        reversed->addFace(CornerSpan(corners));
+    std::set<std::pair<int, int>> sides;
+    for (size_t i = 0; i < cap.edges.size(); ++i) {
+        const MeshEdge& e = cap.edges[i];
+        if (e.active() && e.border())
+            sides.insert(std::minmax(e.v0, e.v1));
     }
-    reversed->changed(0);
-    return reversed;
+    return sides;
 }
 
 // Whether every section point has two segments and the section is one chain: its ring then meets
@@ -230,52 +228,58 @@ void SolidTube::capInstances(std::vector<ElementInstance>& pieces, bool includeS
 
 Mesh* SolidTube::toMesh()
 {
-    Mesh* M = Tube::toMesh();
+    Mesh* M = sweptFaces();
     if (!M)
         return nullptr;
     std::vector<ElementInstance> caps;
     capInstances(caps, false);
-    if (caps.empty() || !capMesh)
-        return M;
-    Mesh* cap = capMesh->toMesh();
+    Mesh* cap = caps.empty() || !capMesh ? nullptr : capMesh->toMesh();
     const Curve& sectionCurve = *section;
     const int S = int(sectionCurve.points.size());
-    std::unordered_map<int, int> weld = sectionCurve.capWeldMap();
     // The cap's border meets the end rings side for side only on a single closed section whose
     // points it holds, all of them, in the order of the map.
-    const bool weldable = isSingleRing(sectionCurve) && int(cap->verts.size()) == S && S >= 3;
-    int w0 = 0, w1 = 0;
-    bool capRunsAlong = false;
-    if (weldable) {
-        w0 = weld[0];
-        w1 = weld[1];
-        const int s = sectionCurve.segmentBetween(w0, w1);
-        const bool walkRunsAB = s >= 0 && sectionCurve.segments[size_t(s)].a == w0;
-        capRunsAlong = capHasHalfEdge(*cap, 0, 1) == walkRunsAB;
-    }
-    std::unique_ptr<Mesh> reversed;
-    const mat34 capNormalisation = cap->normalizationMatrix(1.0f);
-    for (size_t k = 0; k < caps.size(); ++k) {
-        const mat34 matrix = composeTransforms(capNormalisation, caps[k].transform);
-        const int32_t entry = axis->endPoints[k];
-        if (!weldable) {
-            M->append(cap, matrix);
-            continue;
+    if (!cap || !isSingleRing(sectionCurve) || int(cap->verts.size()) != S || S < 3) {
+        finishSweptMesh(*M);
+        if (cap) {
+            const mat34 capNormalisation = cap->normalizationMatrix(1.0f);
+            for (const ElementInstance& instance : caps)
+                M->append(cap, composeTransforms(capNormalisation, instance.transform));
+            M->changed(0);
         }
+        return M;
+    }
+    std::unordered_map<int, int> weld = sectionCurve.capWeldMap();
+    const int w0 = weld[0], w1 = weld[1];
+    const int s = sectionCurve.segmentBetween(w0, w1);
+    const bool walkRunsAB = s >= 0 && sectionCurve.segments[size_t(s)].a == w0;
+    const bool capRunsAlong = capHasHalfEdge(*cap, 0, 1) == walkRunsAB;
+    const std::set<std::pair<int, int>> border = capBorderSides(*cap);
+    // The cap's faces go onto the end rings' vertices, so the one check pairs their border sides
+    // with the rings' open sides.
+    std::vector<int> corners;
+    std::vector<bool> sharp;
+    for (size_t k = 0; k < caps.size(); ++k) {
+        const int32_t entry = axis->endPoints[k];
         // The tube's border runs b to a of the section's segments at an axis start (end a of its
         // segment), a to b at an axis end; the cap's border must run the other way to face out.
-        const bool needsAlong = entry > 0;
-        const Mesh* oriented = cap;
-        if (needsAlong != capRunsAlong) {
-            if (!reversed)
-                reversed.reset(reversedCap(*cap));
-            oriented = reversed.get();
+        const bool reversed = (entry > 0) != capRunsAlong;
+        const int ringBase = S * (std::abs(entry) - 1);
+        for (size_t f = 0; f < cap->faces.size(); ++f) {
+            if (!cap->faces[f].active())
+                continue;
+            corners = cap->faceVertices(cap->faces[f]);
+            if (reversed)
+                std::reverse(corners.begin(), corners.end());
+            const size_t n = corners.size();
+            sharp.assign(n, false);
+            for (size_t i = 0; i < n; ++i)
+                sharp[i] = border.count(std::minmax(corners[i], corners[(i + 1) % n])) != 0;
+            for (int& c : corners)
+                c = ringBase + weld[c];
+            M->addFaceWithSharpEdges(CornerSpan(corners), sharp);
         }
-        const int point = std::abs(entry) - 1;
-        M->appendMerged(oriented, weld, S * point, matrix);
     }
-    if (!weldable)
-        M->changed(0);
+    finishSweptMesh(*M);
     return M;
 }
 

@@ -151,6 +151,17 @@ TEST_F(SweptShapesTest, ASolidTubeIsClosedByItsWeldedCaps)
         EXPECT_GT(mesh->signedVolumeTimes6(), 0.0) << c.name;
         EXPECT_NEAR(mesh->signedVolumeTimes6(), expected, expected * 1e-6) << c.name;
         EXPECT_TRUE(log.texts().empty()) << c.name << ": " << (log.texts().empty() ? "" : log.texts().front());
+        if (c.nearDuplicate)
+            continue;
+        // Both half-edges of every side where a cap meets its ring are sharp: caps shade flat.
+        int sharpRimHalfEdges = 0;
+        for (size_t i = 0; i < mesh->edges.size(); ++i) {
+            const MeshEdge& e = mesh->edges[i];
+            const int step = (e.v1 % S - e.v0 % S + S) % S;
+            if (e.active() && e.v0 / S == e.v1 / S && (step == 1 || step == S - 1))
+                sharpRimHalfEdges += e.sharp() ? 1 : 0;
+        }
+        EXPECT_EQ(sharpRimHalfEdges, 2 * 2 * S) << c.name;
     }
 }
 
