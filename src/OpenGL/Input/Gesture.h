@@ -64,10 +64,14 @@ public:
     // clicked point towards the second (basisFromAxis, at the first point), which `frame` becomes;
     // otherwise `frame` is the identity. Answers `frame`; the clicked picks are not points.
     const mat34& collectPathPoints(mat34& frame, std::vector<PathPoint>& points, const mat34& M) const;
-    // The path a drawn object is built from, appended to the four lists in the model space of M:
-    // the points of collectPathPoints with their positions, normals and radii, none of them a
-    // sharp corner. `frame`, which it answers, is the frame collectPathPoints writes. closed tells
-    // that the path is a loop (StrokeGeometry.cpp).
+    // The path a drawn object is built from, appended to positions, radii and sharp (parallel) in
+    // the model space of M, shaped by the points' tags (StrokeGeometry.cpp): runs of arc points
+    // (tag 1) become circular arcs of 20 segments per point, smooth points (tag 2) cubic Béziers of
+    // 20, corners (tag 0) stay and are flagged sharp, free points (3) stay; a closed path of two
+    // points becomes a circle or a lens of 64 points or the five points there and back, with one
+    // normal per point. A spline drawing (splineMode) gives collectPathArrays unshaped, normals
+    // included. `frame`, which it answers, is the frame collectPathPoints writes. closed tells that
+    // the path is a loop.
     const mat34& buildPathGeometry(mat34& frame, std::vector<vec3>& positions, std::vector<vec3>& normals,
                                    std::vector<float>& radii, std::vector<bool>& sharp, bool closed,
                                    const mat34& M) const;

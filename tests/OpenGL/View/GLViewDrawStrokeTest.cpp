@@ -173,13 +173,13 @@ TEST_F(GLViewDrawStrokeTest, ARevolutionTakesThePathAsItsProfile)
     EXPECT_EQ(view.pathPoints, profile);
 }
 
-// The profile closes its outline whatever the option says; with too few points it waits.
+// The profile closes its outline whatever the option says: two free points already close into a lens.
 TEST_F(GLViewDrawStrokeTest, AProfileIsItsStrokesPolygon)
 {
     Mesh* mesh = drawInto(new Mesh(), CreationProfile);
     drawPoint(dvec3(0, 0, 0));
     drawPoint(dvec3(2, 0, 0));
-    EXPECT_TRUE(mesh->isEmpty()) << "two points fill nothing";
+    EXPECT_FALSE(mesh->isEmpty()) << "two free points close into a lens";
     drawPoint(dvec3(2, 2, 0));
     drawPoint(dvec3(0, 2, 0), 0.5f, true);
     EXPECT_EQ(mesh->check(), "");
@@ -408,7 +408,7 @@ TEST_F(GLViewDrawStrokeTest, BrushChangesRebuildARunningStroke)
     view.setStrokeOptionA(false);
     EXPECT_TRUE(tube->axis->isEmpty()) << "an unchanged option rebuilds nothing";
     view.setStrokeOptionA(true);
-    EXPECT_EQ(tube->axis->segments.size(), 2u) << "a changed one does";
+    EXPECT_EQ(tube->axis->segments.size(), 64u) << "a changed one does: two free points close into a lens";
     brush = savedBrush;
 }
 
