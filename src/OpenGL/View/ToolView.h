@@ -36,8 +36,11 @@ enum ToolViewKind : int32_t {
 // 10 to 45 for the creation modes. Changed only through CommandSetToolCreation.
 extern int32_t creationMode;
 
-// The creation modes, 10 to 45 (the values `creationMode` and the history group names use).
+// The values of `creationMode`: the two states without a creation mode, then the creation modes,
+// 10 to 45 (the values the history group names use).
 enum CreationMode : int32_t {
+    CreationEmptyToolBox = 0,
+    CreationReadyTool = 1,
     CreationTorus = 10,
     CreationChainlink = 11,
     CreationHelix = 12,

@@ -40,8 +40,6 @@ bool popupOpen() { return menuOpen || openPopupCount() > 0; }
 
 bool gestureHoldsDrawing(const Assemblor& gesture) { return !gesture.picks.empty() || !gesture.strokes.empty(); }
 
-void returnToIdle() { ActStruct::instance().current = ActionIdle; }
-
 int32_t pickId(const ViewPick& pick) { return pick.objectItemsElement[0]; }
 
 // A right release while navigating: the menu of the object under the pointer. False when the
@@ -66,20 +64,6 @@ bool openObjectMenu(GLView& view)
     actions.current = actions.selected;
     view.processKeyState();
     return true;
-}
-
-// The picked tool of the press, when the press found something an object action accepts.
-Tool* pressedObject(const GLView& view)
-{
-    const ViewPick& press = view.currentPick;
-    return press.isUsable() ? press.tool : nullptr;
-}
-
-// The fresh object pick under the pointer, into the view's second pick; its tool when it hit one.
-Tool* releasedObject(GLView& view)
-{
-    view.pick(view.secondPick, PickObject, nullptr);
-    return view.secondPick.hit ? view.secondPick.tool : nullptr;
 }
 
 // The end of a drag of the transform actions: a drag that moved nothing leaves no step, a moved
@@ -237,7 +221,7 @@ bool finishSmallAction(GLView& view, int32_t code, bool release)
     return true;
 }
 
-void dispatchObjectAction(GLView& view, bool release, std::vector<Tool*>& inserted)
+void dispatchObjectAction(GLView& view, bool release, InsertedObjects& inserted)
 {
     const int32_t code = ActStruct::instance().current;
     if (finishSmallAction(view, code, release))
@@ -321,7 +305,7 @@ void runViewAction(GLView& view, bool forced)
         return;
 
     const bool release = forced || pointerState.wentUp(LeftButton);
-    std::vector<Tool*> inserted;
+    InsertedObjects inserted;
     if (view.interacting) {
         const int32_t group = actions.actionGroup();
         if (group == GroupAssemble)
@@ -352,5 +336,19 @@ void appendPickToGesture(Assemblor& gesture, const ViewPick& pick, bool click)
 }
 
 void makeElementUnique(GLView&, Tool*, int32_t) {}
+
+void returnToIdle() { ActStruct::instance().current = ActionIdle; }
+
+Tool* pressedObject(const GLView& view)
+{
+    const ViewPick& press = view.currentPick;
+    return press.isUsable() ? press.tool : nullptr;
+}
+
+Tool* releasedObject(GLView& view)
+{
+    view.pick(view.secondPick, PickObject, nullptr);
+    return view.secondPick.hit ? view.secondPick.tool : nullptr;
+}
 
 } // namespace tav

@@ -18,6 +18,10 @@ class Tool;
 // an object.
 extern Tool* drawTool;
 
+// The first object the last Insert placed (the gear placement meshes the next gear with it); null
+// before the first.
+extern Tool* lastInsertedObject;
+
 // How an action stays chosen after it ran (the in-view panels' option): Sticky keeps the running
 // interaction while the first button is held.
 enum ActionMode : int32_t { ActionPermanent = 0, ActionSticky = 1, ActionContinuous = 2 };

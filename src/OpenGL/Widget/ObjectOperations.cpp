@@ -49,16 +49,6 @@ Element* clayOrClothOf(int kind, const Mesh& mesh)
     return new Cloth(mesh);
 }
 
-// What a new mesh of an element's geometry gives the tool: Clay and Cloth stay what they are (the
-// mesh is released), every other kind takes the mesh itself.
-Shared<Element> replacementOfKind(int kind, Mesh* mesh)
-{
-    if (kind == ElementKindClay || kind == ElementKindCloth) {
-        const std::unique_ptr<Mesh> source(mesh);
-        return Shared<Element>(clayOrClothOf(kind, *source));
-    }
-    return Shared<Element>(mesh);
-}
 
 // Clay and Cloth go through a subdivided mesh copy and come back as their kind: two replacements.
 void subdivideThroughMesh(Tool* tool, int kind)
@@ -229,7 +219,7 @@ void retopologizeObject(Tool* tool, int automatic)
         return;
     HistoryGroup group("Retopologize");
     History::instance().pushCommand(
-        std::make_unique<CommandReplaceElement>(tool, replacementOfKind(elementKind(*tool), remeshed)));
+        std::make_unique<CommandReplaceElement>(tool, Shared<Element>(meshAsKind(elementKind(*tool), remeshed))));
 }
 
 void sharpenElement(Tool* tool, float angle)
@@ -279,7 +269,7 @@ void voxelizeObject(Tool* tool)
     if (!voxels)
         return;
     History::instance().pushCommand(
-        std::make_unique<CommandReplaceElement>(tool, replacementOfKind(elementKind(*tool), voxels)));
+        std::make_unique<CommandReplaceElement>(tool, Shared<Element>(meshAsKind(elementKind(*tool), voxels))));
 }
 
 } // namespace tav

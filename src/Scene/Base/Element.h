@@ -213,5 +213,8 @@ Mesh* convertToMesh(Element* e);
 Clay* convertToClay(Element* e);
 Cloth* convertToCloth(Element* e);
 SimCloth* convertToSimCloth(Element* e);
+// A mesh made from an element of `kind` as that kind again: a new Clay or Cloth of it for those
+// kinds, the mesh deleted; the mesh itself for every other kind. The mesh must not be null.
+Element* meshAsKind(int kind, Mesh* mesh);
 
 } // namespace tav

@@ -69,6 +69,8 @@ struct Material {
     // A plain material: the channels packed as packChannels packs them, roughness and metalness in
     // the middle (2048), the default value and flags.
     static Material plain(const Channels16& colour, const Channels16& light = {});
+    // The material of the objects the view's actions make: plain opaque white.
+    static Material white() { return plain({0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}); }
     // Each byte b as the 16-bit channel b * 256: how colour bytes (of old files, of the view's
     // highlights) become channels for plain.
     static Channels16 channelsFromBytes(const uint8_t bytes[4]);

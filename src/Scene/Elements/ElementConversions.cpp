@@ -6,7 +6,10 @@
 #include "Scene/Elements/Mesh/Clay/Clay.h"
 #include "Scene/Elements/Mesh/Cloth/Cloth.h"
 #include "Scene/Elements/Mesh/Cloth/SimCloth.h"
+#include "Scene/Base/ElementKind.h"
 #include "Scene/Elements/Mesh/Mesh.h"
+
+#include <memory>
 
 namespace tav {
 
@@ -56,5 +59,16 @@ Clay* convertToClay(Element* e) { return new Clay(*BorrowedMesh(e)); }
 Cloth* convertToCloth(Element* e) { return new Cloth(*BorrowedMesh(e)); }
 
 SimCloth* convertToSimCloth(Element* e) { return new SimCloth(*BorrowedMesh(e)); }
+
+Element* meshAsKind(int kind, Mesh* mesh)
+{
+    TAV_ASSERT(mesh);
+    if (kind != ElementKindClay && kind != ElementKindCloth)
+        return mesh;
+    const std::unique_ptr<Mesh> source(mesh);
+    if (kind == ElementKindClay)
+        return new Clay(*source);
+    return new Cloth(*source);
+}
 
 } // namespace tav

@@ -14,6 +14,29 @@ constexpr int32_t MIDDLE_LAYOUT_FROM = 20160915;
 
 } // namespace
 
+mat34 alternateMatrixOfKind(uint8_t kind, const mat34& custom)
+{
+    mat34 M;
+    switch (kind) {
+    case 1:
+        M.setAxis(0, dvec3(0, -1, 0));
+        M.setAxis(1, dvec3(1, 0, 0));
+        break;
+    case 2: M.setAxis(1, dvec3(0, -1, 0)); break;
+    case 3: M.setAxis(2, dvec3(0, 0, -1)); break;
+    case 4: M = custom; break;
+    default: break;
+    }
+    return M;
+}
+
+Array::Array(const Shared<Element>& element, Tool* itemTool, const mat34& itemPivot, uint8_t kind, const mat34& custom,
+             const mat34& toolTransform, const mat34& toolPivot, const MaterialWords& words)
+    : ToolItem(element, itemTool, itemPivot, toolTransform, toolPivot, words), alternateMatrix(alternateMatrixOfKind(kind, custom)),
+      kind(kind)
+{
+}
+
 Array::Array(FileInput& in) : ToolItem(Shared<Element>(), nullptr, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
 {
     readDefaultVersion(in);

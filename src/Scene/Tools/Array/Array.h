@@ -13,6 +13,11 @@ namespace tav {
 
 class Array : public ToolItem {
 public:
+    // An array along the axis curve `element` repeating the item itemTool (may be null) at itemPivot; the
+    // kind sets the alternate matrix (alternateMatrixOfKind, `custom` for kind 4); a copy per
+    // segment.
+    Array(const Shared<Element>& element, Tool* itemTool, const mat34& itemPivot, uint8_t kind, const mat34& custom,
+          const mat34& toolTransform, const mat34& toolPivot, const MaterialWords& words);
     // Built from its record: the tool item defaults, then the record read in the default layout.
     explicit Array(FileInput& in);
 
@@ -31,6 +36,11 @@ private:
     // kind and the alternate matrix as 16 floats, right after the base body.
     void readMiddleLayout(FileInput& in, int32_t payloadSize);
 };
+
+// The transform every second copy takes for a kind: identity for 0 (and above 4), a quarter turn
+// about the item's local Z for 1 (X to -Y, Y to X), the mirror of local Y for 2 and of local Z for
+// 3, `custom` for 4.
+mat34 alternateMatrixOfKind(uint8_t kind, const mat34& custom);
 
 // Toggles the placement mode of an Array or a Snake between a copy per segment and a copy per
 // point (0 becomes 1, any other value 0): at construction, then at every undo and redo. Other

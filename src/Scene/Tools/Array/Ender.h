@@ -9,6 +9,9 @@ namespace tav {
 
 class Ender : public ToolItem {
 public:
+    // An ender along the axis curve `element` placing the item itemTool (may be null) held at itemPivot.
+    Ender(const Shared<Element>& element, Tool* itemTool, const mat34& itemPivot, const mat34& toolTransform,
+          const mat34& toolPivot, const MaterialWords& words);
     // Built from its record: the tool item defaults, then the record read in the default layout.
     explicit Ender(FileInput& in);
 

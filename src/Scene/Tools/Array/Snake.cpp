@@ -2,8 +2,16 @@
 
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneStream.h"
+#include "Scene/Tools/Array/Array.h"
 
 namespace tav {
+
+Snake::Snake(const Shared<Element>& element, Tool* itemTool, const mat34& itemPivot, uint8_t kind, uint8_t placementMode,
+             const mat34& custom, const mat34& toolTransform, const mat34& toolPivot, const MaterialWords& words)
+    : ToolItem(element, itemTool, itemPivot, toolTransform, toolPivot, words), alternateMatrix(alternateMatrixOfKind(kind, custom)),
+      kind(kind), placementMode(placementMode)
+{
+}
 
 Snake::Snake(FileInput& in) : ToolItem(Shared<Element>(), nullptr, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
 {

@@ -9,6 +9,11 @@ namespace tav {
 
 class Snake : public ToolItem {
 public:
+    // A snake along the axis curve `element` bending the item itemTool (may be null) held at itemPivot; the
+    // kind sets the alternate matrix as for arrays (alternateMatrixOfKind, `custom` for kind 4),
+    // placementMode 1 a copy per segment, 0 per point.
+    Snake(const Shared<Element>& element, Tool* itemTool, const mat34& itemPivot, uint8_t kind, uint8_t placementMode,
+          const mat34& custom, const mat34& toolTransform, const mat34& toolPivot, const MaterialWords& words);
     // Built from its record: the tool item defaults, then the record read in the default layout.
     explicit Snake(FileInput& in);
 
