@@ -10,6 +10,8 @@
 #include "OpenGL/View/PressFixtures.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/View/ViewActions.h"
+#include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/History/SceneHistory.h"
 
 #include <string>
@@ -18,6 +20,13 @@
 namespace tav::test {
 
 const ivec2 AT_PRESSED(10, 10), AT_RELEASED(40, 30), AT_NOTHING(60, 4);
+
+// A plain tool at the transform carrying the element, or without one a unit cube mesh from its
+// corner at the origin.
+inline Tool* meshTool(const mat34& transform = mat34(), Element* element = nullptr)
+{
+    return new Tool(Shared<Element>(element ? element : buildMesh(cube()).release()), transform, mat34(), Material());
+}
 
 class ReleaseViewFixture : public PressViewFixture {
 protected:

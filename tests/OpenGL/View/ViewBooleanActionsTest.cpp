@@ -12,8 +12,6 @@
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Elements/Mesh/Clay/Clay.h"
 #include "Scene/Elements/Mesh/Cloth/Cloth.h"
-#include "Scene/Elements/Mesh/Mesh.h"
-#include "Scene/Elements/Mesh/MeshFixtures.h"
 
 #include <QSignalSpy>
 
@@ -30,12 +28,6 @@ namespace {
 const dvec3 OVERLAPPING(0.31, 0.27, 0.23);
 const dvec3 COPLANAR(0.5, 0.0, 0.0);
 const double OVERLAP = 0.69 * 0.73 * 0.77;
-
-Tool* cubeTool(const dvec3& at = dvec3(), Element* element = nullptr)
-{
-    return new Tool(Shared<Element>(element ? element : buildMesh(cube()).release()), translationTransform(at), mat34(),
-                    Material());
-}
 
 double volumeOf(const Tool* tool) { return enclosedVolume(*static_cast<Mesh*>(tool->element())); }
 
@@ -84,8 +76,8 @@ protected:
     // The pressed cube at the origin and the released one moved by `offset`.
     void pressedAndReleased(const dvec3& offset, Element* pressedElement = nullptr)
     {
-        pressed = cubeTool(dvec3(), pressedElement);
-        released = cubeTool(offset);
+        pressed = meshTool(mat34(), pressedElement);
+        released = meshTool(translationTransform(offset));
         drawnAt(pressed, AT_PRESSED);
         drawnAt(released, AT_RELEASED);
         pressedElement0 = pressed->element();
@@ -234,10 +226,10 @@ protected:
     // given transform.
     void placeCopiesAt(const std::vector<dvec3>& offsets, Tool* toolBoxCube = nullptr)
     {
-        target = cubeTool();
+        target = meshTool();
         drawnAt(target, AT_PRESSED);
         targetElement0 = target->element();
-        giveToolBox(toolBoxCube ? toolBoxCube : cubeTool());
+        giveToolBox(toolBoxCube ? toolBoxCube : meshTool());
         view->symmetryTransforms.clear();
         for (const dvec3& offset : offsets)
             view->symmetryTransforms.push_back(translationTransform(offset));
