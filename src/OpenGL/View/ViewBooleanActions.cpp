@@ -76,22 +76,25 @@ void replaceElement(Tool* tool, Element* element)
     History::instance().pushCommand(std::make_unique<CommandReplaceElement>(tool, Shared<Element>(element)));
 }
 
-// The released object under the pointer, when it is another than the pressed one.
-Tool* otherReleasedObject(GLView& view, const Tool* pressed)
+// The pressed object and another one under the pointer at the release; false, the view idle,
+// when there are not two.
+bool takeTwoObjects(GLView& view, Tool*& pressed, Tool*& released)
 {
-    Tool* released = releasedObject(view);
-    return released != pressed ? released : nullptr;
+    pressed = pressedObject(view);
+    released = pressed ? releasedObject(view) : nullptr;
+    if (released && released != pressed)
+        return true;
+    endCombination(view);
+    return false;
 }
 
 // 175 … 181: the pressed object's mesh combined with the released object's.
 void combineTwoByMesh(GLView& view, int32_t code)
 {
-    Tool* pressed = pressedObject(view);
-    Tool* released = pressed ? otherReleasedObject(view, pressed) : nullptr;
-    if (!released) {
-        endCombination(view);
+    Tool* pressed = nullptr;
+    Tool* released = nullptr;
+    if (!takeTwoObjects(view, pressed, released))
         return;
-    }
     if (hasMeshElement(pressed) && hasMeshElement(released)) {
         Mesh* result = convertToMesh(pressed->element());
         const bool combined = csgBoolean(result, convertToMesh(released->element()),
@@ -111,12 +114,10 @@ void combineTwoByMesh(GLView& view, int32_t code)
 // 166 … 168: the pressed object's element combined with the released object's as voxel solids.
 void combineTwoByVoxels(GLView& view, int32_t code)
 {
-    Tool* pressed = pressedObject(view);
-    Tool* released = pressed ? otherReleasedObject(view, pressed) : nullptr;
-    if (!released) {
-        endCombination(view);
+    Tool* pressed = nullptr;
+    Tool* released = nullptr;
+    if (!takeTwoObjects(view, pressed, released))
         return;
-    }
     if (pressed->element() && released->element()) {
         HistoryGroup group(VOXEL_BOOLEAN_GROUPS[code - ActionVoxUnion]);
         replaceElement(pressed, viewVoxelBoolean(pressed->element(), released->element(),
