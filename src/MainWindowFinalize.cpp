@@ -49,7 +49,7 @@ void placeToolBoxEntries(bool append)
     for (const tav::ToolBoxEntry& entry : tav::toolBoxEntries) {
         tav::ToolView* view = isToolBoxKind(entry.kind) ? tav::toolViewOfKind(entry.kind) : nullptr;
         if (!view) {
-            tav::registerToolInPanel(false, entry.tool, entry.transform);
+            tav::registerCustomTool(false, entry.tool, entry.transform, false);
             continue;
         }
         if (append)
@@ -126,7 +126,7 @@ void MainWindow::FinalizeThread(void* data, int thread_command)
         if (!customToolsGroupOpen)
             history.openGroup("Load tools");
         customToolsGroupOpen = true;
-        tav::registerToolInPanel(false, static_cast<tav::Tool*>(data), mat34());
+        tav::registerCustomTool(false, static_cast<tav::Tool*>(data), mat34(), false);
         break;
     }
     case AssetLoaded: {
@@ -156,7 +156,7 @@ void MainWindow::finishToolLoad(uiToolBox* toolbox, tav::Tool* tool)
                                     Communicate::Error);
     else
         view->ReceiveSimpleTool(0, true, tool, mat34());
-    tav::registerToolInPanel(false, tool, mat34());
+    tav::registerCustomTool(false, tool, mat34(), false);
     history.closeGroup();
 }
 

@@ -3,6 +3,7 @@
 
 #include "Scene/GroupedEdits.h"
 
+#include "Assert.h"
 #include "Scene/Base/Element.h"
 #include "Scene/History/HistoryGroup.h"
 #include "Scene/History/SceneHistory.h"
@@ -75,6 +76,15 @@ void deleteObjectWithHistory(Tool* tool)
         tool->detachFromParent();
     }
     tool->remove();
+}
+
+void moveChildrenToParent(Tool* oldParent, Tool* newParent)
+{
+    TAV_ASSERT(oldParent);
+    TAV_ASSERT(newParent);
+    TAV_ASSERT(oldParent != newParent);
+    while (!oldParent->children.empty())
+        oldParent->children.back()->setParentWithHistory(newParent, mat34());
 }
 
 void deleteOrUngroup(Tool* tool)

@@ -36,6 +36,11 @@ Tool* cloneTool(Tool* tool);
 // stays shared.
 Tool* cloneToolWithElement(Tool* tool);
 
+// Every child of the old parent, last first, under the new one through setParentWithHistory with
+// the identity ("Set Parent" each): the children keep their world placement when both parents
+// stand at one place. The parents must be two tools.
+void moveChildrenToParent(Tool* oldParent, Tool* newParent);
+
 // The view's delete that keeps the children where they are in the world: a leaf goes as with
 // deleteObjectWithHistory; a single child moves under the tool's parent ("Delete Object"), and so
 // do all children of a plain group ("Ungroup"); several children of any other tool move under a

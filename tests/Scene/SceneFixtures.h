@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tav::test {
@@ -85,6 +86,15 @@ inline void resetHistory()
     history.notify = true;
     history.enabled = true;
     history.recording = true;
+}
+
+// The names of the history's top-level entries, oldest first.
+inline std::vector<std::string> historyStepNames()
+{
+    std::vector<std::string> names;
+    for (const auto& command : History::instance().commands)
+        names.push_back(command->name());
+    return names;
 }
 
 // Base of every test that makes tools or elements. Each test starts with an empty recording

@@ -53,6 +53,13 @@ Shared<Texture> TextureManager::add(const std::string& name, const Shared<Textur
     return insert(textureKey(name, false), texture);
 }
 
+void TextureManager::replace(const std::string& name, const Shared<Texture>& texture)
+{
+    TAV_ASSERT(!name.empty());
+    std::lock_guard<std::mutex> lock(guard);
+    textures[textureKey(name, false)] = texture;
+}
+
 Shared<Texture> TextureManager::insert(const std::string& key, const Shared<Texture>& texture)
 {
     std::lock_guard<std::mutex> lock(guard);

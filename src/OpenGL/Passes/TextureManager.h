@@ -34,6 +34,8 @@ public:
     Shared<Texture> addNamed(const std::string& name, const Shared<Texture>& texture);
     // The same under `name` itself.
     Shared<Texture> add(const std::string& name, const Shared<Texture>& texture);
+    // Registers `texture` under `name` itself in place of what the key held.
+    void replace(const std::string& name, const Shared<Texture>& texture);
     // The key of the first entry holding this very texture; empty when none does.
     std::string keyOf(const Texture* texture) const;
     size_t size() const;

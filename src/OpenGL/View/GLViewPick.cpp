@@ -41,7 +41,7 @@ constexpr double AXIS_ALONG_VIEW = 0.95;
 // seen edge-on: the pointer gives no point on it.
 constexpr double EDGE_ON = 1e-10;
 // A rotation turns one radian per this many pixels of pointer movement across its axis.
-constexpr double PIXELS_PER_RADIAN = 200.0;
+constexpr double ROTATION_PICK_PIXELS_PER_RADIAN = 200.0;
 // The code the ring handles set; it has no display name of its own.
 constexpr int32_t RING_HANDLE_ACTION = 111;
 // The hint overlay's id target: after its depth-stencil and its colour target.
@@ -583,7 +583,7 @@ void GLView::pickRotationDrag(ViewPick& record)
         record.position = unprojectViewDepth(moved.x, moved.y, moved.z);
         record.offset = record.position - from;
     }
-    const double angle = (u.x * m.y - u.y * m.x) / PIXELS_PER_RADIAN;
+    const double angle = (u.x * m.y - u.y * m.x) / ROTATION_PICK_PIXELS_PER_RADIAN;
     record.frame =
         dmat3Multiply(rotationFromAngles(angle, 0, 0), dragFrame(record.offset, perpendicularVec3d(record.offset)));
     record.kind = PickRotation;

@@ -1,9 +1,13 @@
 #include "OpenGL/View/ToolView.h"
 
 #include "Math/Rotation.h"
+#include "OpenGL/View/CommandsToolView.h"
+#include "Scene/GroupedEdits.h"
+#include "Scene/History/HistoryGroup.h"
 #include "Scene/ToolTree/Tool.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace tav {
 
@@ -102,7 +106,21 @@ void ToolView::registerTool(bool Force)
     if (!activeTool || (!Force && !changed))
         return;
     changed = false;
-    registerToolInPanel(true, activeTool, scaledFrameToMatrix(camera));
+    registerCustomTool(true, activeTool, scaledFrameToMatrix(camera),
+                       kind == ToolViewTool && creationMode != CreationReadyTool);
+}
+
+void ToolView::resetTransform(bool centre)
+{
+    if (!activeTool || isDrawCreation())
+        return;
+    const int32_t mode = camera.mode;
+    camera = ViewCamera();
+    camera.mode = mode;
+    if (centre)
+        camera.position = -activeTool->transform.translation() * double(preview ? preview->Width : PREVIEW_SIZE);
+    markChanged();
+    emit hasChanged(1);
 }
 
 void ToolView::Delete()
@@ -113,14 +131,15 @@ void ToolView::Delete()
     emit hasChanged(0);
 }
 
-void registerToolInPanel(bool clone, Tool* tool, const mat34& transform)
+void registerCustomTool(bool clone, Tool* tool, const mat34& transform, bool ownElement)
 {
     if (!tool)
         return;
-    auto* view = new ToolView(false, ToolViewCustomTool);
-    view->activeTool = clone ? tool->cloneHierarchy() : tool;
-    setScaledFrame(view->camera, transform);
-    toolPanelViews.push_back(view);
+    HistoryGroup group("Register Tool");
+    if (clone)
+        tool = ownElement ? cloneToolWithElement(tool) : cloneTool(tool);
+    tool->unlink(true);
+    History::instance().pushCommand(std::make_unique<CommandRegisterTool>(tool, transform));
 }
 
 void clearToolPanel()

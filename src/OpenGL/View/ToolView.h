@@ -110,6 +110,9 @@ public:
     // A copy of the active tool goes to the tool panel with the preview transform, unless there is
     // none, or Force is off and nothing changed since the last registration.
     void registerTool(bool Force);
+    // The preview transform back to the identity (the camera mode kept), with centre moving the
+    // tool's own origin to the preview's centre; nothing without a tool or while it is drawn.
+    void resetTransform(bool centre);
     // The active tool is destroyed.
     void Delete();
 
@@ -148,9 +151,10 @@ Tool* toolBoxTool();
 
 // The custom tools of the tool panel, newest last; the list owns them.
 extern std::deque<ToolView*> toolPanelViews;
-// Adds a custom-tool view to the tool panel holding the tool (a copy with clone) with the
-// transform; nothing for null.
-void registerToolInPanel(bool clone, Tool* tool, const mat34& transform);
+// Registers the tool as a custom tool of the tool panel ("Register Tool"): a view holding it (with
+// clone a copy, sharing its element unless ownElement gives it a clone of its own) with the
+// transform, the tool taken out of its link ring with its subtree. Nothing for null.
+void registerCustomTool(bool clone, Tool* tool, const mat34& transform, bool ownElement);
 // Destroys the tool panel's views with their tools.
 void clearToolPanel();
 

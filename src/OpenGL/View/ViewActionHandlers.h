@@ -45,6 +45,10 @@ extern VoxelBooleanFunction viewVoxelBoolean;
 // 88, 104, 105, 139, 165, 197 … 200).
 void finishDuplicateAction(GLView& view, int32_t code, bool release);
 
+// The captures of a dragged rectangle's depth (ViewCaptureActions.cpp): a Clay relief for the Tool
+// box (104) or the stamp alpha (105).
+void finishCaptureAction(GLView& view, int32_t code);
+
 // Insert, place, paint, multiply, draw and the draw picks (ViewInsertActions.cpp: 87, 91 … 97),
 // and the insertion of the combining placements (169 … 174, 182 … 196).
 void finishInsertAction(GLView& view, int32_t code, bool release, InsertedObjects& inserted);

@@ -335,8 +335,6 @@ void appendPickToGesture(Assemblor& gesture, const ViewPick& pick, bool click)
     ++gesture.sampleCount;
 }
 
-void makeElementUnique(GLView&, Tool*, int32_t) {}
-
 void returnToIdle() { ActStruct::instance().current = ActionIdle; }
 
 Tool* pressedObject(const GLView& view)

@@ -41,8 +41,17 @@ void runViewAction(GLView& view, bool forced);
 // last stroke run on and the pick joins that stroke as one more sample.
 void appendPickToGesture(Assemblor& gesture, const ViewPick& pick, bool click);
 
-// Gives the tool an element of its own in place of the one it shares: the whole element, or the
-// object menu's chosen part of it.
-void makeElementUnique(GLView& view, Tool* tool, int32_t part = 0);
+// What pickObjectIntoToolBox takes of the object: the whole object, or the connected component or
+// the patch of its mesh under the view's pick.
+enum PickIntoBoxKind : int32_t { PickIntoBoxObject = 0, PickIntoBoxComponent = 2, PickIntoBoxPatch = 3 };
+
+// The object (a snake's item when the Groups pick setting is off), or a new object of the faces of
+// the picked component or patch of its plain mesh with its material, becomes the active tool of
+// the current tool box, or of the Tool box without one ("Pick Object"; the preview transform starts
+// afresh unless Ctrl is held). A box of axis or section curves takes single curves only: any other
+// object goes to the custom tools, with one message. Then the pick ends (Communicate::unpick) and
+// a selected Draw action becomes Insert. False, with nothing recorded, when there is no object or
+// part to give or no tool box.
+bool pickObjectIntoToolBox(GLView& view, Tool* tool, int32_t kind);
 
 } // namespace tav

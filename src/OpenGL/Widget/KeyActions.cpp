@@ -1,7 +1,7 @@
 #include "OpenGL/Widget/KeyActions.h"
 
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/View/ReplaceObjectActions.h"
 #include "OpenGL/Widget/ObjectOperations.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/ToolTree/Tool.h"

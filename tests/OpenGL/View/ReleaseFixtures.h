@@ -90,14 +90,6 @@ protected:
         runViewAction(*view, false);
     }
 
-    std::vector<std::string> historyNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& command : History::instance().commands)
-            names.push_back(command->name());
-        return names;
-    }
-
     History& history = History::instance();
 
 private:

@@ -113,7 +113,7 @@ TEST_F(ViewBooleanActionsTest, AMeshBooleanReplacesThePressedElementAsOneStepAnd
         pressedAndReleased(OVERLAPPING);
         pressAt(c.code, AT_PRESSED);
         releaseAt(AT_RELEASED);
-        EXPECT_EQ(historyNames(), std::vector<std::string>{c.group});
+        EXPECT_EQ(historyStepNames(), std::vector<std::string>{c.group});
         ASSERT_NE(pressed->element(), pressedElement0);
         EXPECT_EQ(pressed->element()->Type(), ElementKindMesh);
         EXPECT_EQ(static_cast<Mesh*>(pressed->element())->check(), "");
@@ -209,7 +209,7 @@ TEST_F(ViewBooleanActionsTest, AVoxelBooleanCombinesBothElementsAtTheirPlacement
         EXPECT_EQ(call.operation, c.code - ActionVoxUnion);
         EXPECT_EQ(call.componentA, -1);
         EXPECT_EQ(call.componentB, -1);
-        EXPECT_EQ(historyNames(), std::vector<std::string>{c.group});
+        EXPECT_EQ(historyStepNames(), std::vector<std::string>{c.group});
         EXPECT_EQ(pressed->element(), call.result);
         EXPECT_EQ(released->element(), releasedElement0);
         history.moveTo(-1);
@@ -262,7 +262,7 @@ TEST_F(ViewBooleanPlacementsTest, InsertedCopiesAreCombinedIntoTheTargetAndRemov
         pressAt(c.code, AT_PRESSED);
         releaseAt(AT_PRESSED);
         EXPECT_EQ(texts(log), std::vector<std::string>{"Some CSG operations failed!"});
-        EXPECT_EQ(historyNames(), std::vector<std::string>{"Add Objects CSG"});
+        EXPECT_EQ(historyStepNames(), std::vector<std::string>{"Add Objects CSG"});
         EXPECT_FALSE(history.lastIsOpenGroup());
         EXPECT_NEAR(volumeOf(target), c.volume, 1e-6);
         EXPECT_TRUE(target->children.empty()) << "the copies are gone";
@@ -288,7 +288,7 @@ TEST_F(ViewBooleanPlacementsTest, TheCombinationClosesOnlyTheGroupItsInsertOpene
     releaseAt(AT_NOTHING);
     EXPECT_TRUE(history.lastIsOpenGroup()) << "the enclosing group stays open";
     history.closeGroup();
-    ASSERT_EQ(historyNames(), std::vector<std::string>{"Draw"});
+    ASSERT_EQ(historyStepNames(), std::vector<std::string>{"Draw"});
     const auto* draw = static_cast<const SuperCommand*>(history.last());
     ASSERT_EQ(draw->commands.size(), 1u);
     EXPECT_EQ(draw->commands.front()->name(), "Add Objects CSG");
@@ -318,7 +318,7 @@ TEST_F(ViewBooleanPlacementsTest, VoxelPlacementsFoldTheCopiesAndTakeTheInsertio
         }
         EXPECT_EQ(target->element(), voxelCalls[1].result);
         EXPECT_TRUE(target->children.empty()) << "the insertion is taken back";
-        EXPECT_EQ(historyNames(), std::vector<std::string>{"Add Objects Vox"});
+        EXPECT_EQ(historyStepNames(), std::vector<std::string>{"Add Objects Vox"});
         EXPECT_EQ(view->interacting, 0);
         history.moveTo(-1);
         EXPECT_EQ(target->element(), targetElement0);

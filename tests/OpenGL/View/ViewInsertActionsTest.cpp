@@ -9,6 +9,7 @@
 #include "KeyboardState.h"
 #include "Math/TransformFixtures.h"
 #include "OpenGL/View/ReleaseFixtures.h"
+#include "Scene/SceneEditFixtures.h"
 #include "OpenGL/View/ViewActionHandlers.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Elements/Curve/Curve.h"
@@ -28,12 +29,6 @@ Tool* curveTool()
 {
     const std::vector<vec3> points{vec3(0, 0, 0), vec3(1, 0, 0), vec3(1, 1, 0)};
     return new Tool(Shared<Element>(new Curve(points, false, 0)), mat34(), mat34(), Material());
-}
-
-void expectNearMatrix(const mat34& actual, const mat34& expected, const char* what)
-{
-    for (int i = 0; i < 12; ++i)
-        EXPECT_NEAR(actual[i], expected[i], 1e-9) << what << " element " << i;
 }
 
 class ViewInsertActionsTest : public ReleaseViewFixture {
@@ -61,7 +56,7 @@ TEST_F(ViewInsertActionsTest, InsertPlacesCopiesOfTheToolBoxToolOrOfAPrivateClon
         view->symmetryTransforms = {translationTransform(dvec3(1, 0, 0)), translationTransform(dvec3(0, 2, 0))};
         pressAt(ActionInsert, AT_PRESSED);
         releaseAt(AT_PRESSED);
-        EXPECT_EQ(historyNames(), std::vector<std::string>{"Add Objects"});
+        EXPECT_EQ(historyStepNames(), std::vector<std::string>{"Add Objects"});
         ASSERT_EQ(target->children.size(), 2u) << "one copy per symmetry copy under the pressed object";
         EXPECT_EQ(lastInsertedObject, target->children[0]);
         for (size_t i = 0; i < 2; ++i) {
@@ -110,7 +105,7 @@ TEST_F(ViewInsertActionsTest, PlaceEndsTurnsEachPlacementSoThatXGoesToYToZToX)
     EXPECT_EQ(copy->pivot.axis(2), dvec3(1, 0, 0));
     EXPECT_EQ(copy->pivot.translation(), dvec3(0.5, 0, 0));
     expectNearMatrix(copy->localMatrix(), translationTransform(dvec3(0.5, 0, 0)), "the turns cancel in place");
-    EXPECT_EQ(historyNames(), std::vector<std::string>{"Add Objects"});
+    EXPECT_EQ(historyStepNames(), std::vector<std::string>{"Add Objects"});
 }
 
 // InsertPaint places a copy at every placement the drag collected and keeps the interaction at
@@ -151,7 +146,7 @@ TEST_F(ViewInsertActionsTest, MultiplyKeepsThePressedObjectsTransform)
         expectNearMatrix(holder->children[i + 1]->transform, pressed->transform, "the copy's transform");
         EXPECT_EQ(holder->children[i + 1]->pivot, copies[i]);
     }
-    EXPECT_EQ(historyNames(), std::vector<std::string>{"Add Objects"});
+    EXPECT_EQ(historyStepNames(), std::vector<std::string>{"Add Objects"});
     EXPECT_EQ(view->interacting, 0);
 }
 
@@ -199,7 +194,7 @@ TEST_F(ViewDrawPickTest, DrawPickAxisFromHierarchyLaysACurveThroughTheLinksWithT
     view->currentPick.reset();
     pressAt(ActionDrawPickAxisFromHierarchy, AT_PRESSED);
     releaseAt(AT_PRESSED);
-    EXPECT_EQ(historyNames(), std::vector<std::string>{"Pick Object"});
+    EXPECT_EQ(historyStepNames(), std::vector<std::string>{"Pick Object"});
     const std::deque<Tool*>& topLevel = Scene::instance().root->children;
     ASSERT_EQ(topLevel.size(), 2u) << "the new object sits beside the top link";
     const Tool* made = topLevel[1];
@@ -254,7 +249,7 @@ TEST_F(ViewDrawPickTest, EachCreationKindBuildsItsObjectAlongThePickedCurveAsOne
         drawnAt(picked, AT_PRESSED);
         pressAt(ActionDrawPickAxis, AT_PRESSED);
         releaseAt(AT_PRESSED);
-        EXPECT_EQ(historyNames(), std::vector<std::string>{"Pick Object"});
+        EXPECT_EQ(historyStepNames(), std::vector<std::string>{"Pick Object"});
         EXPECT_FALSE(history.lastIsOpenGroup());
         ASSERT_EQ(picked->children.size(), 1u) << "the object goes under the picked one";
         const Element* element = picked->children[0]->element();
