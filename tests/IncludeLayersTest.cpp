@@ -122,6 +122,11 @@ const std::vector<Allowance> ALLOWED = {
      "an object-shader variant declares the attributes of its element kind's geometry"},
     {{"OpenGL/Shaders/ObjectShaderSource.cpp", "Scene/Base/TRenderState.h"},
      "an object-shader variant writes the material outputs only in the passes that have them"},
+    {{"OpenGL/View/ViewCaptureActions.cpp", "MeshCapture.h"},
+     "the mesh capture's release starts the worker task that builds the relief for the Tool box"},
+    {{"OpenGL/View/ViewCaptureActions.cpp", "OpenGL/Gui/UI.h"},
+     "an alpha capture has the toolbar's Alpha box show the new stamp"},
+    {{"OpenGL/View/ViewCaptureActions.cpp", "OpenGL/Gui/ToolBox.h"}, "the same refresh marks the box to open"},
 };
 
 // Index into LAYERS, -1 for a path no layer names.
