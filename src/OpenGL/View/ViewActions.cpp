@@ -74,7 +74,7 @@ void finishTransformDrag(GLView& view, Tool& pressed)
     if (pressed.isPhysicsActive()) {
         RigidBody::endDrag();
     } else {
-        const int32_t item = splitPackedId(view.currentPick.objectItemsElement[1])[1];
+        const int32_t item = splitPackedId(view.currentPick.handle)[1];
         const bool sdfItem = item != 0 && pressed.isSDFTool();
         History& history = History::instance();
         if (!view.dragMoved && !sdfItem) {
@@ -246,7 +246,7 @@ void dispatchObjectAction(GLView& view, bool release, InsertedObjects& inserted)
 void finishSculptStroke(GLView& view)
 {
     if (ActStruct::instance().current == ActionPickMaterial) {
-        view.brushMaterial = view.secondPick.material;
+        view.brushMaterial = materialUnderPick(view.secondPick);
         return;
     }
     PathPoint point;

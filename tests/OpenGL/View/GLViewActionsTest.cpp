@@ -8,6 +8,7 @@
 #include "OpenGL/View/GLView.h"
 
 #include "Math/TransformFixtures.h"
+#include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Input/Gesture.h"
 #include "OpenGL/Input/PointerState.h"
@@ -79,17 +80,17 @@ protected:
         Scene::instance().clearScene(false);
     }
 
-    // A tool under parent (the root for null) drawn at the pixel with the normal and item ids;
-    // answers its instance id.
+    // A tool under parent (the root for null) drawn at the pixel with the normal, and as the grabbable
+    // handle of that number when it is not 0; answers its instance id.
     int32_t drawnAt(Tool* tool, const ivec2& at, Tool* parent = nullptr, const vec3& normal = vec3(0, 0, 1),
-                    int32_t item = 0)
+                    int32_t handle = 0)
     {
         Scene& scene = Scene::instance();
         (parent ? parent : scene.root.get())->addChild(tool);
         scene.rebuildInstances(false);
         const int32_t id = scene.toolIndex(tool);
         GBufferPixel pixel;
-        pixel.ids = {id, item, 0, 0};
+        pixel.ids = {handle ? id | HANDLE_ID : id, 0, 0, handle};
         pixel.normal[0] = normal.x;
         pixel.normal[1] = normal.y;
         pixel.normal[2] = normal.z;
@@ -121,6 +122,18 @@ protected:
         view->interacting = 1;
         pointerState.update(float(at.x), float(at.y), 1, 0, 0);
         pointerState.update(float(at.x), float(at.y), 1, 0, 0);
+    }
+
+    // A left press at the pixel as the press step takes it: the pick under the pointer, the first
+    // button going down, the code's press.
+    void pressThroughGestureStep(int32_t code, const ivec2& at)
+    {
+        actions.selected = actions.current = code;
+        pointAt(at);
+        view->pick(view->currentPick, PickObject, nullptr);
+        pointerState.update(float(at.x), float(at.y), 0, 0, 0);
+        pointerState.update(float(at.x), float(at.y), 1, 0, 0);
+        view->updateGesture();
     }
 
     // The buttons go to (left, middle, right) at the pixel, then the release step runs.
@@ -325,29 +338,28 @@ TEST_F(GLViewActionsTest, OrientationTurnsTheCameraFacingBitsOnOrOff)
     }
 }
 
+// A press on the grabbable handle of an SDF primitive's component keeps the primitive; the release
+// records it as it was at the press when the drag moved, and leaves no step otherwise.
 TEST_F(GLViewActionsTest, TransformDragsOfSDFComponentsRecordThePrimitive)
 {
     SDFTool* sdf = newSDFTool();
     drawnAt(sdf, AT_A, nullptr, vec3(0, 0, 1), 0x100);
     for (const bool moved : {true, false}) {
         history.clearCommands();
-        pressAt(ActionObjectMove, AT_A);
-        view->sdfParameterBackup = sdf->primitive;
+        const float pressed = sdf->primitive.shapeParam;
+        pressThroughGestureStep(ActionObjectMove, AT_A);
+        ASSERT_EQ(view->currentPick.handle, 0x100);
+        EXPECT_EQ(view->interacting, 1);
+        EXPECT_EQ(history.count(), 0) << "the component's drag records itself at the release";
         sdf->primitive.shapeParam += 0.5f;
         view->dragMoved = moved;
         releaseAt(AT_A);
-        // An unmoved component drag drops nothing: there is no transform step to drop.
         EXPECT_EQ(historyNames(), moved ? std::vector<std::string>{"SDF Parameters"} : std::vector<std::string>{});
+        if (moved) {
+            history.moveTo(-1);
+            EXPECT_EQ(sdf->primitive.shapeParam, pressed) << "undone to the primitive of the press";
+        }
     }
-    history.clearCommands();
-    const float shapeParam = sdf->primitive.shapeParam;
-    pressAt(ActionObjectMove, AT_A);
-    view->sdfParameterBackup = sdf->primitive;
-    sdf->primitive.shapeParam += 1.0f;
-    view->dragMoved = 1;
-    releaseAt(AT_A);
-    history.moveTo(-1);
-    EXPECT_EQ(sdf->primitive.shapeParam, shapeParam);
 }
 
 // ---- the object menu, the pointer and the reset --------------------------------------------------
