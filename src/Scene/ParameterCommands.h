@@ -48,8 +48,8 @@ public:
     void swapValues() override;
     std::string name() const override;
 
-    std::vector<mat34> transforms;
-    std::vector<mat34> pivots;
+    std::deque<mat34> transforms;
+    std::deque<mat34> pivots;
 
 private:
     void saveTransforms();

@@ -3,6 +3,7 @@
 #include "Scene/SceneFixtures.h"
 
 #include "OpenGL/View/DrawTool.h"
+#include "OpenGL/View/ToolView.h"
 #include "OpenGL/View/ViewActions.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,36 @@ TEST_F(DrawToolTest, SettingTheSlotIsUndoneToNoDrawTool)
     history.clearCommands();
     history.pushCommand(std::make_unique<CommandSetDrawTool>());
     EXPECT_EQ(history.last()->kind, 8);
+    history.moveTo(-1);
+    EXPECT_EQ(drawTool, nullptr);
+    history.moveTo(0);
+    EXPECT_EQ(drawTool, drawn.get());
+    history.clearCommands();
+}
+
+// The draw tool a drawing prepares is a copy of the Tool box's tool with an element of its own, set
+// as one step that undo takes back to no draw tool; without a Tool-box tool nothing happens.
+TEST_F(DrawToolTest, PreparingADrawIsOneStepThatUndoesToNoDrawTool)
+{
+    const std::unique_ptr<Tool> palette(newTool(elementOfKind(ElementKindMesh)));
+    {
+        ToolView box{true, ToolViewTool};
+        history.clearCommands();
+        prepareDrawTool();
+        EXPECT_EQ(drawTool, nullptr);
+        EXPECT_EQ(history.count(), 0);
+
+        box.activeTool = palette.get();
+        prepareDrawTool();
+    }
+    toolViewsByKind.erase(ToolViewTool);
+    ASSERT_NE(drawTool, nullptr);
+    const std::unique_ptr<Tool> drawn(drawTool);
+    EXPECT_EQ(drawn->Parent, nullptr);
+    ASSERT_NE(drawn->element(), nullptr);
+    EXPECT_NE(drawn->element(), palette->element()) << "an element of its own";
+    ASSERT_EQ(history.count(), 1);
+    EXPECT_EQ(history.last()->name(), "Prepare Draw");
     history.moveTo(-1);
     EXPECT_EQ(drawTool, nullptr);
     history.moveTo(0);

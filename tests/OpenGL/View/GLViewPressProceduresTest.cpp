@@ -14,6 +14,7 @@
 #include "Scene/Elements/Curve/Spline.h"
 #include "Scene/ParameterCommands.h"
 #include "Scene/SceneFixtures.h"
+#include "Scene/ToolTreeState.h"
 #include "Scene/Tools/Bone/Bone.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"
 
@@ -56,6 +57,7 @@ TEST_F(GLViewPressProceduresTest, AddBonesMakesOneBonePerSymmetryCopyUnderOneTra
     view->symmetryTransforms = {mat34(), toMat34(rotationY(2.0943951)), toMat34(rotationY(-2.0943951))};
     actions.current = ActionInsert;
     const int32_t entries = History::instance().count();
+    const std::vector<ToolState> before = treeState(*Scene::instance().root);
 
     view->addBones();
 
@@ -71,7 +73,7 @@ TEST_F(GLViewPressProceduresTest, AddBonesMakesOneBonePerSymmetryCopyUnderOneTra
     EXPECT_EQ(view->actionObjects, transform->objects) << "the drag moves the new bones";
 
     History::instance().undoLast();
-    EXPECT_TRUE(pressed->children.empty()) << "one undo leaves the tree as it was";
+    EXPECT_EQ(treeState(*Scene::instance().root), before) << "one undo leaves the tree as it was";
 }
 
 // A parent bone at the identity (end radius 0.5) and a child bone two units along x at half its
@@ -99,8 +101,9 @@ TEST_F(GLViewPressProceduresTest, SplitBoneInsertsABoneWherethePressLiesAndTheCh
         ASSERT_TRUE(pickUnderPointer().hit);
         ASSERT_EQ(view->currentPick.parentTool, parent);
         view->currentPick.position = c.press;
-        const mat34 childWorld = child->worldMatrix(), childPivot = child->pivot;
+        const mat34 childWorld = child->worldMatrix();
         const int32_t entries = History::instance().count();
+        const std::vector<ToolState> before = treeState(*Scene::instance().root);
 
         ASSERT_TRUE(view->splitBone());
 
@@ -121,9 +124,7 @@ TEST_F(GLViewPressProceduresTest, SplitBoneInsertsABoneWherethePressLiesAndTheCh
         EXPECT_EQ(History::instance().last()->name(), "Split Bone");
 
         History::instance().undoLast();
-        EXPECT_EQ(parent->children, std::deque<Tool*>{child}) << "one undo gives the tree before";
-        EXPECT_EQ(child->Parent, parent);
-        EXPECT_EQ(child->pivot, childPivot);
+        EXPECT_EQ(treeState(*Scene::instance().root), before) << "one undo gives the tree before";
     }
 }
 
@@ -173,6 +174,7 @@ TEST_F(GLViewPressProceduresTest, CopyTransformObjectsMakesTheCopyThePressedObje
     ASSERT_TRUE(pickUnderPointer().hit);
     const mat34 sourceInstance = view->currentPick.instanceTransform;
     const int32_t entries = History::instance().count();
+    const std::vector<ToolState> before = treeState(*Scene::instance().root);
 
     view->copyTransformObjects();
 
@@ -196,8 +198,7 @@ TEST_F(GLViewPressProceduresTest, CopyTransformObjectsMakesTheCopyThePressedObje
     EXPECT_EQ(transform->objects, std::vector<Tool*>{copy}) << "the drag's command covers the copy, not the source";
 
     History::instance().undoLast();
-    EXPECT_EQ(scene.root->children.size(), 2u);
-    EXPECT_EQ(scene.root->children.back(), source);
+    EXPECT_EQ(treeState(*scene.root), before) << "one undo gives the tree before";
 }
 
 // The grab records the objects at the pressed instance, with their descendants at pick level 0;
