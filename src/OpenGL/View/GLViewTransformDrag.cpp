@@ -1,6 +1,10 @@
 // The drag step: each frame's pointer motion, from the previous point to the current one, moves the
 // camera, extends the drawn or sculpted stroke, or changes the picked objects. The undo command that
 // covers a whole drag was pushed at the press.
+//
+// While an object is transformed, the frame's hover step carries currentPick on from the point of
+// the frame before (its position the current point, its offset the motion); secondPick, the press's
+// copy, holds the previous point, which each handled frame advances to the current one.
 
 #include "OpenGL/View/GLView.h"
 
@@ -10,6 +14,7 @@
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/ToolView.h"
+#include "OpenGL/View/VRStruct.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/ElementKind.h"
@@ -109,7 +114,7 @@ void matchMaterial(Material& target, const Material& source)
 
 void GLView::updateTransformDrag()
 {
-    if (pointerState.current == pointerState.previous)
+    if (!VR_STRUCT::instance().active && pointerState.current == pointerState.previous)
         return;
     ActStruct& actions = ActStruct::instance();
     if (!isMouseInside() || actionsBlocked || actions.current == ActionIdle)
@@ -256,13 +261,13 @@ void GLView::dragTool(int32_t code)
     const bool linked = computeToolOptionFlag();
     if (transformsPickedObject(code)) {
         if (tool && tool->isRigidBody() && tool->isPhysicsActive()) {
-            RigidBody::updateDragPivot(tool, translationTransform(secondPick.position));
+            RigidBody::updateDragPivot(tool, translationTransform(currentPick.position));
             return;
         }
         if (!currentPick.hit || !tool)
             return;
         transformPickedObject(code, *tool, linked);
-        currentPick.position = secondPick.position;
+        secondPick.position = currentPick.position;
         return;
     }
     switch (code) {
@@ -279,9 +284,9 @@ void GLView::dragTool(int32_t code)
         if (interacting) {
             std::vector<Tool*> chain(chainTools.begin(), chainTools.end());
             std::vector<mat34> frames(chainTransforms.begin(), chainTransforms.end());
-            placeTransformsAlongPolyline(chain, frames, vec3(currentPick.position), vec3(secondPick.position));
+            placeTransformsAlongPolyline(chain, frames, vec3(secondPick.position), vec3(currentPick.position));
             chainTransforms.assign(frames.begin(), frames.end());
-            currentPick.position = secondPick.position;
+            secondPick.position = currentPick.position;
         }
         return;
     case 107: {
@@ -293,10 +298,10 @@ void GLView::dragTool(int32_t code)
             base = composeTransforms(base, tool->localMatrix());
         const mat34 B = composeTransforms(base, tool->adjustMatrix(currentPick.instanceTransform));
         const mat34 N = composeTransforms(
-            composeTransforms(B, translationTransform(secondPick.position - currentPick.position)), mat34Inverse(B));
+            composeTransforms(B, translationTransform(currentPick.position - secondPick.position)), mat34Inverse(B));
         for (Tool* target : actionObjects)
             target->applyTransform(N, false);
-        currentPick.position = secondPick.position;
+        secondPick.position = currentPick.position;
         return;
     }
     case ActionMatchMaterial:
@@ -347,7 +352,7 @@ void GLView::transformPickedObject(int32_t code, Tool& tool, bool linked)
     const bool chain = tool.isBone() && parent && parent != &tool && parent->isBone();
     const double f =
         uiOptions[UiOptionPrecision] && !ActStruct::isToolAction(actions.selected) ? PRECISION_FACTOR : 1.0;
-    const dvec3 P = currentPick.position, C = secondPick.position, M = secondPick.offset;
+    const dvec3 P = secondPick.position, C = currentPick.position, M = currentPick.offset;
     const dvec3 v = rotateByViewMatrix(dvec3(0, 0, 1));
     mat34 turned;
     switch (code) {
@@ -399,7 +404,7 @@ void GLView::transformPickedObject(int32_t code, Tool& tool, bool linked)
         return;
     }
     case 111: {
-        const dvec3 axis = principalAxis(dmat3Transform(secondPick.normal, W3inv));
+        const dvec3 axis = principalAxis(dmat3Transform(currentPick.normal, W3inv));
         dvec3 from = withoutComponentAlong(dmat3Transform(P - o, W3inv), axis);
         dvec3 to = withoutComponentAlong(dmat3Transform(C - o, W3inv), axis);
         tool.multiplyPivot(toMat34(partialRotationBetween(from, to, f)), linked);

@@ -12,9 +12,12 @@
 #include "Math/TransformFixtures.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "Scene/Base/ElementKind.h"
+#include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/ParameterCommands.h"
 #include "Scene/SceneFixtures.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,12 +52,19 @@ protected:
         return tool;
     }
 
-    // This frame's hover pick: the pressed point moved by M.
+    // This frame's hover pick, as the hover step carries it on: the previous point moved by M.
     void hoverMovedBy(const dvec3& M)
     {
-        view->secondPick = view->currentPick;
-        view->secondPick.offset = M;
-        view->secondPick.position = view->currentPick.position + M;
+        view->currentPick.offset = M;
+        view->currentPick.position = view->secondPick.position + M;
+    }
+
+    // The previous point and the current one, the motion between them.
+    void hoverFromTo(const dvec3& previous, const dvec3& current)
+    {
+        view->secondPick.position = previous;
+        view->currentPick.offset = current - previous;
+        view->currentPick.position = current;
     }
 };
 
@@ -119,7 +129,7 @@ TEST_F(GLViewTransformDragTest, AMoveFollowsThePickedPointByThePrecisionFactorAn
             hoverMovedBy(dvec3(0.5, -0.25, 0.1));
             dragBy(2, 1, true);
             view->updateTransformDrag();
-            EXPECT_EQ(view->currentPick.position, view->secondPick.position) << "the previous point follows";
+            EXPECT_EQ(view->secondPick.position, view->currentPick.position) << "the previous point follows";
         }
         expectNear(tool->worldMatrix().translation(), origin + dvec3(1.0, -0.5, 0.2) * c.factor, 1e-12, "moved");
         History::instance().undoLast();
@@ -138,9 +148,7 @@ TEST_F(GLViewTransformDragTest, AScaleStepBeyondTwiceOrHalfTheDistanceChangesNot
     for (const auto& c : cases) {
         Scene::instance().clearScene(false);
         Tool* tool = grabbed(ActionObjectScale);
-        view->currentPick.position = dvec3(0, c.from, 0);
-        view->secondPick = view->currentPick;
-        view->secondPick.position = dvec3(0, c.to, 0);
+        hoverFromTo(dvec3(0, c.from, 0), dvec3(0, c.to, 0));
         dragBy(2, 0, true);
         view->updateTransformDrag();
         EXPECT_NEAR(matrixUniformScale(tool->worldMatrix().linear()), c.scale, 1e-12) << c.from << " to " << c.to;
@@ -152,10 +160,8 @@ TEST_F(GLViewTransformDragTest, AScaleStepBeyondTwiceOrHalfTheDistanceChangesNot
 TEST_F(GLViewTransformDragTest, TheAxisTurnTakesTheStrictlyLargestCoordinateOfTheNormal)
 {
     Tool* tool = grabbed(111);
-    view->currentPick.position = dvec3(1, 0, 0);
-    view->secondPick = view->currentPick;
-    view->secondPick.position = dvec3(0, 1, 0.3);
-    view->secondPick.normal = dvec3(0.6, 0.6, 0.2);
+    hoverFromTo(dvec3(1, 0, 0), dvec3(0, 1, 0.3));
+    view->currentPick.normal = dvec3(0.6, 0.6, 0.2);
     dragBy(1, 1, true);
     view->updateTransformDrag();
     expectNear(tool->pivot.axis(2), dvec3(0, 0, 1), 1e-12, "z stays");
@@ -173,6 +179,45 @@ TEST_F(GLViewTransformDragTest, SpeedChangesByAThousandthPerPixel)
     dragBy(-15, 0, true);
     view->updateTransformDrag();
     EXPECT_NEAR(tool->speed, 1.005, 1e-6);
+}
+
+// Sharpen marks the edges whose faces turn by more than the angle of the whole drag since the press:
+// 0.3 degrees per pixel, 0.03 with the precision option, never beyond 180. Two triangles folded
+// flat onto each other turn by 180 degrees at their shared edge: sharp below 180, smooth at it,
+// and sharp again if the angle ran on past 180.
+TEST_F(GLViewTransformDragTest, SharpenTakesTheAngleOfTheWholeDragUpTo180Degrees)
+{
+    const struct {
+        int pixels;
+        bool precision;
+        bool sharp;
+    } cases[] = {{500, false, true}, {700, false, false}, {700, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pixels << " pixels, precision " << c.precision);
+        Scene::instance().clearScene(false);
+        const PolygonSoup folded = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.5f, 1, 0}}, {{0, 1, 2}, {1, 0, 3}}};
+        Mesh* mesh = buildMesh(folded).release();
+        drawnUnderPointer(newTool(Shared<Element>(mesh)));
+        actions.selected = actions.current = ActionSharpen;
+        moveMouse(PRESS_MOUSE);
+        pointerState.current = pointerState.previous = vec2(float(PRESS_MOUSE.x), float(PRESS_MOUSE.y));
+        pickUnderPointer();
+        pointerState.buttons = {0, 1, 0, 0, 0, 0};
+        view->updateGesture();
+        ASSERT_EQ(view->interacting, 1);
+        uiOptions[UiOptionPrecision] = c.precision;
+        // Steps of 100 pixels ending under the pointer, which stays in the small view.
+        for (int dragged = 0; dragged < c.pixels; dragged += 100) {
+            dragBy(100, 0, true);
+            pointerState.previous = pointerState.previous - pointerState.delta;
+            pointerState.current = pointerState.current - pointerState.delta;
+            view->updateTransformDrag();
+        }
+        const auto shared =
+            std::find_if(mesh->edges.begin(), mesh->edges.end(), [](const MeshEdge& e) { return !e.border(); });
+        ASSERT_NE(shared, mesh->edges.end());
+        EXPECT_EQ(shared->sharp(), c.sharp);
+    }
 }
 
 // In the freehand mode each new pixel adds a point; in the control-point mode the drag keeps moving
