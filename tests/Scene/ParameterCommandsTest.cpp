@@ -1,10 +1,17 @@
 // Undo commands of object parameters: transforms, materials, shared elements and gears; what
-// each restores and which of them merge.
+// each restores and which of them merge; and the view's commands of link rings, two-target pairs
+// and the draw tool.
 
 #include "Scene/SceneEditFixtures.h"
 
+#include "OpenGL/View/DrawTool.h"
+#include "OpenGL/View/ViewActions.h"
 #include "Scene/GroupedEdits.h"
+#include "Scene/History/RecordingPause.h"
 #include "Scene/ParameterCommands.h"
+#include "Scene/ToolTree/ToolHierarchyCommands.h"
+#include "Scene/Tools/BiTool/BiToolSimple.h"
+#include "Scene/Tools/BiTool/BiToolTargets.h"
 #include "Scene/Tools/Gear.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +336,112 @@ TEST_F(ObjectFamilyTest, TargetsAreCollectedFromThePickId)
     EXPECT_EQ(below->transform, mat34()) << "restored once";
     history.moveTo(0);
     EXPECT_EQ(below->transform.m[9], 4.0);
+}
+
+// The view's commands that are no per-object value, each made in the done state after its change:
+// undo gives back the state before it and redo the state after, and a second one of the same class
+// is a second step.
+struct ViewCommandRow {
+    const char* name;
+    int32_t kind;
+    std::function<void()> prepare; // the state the command starts from
+    // Makes the change as the program does (the tree's commands apply themselves) and gives its
+    // command.
+    std::function<std::unique_ptr<Command>()> make;
+    std::function<std::vector<const void*>()> read;
+};
+
+TEST_F(ObjectFamilyTest, TheViewsOtherCommandsGiveBackTheStateBeforeAndAfterThem)
+{
+    auto* t0 = static_cast<BiToolSimple*>(scene.root->addChild(new BiToolSimple()));
+    auto* t1 = static_cast<BiToolSimple*>(scene.root->addChild(new BiToolSimple()));
+    const std::unique_ptr<Tool> slotted(newTool());
+    const auto ringOf = [&] { return std::vector<const void*>{a->linkNext, b->linkNext, bystander->linkNext}; };
+    const auto aWithBAndBystanderAlone = [&] {
+        a->linkNext = b;
+        b->linkNext = a;
+        bystander->linkNext = bystander;
+    };
+    const auto targets = [&] { return std::vector<const void*>{t0->target, t1->target}; };
+    const auto slot = [] { return std::vector<const void*>{drawTool}; };
+    const Shared<Element> shared = elementOfKind(ElementKindMesh);
+    const ViewCommandRow rows[] = {
+        {"Link Objects", 19, aWithBAndBystanderAlone,
+         [&] {
+             auto link = std::make_unique<CommandObjectLink>(a, bystander);
+             link->redo();
+             return link;
+         },
+         ringOf},
+        {"Unlink Object", 20, aWithBAndBystanderAlone,
+         [&] {
+             auto unlink = std::make_unique<CommandObjectUnlink>(b, b->linkPredecessor());
+             unlink->redo();
+             return unlink;
+         },
+         ringOf},
+        {"Set Targets", 14, [&] { t0->target = t1->target = nullptr; },
+         [&] { return std::make_unique<CommandBiObjectSetTargets>(t0, t1); }, targets},
+        {"Reset Targets", 15,
+         [&] {
+             t0->target = t1;
+             t1->target = t0;
+         },
+         [&] { return std::make_unique<CommandBiObjectResetTargets>(t0); }, targets},
+        {"Set Draw Tool", 8, [] { drawTool = nullptr; },
+         [&] {
+             drawTool = slotted.get();
+             return std::make_unique<CommandSetDrawTool>();
+         },
+         slot},
+        {"Reset Draw Tool", 9,
+         [] {
+             // A draw tool outside the scene, whose creation is no step of its own.
+             RecordingPause pause;
+             drawTool = newTool();
+         },
+         [] { return std::make_unique<CommandResetDrawTool>(); }, slot},
+        {"Unique Element", 58, [&] { a->setSharedElement(shared); },
+         [&] {
+             auto unique = std::make_unique<CommandUniqueElement>(a, Shared<Element>(shared->clone()));
+             unique->apply();
+             return unique;
+         },
+         [&] { return std::vector<const void*>{a->element()}; }},
+    };
+    for (const ViewCommandRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        history.clearCommands();
+        row.prepare();
+        const std::vector<const void*> before = row.read();
+        std::unique_ptr<Command> command = row.make();
+        const std::vector<const void*> after = row.read();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(command->kind, row.kind);
+        EXPECT_EQ(command->name(), row.name);
+        EXPECT_TRUE(command->done);
+        EXPECT_FALSE(command->mergeable);
+        history.pushCommand(std::move(command));
+
+        history.moveTo(-1);
+        EXPECT_EQ(row.read(), before);
+        EXPECT_FALSE(history.last()->done);
+        history.moveTo(0);
+        EXPECT_EQ(row.read(), after);
+        EXPECT_TRUE(history.last()->done);
+        history.moveTo(-1);
+        EXPECT_EQ(row.read(), before) << "undone again";
+        history.moveTo(0);
+
+        row.prepare();
+        history.pushCommand(row.make());
+        EXPECT_EQ(history.count(), 2);
+        // The done Reset Draw Tool steps delete the tools they took out of the slot.
+        history.clearCommands();
+        drawTool = nullptr;
+        aWithBAndBystanderAlone();
+    }
+    a->setSharedElement(Shared<Element>());
 }
 
 TEST_F(ObjectFamilyTest, AUniqueElementIsExchangedAndReleasedWithItsCommand)

@@ -3,8 +3,8 @@
 // pair whose second member lies below the first, a rigid body, bones, and an SDF primitive. One
 // table of action code, button and what lies under the press and the release gives the code in
 // force, the interaction and the history after the press and after the release, and what the
-// objects show afterwards; the sculpt stroke over three symmetric copies and the Sticky mode with
-// the first button held follow the same frames.
+// objects show afterwards; the sculpt stroke over three symmetric copies, the Sticky mode with the
+// first button held and the clicked axis points of a revolution drawing follow the same frames.
 //
 // One view serves the whole suite, which runs in a process of its own (tests/CMakeLists.txt).
 
@@ -24,7 +24,9 @@
 #include "OpenGL/View/ViewActions.h"
 #include "PlatformKeyboard.h"
 #include "Scene/Base/Action.h"
+#include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/Elements/Revoluton.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/ParameterCommands.h"
 #include "Scene/Scene.h"
@@ -725,6 +727,45 @@ TEST_F(GLViewMouseInteractionTest, TheStickyModeKeepsTheActionWhileTheFirstButto
     pointerTo(at);
     EXPECT_EQ(view->interacting, 0);
     EXPECT_EQ(ActStruct::instance().current, ActionObjectMove);
+}
+
+// In a revolution drawing whose axis is placed by clicks, the press over the scene is the axis's
+// first point; the drag, with the button held, makes the pointer's pick the second and then keeps
+// moving that one.
+TEST_F(GLViewMouseInteractionTest, ARevolutionDrawingsDragPlacesTheAxissSecondClickedPoint)
+{
+    const std::unique_ptr<Tool> palette(
+        new Tool(Shared<Element>(new Revoluton(Shared<Curve>(new Curve()), Shared<Curve>(new Curve()), mat34())),
+                 mat34(), mat34(), Material()));
+    box.activeTool = palette.get();
+    const int32_t savedCreation = creationMode;
+    creationMode = CreationRevolutionDraw;
+    view->axisClickOption = 1;
+    ActStruct::instance().setAction(ActionDraw);
+    const ivec2 at = pixelOf(objects.cube);
+
+    pointerTo(at);
+    pointerTo(at, true);
+    EXPECT_EQ(ActStruct::instance().current, ActionDraw);
+    EXPECT_EQ(view->interacting, 1);
+    ASSERT_EQ(view->gesture.picks.size(), 1u);
+    const dvec3 first = view->gesture.picks[0].position;
+    pointerTo(at + ivec2(3, 0), true);
+    EXPECT_EQ(view->interacting, 2);
+    ASSERT_EQ(view->gesture.picks.size(), 2u);
+    const dvec3 second = view->gesture.picks[1].position;
+    EXPECT_GT(second.x, first.x);
+    pointerTo(at + ivec2(3, 3), true);
+    EXPECT_EQ(view->interacting, 2);
+    ASSERT_EQ(view->gesture.picks.size(), 2u);
+    EXPECT_EQ(view->gesture.picks[0].position, first);
+    EXPECT_GT(view->gesture.picks[1].position.y, second.y) << "the second point follows the pointer";
+    EXPECT_TRUE(view->gesture.hasNoStrokes());
+
+    pointerTo(at + ivec2(3, 3));
+    view->resetInteraction();
+    creationMode = savedCreation;
+    view->axisClickOption = 0;
 }
 
 } // namespace
