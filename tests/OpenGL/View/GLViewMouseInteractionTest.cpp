@@ -31,6 +31,7 @@
 #include "Scene/ParameterCommands.h"
 #include "Scene/Scene.h"
 #include "Scene/SceneFixtures.h"
+#include "Scene/ScenePhysics.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/ToolTreeCheck.h"
 #include "Scene/Tools/Bone/Bone.h"
@@ -39,6 +40,8 @@
 #include "Support/GLViewSuite.h"
 
 #include <QSignalSpy>
+
+#include <btBulletDynamicsCommon.h>
 
 #include <gtest/gtest.h>
 
@@ -78,24 +81,17 @@ public:
     std::vector<std::vector<std::pair<int32_t, size_t>>> events;
 };
 
-// Bones and rigid bodies have no drawing of their own yet: this one draws the kind's element at its
-// display matrix as a plain tool's is drawn, so that the frame's picks find it.
-template <class Kind>
-class DrawnLikeAPlainTool : public Kind {
+// Bones have no drawing of their own yet: this one draws its element at its display matrix as a
+// plain tool's is drawn, so that the frame's picks find it.
+class DrawnBone : public Bone {
 public:
-    using Kind::Kind;
-    Shader* selectShader(Element*, const TRenderState& pass) override
-    {
-        return Tool::selectShader(this->element(), pass);
-    }
+    using Bone::Bone;
+    Shader* selectShader(Element*, const TRenderState& pass) override { return Tool::selectShader(element(), pass); }
     void render(Element*, const TRenderState& pass, const mat34&, const mat34& display, const InstanceIds& ids) override
     {
-        Tool::render(this->element(), pass, mat34(), display, ids);
+        Tool::render(element(), pass, mat34(), display, ids);
     }
 };
-
-using DrawnBone = DrawnLikeAPlainTool<Bone>;
-using DrawnRigidBody = DrawnLikeAPlainTool<RigidBody>;
 
 // The scene the rows act on. Drawn: the cube, the turned cube, the linked pair (the second member
 // a child of the first, both selected), the rigid body and the two child bones; the bones' parents
@@ -181,6 +177,7 @@ protected:
         ActStruct::instance().setAction(saved.selected);
         ActStruct::instance().current = saved.current;
         Scene::instance().clearScene(false);
+        gPhysicsRunning = saved.physicsRunning;
         resetHistory();
     }
 
@@ -204,6 +201,8 @@ protected:
         view->rotationSymmetry = {};
         box.activeTool = nullptr;
         releasePlatformKeys();
+        // The scene holds still: only the row that drags a simulated body runs the simulation.
+        gPhysicsRunning = false;
         objects = PointerScene();
         objects.cube = addCube(newTool(), centredAt(dvec3(-3, 1.2, 0), 0.8));
         objects.turned =
@@ -211,8 +210,8 @@ protected:
                     toMat34(dmat3Multiply(rotationFromAngles(0.3, 0.5, 0.2), scale(1.2, 0.6, 0.8)), dvec3(-1, 1.2, 0)));
         objects.linkedA = addCube(newTool(), centredAt(dvec3(1, 1.2, 0), 0.8));
         objects.linkedB = addCube(newTool(), translationTransform(dvec3(0, -3, 0)), objects.linkedA);
-        objects.rigid = addCube(new DrawnRigidBody(0, false, 1.0f, Shared<Element>(), mat34(), mat34(), Material()),
-                                centredAt(dvec3(3, 1.2, 0), 0.8));
+        objects.rigid = addUnlit(new RigidBody(ShapeBox, false, 1.0f, Shared<Element>(), mat34(), mat34(), Material()),
+                                 centredAt(dvec3(3, 1.2, 0), 0.8));
         objects.parentBone =
             scene.root->addChild(new Bone(translationTransform(dvec3(-4.2, -1.2, 0)), mat34(), Material()));
         objects.childBone = addCube(new DrawnBone(Shared<Element>(), mat34(), mat34(), Material()),
@@ -240,15 +239,21 @@ protected:
 
     static mat34 centredAt(const dvec3& centre, double size) { return toMat34(diagonalMatrix3d(size), centre); }
 
-    // The tool drawn as an unlit centred cube at the transform, under the parent (the root without).
-    static Tool* addCube(Tool* tool, const mat34& transform, Tool* parent = nullptr)
+    // The tool, unlit, at the transform under the parent (the root without).
+    static Tool* addUnlit(Tool* tool, const mat34& transform, Tool* parent = nullptr)
     {
         Material unlit;
         unlit.setLit(false);
         tool->material = unlit;
         tool->transform = transform;
-        tool->setSharedElement(Shared<Element>(buildMesh(centredCube()).release()));
         return (parent ? parent : static_cast<Tool*>(Scene::instance().root.get()))->addChild(tool);
+    }
+
+    // The tool drawn as an unlit centred cube at the transform, under the parent (the root without).
+    static Tool* addCube(Tool* tool, const mat34& transform, Tool* parent = nullptr)
+    {
+        tool->setSharedElement(Shared<Element>(buildMesh(centredCube()).release()));
+        return addUnlit(tool, transform, parent);
     }
 
     // One frame as the frame loop runs it.
@@ -366,7 +371,8 @@ protected:
 private:
     struct {
         int32_t current, selected;
-    } saved = {ActStruct::instance().current, ActStruct::instance().selected};
+        bool physicsRunning;
+    } saved = {ActStruct::instance().current, ActStruct::instance().selected, gPhysicsRunning};
 };
 
 // The projection of the tool's origin.
@@ -436,6 +442,17 @@ std::vector<PointerRow> GLViewMouseInteractionTest::pointerRows()
          {ActionObjectMove, 0, OverRigid, OverRigid, right10},
          {ActionObjectMove, 1, moved},
          {ActionObjectMove, 0, moved}},
+        {"Move of a rigid body in the running simulation drags its engine body",
+         {ActionObjectMove, 0, OverRigid, OverRigid, right10},
+         {ActionObjectMove, 1, {}},
+         {ActionObjectMove, 0, {}},
+         0,
+         [](T&, S&) { gPhysicsRunning = true; },
+         [](T&, S& o) {
+             ASSERT_NE(gDragConstraint, nullptr);
+             EXPECT_EQ(&gDragConstraint->getRigidBodyA(), static_cast<RigidBody*>(o.rigid)->body);
+         },
+         [](T&, S&) { EXPECT_EQ(gDragConstraint, nullptr); }},
         {"Rotate dragged",
          {ActionObjectRotate, 0, OverTurned, OverTurned, right10},
          {ActionObjectRotate, 1, moved},
