@@ -12,6 +12,7 @@
 #include "Communicate.h"
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Gui/ToolBox.h"
+#include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/TextureManager.h"
@@ -23,6 +24,7 @@
 #include "Scene/Base/Settings.h"
 #include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/Records/SceneLoadFlags.h"
+#include "Scene/History/HistoryGroup.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/ToolTree/Tool.h"
 #include "SettingsFile.h"
@@ -302,18 +304,19 @@ void MainWindow::LoadCustomTools(std::deque<std::string> filenames)
 
 void MainWindow::RefreshCustomTools()
 {
-    for (tav::ToolView* view : tav::toolPanelViews)
+    for (tav::ToolView* view : tav::ToolsPanel::instance().customTools.entries)
         view->markChanged();
 }
 
 void MainWindow::ClearCustomTools()
 {
-    if (tav::toolPanelViews.empty())
+    // Each view leaves the list as it is deleted: the walk goes over a copy.
+    const std::deque<tav::ToolView*> views = tav::ToolsPanel::instance().customTools.entries;
+    if (views.empty())
         return;
-    tav::History& history = tav::History::instance();
-    history.openGroup("Clear Custom Tools");
-    tav::clearToolPanel();
-    history.closeGroup();
+    tav::HistoryGroup group("Clear Custom Tools");
+    for (tav::ToolView* view : views)
+        view->Delete();
 }
 
 void MainWindow::ObjectShaderLoad(void* tool)

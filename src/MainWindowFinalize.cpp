@@ -11,6 +11,7 @@
 #include "Communicate.h"
 #include "MeshCapture.h"
 #include "OpenGL/Gui/ToolBox.h"
+#include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
@@ -31,6 +32,7 @@
 #include "SettingsFile.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -87,7 +89,9 @@ void MainWindow::resetScene()
         rendering.shaderLayerGroup(g).clear();
     tav::ShaderIncludeManager::instance().includes.clear();
     tav::Scene::instance().clearScene(false);
-    for (tav::ToolView* view : tav::allToolViews)
+    // A custom tool's view is destroyed by its Delete: the walk goes over a copy.
+    const std::vector<tav::ToolView*> views(tav::allToolViews.begin(), tav::allToolViews.end());
+    for (tav::ToolView* view : views)
         view->Delete();
     if (tav::GLView* view = glWidget ? glWidget->mainViewOfWidget() : nullptr) {
         view->clearPick();
@@ -134,8 +138,9 @@ void MainWindow::FinalizeThread(void* data, int thread_command)
         std::unique_ptr<AssetLoadResult> record(static_cast<AssetLoadResult*>(data));
         tav::History::instance().openGroup("Load Asset");
         finishToolLoad(record->toolbox, record->tool);
-        if (!tav::toolPanelViews.empty())
-            tav::toolPanelViews.back()->name = record->name;
+        const std::deque<tav::ToolView*>& customTools = tav::ToolsPanel::instance().customTools.entries;
+        if (!customTools.empty())
+            customTools.back()->thumbnailPath = record->name;
         break;
     }
     default: break;

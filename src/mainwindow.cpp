@@ -5,6 +5,7 @@
 #include "Communicate.h"
 #include "MainWindowUi.h"
 #include "OpenGL/Gui/ToolBox.h"
+#include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
@@ -216,10 +217,12 @@ void MainWindow::closeEvent(QCloseEvent* e)
     history.notify = false;
     history.clear();
     Communicate::instance().disconnect();
-    tav::clearToolPanel();
+    tav::ToolsPanel::instance().clearCustomTools();
     for (tav::ToolView* toolView : tav::allToolViews) {
         delete toolView->activeTool;
         toolView->activeTool = nullptr;
+        if (tav::ToolBoxSlot* slot = tav::toolBoxSlot(toolView->kind))
+            slot->tool = nullptr;
     }
     delete glWidget;
     glWidget = nullptr;

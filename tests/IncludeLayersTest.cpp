@@ -127,6 +127,13 @@ const std::vector<Allowance> ALLOWED = {
     {{"OpenGL/View/ViewCaptureActions.cpp", "OpenGL/Gui/UI.h"},
      "an alpha capture has the toolbar's Alpha box show the new stamp"},
     {{"OpenGL/View/ViewCaptureActions.cpp", "OpenGL/Gui/ToolBox.h"}, "the same refresh marks the box to open"},
+    {{"OpenGL/View/CommandsToolView.cpp", "OpenGL/Gui/ToolsPanel.h"},
+     "the custom-tool commands insert and remove the entries of the palette's tool list"},
+    {{"OpenGL/View/CommandsToolView.cpp", "OpenGL/Gui/UI.h"},
+     "the creation mode marks and opens the part boxes it needs, which the toolbar tree holds"},
+    {{"OpenGL/View/CommandsToolView.cpp", "OpenGL/Gui/ToolBox.h"}, "the same marks are the tool boxes' fields"},
+    {{"OpenGL/View/ToolView.cpp", "OpenGL/Gui/ToolsPanel.h"},
+     "a custom tool's view is deleted by unregistering it from the palette's tool list"},
 };
 
 // Index into LAYERS, -1 for a path no layer names.

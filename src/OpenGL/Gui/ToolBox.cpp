@@ -1,5 +1,6 @@
 #include "OpenGL/Gui/ToolBox.h"
 
+#include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/ToolView.h"
 
 namespace {
@@ -41,5 +42,20 @@ uiImageButton* uiToolBox::firstCheckedButton() const
     for (uiImageButton* button : buttons)
         if (button->checked)
             return button;
+    return nullptr;
+}
+
+uiToolBox* uiToolBox::activeToolBox(bool uncheck)
+{
+    for (uiToolBox* box : UI::instance().toolBoxes)
+        for (size_t i = 0; i < ACTIVATING_BUTTON_COUNT; ++i) {
+            uiImageButton* button = box->buttons[i];
+            if (!button->isChecked())
+                continue;
+            if (uncheck)
+                button->setChecked(false, false);
+            tav::currentToolView = box->view;
+            return box;
+        }
     return nullptr;
 }

@@ -23,6 +23,8 @@ public:
         "ResetTransform",       "RotateX",  "RotateY",  "RotateZ",      "MirrorX",
         "ResetTransformCenter", "Rotate_X", "Rotate_Y", "Rotate_Z",     "MirrorY"};
     static constexpr size_t BUTTON_COUNT = BUTTON_IDS.size();
+    // The command column and the normal transform column: the buttons that make a box active.
+    static constexpr size_t ACTIVATING_BUTTON_COUNT = 10;
 
     uiToolBox(int32_t kind, const std::string& name);
     // Deletes the box's buttons and view.
@@ -35,6 +37,10 @@ public:
     void drawToolViewOverlay();
     // The first checked button, or null.
     uiImageButton* firstCheckedButton() const;
+    // The box whose palette or pick is active: of UI::toolBoxes in order, the first one of whose
+    // first ten buttons isChecked. Its view becomes currentToolView, and with uncheck that button
+    // is unchecked without notification. Null, with nothing changed, when no box has one.
+    static uiToolBox* activeToolBox(bool uncheck);
 
     bool leftHeld = false;
     bool rightHeld = false;

@@ -24,25 +24,6 @@ constexpr int ICON_FIT = 34;
 constexpr float MENU_ENTRY_WIDTH = 200.0f;
 constexpr float TEXT_HEIGHT = 30.0f;
 
-// The icons the tree loaded, which outlast its buttons at exit.
-std::vector<Shared<tav::Texture2D>>& loadedIcons()
-{
-    static std::vector<Shared<tav::Texture2D>> icons;
-    return icons;
-}
-
-// An icon image: fitted to fit x fit (its own size for 0), clamped at its edges, never mirrored.
-// Buttons share the first texture made from a path; its pixels are kept, so that a later GL context
-// can upload it again.
-Shared<tav::Texture2D> loadIcon(const std::string& path, int fit, GLenum filter)
-{
-    Shared<tav::Texture> made(new tav::Texture2D(path, fit, fit, false, GL_CLAMP_TO_EDGE, filter));
-    made->keepData = true;
-    const Shared<tav::Texture2D> icon(tav::TextureManager::instance().addNamed(path, made));
-    loadedIcons().push_back(icon);
-    return icon;
-}
-
 // An image button's id with its icon file and group mode.
 struct IconButton {
     const char* id;
@@ -103,6 +84,26 @@ const std::array<ToolButton, 3> TRANSFORM_TOOL_BUTTONS = {{
 constexpr std::array<const char*, 4> TAB_IDS = {"CreateTab", "RenderTab", "ShadersTab", "PhysicsTab"};
 
 } // namespace
+
+namespace {
+
+// The icons the tree loaded, which outlast its buttons at exit.
+std::vector<Shared<tav::Texture2D>>& loadedIcons()
+{
+    static std::vector<Shared<tav::Texture2D>> icons;
+    return icons;
+}
+
+} // namespace
+
+Shared<tav::Texture2D> loadIcon(const std::string& path, int fit, GLenum filter)
+{
+    Shared<tav::Texture> made(new tav::Texture2D(path, fit, fit, false, GL_CLAMP_TO_EDGE, filter));
+    made->keepData = true;
+    const Shared<tav::Texture2D> icon(tav::TextureManager::instance().addNamed(path, made));
+    loadedIcons().push_back(icon);
+    return icon;
+}
 
 UI::UI()
 {

@@ -45,6 +45,11 @@ extern bool canvasHoveredLastFrame;
 // UI::endFrame deletes it and clears this. Of several marked in one frame, the last one goes.
 extern tav::ToolView* pendingToolViewDelete;
 
+// An icon image: fitted to fit x fit (its own size for 0), clamped at its edges, never mirrored.
+// Buttons share the first texture made from a path; its pixels are kept, so that a later GL context
+// can upload it again after the GUI's has released it.
+Shared<tav::Texture2D> loadIcon(const std::string& path, int fit, GLenum filter);
+
 class UI : public uiBase, public tav::Singleton<UI> {
     friend class tav::Singleton<UI>;
 

@@ -1,51 +1,200 @@
 #include "OpenGL/View/CommandsToolView.h"
 
+#include "Assert.h"
+#include "OpenGL/Gui/ToolBox.h"
+#include "OpenGL/Gui/ToolsPanel.h"
+#include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/ToolView.h"
-#include "Scene/ToolTree/Tool.h"
+
+#include <utility>
 
 namespace tav {
 
-CommandRegisterTool::CommandRegisterTool(Tool* tool, const mat34& transform)
-    : Command(Kind, false), tool(tool), transform(transform)
+namespace {
+
+uiToolsList& customTools() { return ToolsPanel::instance().customTools; }
+
+// Whether the part box of the kind is needed by the creation mode.
+bool partBoxRequired(int32_t kind, int32_t mode)
 {
-    insertView();
+    switch (kind) {
+    case ToolViewItem: return isItemCreationMode(mode);
+    case ToolViewAxis: return isAxisCreationMode(mode);
+    case ToolViewSection: return isSectionCreationMode(mode);
+    default: return false;
+    }
 }
 
-CommandRegisterTool::~CommandRegisterTool()
+void markPartBoxes(int32_t mode)
 {
-    if (!done)
-        delete tool;
+    for (uiToolBox* box : UI::instance().toolBoxes) {
+        const int32_t kind = box->view->kind;
+        if (kind != ToolViewItem && kind != ToolViewAxis && kind != ToolViewSection)
+            continue;
+        box->highlight = partBoxRequired(kind, mode);
+        if (box->highlight)
+            box->pendingOpen = 1;
+    }
 }
 
-void CommandRegisterTool::insertView()
+void markToolBoxChanged()
+{
+    if (ToolView* toolBox = toolViewOfKind(ToolViewTool))
+        toolBox->markChanged();
+}
+
+} // namespace
+
+ToolView* newCustomToolView(Tool* tool, const mat34& transform)
 {
     auto* view = new ToolView(false, ToolViewCustomTool);
     view->activeTool = tool;
-    setScaledFrame(view->camera, transform);
+    view->camera.setFromMatrix(transform);
     view->markChanged();
-    if (index < 0 || size_t(index) > toolPanelViews.size()) {
-        toolPanelViews.push_back(view);
-        index = int32_t(toolPanelViews.size()) - 1;
-    } else {
-        toolPanelViews.insert(toolPanelViews.begin() + index, view);
-    }
+    return view;
 }
+
+// ---- CommandSetActiveTool ---------------------------------------------------------------------
+
+CommandSetActiveTool::CommandSetActiveTool(ToolView* view, Tool* tool) : Command(Kind), view(view), tool(tool)
+{
+    swap();
+}
+
+void CommandSetActiveTool::swap()
+{
+    ToolBoxSlot* slot = toolBoxSlot(view->kind);
+    TAV_ASSERT(slot);
+    slot->tool = tool;
+    tool = std::exchange(view->activeTool, tool);
+    view->markChanged();
+}
+
+void CommandSetActiveTool::undo()
+{
+    swap();
+    Command::undo();
+}
+
+void CommandSetActiveTool::redo()
+{
+    swap();
+    Command::redo();
+}
+
+std::string CommandSetActiveTool::name() const { return "Set Active Tool"; }
+
+// ---- CommandSetActiveToolTransform --------------------------------------------------------------
+
+CommandSetActiveToolTransform::CommandSetActiveToolTransform(ToolView* view, bool mergesWithNext)
+    : Command(Kind, mergesWithNext), view(view), transform(view->storedMatrix()), camera(view->camera)
+{
+}
+
+void CommandSetActiveToolTransform::swap()
+{
+    std::swap(camera, view->camera);
+    transform = scaledFrameToMatrix(camera);
+    view->applyPreviewTransform();
+    view->markChanged();
+    if (view->kind != ToolViewTool)
+        markToolBoxChanged();
+}
+
+void CommandSetActiveToolTransform::undo()
+{
+    swap();
+    Command::undo();
+}
+
+void CommandSetActiveToolTransform::redo()
+{
+    swap();
+    Command::redo();
+}
+
+bool CommandSetActiveToolTransform::sameTarget(Command* other)
+{
+    const auto* same = dynamic_cast<const CommandSetActiveToolTransform*>(other);
+    return same && same->view == view;
+}
+
+std::string CommandSetActiveToolTransform::name() const { return "Set Active Tool Transform"; }
+
+// ---- CommandSetToolCreation ---------------------------------------------------------------------
+
+CommandSetToolCreation::CommandSetToolCreation(int32_t mode) : Command(Kind), mode(mode) {}
+
+void CommandSetToolCreation::swap()
+{
+    std::swap(mode, creationMode);
+    markPartBoxes(creationMode);
+}
+
+void CommandSetToolCreation::undo()
+{
+    swap();
+    Command::undo();
+}
+
+void CommandSetToolCreation::redo()
+{
+    swap();
+    Command::redo();
+}
+
+std::string CommandSetToolCreation::name() const { return "Set Tool Creation"; }
+
+// ---- CommandRegisterTool ------------------------------------------------------------------------
+
+CommandRegisterTool::CommandRegisterTool(Tool* tool, const mat34& transform)
+    : ToolOwnerCommand(Kind, tool), transform(transform)
+{
+    index = customTools().insert(newCustomToolView(tool, transform), index);
+}
+
+CommandRegisterTool::~CommandRegisterTool() { releaseTool(!done); }
 
 void CommandRegisterTool::undo()
 {
-    if (index >= 0 && size_t(index) < toolPanelViews.size()) {
-        delete toolPanelViews[size_t(index)];
-        toolPanelViews.erase(toolPanelViews.begin() + index);
-    }
+    customTools().remove(index);
     Command::undo();
 }
 
 void CommandRegisterTool::redo()
 {
-    insertView();
+    index = customTools().insert(newCustomToolView(tool(), transform), index);
     Command::redo();
 }
 
 std::string CommandRegisterTool::name() const { return "Register Tool"; }
+
+// ---- CommandUnregisterTool ----------------------------------------------------------------------
+
+CommandUnregisterTool::CommandUnregisterTool(ToolView* view)
+    : Command(Kind), tool(view->activeTool), transform(view->storedMatrix())
+{
+    uiToolsList& list = customTools();
+    for (size_t i = 0; i < list.entries.size(); ++i)
+        if (list.entries[i] == view) {
+            index = int32_t(i);
+            list.remove(index);
+            return;
+        }
+}
+
+void CommandUnregisterTool::undo()
+{
+    index = customTools().insert(newCustomToolView(tool, transform), index);
+    Command::undo();
+}
+
+void CommandUnregisterTool::redo()
+{
+    customTools().remove(index);
+    Command::redo();
+}
+
+std::string CommandUnregisterTool::name() const { return "Unregister Tool"; }
 
 } // namespace tav

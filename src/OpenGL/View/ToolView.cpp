@@ -1,21 +1,32 @@
 #include "OpenGL/View/ToolView.h"
 
 #include "Math/Rotation.h"
+#include "OpenGL/Gui/ToolsPanel.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/View/CommandsToolView.h"
+#include "OpenGL/View/GLSharedView.h"
 #include "Scene/GroupedEdits.h"
 #include "Scene/History/HistoryGroup.h"
 #include "Scene/ToolTree/Tool.h"
+#include "Scene/Tools/SDFTool/SDFTool.h"
 
-#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tav {
 
 int32_t creationMode = 0;
-std::vector<ToolView*> allToolViews;
+std::unordered_set<ToolView*> allToolViews;
 std::unordered_map<int32_t, ToolView*> toolViewsByKind;
 ToolView* currentToolView = nullptr;
-std::deque<ToolView*> toolPanelViews;
+ToolBoxSlot mainToolSlot;
+ToolBoxSlot itemToolSlot;
+ToolBoxSlot axisToolSlot;
+ToolBoxSlot sectionToolSlot;
+
+// ---- creation modes ----------------------------------------------------------------------------
 
 bool isDrawCreationMode(int32_t mode)
 {
@@ -63,95 +74,88 @@ bool isItemCreationMode(int32_t mode)
         || (mode >= CreationHull && mode <= CreationEnderDraw);
 }
 
+bool isAxisCreationMode(int32_t mode)
+{
+    return (mode >= CreationTorus && mode <= CreationHelix) || mode == CreationTube || mode == CreationSolidTube
+        || (mode >= CreationSnake && mode <= CreationSnakeZipper) || (mode >= CreationArray && mode <= CreationZipper);
+}
+
 bool isSectionCreationMode(int32_t mode)
 {
     return (mode >= CreationTorus && mode <= CreationHelix) || mode == CreationRevolutionDraw
         || (mode >= CreationTube && mode <= CreationSolidTubeDraw);
 }
 
-mat34 defaultCreationFrame() { return toMat34(quarterTurnY); }
+namespace {
 
-ToolView::ToolView(bool inToolBox, int32_t kind) : kind(kind), inToolBox(inToolBox)
+// The history names of the creation modes, by number; null for a number that is no mode.
+const char* creationModeName(int32_t mode)
 {
-    allToolViews.push_back(this);
-    if (kind != ToolViewCustomTool)
-        toolViewsByKind[kind] = this;
-    const int side = inToolBox ? PREVIEW_SIZE : PREVIEW_SIZE / 2;
-    preview = Shared<FBOTexture>(new FBOTexture(FBO::dsNone, side, side, {RGBA8_LINEAR}));
-}
-
-ToolView::~ToolView() { allToolViews.erase(std::find(allToolViews.begin(), allToolViews.end(), this)); }
-
-void ToolView::markChanged()
-{
-    ++pendingRenders;
-    changed = true;
-}
-
-void ToolView::ReceiveSimpleTool(int Type, bool Clone, Tool* t, const mat34& m)
-{
-    if (Type != 0 || !t)
-        return;
-    Tool* tool = Clone ? t->cloneHierarchy() : t;
-    if (activeTool != tool)
-        delete activeTool;
-    activeTool = tool;
-    setScaledFrame(camera, m);
-    markChanged();
-    emit hasChanged(0);
-}
-
-void ToolView::registerTool(bool Force)
-{
-    if (!activeTool || (!Force && !changed))
-        return;
-    changed = false;
-    registerCustomTool(true, activeTool, scaledFrameToMatrix(camera),
-                       kind == ToolViewTool && creationMode != CreationReadyTool);
-}
-
-void ToolView::resetTransform(bool centre)
-{
-    if (!activeTool || isDrawCreation())
-        return;
-    const int32_t mode = camera.mode;
-    camera = ViewCamera();
-    camera.mode = mode;
-    if (centre)
-        camera.position = -activeTool->transform.translation() * double(preview ? preview->Width : PREVIEW_SIZE);
-    markChanged();
-    emit hasChanged(1);
-}
-
-void ToolView::Delete()
-{
-    delete activeTool;
-    activeTool = nullptr;
-    markChanged();
-    emit hasChanged(0);
-}
-
-void registerCustomTool(bool clone, Tool* tool, const mat34& transform, bool ownElement)
-{
-    if (!tool)
-        return;
-    HistoryGroup group("Register Tool");
-    if (clone)
-        tool = ownElement ? cloneToolWithElement(tool) : cloneTool(tool);
-    tool->unlink(true);
-    History::instance().pushCommand(std::make_unique<CommandRegisterTool>(tool, transform));
-}
-
-void clearToolPanel()
-{
-    for (ToolView* view : toolPanelViews) {
-        delete view->activeTool;
-        delete view;
+    switch (mode) {
+    case CreationTorus: return "Torus";
+    case CreationChainlink: return "Chainlink";
+    case CreationHelix: return "Helix";
+    case CreationProfile: return "Profile";
+    case CreationCurve: return "Curve";
+    case CreationRevolutionDraw: return "RevolutonDraw";
+    case CreationFan: return "Fan";
+    case CreationTube: return "Tube";
+    case CreationTubeDraw: return "TubeDraw";
+    case CreationSolidTube: return "SolidTube";
+    case CreationSolidTubeDraw: return "SolidTubeDraw";
+    case CreationSnake: return "Snake";
+    case CreationSnakeChain: return "SnakeChain";
+    case CreationSnakeZipper: return "SnakeZipper";
+    case CreationSnakeDraw: return "SnakeDraw";
+    case CreationSnakeArrayDraw: return "SnakeArrayDraw";
+    case CreationSnakeChainDraw: return "SnakeChainDraw";
+    case CreationSnakeZipperDraw: return "SnakeZipperDraw";
+    case CreationHull: return "Hull";
+    case CreationSolidDraw: return "SolidDraw";
+    case CreationArray: return "Array";
+    case CreationChain: return "Chain";
+    case CreationZipper: return "Zipper";
+    case CreationArrayDraw: return "ArrayDraw";
+    case CreationChainDraw: return "ChainDraw";
+    case CreationZipperDraw: return "ZipperDraw";
+    case CreationEnderDraw: return "EnderDraw";
+    default: return nullptr;
     }
-    toolPanelViews.clear();
 }
 
-bool ToolView::isDrawCreation() const { return kind == ToolViewTool && activeTool && isDrawCreationMode(creationMode); }
+// A new copy of a tool: an SDF tool gets its priority, like the tools put into the scene.
+Tool* withSDFPriority(Tool* copy)
+{
+    if (copy->isSDFTool())
+        static_cast<SDFTool*>(copy)->assignPriority();
+    return copy;
+}
+
+// The brush image of the Alpha box goes; the texture cache keeps the images it holds.
+void releaseBrushAlpha()
+{
+    Texture2D*& alpha = Rendering::instance().Alpha;
+    if (alpha && TextureManager::instance().keyOf(alpha).empty())
+        delete alpha;
+    alpha = nullptr;
+}
+
+} // namespace
+
+// ---- box slots ---------------------------------------------------------------------------------
+
+ToolBoxSlot* toolBoxSlot(int32_t kind)
+{
+    switch (kind) {
+    case ToolViewTool: return &mainToolSlot;
+    case ToolViewItem: return &itemToolSlot;
+    case ToolViewAxis: return &axisToolSlot;
+    case ToolViewSection: return &sectionToolSlot;
+    default: return nullptr;
+    }
+}
+
+mat34 defaultCreationFrame() { return transformTimesMatrix3(itemToolSlot.transform, quarterTurnY); }
 
 ToolView* toolViewOfKind(int32_t kind)
 {
@@ -163,6 +167,130 @@ Tool* toolBoxTool()
 {
     const ToolView* box = toolViewOfKind(ToolViewTool);
     return box ? box->activeTool : nullptr;
+}
+
+// ---- construction ------------------------------------------------------------------------------
+
+ToolView::ToolView(bool inToolBox, int32_t kind) : kind(kind), inToolBox(inToolBox)
+{
+    allToolViews.insert(this);
+    if (kind != ToolViewCustomTool)
+        toolViewsByKind[kind] = this;
+    const GLSharedView& shared = GLSharedView::instance();
+    const int width = inToolBox ? shared.width : shared.width / 2;
+    const int height = inToolBox ? shared.height : shared.height / 2;
+    preview = Shared<FBOTexture>(new FBOTexture(FBO::dsNone, width, height, {RGBA8_LINEAR}));
+}
+
+ToolView::~ToolView() { allToolViews.erase(this); }
+
+void ToolView::markChanged()
+{
+    ++pendingRenders;
+    changed = true;
+}
+
+bool ToolView::isDrawCreation() const { return kind == ToolViewTool && activeTool && isDrawCreationMode(creationMode); }
+
+double ToolView::previewWidth() const { return double(preview ? preview->Width : GLSharedView::SIZE); }
+
+void ToolView::renderPreview() {}
+
+// ---- tool and transform ------------------------------------------------------------------------
+
+void ToolView::ReceiveToolTransform(bool Clone, Tool* t) { ReceiveToolTransform(Clone, t, mat34()); }
+
+void ToolView::ReceiveToolTransform(bool Clone, Tool* t, const mat34& m)
+{
+    History& history = History::instance();
+    if (t != activeTool) {
+        if (Clone && t)
+            t = withSDFPriority(t->duplicate(false));
+        if (activeTool)
+            activeTool->remove();
+        history.pushCommand(std::make_unique<CommandSetActiveTool>(this, t));
+        propagateToMainTool();
+    }
+    if (!mat34Equal(m, storedMatrix())) {
+        history.pushCommand(std::make_unique<CommandSetActiveToolTransform>(this, false));
+        camera.setFromMatrix(m);
+        applyPreviewTransform();
+    }
+    emit hasChanged(0);
+    markChanged();
+}
+
+void ToolView::ReceiveSimpleTool(int Type, bool Clone, Tool* t) { ReceiveSimpleTool(Type, Clone, t, mat34()); }
+
+void ToolView::ReceiveToolCreation(int toolCreation)
+{
+    if (const char* name = creationModeName(toolCreation))
+        HistoryGroup group((std::string("Create ") + name).c_str());
+}
+
+void ToolView::receiveMaterial(const Material& mat, int mask)
+{
+    if (!activeTool)
+        return;
+    activeTool->material.assignMasked(mat, uint32_t(mask));
+    if (kind == ToolViewTool && mainToolSlot.tool) {
+        mainToolSlot.tool->material = activeTool->material;
+    } else if (kind == ToolViewItem) {
+        if (itemToolSlot.tool)
+            itemToolSlot.tool->material = activeTool->material;
+        Tool* item = mainToolSlot.tool ? mainToolSlot.tool->heldItem() : nullptr;
+        if (item) {
+            item->material = activeTool->material;
+            if (ToolView* toolBox = toolViewOfKind(ToolViewTool))
+                toolBox->markChanged();
+        }
+    }
+    emit hasChanged(2);
+    markChanged();
+    emit hasChanged(2);
+}
+
+// ---- registration and deletion -----------------------------------------------------------------
+
+void ToolView::registerTool() { registerTool(false); }
+
+void ToolView::registerTool(bool Force)
+{
+    if ((!Force && !changed) || !activeTool || isDrawCreation())
+        return;
+    changed = false;
+    registerCustomTool(true, activeTool, storedMatrix(), kind == ToolViewTool && creationMode != CreationReadyTool);
+}
+
+void ToolView::Delete()
+{
+    if (activeTool && inToolBox) {
+        {
+            HistoryGroup group("Set Tool");
+            ToolView* toolBox = toolViewOfKind(ToolViewTool);
+            if (toolBox && toolBox != this)
+                toolBox->Delete();
+            ReceiveSimpleTool(0, false, nullptr, mat34());
+        }
+        emit hasChanged(0);
+    } else if (activeTool) {
+        // Unregistering deletes this view: nothing of it may be read afterwards.
+        ToolsPanel::instance().unregisterToolView(this);
+    } else if (kind == ToolViewAlpha) {
+        releaseBrushAlpha();
+        markChanged();
+    }
+}
+
+void registerCustomTool(bool clone, Tool* tool, const mat34& transform, bool ownElement)
+{
+    if (!tool)
+        return;
+    HistoryGroup group("Register Tool");
+    if (clone)
+        tool = withSDFPriority(ownElement ? cloneToolWithElement(tool) : cloneTool(tool));
+    tool->unlink(true);
+    History::instance().pushCommand(std::make_unique<CommandRegisterTool>(tool, transform));
 }
 
 } // namespace tav

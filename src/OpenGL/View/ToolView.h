@@ -3,23 +3,33 @@
 // tav::ToolView: one tool that is not yet in the scene, with its preview transform and the render
 // target its preview is drawn into. Each of the five tool boxes owns one; every custom tool of the
 // palette is one too. The program-wide tables here find the views: all of them, the tool-box views
-// by kind, and the view that the palette and the picks act on. GUI thread only.
+// by kind, and the view that the palette and the picks act on, and the slots in which the tool
+// boxes publish their tools for the 3D view. GUI thread only.
+//
+// Contents
+//   - construction, tables, tool and transform slots, registration, deletion  (ToolView.cpp)
+//   - canvas input and the carrying of part boxes into the main tool       (ToolViewCanvas.cpp)
+//   - the tools of the palette's type codes                                  (ToolViewSimpleTools.cpp)
+//
+// Every change of the tool, of the preview transform and of the creation mode is an undo command
+// of CommandsToolView.h, applied before it is pushed.
 
 #include "Math/Matrix3.h"
 #include "Memory/Shared.h"
 #include "OpenGL/Device/FBO.h"
+#include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/View/ViewCamera.h"
 
 #include <QObject>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <unordered_map>
-#include <vector>
+#include <unordered_set>
 
 namespace tav {
 
+struct Material;
 class Tool;
 
 // The kinds of view; the tool-box kinds are also the tags of the tool-box records of scene files.
@@ -77,13 +87,31 @@ bool isDrawCreationMode(int32_t mode);
 bool isSurfaceDrawCreationMode(int32_t mode);
 // The drawing modes whose stroke path the frame shows while it is drawn: all but fan, hull and solid.
 bool isStrokePreviewCreationMode(int32_t mode);
-// The modes that make snakes, arrays, hulls and solids, which show the Item tool box.
+// The modes that make snakes, arrays, hulls and solids, which need the Item tool box.
 bool isItemCreationMode(int32_t mode);
-// The modes that make tori, chain links, helices, revolutions and tubes, which show the Section tool
+// The modes that make tori, chain links, helices, tubes, snakes and arrays from an axis curve,
+// which need the Axis tool box.
+bool isAxisCreationMode(int32_t mode);
+// The modes that make tori, chain links, helices, revolutions and tubes, which need the Section tool
 // box.
 bool isSectionCreationMode(int32_t mode);
 
-// The frame new axis tools start with: the quarter turn quarterTurnY, no translation.
+// What a tool box publishes for the 3D view and its actions: its tool and its preview transform in
+// model units. CommandSetActiveTool writes the tool (always the box view's active tool), and
+// ToolView::applyPreviewTransform the transform.
+struct ToolBoxSlot {
+    Tool* tool = nullptr;
+    mat34 transform;
+};
+extern ToolBoxSlot mainToolSlot;
+extern ToolBoxSlot itemToolSlot;
+extern ToolBoxSlot axisToolSlot;
+extern ToolBoxSlot sectionToolSlot;
+// The slot of the Tool, Item, Axis or Section box; null for any other kind.
+ToolBoxSlot* toolBoxSlot(int32_t kind);
+
+// The frame new items are placed in: the item slot's transform followed by the quarter turn
+// quarterTurnY, which lays an item's z axis along the curve it follows.
 mat34 defaultCreationFrame();
 
 class ToolView : public QObject {
@@ -102,23 +130,78 @@ public:
 
     // Another preview render is owed, and the tool is to be registered again.
     void markChanged();
-    // A Tool box view holding a tool while a drawing creation mode runs.
+    // A Tool box view holding a tool while a drawing creation mode runs: the tool is being drawn in
+    // the 3D view, and the canvas, the transform buttons and registration leave it alone.
     bool isDrawCreation() const;
-    // Type 0: the tool, or a copy of it with Clone, becomes the active tool with the preview
-    // transform m; the tool held before is destroyed. Other types change nothing.
-    void ReceiveSimpleTool(int Type, bool Clone, Tool* t, const mat34& m);
-    // A copy of the active tool goes to the tool panel with the preview transform, unless there is
-    // none, or Force is off and nothing changed since the last registration.
-    void registerTool(bool Force);
-    // The preview transform back to the identity (the camera mode kept), with centre moving the
-    // tool's own origin to the preview's centre; nothing without a tool or while it is drawn.
+    // The preview transform in its stored form: orientation times scale, position in preview pixels.
+    mat34 storedMatrix() const { return scaledFrameToMatrix(camera); }
+    // The width of the preview in pixels, by which the stored position becomes model units.
+    double previewWidth() const;
+    // The preview pass: the tool drawn into `preview` while a render is owed. It draws through the
+    // shared view's layers, which come with it; until then it draws nothing.
+    void renderPreview();
+
+    // ---- canvas input (ToolViewCanvas.cpp) ---------------------------------------------------
+    // A button (1 left, 2 right) went down over the canvas. While the tool boxes pick (action 100),
+    // a left press hands a copy of this box's tool with its transform to the current view (the Axis
+    // and Section boxes take single curves only) and ends the pick.
+    void mousePress(int button);
+    // A button went up, wherever the pointer is: the next drag is a new undo step.
+    void mouseRelease(int button);
+    // The pointer moved by (dx, dy) pixels with a canvas button held; rotate while it is the left
+    // one. One undo step per drag; Shift makes it ten times finer, Alt turns about the view axis.
+    void mouseDrag(float dx, float dy, bool rotate);
+    // A wheel turn over the canvas scales the preview by 1 - delta/10 (Shift: 1 - delta/100), never
+    // below 1e-5; consecutive turns merge into one undo step.
+    void mouseWheel(float delta);
+    // The preview transform back to the identity (the camera mode kept); with centre, the tool's
+    // own origin comes to the preview's centre. Consecutive resets merge into one undo step.
     void resetTransform(bool centre);
-    // The active tool is destroyed.
+    // Turns or mirrors the preview by M after its orientation, as one undo step.
+    void applyTransform(const dmat3& M);
+    // Publishes the preview transform in the slot of the view's kind and carries it into the main
+    // tool where a part box feeds it: the Item box places the main tool's item (or its point set),
+    // the Section box the section of the main tool's swept shape.
+    void applyPreviewTransform();
+    // After a part box got a new tool: the main tool takes it as its item, axis or section where
+    // the creation mode builds the main tool from that box.
+    void propagateToMainTool();
+
+public slots:
+    // The tool t (a copy of it with Clone) becomes the active tool and m the preview transform, each
+    // through an undo command when it changes; the tool held before is removed with its own command.
+    void ReceiveToolTransform(bool Clone, tav::Tool* t, const mat34& m);
+    void ReceiveToolTransform(bool Clone, tav::Tool* t);
+    // Inside the history group "Set Tool": builds the tool of the palette's type code (or takes t
+    // for a code that builds none: 0, 10, 11, below 2, above 76), records the creation mode on the
+    // Tool box (1 for a tool, 0 for none) and hands the tool to ReceiveToolTransform.
+    void ReceiveSimpleTool(int Type, bool Clone, tav::Tool* t, const mat34& m);
+    void ReceiveSimpleTool(int Type, bool Clone, tav::Tool* t);
+    // Starts a creation mode: the history group "Create " followed by the mode's name. Building the
+    // composite from the part boxes comes with the creation modes themselves.
+    void ReceiveToolCreation(int toolCreation);
+    // Copies the masked fields into the tool's material and carries the material to the slot's
+    // tool (the Item box also to the main tool's item). Not recorded.
+    void receiveMaterial(const tav::Material& mat, int mask);
+    // A copy of the active tool goes to the palette's custom tools with the preview transform,
+    // unless there is none, it is being drawn, or Force is off and nothing changed since the last
+    // registration.
+    void registerTool(bool Force);
+    void registerTool();
+    // Empties a tool box (clearing a part box clears the main tool built from it too) as one
+    // "Set Tool" step, unregisters a custom tool, and drops the Alpha box's brush image.
     void Delete();
 
+signals:
+    // 0 after a tool change or deletion, 1 after a transform change, 2 after a material change.
+    void hasChanged(int what);
+
+public:
     // Not owned: undo commands and the scene keep tools alive.
     Tool* activeTool = nullptr;
     Shared<FBOTexture> preview;
+    // The icon of the drawing creation mode shown over the preview; set by the preview pass.
+    Shared<Texture2D> overlayIcon;
     // Preview renders still owed (wraps at 256).
     uint8_t pendingRenders = 1;
     // The preview transform; its position is held in preview pixels.
@@ -127,21 +210,18 @@ public:
     bool inToolBox;
     // Set by every change of tool, transform or material; cleared when the tool is registered.
     bool changed = false;
+    // A transform command was already pushed for the canvas drag in progress.
     bool dragCommandPushed = false;
+    // The file the next preview render saves as a thumbnail (an asset's path); the preview pass
+    // clears it.
     std::string thumbnailPath;
-    // The name the tool panel shows (an asset's path).
-    std::string name;
-
-signals:
-    // 0 after a tool change or deletion, 1 after a transform change, 2 after a material change.
-    void hasChanged(int what);
 };
 
-// Every live view, in order of construction.
-extern std::vector<ToolView*> allToolViews;
+// Every live view.
+extern std::unordered_set<ToolView*> allToolViews;
 // The five tool-box views by kind; ToolViewTool is the Tool box's.
 extern std::unordered_map<int32_t, ToolView*> toolViewsByKind;
-// The view of the active tool box.
+// The view of the active tool box: the canvas copy sends tools to it.
 extern ToolView* currentToolView;
 
 // The tool-box view of a kind, or null.
@@ -149,13 +229,9 @@ ToolView* toolViewOfKind(int32_t kind);
 // The active tool of the Tool box: the template that placing and drawing copy; null without one.
 Tool* toolBoxTool();
 
-// The custom tools of the tool panel, newest last; the list owns them.
-extern std::deque<ToolView*> toolPanelViews;
-// Registers the tool as a custom tool of the tool panel ("Register Tool"): a view holding it (with
-// clone a copy, sharing its element unless ownElement gives it a clone of its own) with the
-// transform, the tool taken out of its link ring with its subtree. Nothing for null.
+// Registers the tool as a custom tool of the palette, as the history group "Register Tool": a view
+// holding it (with clone, an unlinked copy of it at the identity pivot, with ownElement an element
+// of its own) with the transform. Nothing for null.
 void registerCustomTool(bool clone, Tool* tool, const mat34& transform, bool ownElement);
-// Destroys the tool panel's views with their tools.
-void clearToolPanel();
 
 } // namespace tav

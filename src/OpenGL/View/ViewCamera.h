@@ -2,6 +2,7 @@
 
 // The view's camera record, copied whole into animation keys and the scene file's camera block.
 
+#include "Math/DirectionFrames.h"
 #include "Math/Matrix3.h"
 #include "Math/Rotation.h"
 #include "Math/Vector.h"
@@ -33,24 +34,45 @@ struct ViewCamera {
         pitch = std::clamp(pitch, -halfPi, halfPi);
         orientation = dmat3Multiply(rotationY(yaw), rotationX(pitch));
     }
+
+    // Turns the camera: mode 1 adds b to the yaw and a to the pitch; mode 0 turns the orientation
+    // further by a about x, then b about y, then c about z; any other mode does nothing.
+    void rotateBy(double a, double b, double c)
+    {
+        if (mode == 1) {
+            yaw += b;
+            pitch += a;
+            updateFromYawPitch();
+        } else if (mode == 0) {
+            orientation *= rotationFromAngles(a, b, c);
+        }
+    }
+
+    // The frame of a preview `width` pixels wide in model units: the orientation times the scale,
+    // the position divided by the width.
+    mat34 previewMatrix(double width) const
+    {
+        return toMat34(scaledMatrix(orientation, scale), position / width);
+    }
+
+    // The camera of a transform: its position, its uniform scale and the turn of its first and
+    // third axes; shear and unequal scales are dropped. A mirrored transform (negative determinant)
+    // keeps its mirror in the middle axis, so that a mirrored frame comes back as it was stored.
+    void setFromMatrix(const mat34& m)
+    {
+        const dmat3 linear = m.linear();
+        scale = matrixUniformScale(linear);
+        position = m.translation();
+        dvec3 first = linear.axis(0);
+        dvec3 third = linear.axis(2);
+        orientation = frameFromTwoAxes(first, third, false, dmat3Determinant(linear) < 0.0);
+    }
 };
 
 // The camera's frame as a transform: its orientation times its uniform scale, then its position.
 inline mat34 scaledFrameToMatrix(const ViewCamera& camera)
 {
     return toMat34(scaledMatrix(camera.orientation, camera.scale), camera.position);
-}
-
-// The other way: the camera takes the transform's position, uniform scale and, divided by that
-// scale, its turn. A transform without scale keeps the camera's turn and scale.
-inline void setScaledFrame(ViewCamera& camera, const mat34& M)
-{
-    camera.position = M.translation();
-    const double scale = matrixUniformScale(M.linear());
-    if (!(scale > 0.0))
-        return;
-    camera.scale = scale;
-    camera.orientation = scaledMatrix(M.linear(), 1.0 / scale);
 }
 
 } // namespace tav

@@ -11,6 +11,7 @@
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Device/UBO.h"
 #include "OpenGL/Gui/ToolBox.h"
+#include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Input/PointerState.h"
@@ -123,9 +124,11 @@ void GLWidget::paintGL()
         display.blitMirror(framebufferWidth, framebufferHeight);
     else
         desktopFrame(dt);
-    if ((!display.active && showUI) || (display.active && display.panelShown))
+    if ((!display.active && showUI) || (display.active && display.panelShown)) {
         for (uiToolBox* box : UI::instance().toolBoxes)
             box->drawToolViewOverlay();
+        tav::ToolsPanel::instance().drawToolViewOverlays();
+    }
     if (!display.active || display.panelShown)
         composeGui();
 

@@ -459,6 +459,7 @@ void GLWidget::turnPlacedTool(bool insertFamily)
         placed->setSDFOperation(nextTabSDFOperation(static_cast<tav::SDFTool*>(placed)->primitive.operation));
     } else if (insertFamily) {
         box->camera.orientation = dmat3Multiply(box->camera.orientation, quarterTurnZ);
+        box->applyPreviewTransform();
         box->markChanged();
     }
 }

@@ -4,6 +4,7 @@
 // an object to give.
 
 #include "Communicate.h"
+#include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/ToolView.h"
@@ -26,6 +27,8 @@
 namespace tav::test {
 namespace {
 
+const std::deque<ToolView*>& pickedCustomTools() { return ToolsPanel::instance().customTools.entries; }
+
 class ViewPickActionsTest : public SceneEditTest {
 protected:
     ViewPickActionsTest() : SceneEditTest(Scene::instance()) {}
@@ -34,20 +37,21 @@ protected:
     {
         SceneEditTest::SetUp();
         currentToolView = nullptr;
-        saved = {Rendering::instance().Groups, ActStruct::instance().selected, toolPanelViews.size()};
+        saved = {Rendering::instance().Groups, ActStruct::instance().selected, pickedCustomTools().size()};
     }
     void TearDown() override
     {
         for (ToolView* box : {&toolBox, &axisBox}) {
             delete box->activeTool;
             box->activeTool = nullptr;
+            toolBoxSlot(box->kind)->tool = nullptr;
             toolViewsByKind.erase(box->kind);
         }
         currentToolView = nullptr;
-        while (toolPanelViews.size() > saved.panelViews) {
-            delete toolPanelViews.back()->activeTool;
-            delete toolPanelViews.back();
-            toolPanelViews.pop_back();
+        uiToolsList& list = ToolsPanel::instance().customTools;
+        while (list.entries.size() > saved.panelViews) {
+            delete list.entries.back()->activeTool;
+            list.remove(int32_t(list.entries.size()) - 1);
         }
         Rendering::instance().Groups = saved.groups;
         ActStruct::instance().selected = saved.selected;
@@ -103,7 +107,7 @@ TEST_F(ViewPickActionsTest, ABoxOfCurvesSendsOtherObjectsToTheCustomToolsWithOne
     currentToolView = &axisBox;
     Tool* mesh = sceneRoot()->addChild(newTool(Shared<Element>(buildMesh(cube()).release())));
     Tool* curve = sceneRoot()->addChild(newTool(Shared<Element>(new Curve({vec3(0, 0, 0), vec3(1, 1, 0)}, false, 0))));
-    const size_t panel = toolPanelViews.size();
+    const size_t panel = pickedCustomTools().size();
     history.clearCommands();
     QSignalSpy log(&Communicate::instance(), &Communicate::LogInfo);
 
@@ -112,14 +116,14 @@ TEST_F(ViewPickActionsTest, ABoxOfCurvesSendsOtherObjectsToTheCustomToolsWithOne
     EXPECT_EQ(log.at(0).at(0).toString(), "Object is invalid for current tool box! Added to custom tools.");
     EXPECT_EQ(log.at(0).at(1).toInt(), int(Communicate::Error));
     EXPECT_FALSE(axisBox.activeTool);
-    ASSERT_EQ(toolPanelViews.size(), panel + 1);
-    EXPECT_EQ(toolPanelViews.back()->activeTool->element(), mesh->element());
-    EXPECT_NE(toolPanelViews.back()->activeTool, mesh);
+    ASSERT_EQ(pickedCustomTools().size(), panel + 1);
+    EXPECT_EQ(pickedCustomTools().back()->activeTool->element(), mesh->element());
+    EXPECT_NE(pickedCustomTools().back()->activeTool, mesh);
     EXPECT_EQ(historyStepNames(), std::vector<std::string>{"Pick Object"});
     history.moveTo(-1);
-    EXPECT_EQ(toolPanelViews.size(), panel) << "the registration undoes with the pick";
+    EXPECT_EQ(pickedCustomTools().size(), panel) << "the registration undoes with the pick";
     history.moveTo(0);
-    EXPECT_EQ(toolPanelViews.size(), panel + 1);
+    EXPECT_EQ(pickedCustomTools().size(), panel + 1);
 
     log.clear();
     Communicate::instance().setQuiet();

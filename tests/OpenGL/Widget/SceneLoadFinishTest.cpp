@@ -10,6 +10,7 @@
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/View/GLView.h"
+#include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Element.h"
@@ -48,6 +49,8 @@ Bytes viewCameraChunk(bool spareWord, const dvec3& position, const dmat3& orient
     payload.f64(scale);
     return chunk(VIEW_CAMERA_TAG, payload.bytes());
 }
+
+const std::deque<ToolView*>& customTools() { return ToolsPanel::instance().customTools.entries; }
 
 void writeObjCube(const std::string& path)
 {
@@ -163,7 +166,7 @@ TEST_F(SceneLoadTest, ALoadedToolBoxToolReplacesTheBoxesToolWhichAnAppendRegiste
 
     for (bool append : {true, false}) {
         SCOPED_TRACE(append ? "append" : "replace");
-        clearToolPanel();
+        ToolsPanel::instance().clearCustomTools();
         Tool* old = new Tool(Shared<Element>(), mat34(), mat34(), Material());
         delete toolBox->activeTool;
         toolBox->activeTool = old;
@@ -172,9 +175,9 @@ TEST_F(SceneLoadTest, ALoadedToolBoxToolReplacesTheBoxesToolWhichAnAppendRegiste
         waitUntilUnblocked();
         ASSERT_NE(toolBox->activeTool, nullptr);
         EXPECT_NE(toolBox->activeTool, old);
-        EXPECT_EQ(toolPanelViews.size(), append ? 1u : 0u);
-        if (append && !toolPanelViews.empty())
-            EXPECT_NE(toolPanelViews.front()->activeTool, nullptr);
+        EXPECT_EQ(customTools().size(), append ? 1u : 0u);
+        if (append && !customTools().empty())
+            EXPECT_NE(customTools().front()->activeTool, nullptr);
     }
 }
 
@@ -192,7 +195,7 @@ TEST_F(SceneLoadTest, CustomToolFilesAreRegisteredInOneStep)
         waitUntilUnblocked();
         EXPECT_EQ(unblocks.count(), 1);
     }
-    EXPECT_EQ(toolPanelViews.size(), 2u);
+    EXPECT_EQ(customTools().size(), 2u);
     ASSERT_EQ(history.count(), steps + 1);
     EXPECT_EQ(history.last()->name(), "Load tools");
     EXPECT_FALSE(history.lastIsOpenGroup());
@@ -201,7 +204,7 @@ TEST_F(SceneLoadTest, CustomToolFilesAreRegisteredInOneStep)
     window.LoadCustomTools({});
     waitUntilUnblocked();
     EXPECT_EQ(unblocks.count(), 1);
-    EXPECT_EQ(toolPanelViews.size(), 2u);
+    EXPECT_EQ(customTools().size(), 2u);
     EXPECT_EQ(history.count(), steps + 1);
 }
 
@@ -216,8 +219,8 @@ TEST_F(SceneLoadTest, ASectionBoxFedAMeshSendsItToTheToolPanel)
     waitUntilUnblocked();
     EXPECT_EQ(log.levelOf("Tool not allowed for this Toolbox, registered in Tools Panel instead!"), 2);
     EXPECT_EQ(section->view->activeTool, nullptr);
-    ASSERT_EQ(toolPanelViews.size(), 1u);
-    EXPECT_NE(toolPanelViews.front()->activeTool, nullptr);
+    ASSERT_EQ(customTools().size(), 1u);
+    EXPECT_NE(customTools().front()->activeTool, nullptr);
     EXPECT_FALSE(History::instance().lastIsOpenGroup());
 }
 
@@ -239,9 +242,9 @@ TEST_F(SceneLoadTest, ALoadedToolGoesToItsBoxAsACopyAndToTheToolPanel)
     }
     EXPECT_EQ(history.count(), steps + 1);
     EXPECT_EQ(history.last()->name(), "Load Tool");
-    ASSERT_EQ(toolPanelViews.size(), 1u);
+    ASSERT_EQ(customTools().size(), 1u);
     ASSERT_NE(box->view->activeTool, nullptr);
-    EXPECT_NE(box->view->activeTool, toolPanelViews.front()->activeTool);
+    EXPECT_NE(box->view->activeTool, customTools().front()->activeTool);
 }
 
 // A capture's element becomes the Tool box's white tool and a copy of it goes to the tool panel,
@@ -264,8 +267,8 @@ TEST_F(SceneLoadTest, ACapturedMeshBecomesTheToolBoxesTool)
     EXPECT_EQ(box->view->activeTool->material.words, Material::plain({0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}).words);
     EXPECT_EQ(box->view->activeTool->material.flags, Material::DEFAULT_FLAGS);
     EXPECT_EQ(box->pendingOpen, -1);
-    ASSERT_EQ(toolPanelViews.size(), 1u);
-    EXPECT_NE(toolPanelViews.front()->activeTool, box->view->activeTool);
+    ASSERT_EQ(customTools().size(), 1u);
+    EXPECT_NE(customTools().front()->activeTool, box->view->activeTool);
 }
 
 // The worker makes a Clay relief of the depth rectangle, deep by the view's depth range, and the

@@ -2,6 +2,7 @@
 
 #include "DataFolder.h"
 #include "Memory/Shared.h"
+#include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
@@ -123,10 +124,12 @@ void SceneLoadTest::TearDown()
     history.recording = true;
     history.clearCommands();
     Scene::instance().clearScene(false);
-    clearToolPanel();
+    ToolsPanel::instance().clearCustomTools();
     for (ToolView* view : allToolViews) {
         delete view->activeTool;
         view->activeTool = nullptr;
+        if (ToolBoxSlot* slot = toolBoxSlot(view->kind))
+            slot->tool = nullptr;
     }
     gSceneFilePath.clear();
     settingsFilePath.clear();

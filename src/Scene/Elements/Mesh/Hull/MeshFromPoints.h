@@ -7,6 +7,7 @@
 #include "Scene/Elements/Mesh/Mesh.h"
 
 #include <deque>
+#include <vector>
 
 namespace tav {
 
@@ -35,6 +36,9 @@ public:
     // along a stroke can grow by segments or redo its newest one. The caller finishes the mesh
     // with `changed`. A set without hull appends nothing, with the warning of buildConvexHull.
     void appendHull(const std::deque<vec3>& hullPoints, bool replaceLast);
+
+    // The kept points become these, in order; the mesh is not rebuilt.
+    void setPoints(const std::vector<vec3>& newPoints) { points.assign(newPoints.begin(), newPoints.end()); }
 
     std::deque<vec3> points;
 
