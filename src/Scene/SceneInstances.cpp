@@ -19,7 +19,7 @@ void Scene::rebuildInstances(bool clearToolbox, bool released)
     rebuiltOnRelease = released;
     curveObjects = false;
     sceneInstances.clear();
-    sceneInstances.appendTool(root.get());
+    sceneInstances.appendTool(root.get(), false);
     const Rendering& rendering = Rendering::instance();
     sceneInstances.rebuild(rendering.ShowCurves, rendering.ShowTransparent, rendering.ShowPhysics, &curveObjects);
 }

@@ -68,7 +68,7 @@ TEST_F(SceneInstancesTest, ToolIndexIsZeroForTheRootAndTheOneBasedRowOfTheFirstI
     EXPECT_EQ(idOf(a), 1);
     EXPECT_EQ(idOf(c), 3);
     EXPECT_EQ(idOf(d), 4);
-    scene.sceneInstances.appendTool(b);
+    scene.sceneInstances.appendTool(b, false);
     EXPECT_EQ(idOf(b), 2) << "the first instance";
 }
 

@@ -1,5 +1,6 @@
 // The per-frame instance rebuild of a scene with many tools: groups of ten tools sharing one mesh,
-// each tool placed by its own transform and pivot, refilled from the root and sorted every frame.
+// each tool placed by its own transform and pivot, and an SDF group whose root lists its members
+// anew in every frame, refilled from the root and sorted every frame.
 // Every allocation of the process is counted (the global operator new is replaced here), and the
 // frames after the first report how many they made: once the lists have grown, none.
 
@@ -9,6 +10,7 @@
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
+#include "Scene/Tools/SDFTool/SDFTool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,7 +65,10 @@ mat34 placement(int i)
     return m;
 }
 
-// toolCount tools in groups of ten under the root; the history stays off, as during a load.
+constexpr int SDF_GROUP_MEMBERS = 50;
+
+// toolCount tools in groups of ten under the root, and an SDF group; the history stays off, as
+// during a load.
 std::unique_ptr<Scene> sceneOfTools(int toolCount)
 {
     History::instance().clear();
@@ -76,6 +81,11 @@ std::unique_ptr<Scene> sceneOfTools(int toolCount)
             group = scene->root->addChild(new Tool(Shared<Element>(), placement(i), mat34(), Material()));
         group->addChild(new Tool(shared, placement(i + 1), placement(i + 2), Material()));
     }
+    Tool* sdfRoot = scene->root->addChild(new SDFTool(SDFPrimitive(), mat34(), mat34(), Material()));
+    SDFPrimitive member;
+    member.operation = 1;
+    for (int i = 0; i < SDF_GROUP_MEMBERS; ++i)
+        sdfRoot->addChild(new SDFTool(member, placement(i), mat34(), Material()));
     return scene;
 }
 

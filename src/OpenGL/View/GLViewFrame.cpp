@@ -22,6 +22,7 @@
 #include "Scene/Base/Action.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Tool.h"
+#include "Scene/Tools/SDFTool/SDFInstance.h"
 
 #include <QString>
 
@@ -92,6 +93,7 @@ void markActionTools(GLView& view, FrameToolMarks& marks)
 // cleared G-buffer with shader-layer group 0 and then the scene's instances drawn into it.
 void setUpFrame(GLView& view, FrameToolMarks& marks)
 {
+    startSDFInstanceFrame();
     drainGLErrors();
     Rendering& rendering = Rendering::instance();
     rendering.previousFrameUniforms = rendering.frameUniforms;

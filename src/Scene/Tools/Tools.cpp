@@ -3,7 +3,14 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/PassWithDisplayOptions.h"
+#include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/ToolTree/Tool.h"
+#include "Scene/Tools/BiTool/BiToolSimple.h"
+#include "Scene/Tools/Physics/PhysObj.h"
+#include "Scene/Tools/SDFTool/SDFPriority.h"
+#include "Scene/Tools/SDFTool/SDFTool.h"
+
+#include <map>
 
 namespace tav {
 
@@ -38,6 +45,44 @@ Placement classify(const Tool& tool, bool transparent, bool colorOrPbr, bool pie
         return {InstanceLists::Transparent, rtTRANSPARENT};
     return {InstanceLists::Opaque, rtOPAQUE};
 }
+
+// The physics object of a tool of a physics kind. The kind tests are cheap and come first; the cast
+// then checks the object, since a tool may answer a kind by its type number alone.
+PhysObj* physicsPart(Tool* tool)
+{
+    return tool->isRigidBody() || tool->isConstraint() ? dynamic_cast<PhysObj*>(tool) : nullptr;
+}
+
+// The physics object that takes a row's parent matrix: a rigid body's or constraint's own, or for
+// another two-target tool that of its partner when the partner is a constraint.
+PhysObj* parentMatrixReceiver(Tool* tool)
+{
+    if (PhysObj* own = physicsPart(tool))
+        return own;
+    auto* pairEnd = tool->isBiTool() ? dynamic_cast<BiToolSimple*>(tool) : nullptr;
+    return pairEnd && pairEnd->target && pairEnd->target->isConstraint() ? physicsPart(pairEnd->target) : nullptr;
+}
+
+SDFTool* asSDFInstancer(Tool* tool) { return tool && tool->isSDFTool() ? static_cast<SDFTool*>(tool) : nullptr; }
+
+// The SDF copies that one preview copy registers, and the running counts of the groups they join.
+struct SDFCopyRegistration {
+    // Group root to the number of its tools and of the copies registered into it so far.
+    std::map<SDFTool*, int> groupCounts;
+    // The priorities the copy's tools take in the picked tool's group.
+    std::map<SDFTool*, SDFPriorityPair> entries;
+
+    int countOf(SDFTool* root)
+    {
+        const auto found = groupCounts.find(root);
+        return found != groupCounts.end() ? found->second : (groupCounts[root] = countSDFGroup(root));
+    }
+    void countCopy(SDFTool* root)
+    {
+        const int count = countOf(root) + 1;
+        groupCounts[root] = count;
+    }
+};
 
 } // namespace
 
@@ -76,15 +121,25 @@ void InstanceLists::appendBatch(const mat34* placement, int32_t firstParent)
     }
 }
 
-void InstanceLists::appendTool(Tool* tool)
+void InstanceLists::appendTool(Tool* tool, bool clearSDF)
 {
     if (!tool)
         return;
+    const bool selected = tool->isSelected();
     batch.evaluate(tool);
     const int32_t first = size();
     appendBatch(nullptr, -1);
-    for (size_t i = 0; i < batch.tools.size(); ++i)
-        batch.tools[i]->streamIndex = first + int32_t(i);
+    for (size_t i = 0; i < batch.tools.size(); ++i) {
+        Tool* row = batch.tools[i];
+        row->streamIndex = first + int32_t(i);
+        if (!selected)
+            continue;
+        if (clearSDF && row->isSDFTool())
+            static_cast<SDFTool*>(row)->extraList.clear();
+        else if (batch.values[i] < 0)
+            if (PhysObj* physics = parentMatrixReceiver(row))
+                physics->setParentMatrix(parentMatrices[size_t(first) + i]);
+    }
 }
 
 int32_t InstanceLists::linked(int32_t index) const
@@ -154,8 +209,12 @@ void InstanceLists::addEntries(int32_t index, bool colorOrPbr, bool showCurves, 
         return;
     if (tool->isBone() || tool->isRigidBody() || tool->isBiTool()) {
         const Placement placement = classify(*tool, transparent, colorOrPbr, false);
-        Shader* program = tool->selectShader(nullptr, passWithDisplayOptions(placement.passKind));
-        maps[placement.map].emplace(program, InstanceEntry{tool, ElementInstance(), index});
+        ElementInstance piece;
+        // Outside the material styles a rigid body that its object shader draws is the rounded box.
+        if (!colorOrPbr && tool->isRigidBody() && tool->hasObjectShader())
+            piece.element = &*BoxRounded::instance().mesh;
+        Shader* program = tool->selectShader(piece.element, passWithDisplayOptions(placement.passKind));
+        maps[placement.map].emplace(program, InstanceEntry{tool, piece, index});
         return;
     }
     Element* element = tool->element();
@@ -178,14 +237,47 @@ void collectToolInstances(InstanceLists& lists, Tool* tool, const mat34& placeme
         return;
     lists.batch.evaluate(tool);
     const bool hasTarget = picked && mainLists.isIndex(pickedIndex);
+    // Copies of an SDF tool placed onto an SDF group take their priorities after the group's.
+    SDFTool* sdfTool = hasTarget ? asSDFInstancer(tool) : nullptr;
+    SDFCopyRegistration registration;
+
+    // Every SDF row of the copy from `first` on that lands under an SDF tool (the first row under
+    // firstParent) joins that tool's group root, and the root counts it.
+    const auto registerSDFCopies = [&](int32_t first, Tool* firstParent) {
+        const InstanceLists::Batch& batch = lists.batch;
+        for (size_t i = 0; i < batch.tools.size(); ++i) {
+            SDFTool* copy = asSDFInstancer(batch.tools[i]);
+            SDFTool* parent = asSDFInstancer(i == 0 ? firstParent : batch.tools[size_t(batch.parentIndices[i])]);
+            if (!copy || !parent || copy->primitive.operation == 0)
+                continue;
+            const int32_t row = first + int32_t(i);
+            SDFInstance instance;
+            instance.tool = copy;
+            instance.matrix = copy->displayMatrix(lists.parentMatrices[size_t(row)]);
+            instance.index = mainLists.size() + row;
+            const auto entry = registration.entries.find(copy);
+            const bool entered = entry != registration.entries.end();
+            instance.priority = entered ? entry->second.priority : copy->primitive.priority;
+            instance.groupCount = entered ? entry->second.groupCount : copy->primitive.groupCount;
+            copy->addInstanceToRoot(instance, parent);
+            registration.countCopy(sdfGroupRoot(parent));
+        }
+    };
+
     Tool* target = picked;
     int32_t targetIndex = pickedIndex;
     while (true) {
         const mat34 P = hasTarget ? target->displayMatrix(mainLists.parentMatrix(targetIndex)) : mat34();
+        SDFTool* targetRoot = sdfTool ? sdfGroupRoot(target) : nullptr;
         for (const mat34& T : transforms) {
+            registration.entries.clear();
+            if (targetRoot && sdfTool->primitive.operation != 0)
+                appendSDFGroupEntries(sdfTool, registration.entries, registration.countOf(targetRoot));
             mat34 S = placement;
             (S *= T) *= P;
+            const int32_t first = lists.size();
             lists.appendBatch(&S, targetIndex);
+            registerSDFCopies(first, hasTarget ? target : nullptr);
         }
         if (!allLinked || !hasTarget)
             return;

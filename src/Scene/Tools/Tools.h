@@ -65,8 +65,11 @@ public:
     void clear();
 
     // Evaluates the subtree of tool (every tool's update runs) under the identity and appends its
-    // rows; the first row is its own parent. Nothing for a null tool.
-    void appendTool(Tool* tool);
+    // rows; the first row is its own parent. Nothing for a null tool. When the tool reports itself
+    // selected (the root always does), every SDF tool of the rows has its instanced copies dropped
+    // with clearSDF, and the rigid bodies and constraints of rows that no item copied (value -1),
+    // and the constraint partners of other two-target tools, are handed their row's parent matrix.
+    void appendTool(Tool* tool, bool clearSDF);
 
     // Sorts every row into the maps by the current render style; allocates nothing once the lists
     // have held as many entries. A row whose tool is hidden makes no
@@ -177,6 +180,9 @@ void renderInstancesFlatColor(InstanceLists& lists, const mat34& facing, double 
 // identity without one; the first row of each copy names the picked instance as its parent. With
 // allLinked the copies are repeated on every selected member of the picked tool's ring that
 // mainLists holds. The preview of a tool placed onto a picked object. Nothing for a null tool.
+// Placed onto an SDF tool, every SDF copy that lands under an SDF tool joins that tool's group
+// root for the frame as an instanced copy (SDFTool::addInstanceToRoot); the copies of one group
+// take priorities after its tools and after the copies before them.
 void collectToolInstances(InstanceLists& lists, Tool* tool, const mat34& placement,
                           const std::vector<mat34>& transforms, const InstanceLists& mainLists, Tool* picked,
                           int32_t pickedIndex, bool allLinked);

@@ -131,7 +131,7 @@ protected:
     static void collect(InstanceLists& into, Root& tools)
     {
         into.clear();
-        into.appendTool(&tools);
+        into.appendTool(&tools, false);
         into.rebuild(true, true, true, nullptr);
     }
 

@@ -75,7 +75,7 @@ protected:
     void rebuild()
     {
         lists.clear();
-        lists.appendTool(root.get());
+        lists.appendTool(root.get(), false);
         lists.rebuild(true, true, true, nullptr);
     }
 

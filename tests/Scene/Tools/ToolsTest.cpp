@@ -1,12 +1,20 @@
-// The instance lists: flattening tool trees into rows, sorting the rows into the render classes,
-// and the preview rows of a tool placed onto a picked object.
+// The instance lists: flattening tool trees into rows, handing physics tools their parent matrices,
+// sorting the rows into the render classes, and the preview rows of a tool placed onto a picked
+// object, whose SDF copies join the group they land in.
 
 #include "Scene/Tools/Tools.h"
 
 #include "Math/TransformFixtures.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
+#include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/SceneFixtures.h"
+#include "Scene/Tools/BiTool/BiToolSimple.h"
+#include "Scene/Tools/Physics/Constraint.h"
+#include "Scene/Tools/Physics/RigidBody.h"
+#include "Scene/Tools/SDFTool/SDFTool.h"
+
+#include <algorithm>
 
 #include <functional>
 #include <memory>
@@ -77,7 +85,7 @@ TEST_F(InstanceListsTest, AppendToolFlattensInPreOrderAndNumbersTheTools)
     a->pivot = transform(rotationZ(0.5), dvec3(1, 2, 3));
     Tool* a1 = a->addChild(newTool(elementOfKind(ElementKindMesh)));
     Tool* b = addToRoot();
-    lists.appendTool(root.get());
+    lists.appendTool(root.get(), false);
 
     ASSERT_EQ(lists.size(), 3);
     EXPECT_EQ(lists.tools[0].tool, a);
@@ -94,7 +102,7 @@ TEST_F(InstanceListsTest, AppendToolFlattensInPreOrderAndNumbersTheTools)
     EXPECT_EQ(b->streamIndex, 2);
 
     // A second batch follows; its first row is its own parent.
-    lists.appendTool(a);
+    lists.appendTool(a, false);
     EXPECT_EQ(lists.parentIndices, (std::vector<int32_t>{0, 0, 2, 3, 3}));
     EXPECT_EQ(a1->streamIndex, 4);
     EXPECT_EQ(lists.rootInstance(1), 0);
@@ -102,7 +110,7 @@ TEST_F(InstanceListsTest, AppendToolFlattensInPreOrderAndNumbersTheTools)
     EXPECT_EQ(lists.rootInstance(4), 3);
     EXPECT_EQ(lists.parentInstance(4), 3);
 
-    lists.appendTool(nullptr);
+    lists.appendTool(nullptr, false);
     EXPECT_EQ(lists.size(), 5);
     lists.rebuild(true, true, true, nullptr);
     lists.clear();
@@ -115,7 +123,7 @@ TEST_F(InstanceListsTest, RootInstanceStopsOnChainsThatLeaveTheListsOrLoop)
 {
     Tool* tool = addToRoot();
     tool->addChild(newTool());
-    lists.appendTool(tool);
+    lists.appendTool(tool, false);
     lists.parentIndices = {1, 0};
     EXPECT_TRUE(lists.isIndex(lists.rootInstance(0)));
     lists.parentIndices = {7, 0};
@@ -128,7 +136,7 @@ TEST_F(InstanceListsTest, AnInstancesItemIsThatOfTheRowItsLinkNames)
     Tool* tool = addToRoot();
     tool->addChild(newTool());
     tool->addChild(newTool());
-    lists.appendTool(tool);
+    lists.appendTool(tool, false);
     lists.tools[2].link = 0;
     lists.tools[1].link = 9; // outside the lists: the row's own
     EXPECT_EQ(&lists.instanceItem(0), &lists.tools[0]);
@@ -242,7 +250,7 @@ TEST_F(InstanceListsTest, RebuildSortsEachRowIntoItsRenderClass)
         Rendering::instance().ShowHidden = c.showHidden;
         Tool* tool = c.make(*root);
         lists.clear();
-        lists.appendTool(root.get());
+        lists.appendTool(root.get(), false);
         lists.rebuild(c.showCurves, c.showTransparent, c.showPhysics, nullptr);
         const auto all = entries(lists);
         if (c.map < 0) {
@@ -272,7 +280,7 @@ TEST_F(InstanceListsTest, RebuildKeepsIndicesOfHiddenRowsAndReportsShownCurves)
     Tool* hidden = addToRoot(Shared<Element>(new ProgramElement(ElementKindCurve)));
     hidden->flags = 0;
     Tool* mesh = addToRoot(Shared<Element>(new TwoPieceElement));
-    lists.appendTool(root.get());
+    lists.appendTool(root.get(), false);
 
     bool hasCurves = true;
     lists.rebuild(true, true, true, &hasCurves);
@@ -311,7 +319,7 @@ TEST_F(InstanceListsTest, RunCallbacksBuildsTheElementOfEveryRowOnce)
     Tool* group = addToRoot();
     group->addChild(newTool(element));
     addToRoot(element);
-    lists.appendTool(root.get());
+    lists.appendTool(root.get(), false);
     ASSERT_EQ(lists.size(), 3);
     lists.runCallbacks();
     EXPECT_EQ(shared->builds, 2) << "once for each row that holds it; the group builds nothing";
@@ -323,7 +331,7 @@ TEST_F(InstanceListsTest, EntriesOfOneProgramAreAdjacent)
     const Shared<Element> first(new ProgramElement), second(new ProgramElement);
     for (const Shared<Element>* element : {&first, &second, &first, &second, &first})
         addToRoot(*element);
-    lists.appendTool(root.get());
+    lists.appendTool(root.get(), false);
     lists.rebuild(true, true, true, nullptr);
     std::vector<Shader*> order;
     for (const auto& [program, entry] : lists.maps[InstanceLists::Opaque])
@@ -343,7 +351,7 @@ protected:
         picked = addToRoot();
         picked->transform = transform(scale(2, 2, 2), dvec3(0, 0, 1));
         picked->pivot = transform(rotationX(0.3), dvec3(4, 0, 0));
-        main.appendTool(root.get());
+        main.appendTool(root.get(), false);
         preview = newTool();
         previewChild = preview->addChild(newTool());
         previewChild->pivot = transform(dmat3(), dvec3(0, 1, 0));
@@ -403,13 +411,199 @@ TEST_F(PreviewTest, AllLinkedRepeatsTheCopiesOnTheSelectedListedRingMembers)
     unselected->setSelectedFlag(false);
     std::unique_ptr<Tool> unlisted(picked->clone(true, mat34(), mat34())); // selected, not in the main lists
     main.clear();
-    main.appendTool(root.get());
+    main.appendTool(root.get(), false);
 
     collectToolInstances(lists, preview, placement, {mat34()}, main, picked, picked->streamIndex, true);
     ASSERT_EQ(lists.size(), 4) << "the picked tool and its listed selected copy";
     EXPECT_EQ(lists.parentIndices[2], copy->streamIndex);
     EXPECT_EQ(lists.parentMatrices[2],
               composeTransforms(placement, copy->displayMatrix(main.parentMatrix(copy->streamIndex))));
+}
+
+// A tool that evaluates its children as an item tool does its copies: with value 0.
+class CopyingTool : public Tool {
+public:
+    CopyingTool() : Tool(Shared<Element>(), mat34(), mat34(), Material()) {}
+    void update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std::vector<int32_t>& parentIndices,
+                std::vector<int32_t>& values, bool recurse, mat34& W, int32_t parentIndex, int32_t value) override
+    {
+        const int32_t own = int32_t(tools.size());
+        Tool::update(tools, matrices, parentIndices, values, false, W, parentIndex, value);
+        for (Tool* child : children) {
+            mat34 frame = W;
+            child->update(tools, matrices, parentIndices, values, recurse, frame, own, 0);
+        }
+    }
+};
+
+RigidBody* newRigidBody() { return new RigidBody(0, true, 1.0f, Shared<Element>(), mat34(), mat34(), Material()); }
+
+TEST_F(InstanceListsTest, ParentMatricesReachThePhysicsToolsNoItemCopied)
+{
+    const mat34 unset = transform(dmat3(), dvec3(9, 9, 9));
+    Tool* group = addToRoot();
+    group->transform = transform(rotationZ(0.4), dvec3(1, 2, 3));
+    Tool* otherGroup = addToRoot();
+    otherGroup->transform = transform(dmat3(), dvec3(0, 5, 0));
+    auto* body = static_cast<RigidBody*>(group->addChild(newRigidBody()));
+    auto* end = static_cast<Constraint*>(group->addChild(new Constraint(0, mat34())));
+    auto* pairEnd = static_cast<BiToolSimple*>(otherGroup->addChild(new BiToolSimple()));
+    pairEnd->target = end;
+    Tool* copier = root->addChild(new CopyingTool());
+    auto* copied = static_cast<RigidBody*>(copier->addChild(newRigidBody()));
+    copied->parentFrame = unset;
+
+    lists.appendTool(root.get(), false);
+    const mat34 groupFrame = group->displayMatrix(mat34());
+    EXPECT_EQ(body->parentFrame, groupFrame);
+    EXPECT_EQ(end->previousParentFrame, groupFrame) << "its own row first";
+    EXPECT_EQ(end->parentFrame, otherGroup->displayMatrix(mat34())) << "then the row of the tool it pairs with";
+    EXPECT_EQ(copied->parentFrame, unset) << "a row an item copied (value 0) keeps none";
+
+    // A subtree whose top is not selected hands nothing on.
+    body->parentFrame = unset;
+    lists.clear();
+    group->setSelectedFlag(false);
+    lists.appendTool(group, false);
+    EXPECT_EQ(body->parentFrame, unset);
+}
+
+SDFTool* newSDFTool(uint8_t operation)
+{
+    SDFPrimitive primitive;
+    primitive.operation = operation;
+    return new SDFTool(primitive, mat34(), mat34(), Material());
+}
+
+TEST_F(InstanceListsTest, ClearSDFDropsTheInstancedCopiesOfTheSelectedTree)
+{
+    SDFTool* sdf = static_cast<SDFTool*>(addToRoot()->addChild(newSDFTool(0)));
+    lists.appendTool(root.get(), false);
+    for (bool clearSDF : {false, true}) {
+        sdf->extraList.assign(2, SDFInstance());
+        lists.clear();
+        lists.appendTool(root.get(), clearSDF);
+        EXPECT_EQ(sdf->extraList.empty(), clearSDF);
+    }
+}
+
+// A group of three SDF tools in the scene (a root and two members under it) and an SDF tool
+// of its own, placed on the group's last member.
+class SDFPreviewTest : public InstanceListsTest {
+protected:
+    void SetUp() override
+    {
+        InstanceListsTest::SetUp();
+        groupRoot = static_cast<SDFTool*>(addToRoot()->addChild(newSDFTool(0)));
+        SDFTool* member = static_cast<SDFTool*>(groupRoot->addChild(newSDFTool(1)));
+        lastMember = static_cast<SDFTool*>(member->addChild(newSDFTool(1)));
+        member->primitive.priority = 1;
+        lastMember->primitive.priority = 2;
+        lastMember->transform = transform(dmat3(), dvec3(0, 0, 2));
+        main.appendTool(root.get(), false);
+        placed.reset(newSDFTool(1));
+        firstSDFInstance = SDFInstance();
+    }
+    void TearDown() override
+    {
+        firstSDFInstance = previousFirstSDFInstance = SDFInstance();
+        placed.reset();
+        InstanceListsTest::TearDown();
+    }
+
+    InstanceLists main;
+    SDFTool* groupRoot = nullptr;
+    SDFTool* lastMember = nullptr;
+    std::unique_ptr<SDFTool> placed;
+    const std::vector<mat34> threeTransforms = {transform(dmat3(), dvec3(1, 0, 0)), transform(dmat3(), dvec3(2, 0, 0)),
+                                                transform(dmat3(), dvec3(3, 0, 0))};
+};
+
+TEST_F(SDFPreviewTest, CopiesOnAGroupTakePrioritiesAfterItsToolsAndEachOther)
+{
+    ASSERT_EQ(groupRoot->memberList.size(), 3u) << "the walk registered the group";
+    collectToolInstances(lists, placed.get(), mat34(), threeTransforms, main, lastMember, lastMember->streamIndex, false);
+    ASSERT_EQ(groupRoot->extraList.size(), 3u);
+    const mat34 P = lastMember->displayMatrix(main.parentMatrix(lastMember->streamIndex));
+    for (int copy = 0; copy < 3; ++copy) {
+        const SDFInstance& instance = groupRoot->extraList[size_t(copy)];
+        SCOPED_TRACE(copy);
+        EXPECT_EQ(instance.tool, placed.get());
+        EXPECT_EQ(instance.priority, 3 + copy);
+        EXPECT_EQ(instance.extra, 1);
+        EXPECT_EQ(instance.index, main.size() + copy);
+        EXPECT_EQ(instance.matrix, placed->displayMatrix(composeTransforms(threeTransforms[size_t(copy)], P)));
+    }
+    EXPECT_TRUE(placed->instancedElsewhere);
+    EXPECT_EQ(placed->groupRoot, groupRoot);
+    EXPECT_EQ(firstSDFInstance.tool, placed.get());
+    EXPECT_EQ(firstSDFInstance.priority, 3) << "the first copy of the frame";
+
+    startSDFInstanceFrame();
+    EXPECT_EQ(previousFirstSDFInstance.tool, placed.get());
+    EXPECT_EQ(firstSDFInstance.tool, nullptr);
+    main.clear();
+    main.appendTool(root.get(), false);
+    EXPECT_TRUE(groupRoot->extraList.empty()) << "the copies last one frame";
+}
+
+TEST_F(SDFPreviewTest, AToolItsRootListsDrawsAsItselfAndOneWithoutOperationJoinsNothing)
+{
+    // The group's own member placed on its parent: the root lists it as a member.
+    collectToolInstances(lists, lastMember, mat34(), {mat34()}, main, groupRoot, groupRoot->streamIndex, false);
+    EXPECT_TRUE(groupRoot->extraList.empty());
+    EXPECT_FALSE(lastMember->instancedElsewhere);
+    EXPECT_EQ(firstSDFInstance.tool, nullptr);
+
+    placed->primitive.operation = 0;
+    lists.clear();
+    collectToolInstances(lists, placed.get(), mat34(), threeTransforms, main, lastMember, lastMember->streamIndex, false);
+    EXPECT_TRUE(groupRoot->extraList.empty());
+    EXPECT_FALSE(placed->instancedElsewhere);
+}
+
+// A rigid body that its object shader draws, which remembers the elements it chose programs for.
+class ShadedRigidBody : public RigidBody {
+public:
+    ShadedRigidBody() : RigidBody(0, true, 1.0f, Shared<Element>(), mat34(), mat34(), Material()) {}
+    bool hasObjectShader() const override { return true; }
+    Shader* selectShader(Element* carried, const TRenderState&) override
+    {
+        carriedElements.push_back(carried);
+        return &program;
+    }
+
+    Shader program;
+    std::vector<Element*> carriedElements;
+};
+
+class RoundedBoxTest : public InstanceListsTest {
+protected:
+    // The shared box exists before the test counts the live elements.
+    void SetUp() override
+    {
+        BoxRounded::instance();
+        InstanceListsTest::SetUp();
+    }
+};
+
+TEST_F(RoundedBoxTest, ARigidBodyItsObjectShaderDrawsIsTheRoundedBoxOutsideTheMaterialStyles)
+{
+    auto* body = static_cast<ShadedRigidBody*>(root->addChild(new ShadedRigidBody()));
+    lists.appendTool(root.get(), false);
+    for (const auto& [style, box] : {std::pair{Rendering::MATCAP, true}, std::pair{Rendering::COLOR, false}}) {
+        SCOPED_TRACE(style);
+        Rendering::instance().RenderStyle = style;
+        body->carriedElements.clear();
+        lists.rebuild(true, true, true, nullptr);
+        Element* expected = box ? &*BoxRounded::instance().mesh : nullptr;
+        const auto all = entries(lists);
+        const auto entry = std::find_if(all.begin(), all.end(), [&](const auto& e) { return e.second.tool == body; });
+        ASSERT_NE(entry, all.end());
+        EXPECT_EQ(entry->second.instance.element, expected);
+        EXPECT_EQ(body->carriedElements, std::vector<Element*>({expected})) << "its program is chosen for that element";
+        EXPECT_EQ(lists.maps[InstanceLists::Opaque].count(&body->program), 1u);
+    }
 }
 
 } // namespace

@@ -219,4 +219,18 @@ void setSDFPriority(SDFTool* tool, int first, std::deque<int16_t>& list)
     list.clear();
 }
 
+void appendSDFGroupEntries(SDFTool* tool, std::map<SDFTool*, SDFPriorityPair>& entries, int offset)
+{
+    const std::multimap<int16_t, SDFTool*> priorities = collectSDFGroupPriorities(tool);
+    for (const auto& [priority, member] : priorities)
+        entries[member] = {int16_t(offset + priority), member->primitive.groupCount};
+    if (!hasSDFGroupMemberChild(tool))
+        return;
+    const auto [lowest, highest] = lowestAndHighest(priorities);
+    if (!highest)
+        return;
+    ++entries[lowest].groupCount;
+    --entries[highest].groupCount;
+}
+
 } // namespace tav

@@ -49,4 +49,15 @@ std::multimap<SDFTool*, SDFTool*> matchSDFPriorityBrackets(SDFTool* start);
 // subtree of two or more tools one priority group. The list is consumed.
 void setSDFPriority(SDFTool* tool, int first, std::deque<int16_t>& list);
 
+// The priority and brackets an instanced copy of a group tool takes in the group it is placed in.
+struct SDFPriorityPair {
+    int16_t priority = 0;
+    int16_t groupCount = 0;
+};
+// For a copy of the walk from `tool` placed into a group that holds `offset` tools: every tool of
+// the walk enters `entries` at its priority after offset with its brackets, and a subtree of two or
+// more tools is bracketed as one priority group as setSDFPriority would make it. The tools
+// themselves do not change.
+void appendSDFGroupEntries(SDFTool* tool, std::map<SDFTool*, SDFPriorityPair>& entries, int offset);
+
 } // namespace tav

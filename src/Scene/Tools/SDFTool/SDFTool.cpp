@@ -2,6 +2,7 @@
 
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Tools/SDFTool/SDFCommands.h"
+#include "Scene/Tools/SDFTool/SDFPriority.h"
 
 #include <memory>
 
@@ -18,6 +19,25 @@ Material withoutFeatures(Material material)
 }
 
 } // namespace
+
+SDFInstance firstSDFInstance;
+SDFInstance previousFirstSDFInstance;
+int32_t sdfInstanceFrame = 0;
+
+void startSDFInstanceFrame()
+{
+    previousFirstSDFInstance = firstSDFInstance;
+    firstSDFInstance = SDFInstance();
+    ++sdfInstanceFrame;
+}
+
+void SDFTool::startExtraListFrame()
+{
+    if (extraListFrame == sdfInstanceFrame)
+        return;
+    extraList.clear();
+    extraListFrame = sdfInstanceFrame;
+}
 
 SDFTool::SDFTool(const SDFPrimitive& primitive, const mat34& toolTransform, const mat34& toolPivot,
                  const Material& toolMaterial)
@@ -63,6 +83,43 @@ void SDFTool::resolveLinks(const std::vector<Tool*>& tools, const std::vector<Sh
 {
     Tool::resolveLinks(tools, elements);
     elementHandle = Shared<Element>();
+}
+
+void SDFTool::update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std::vector<int32_t>& parentIndices,
+                     std::vector<int32_t>& extras, bool recurse, mat34& W, int32_t parentIndex, int32_t extra)
+{
+    instancedElsewhere = false;
+    if (isSDFGroupMember(this)) {
+        groupRoot = static_cast<SDFTool*>(Parent)->groupRoot;
+    } else {
+        // A root's members are listed anew at its visit, before its members'.
+        memberList.clear();
+        startExtraListFrame();
+        groupRoot = this;
+    }
+    SDFInstance member;
+    member.tool = this;
+    member.matrix = displayMatrix(W);
+    member.index = int32_t(tools.size());
+    groupRoot->memberList.push_back(member);
+    Tool::update(tools, matrices, parentIndices, extras, recurse, W, parentIndex, extra);
+}
+
+void SDFTool::addInstanceToRoot(const SDFInstance& instance, SDFTool* parent)
+{
+    // The root by the tree as it stands: the parent's own field may date from a frame before.
+    groupRoot = sdfGroupRoot(parent);
+    for (const SDFInstance& member : groupRoot->memberList)
+        if (member.tool == this)
+            return;
+    instancedElsewhere = true;
+    memberList.clear();
+    groupRoot->startExtraListFrame();
+    SDFInstance copy = instance;
+    copy.extra = 1;
+    groupRoot->extraList.push_back(copy);
+    if (!firstSDFInstance.tool)
+        firstSDFInstance = copy;
 }
 
 } // namespace tav

@@ -7,10 +7,12 @@
 // Contents
 //   - construction, copies and the scene-stream record   (SDFTool.cpp)
 //   - priorities of the group                             (SDFPriority.cpp)
+//   - the frame's group lists: members and instanced copies (SDFTool.cpp)
 
 #include "Memory/Shared.h"
 #include "OpenGL/Device/UBO.h"
 #include "Scene/ToolTree/Tool.h"
+#include "Scene/Tools/SDFTool/SDFInstance.h"
 #include "Scene/Tools/SDFTool/SDFPrimitive.h"
 
 #include <deque>
@@ -55,11 +57,42 @@ public:
     // setSDFPriority to re-apply when the subtree joins another group. Empty for a group root.
     std::deque<int16_t> updatePriorityGroup();
 
+    // ---- the frame's group lists ----------------------------------------------------------
+    // Before the base evaluation: clears instancedElsewhere, takes the group root of the parent
+    // when a member (else becomes its own root, its member list started anew) and enters the root's
+    // memberList with its display matrix and the row the evaluation is about to give it.
+    void update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std::vector<int32_t>& parentIndices,
+                std::vector<int32_t>& extras, bool recurse, mat34& W, int32_t parentIndex, int32_t extra) override;
+    // An instanced copy of this tool placed under the SDF tool `parent`: it joins the group root of
+    // parent for this frame in the root's extraList (as an extra, with the instance's priority and
+    // brackets), and the tool becomes instancedElsewhere; the first copy of the frame also goes to
+    // firstSDFInstance. Nothing when the root already lists the tool as a member: it draws as itself.
+    void addInstanceToRoot(const SDFInstance& instance, SDFTool* parent);
+
     SDFPrimitive primitive;
+
+    // The root of the group the tool belonged to in the latest frame.
+    SDFTool* groupRoot = this;
+    // On a group root, for one frame: the members met by the walk, the instanced copies; what the
+    // draw takes of them, and the copies kept for the shadow pass. Kept vectors, so that a steady
+    // frame allocates nothing.
+    std::vector<SDFInstance> memberList;
+    std::vector<SDFInstance> extraList;
+    std::vector<SDFInstance> drawList;
+    std::vector<SDFInstance> keptExtraList;
+    // Registered this frame only as an instanced copy: the tool itself draws nothing.
+    bool instancedElsewhere = false;
 
     // The data block that SDF groups too large for plain uniform arrays draw from, one for every
     // group; the view's teardown lets it go with the context current.
     inline static Shared<UBO> sharedData;
+
+private:
+    // The copies of a frame before are dropped when the first of this frame comes or the root is
+    // visited, so that the list holds one frame's copies, however many evaluations the frame runs.
+    void startExtraListFrame();
+
+    int32_t extraListFrame = -1;
 };
 
 } // namespace tav

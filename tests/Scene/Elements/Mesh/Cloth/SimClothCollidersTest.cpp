@@ -101,7 +101,7 @@ protected:
             ++gFrameNumber;
             scene.stepPhysics(CLOTH_FRAME);
             scene.sceneInstances.clear();
-            scene.sceneInstances.appendTool(sceneRoot());
+            scene.sceneInstances.appendTool(sceneRoot(), false);
             if (afterEach)
                 afterEach();
         }
