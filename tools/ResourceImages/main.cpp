@@ -1,5 +1,6 @@
 // Writes the generated resource images into the folder given as the first argument; the second
-// names the monospaced font file the letter atlas is drawn with.
+// names the monospaced font file the letter atlas is drawn with; any further ones are the resource
+// paths of the tool palette's icons, each painted from its path.
 
 #include "BlueNoise.h"
 #include "BrdfTable.h"
@@ -9,6 +10,7 @@
 #include "FontAtlas.h"
 #include "LogoPainter.h"
 #include "MatCapPainter.h"
+#include "PaletteIcons.h"
 #include "RadianceFile.h"
 #include "SkyEnvironment.h"
 #include "ToolbarIcons.h"
@@ -100,8 +102,8 @@ bool writeSky(const QDir& output)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER FONT_FILE\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER FONT_FILE [PALETTE_ICON...]\n", argv[0]);
         return 2;
     }
     // Painting needs no display; the offscreen platform keeps the build independent of one.
@@ -113,5 +115,9 @@ int main(int argc, char** argv)
     bool written = writeSky(output);
     for (const GeneratedImage& image : IMAGES)
         written = writeImage(image.paint(fontFile), output.filePath(image.path), image.format) && written;
+    for (int i = 3; i < argc; ++i) {
+        const QString path = QString::fromLocal8Bit(argv[i]);
+        written = writeImage(paintPaletteIcon(":/" + path, ICON_SIZE), output.filePath(path), "png") && written;
+    }
     return written ? 0 : 1;
 }

@@ -19,17 +19,25 @@
 
 namespace tav::test {
 
+// A GUI context of its own, made current, with a display of the given size and its font atlas
+// built, so that GUI frames run without a window or GL.
+inline ImGuiContext* createHeadlessGui(ImVec2 displaySize)
+{
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = displaySize;
+    io.IniFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    return context;
+}
+
 class GuiFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1000, 800);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        context = createHeadlessGui(ImVec2(1000, 800));
         resetGuiFlags();
         savedAction = ActStruct::instance().selected;
         // The panel exists from here on: a window is hovered only from its second frame.

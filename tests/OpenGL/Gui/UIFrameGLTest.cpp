@@ -4,8 +4,10 @@
 
 #include "DataFolder.h"
 #include "OpenGL/Device/FBO.h"
+#include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/ToolView.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/ToolTree/Tool.h"
 #include "Support/GLTest.h"
 
@@ -16,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -133,31 +134,35 @@ TEST_F(UIFrameTest, AFrameIsDrawnIntoTheBoundFramebufferAndKeepsTheCanvasFlag)
     tav::FBO::unbind(2);
 }
 
-// The entry marked during a frame is deleted once that frame is rendered, and only once; a frame
-// without a mark deletes nothing.
+// The custom tool whose entry is marked during a frame is unregistered once that frame is
+// rendered, and only once (the sanitizers watch the view it destroys); a frame without a mark
+// changes nothing.
 TEST_F(UIFrameTest, TheMarkedToolListEntryIsDeletedOnceAfterItsFrame)
 {
-    tav::ToolView entry(false, tav::ToolViewCustomTool);
-    entry.activeTool = new tav::Tool(Shared<tav::Element>(), mat34(), mat34(), tav::Material());
-    QSignalSpy deletions(&entry, &tav::ToolView::hasChanged);
+    uiToolsList& customTools = tav::ToolsPanel::instance().customTools;
+    const size_t before = customTools.entries.size();
+    auto* entry = new tav::ToolView(false, tav::ToolViewCustomTool);
+    entry->activeTool = new tav::Tool(Shared<tav::Element>(), mat34(), mat34(), tav::Material());
+    customTools.insert(entry, -1);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(64, 64);
     io.DeltaTime = 1.0f / 60.0f;
 
     UI::newFrame();
     UI::endFrame();
-    EXPECT_TRUE(deletions.isEmpty());
+    EXPECT_EQ(customTools.entries.size(), before + 1);
 
     UI::newFrame();
-    pendingToolViewDelete = &entry;
+    pendingToolViewDelete = entry;
     UI::endFrame();
-    EXPECT_EQ(deletions.size(), 1);
-    EXPECT_EQ(entry.activeTool, nullptr);
+    EXPECT_EQ(customTools.entries.size(), before);
     EXPECT_EQ(pendingToolViewDelete, nullptr);
 
     UI::newFrame();
     UI::endFrame();
-    EXPECT_EQ(deletions.size(), 1);
+    EXPECT_EQ(customTools.entries.size(), before);
+    // The unregistered tool belongs to the history's delete step, when it kept one.
+    tav::History::instance().clearCommands();
 }
 
 // The toolbar's icons lose their GL objects with the GUI context and keep their pixels, so the
