@@ -579,11 +579,17 @@ public:
 
 class RoundedBoxTest : public InstanceListsTest {
 protected:
-    // The shared box exists before the test counts the live elements.
+    // The shared box exists before the test counts the live elements, and its mesh goes with the
+    // test, so that the suites after it count no element left alive.
     void SetUp() override
     {
         BoxRounded::instance();
         InstanceListsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        InstanceListsTest::TearDown();
+        BoxRounded::instance().mesh.reset();
     }
 };
 
