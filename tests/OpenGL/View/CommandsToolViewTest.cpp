@@ -7,6 +7,7 @@
 #include "OpenGL/View/CommandsToolView.h"
 #include "OpenGL/View/ToolViewFixtures.h"
 #include "Scene/History/HistoryGroup.h"
+#include "Scene/History/RecordingPause.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,27 @@ TEST_F(CommandsToolViewTest, ARegistrationUndoneAndRedoneLeavesOneEntry)
     EXPECT_EQ(customTools()[1]->kind, ToolViewCustomTool);
     EXPECT_FALSE(customTools()[1]->inToolBox);
     EXPECT_EQ(customTools()[1]->preview->Width, 64);
+}
+
+// An undone registration that leaves the history frees its tool, once: a copy the registration
+// made, whose creation the same undo took back, and a tool made outside the history (as a loaded
+// one is), which has no other owner.
+TEST_F(CommandsToolViewTest, AnUndoneRegistrationLeavingTheHistoryFreesItsTool)
+{
+    const std::unique_ptr<Tool> source(newTool());
+    Tool* loaded = nullptr;
+    {
+        RecordingPause pause;
+        loaded = newTool();
+    }
+    const int32_t live = Tool::COUNT;
+    registerCustomTool(true, source.get(), mat34(), true);
+    registerCustomTool(false, loaded, mat34(), false);
+    EXPECT_EQ(Tool::COUNT, live + 1);
+    history.moveTo(history.index - 2);
+    EXPECT_TRUE(customTools().empty());
+    history.clearCommands();
+    EXPECT_EQ(Tool::COUNT, live - 1);
 }
 
 // Unregistering the third of five and undoing it puts a new view for the same tool back at

@@ -7,6 +7,7 @@
 
 #include "OpenGL/View/GLView.h"
 
+#include "Communicate.h"
 #include "Math/TransformFixtures.h"
 #include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Device/OpenGLManager.h"
