@@ -36,4 +36,14 @@ Tool* replaceObjectWithDecal(GLView& view, Tool* tool);
 // without a tool, an element or such a copy. Ends the view's interaction.
 bool makeElementUnique(GLView& view, Tool* tool, int32_t part = 0);
 
+// A bone turned into a tapered rigid body (dynamic or static) along the segment from its parent
+// bone to it ("Replace Object"): the body takes the segment's place under the parent's parent, the
+// bone's children move to it (or the bone itself when it has bone children), and a chain root left
+// without bones goes. Answers the body; null for a tool that is no bone (nothing recorded) and for
+// a bone without a parent bone (an empty step). With hierarchy the whole chain from the bone
+// becomes bodies ("Replace Objects"), a root with several bone children through a hub bone of its
+// own, and dynamic bodies are each jointed to their parents and kept from colliding with bodies
+// they touch; this form answers null.
+Tool* replaceBiTool(GLView& view, Tool* tool, bool hierarchy, bool dynamic);
+
 } // namespace tav

@@ -41,9 +41,17 @@ using VoxelBooleanFunction = Mesh* (*)(Element* a, Element* b, const mat34& plac
                                        double voxelSize, int operation, int componentA, int componentB);
 extern VoxelBooleanFunction viewVoxelBoolean;
 
-// Duplicate, distribute on a surface, collision changes and the captures (ViewDuplicateActions.cpp:
-// 88, 104, 105, 139, 165, 197 … 200).
+// Duplicate, distribute on a surface and the captures (ViewDuplicateActions.cpp: 104, 105, 139,
+// 165), and the physics actions below (88, 197 … 200).
 void finishDuplicateAction(GLView& view, int32_t code, bool release);
+
+// The joints and collisions of the view (ViewPhysicsActions.cpp): joint ends between the pressed
+// and the hovered object (88), the collision of the pressed body with the released one or with all
+// others switched off or on (197 … 200).
+void finishPhysicsAction(GLView& view, int32_t code);
+// PlaceEnds with a joint end in the Tool box: its first copy at the cursor paired with a second
+// end on the hovered object ("Add BiTool").
+void placeJointEndsAtEnds(GLView& view);
 
 // The captures of a dragged rectangle's depth (ViewCaptureActions.cpp): a Clay relief for the Tool
 // box (104) or the stamp alpha (105).

@@ -1,6 +1,7 @@
-// The duplicate, distribute, collision and capture actions of the view, finished at the release:
-// a copy of the pressed object dropped onto another, copies of the Tool box's tool on every face of
-// the pressed object remeshed, and the captures (ViewCaptureActions.cpp).
+// The duplicate, distribute and capture actions of the view, finished at the release: a copy of
+// the pressed object dropped onto another, copies of the Tool box's tool on every face of the
+// pressed object remeshed, the captures (ViewCaptureActions.cpp) and the physics actions
+// (ViewPhysicsActions.cpp).
 
 #include "OpenGL/View/ViewActionHandlers.h"
 
@@ -79,7 +80,7 @@ void finishDuplicateAction(GLView& view, int32_t code, bool release)
     case ActionDistributeOnSurface: distributeOnSurface(view); break;
     case ActionCaptureMesh:
     case ActionCaptureAlpha: finishCaptureAction(view, code); break;
-    default: returnToIdle(); break;
+    default: finishPhysicsAction(view, code); break;
     }
 }
 

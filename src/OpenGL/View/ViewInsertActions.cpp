@@ -18,6 +18,7 @@
 #include "OpenGL/View/ViewActions.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/ElementKind.h"
+#include "Scene/BodyJoints.h"
 #include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Elements/Curve/UCurve.h"
 #include "Scene/Elements/Mesh/Mesh.h"
@@ -32,6 +33,7 @@
 #include "Scene/Tools/Array/Snake.h"
 
 #include <deque>
+#include <optional>
 
 namespace tav {
 
@@ -130,20 +132,31 @@ dmat3 endsTurn()
     return dmat3Multiply(A, B);
 }
 
+// Between the two picks; a joint end of the Tool box pairs with a second end on the hovered object.
+// Ready rigid bodies placed with Ctrl are each jointed to their parent, as one step.
 void placeAtEnds(GLView& view, int32_t code, InsertedObjects& inserted)
 {
     if (!placesBetweenPicks(view))
         return;
-    if (toolBoxTool()->isBiTool())
+    if (toolBoxTool()->isBiTool()) {
+        placeJointEndsAtEnds(view);
         return;
+    }
     openCombinationGroup(code, inserted);
     const dmat3 R = endsTurn();
     const mat34 turn = toMat34(R);
     for (mat34& copy : view.symmetryTransforms)
         copy = composeTransforms(turn, copy);
     const mat34 base = transformTimesMatrix3(placementTransformOf(view), dmat3Transpose(R));
+    const bool jointed =
+        creationMode == CreationReadyTool && keyboardState.held(KeyControl) && toolBoxTool()->isRigidBody();
+    std::optional<HistoryGroup> jointGroup;
+    if (jointed)
+        jointGroup.emplace("Add Constrained RBs");
     const std::vector<Tool*> added = insertToolBoxCopies(view, base, view.symmetryTransforms);
     inserted.tools.insert(inserted.tools.end(), added.begin(), added.end());
+    if (jointed)
+        jointBodiesToTheirParents(added);
 }
 
 // ---- InsertPaint, Multiply and Draw ----------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The object panel's replace actions on the program's scene: conversions that reach every object
 // sharing the element, the private copy of " Unique", the subtree merged into one mesh and the
-// sprite and decal of one image, each one history step that undoes to the tree before it.
+// sprite and decal of one image, and bone chains turned into jointed rigid bodies, each one history
+// step that undoes to the tree before it.
 
 #include "OpenGL/View/ReplaceObjectActions.h"
 
@@ -12,9 +13,14 @@
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/Elements/Sprite.h"
 #include "Scene/SceneEditFixtures.h"
+#include "Scene/ScenePhysics.h"
+#include "Scene/Tools/Bone/Bone.h"
+#include "Scene/Tools/Physics/Constraint.h"
+#include "Scene/Tools/Physics/RigidBody.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,8 +40,39 @@ protected:
         return tool;
     }
 
+    Tool* boneUnder(Tool* parent, const mat34& transform)
+    {
+        auto* bone = new Bone(transform, mat34(), Material());
+        (parent ? parent : sceneRoot())->addChild(bone);
+        scene.rebuildInstances(false);
+        return bone;
+    }
+
+    void TearDown() override
+    {
+        SceneEditTest::TearDown();
+        ScenePhysics::instance().pendingOverlapTests.clear();
+    }
+
+    std::vector<Tool*> convertChainWithHub(bool dynamic);
+
     GLView view;
 };
+
+// Every tool of the subtree of the kind, in tree order.
+std::vector<Tool*> toolsOfSubtree(Tool* top, bool (Tool::*kind)() const)
+{
+    std::vector<Tool*> found;
+    std::vector<Tool*> open{top};
+    while (!open.empty()) {
+        Tool* tool = open.front();
+        open.erase(open.begin());
+        if ((tool->*kind)())
+            found.push_back(tool);
+        open.insert(open.end(), tool->children.begin(), tool->children.end());
+    }
+    return found;
+}
 
 // Two linked duplicates share their mesh: converting one converts both, in one step.
 TEST_F(ReplaceObjectActionsTest, ConvertingOneOfTwoLinkedDuplicatesConvertsBoth)
@@ -129,6 +166,100 @@ TEST_F(ReplaceObjectActionsTest, SpritesAndDecalsTradePlacesOverOneImage)
     replaceObjectWithDecal(view, tool);
     ASSERT_TRUE(isDecalKind(tool->element()->Type()));
     EXPECT_EQ(static_cast<const Decal*>(tool->element())->limitAngles, vec2(3.1415927f, 3.1415927f));
+}
+
+// A bone at its parent bone's place becomes a sphere: both radii 0.5, half-length 0; the damping
+// of a ragdoll body; the chain root, left without bones, goes too. Only bones convert.
+TEST_F(ReplaceObjectActionsTest, ABoneAtItsParentsPlaceBecomesASphericalBody)
+{
+    Tool* root = boneUnder(nullptr, translationTransform(dvec3(1, 2, 3)));
+    Tool* bone = boneUnder(root, mat34());
+    Tool* plain = cubeUnder(nullptr);
+    history.clearCommands();
+    EXPECT_EQ(replaceBiTool(view, plain, false, true), nullptr);
+    EXPECT_EQ(replaceBiTool(view, root, false, true), nullptr) << "a root has no segment";
+    EXPECT_EQ(historyStepNames(), std::vector<std::string>{"Replace Object"}) << "an empty step for the root";
+    history.clearCommands();
+    Tool* made = nullptr;
+    expectOneStepThatUndoes([&] { made = replaceBiTool(view, bone, false, true); }, "bone to body");
+    ASSERT_TRUE(made && made->isRigidBody());
+    const auto* body = static_cast<const RigidBody*>(made);
+    EXPECT_EQ(body->shape, 3);
+    EXPECT_EQ(body->isStatic, 0);
+    EXPECT_EQ(body->dimensions, vec3(0.5f, 0.0f, 0.5f));
+    EXPECT_EQ(body->radius, 0.0f);
+    EXPECT_EQ(body->linearDamping, 0.99f);
+    EXPECT_EQ(body->angularDamping, 0.99f);
+    EXPECT_EQ(body->friction, 0.9f);
+    EXPECT_EQ(made->Parent, sceneRoot());
+    expectNearMatrix(made->worldMatrix(), translationTransform(dvec3(1, 2, 3)), "at the bones' place");
+    EXPECT_EQ(sceneRoot()->children.size(), 2u) << "the cube and the body: both bones went";
+}
+
+// A chain root with two bone children hangs them under a hub: the hub's segment is a sphere, each
+// child's a body from the hub to it, standing at the segment's middle with z along it. Answers the
+// bodies in tree order.
+std::vector<Tool*> ReplaceObjectActionsTest::convertChainWithHub(bool dynamic)
+{
+    Tool* root = boneUnder(nullptr, translationTransform(dvec3(1, 0, 0)));
+    boneUnder(root, translationTransform(dvec3(0, 2, 0)));
+    boneUnder(root, translationTransform(dvec3(4, 0, 0)));
+    history.clearCommands();
+    expectOneStepThatUndoes([&] { EXPECT_EQ(replaceBiTool(view, root, true, dynamic), nullptr); }, "chain");
+    EXPECT_EQ(historyStepNames(), std::vector<std::string>{"Replace Objects"});
+    EXPECT_TRUE(toolsOfSubtree(sceneRoot(), &Tool::isBone).empty()) << "no bone is left";
+    const std::vector<Tool*> bodies = toolsOfSubtree(sceneRoot(), &Tool::isRigidBody);
+    if (bodies.size() != 3u) {
+        ADD_FAILURE() << "three bodies";
+        return bodies;
+    }
+    const auto* hub = static_cast<const RigidBody*>(bodies[0]);
+    EXPECT_EQ(hub->dimensions, vec3(0.5f, 0.0f, 0.5f));
+    EXPECT_EQ(hub->isStatic, dynamic ? 0 : 1);
+    const struct {
+        dvec3 middle, axis;
+        float halfLength;
+    } segments[] = {{dvec3(1, 1, 0), dvec3(0, 1, 0), 1.0f}, {dvec3(3, 0, 0), dvec3(1, 0, 0), 2.0f}};
+    for (size_t i = 0; i < 2; ++i) {
+        const mat34 world = bodies[i + 1]->worldMatrix();
+        EXPECT_EQ(bodies[i + 1]->Parent, bodies[0]);
+        EXPECT_NEAR(length(world.translation() - segments[i].middle), 0.0, 1e-9) << "the segment's middle";
+        EXPECT_NEAR(length(world.axis(2) - segments[i].axis), 0.0, 1e-9) << "z along the segment";
+        EXPECT_EQ(static_cast<const RigidBody*>(bodies[i + 1])->dimensions.y, segments[i].halfLength);
+    }
+    return bodies;
+}
+
+// A ragdoll joints every body to its parent, both ends at one world frame, and asks the simulation
+// to keep touching bodies apart; undone, it asks nothing.
+TEST_F(ReplaceObjectActionsTest, AChainWithAHubBecomesBodiesJointedAsARagdoll)
+{
+    const std::vector<Tool*> bodies = convertChainWithHub(true);
+    ASSERT_EQ(toolsOfSubtree(sceneRoot(), &Tool::isConstraint).size(), 6u) << "a pair of ends per body";
+    for (Tool* body : bodies) {
+        const auto found = std::find_if(body->children.begin(), body->children.end(),
+                                        [](const Tool* child) { return child->isConstraint(); });
+        ASSERT_NE(found, body->children.end());
+        const auto* inner = static_cast<const Constraint*>(*found);
+        ASSERT_TRUE(inner->target);
+        EXPECT_EQ(inner->target->target, inner);
+        EXPECT_EQ(inner->target->Parent, body->Parent);
+        EXPECT_EQ(inner->kind, 0);
+        expectNearMatrix(inner->worldMatrix(), inner->target->worldMatrix(), "one frame for both ends");
+    }
+    const auto& pending = ScenePhysics::instance().pendingOverlapTests;
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending.front().tools, bodies);
+    history.moveTo(-1);
+    EXPECT_TRUE(pending.empty()) << "the undone joints want no test";
+}
+
+// " Hierarchy To Static RBs" builds the bodies only: no joints, no overlap test.
+TEST_F(ReplaceObjectActionsTest, AStaticChainBecomesBodiesWithoutJoints)
+{
+    convertChainWithHub(false);
+    EXPECT_TRUE(toolsOfSubtree(sceneRoot(), &Tool::isConstraint).empty());
+    EXPECT_TRUE(ScenePhysics::instance().pendingOverlapTests.empty());
 }
 
 } // namespace
