@@ -8,6 +8,7 @@
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/View/GLView.h"
 #include "Scene/Base/ElementKind.h"
+#include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Elements/Decal.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
@@ -127,6 +128,21 @@ TEST_F(ReplaceObjectActionsTest, HierarchyToMeshMergesTheSubtreeIntoOneObject)
     EXPECT_NEAR(enclosedVolume(*mesh), 3.0, 1e-6);
 }
 
+// An object without mesh geometry and without children has nothing to convert: no object is
+// built, the object stays, and no group is left open.
+TEST_F(ReplaceObjectActionsTest, AnObjectWithoutMeshGeometryConvertsToNothing)
+{
+    Tool* curve = sceneRoot()->addChild(newTool(Shared<Element>(new Curve({vec3(0, 0, 0), vec3(1, 1, 0)}, false, 0))));
+    scene.rebuildInstances(false);
+    history.clearCommands();
+    EXPECT_EQ(replaceObjectElement(view, curve, false), nullptr);
+    EXPECT_EQ(replaceObjectWithClay(view, curve, false), nullptr);
+    EXPECT_FALSE(history.lastIsOpenGroup());
+    ASSERT_EQ(sceneRoot()->children.size(), 1u);
+    EXPECT_EQ(sceneRoot()->children.front(), curve);
+    EXPECT_EQ(curve->element()->Type(), ElementKindCurve);
+}
+
 // " Unique" installs a fresh copy even for an element no other object shares; a swept shape's
 // curve parts ask for one, a mesh has none to give.
 TEST_F(ReplaceObjectActionsTest, UniqueGivesEvenALoneObjectACopyOfItsOwn)
@@ -194,6 +210,35 @@ TEST_F(ReplaceObjectActionsTest, ABoneAtItsParentsPlaceBecomesASphericalBody)
     EXPECT_EQ(made->Parent, sceneRoot());
     expectNearMatrix(made->worldMatrix(), translationTransform(dvec3(1, 2, 3)), "at the bones' place");
     EXPECT_EQ(sceneRoot()->children.size(), 2u) << "the cube and the body: both bones went";
+}
+
+// The body's ends are the parent bone's origin (radius 0.5) and the bone's (half its scale): a
+// larger sphere holding the other becomes the first end, in the third dimension, while one apart
+// from it stays the second; z runs from the first end to the second.
+TEST_F(ReplaceObjectActionsTest, ALargerSphereHoldingItsParentsBecomesTheFirstEnd)
+{
+    const struct {
+        const char* name;
+        mat34 bone;
+        vec3 dimensions;
+        dvec3 middle, axis;
+    } cases[] = {
+        {"holding", diagonalTransform(3.0, dvec3(0.1, 0, 0)), vec3(0.5f, 0.05f, 1.5f), dvec3(0.05, 0, 0),
+         dvec3(-1, 0, 0)},
+        {"apart", diagonalTransform(3.0, dvec3(4, 0, 0)), vec3(1.5f, 2.0f, 0.5f), dvec3(2, 0, 0), dvec3(1, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tool* bone = boneUnder(boneUnder(nullptr, mat34()), c.bone);
+        const auto* body = static_cast<const RigidBody*>(replaceBiTool(view, bone, false, false));
+        ASSERT_TRUE(body && body->isRigidBody());
+        EXPECT_EQ(body->isStatic, 1);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(body->dimensions[i], c.dimensions[i], 1e-6) << i;
+        const mat34 world = body->worldMatrix();
+        EXPECT_NEAR(length(world.translation() - c.middle), 0.0, 1e-9) << "the segment's middle";
+        EXPECT_NEAR(length(world.axis(2) - c.axis), 0.0, 1e-9) << "z from the first end to the second";
+    }
 }
 
 // A chain root with two bone children hangs them under a hub: the hub's segment is a sphere, each

@@ -105,25 +105,39 @@ TEST_F(ViewCaptureActionsTest, ADragWithoutExtentCapturesNothing)
 }
 
 // The tilted plane becomes a float texture of its screen bounds: the nearest column 1, the
-// farthest and the background 0; a drag the other way round captures the same rectangle.
+// farthest and the background 0. A drag the other way round captures the same rectangle, and so
+// does one from a press past the view's corner (a view resized under the drag), whose pixels beyond
+// the framebuffer count as background.
 TEST_F(ViewCaptureActionsTest, ATiltedCaptureBecomesTheStampAlphaCroppedToItsBounds)
 {
-    drawCover(true);
-    captureBetween(ActionCaptureAlpha, CAPTURE_TO, CAPTURE_FROM);
-    const Texture2D* alpha = Rendering::instance().Alpha;
-    ASSERT_TRUE(alpha);
-    EXPECT_EQ(alpha->internalFormat, GLenum(GL_R32F));
-    EXPECT_EQ(alpha->format, GLenum(GL_RED));
-    EXPECT_EQ(alpha->wrap, GLenum(GL_CLAMP_TO_BORDER));
-    ASSERT_EQ(alpha->size, (std::vector<int>{COVER_WIDTH, COVER_HEIGHT}));
-    const std::vector<float> texels = texelsOf(*alpha);
-    ASSERT_EQ(texels.size(), size_t(COVER_WIDTH * COVER_HEIGHT));
-    for (int y = 0; y < COVER_HEIGHT; ++y) {
-        EXPECT_FLOAT_EQ(texels[size_t(y * COVER_WIDTH)], 1.0f) << "the nearest column";
-        EXPECT_NEAR(texels[size_t(y * COVER_WIDTH + COVER_WIDTH - 1)], 0.0f, 1e-6) << "the farthest column";
-        EXPECT_NEAR(texels[size_t(y * COVER_WIDTH + 2)], 0.6f, 1e-4);
+    const struct {
+        const char* name;
+        ivec2 from, to;
+    } drags[] = {
+        {"backwards", CAPTURE_TO, CAPTURE_FROM},
+        {"from past the view's corner", ivec2(PRESS_VIEW_WIDTH + 6, PRESS_VIEW_HEIGHT + 4), CAPTURE_FROM},
+    };
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        SetUp();
+        drawCover(true);
+        captureBetween(ActionCaptureAlpha, drag.from, drag.to);
+        const Texture2D* alpha = Rendering::instance().Alpha;
+        ASSERT_TRUE(alpha);
+        EXPECT_EQ(alpha->internalFormat, GLenum(GL_R32F));
+        EXPECT_EQ(alpha->format, GLenum(GL_RED));
+        EXPECT_EQ(alpha->wrap, GLenum(GL_CLAMP_TO_BORDER));
+        ASSERT_EQ(alpha->size, (std::vector<int>{COVER_WIDTH, COVER_HEIGHT}));
+        const std::vector<float> texels = texelsOf(*alpha);
+        ASSERT_EQ(texels.size(), size_t(COVER_WIDTH * COVER_HEIGHT));
+        for (int y = 0; y < COVER_HEIGHT; ++y) {
+            EXPECT_FLOAT_EQ(texels[size_t(y * COVER_WIDTH)], 1.0f) << "the nearest column";
+            EXPECT_NEAR(texels[size_t(y * COVER_WIDTH + COVER_WIDTH - 1)], 0.0f, 1e-6) << "the farthest column";
+            EXPECT_NEAR(texels[size_t(y * COVER_WIDTH + 2)], 0.6f, 1e-4);
+        }
+        EXPECT_EQ(actions.current, actions.selected) << "back to the selected action";
+        TearDown();
     }
-    EXPECT_EQ(actions.current, actions.selected) << "back to the selected action";
 }
 
 // The texture cache's "alpha" is the newest capture; an alpha the cache holds for a file is no
