@@ -2,7 +2,8 @@
 // 10 x 10 x 10 lattice (spacing 1.5) onto the ground, against the engine's bare step of the same
 // world: what the step adds (the walks of the tree, the exclusions, the tools following their
 // bodies) is their difference. Each runs 300 frames of 1/60 s from the drop and reports the median
-// frame. No display needed.
+// frame, in wall time and in the thread's processor time (the steadier figure on shared cores). No
+// display needed.
 
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -35,6 +37,14 @@ void dropLattice(tav::Scene& scene)
                 scene.root->addChild(new tav::RigidBody(tav::ShapeBox, false, 1.0f, Shared<tav::Element>(),
                                                         translationTransform(at), mat34(), tav::Material()));
             }
+}
+
+// The processor time this thread has used, in milliseconds.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1e3 * double(now.tv_sec) + 1e-6 * double(now.tv_nsec);
 }
 
 double median(std::vector<double> values)
@@ -57,15 +67,18 @@ void runFrames(benchmark::State& state, Step step)
         scene.clearScene(false);
         dropLattice(scene);
         scene.stepPhysics(FRAME);
-        std::vector<double> frames;
+        std::vector<double> frames, processorFrames;
         state.ResumeTiming();
         for (int f = 0; f < FRAMES; ++f) {
             const auto start = std::chrono::steady_clock::now();
+            const double processorStart = threadMilliseconds();
             step(scene, physics);
+            processorFrames.push_back(threadMilliseconds() - processorStart);
             frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         state.PauseTiming();
         state.counters["median_frame_ms"] = median(frames);
+        state.counters["median_frame_cpu_ms"] = median(processorFrames);
         state.counters["bodies"] = double(physics.RigidBodies.size());
         scene.clearScene(true);
         physics.destroyWorld();
