@@ -6,6 +6,7 @@
 
 #include "Scene/SceneEditFixtures.h"
 
+#include "Scene/PhysicsWorldReset.h"
 #include "Scene/ScenePhysics.h"
 #include "Scene/Tools/BiTool/BiToolSimple.h"
 #include "Scene/Tools/Physics/Constraint.h"
@@ -28,20 +29,7 @@ protected:
     void TearDown() override
     {
         SceneEditTest::TearDown();
-        physics.destroyWorld();
-        physics.exclusions.clear();
-        physics.pendingOverlapTests.clear();
-        physics.stepBodies.clear();
-        physics.stepEnds.clear();
-        physics.speed = 1.0f;
-        physics.gravity = vec3(0.0f, -10.0f, 0.0f);
-        physics.groundEnabled = true;
-        physics.groundHeight = -10.0f;
-        physics.timeStep = 0.0;
-        physics.exclusionsApplied = false;
-        physics.keepExclusionsOnDetach = false;
-        physics.wakeRequested = false;
-        gPhysicsRunning = true;
+        resetPhysicsWorld(physics);
     }
 
     // A rigid body of the shape under parent (the scene root for null), half extents 0.5.
@@ -68,6 +56,23 @@ protected:
         other->target = reference;
         reference->primary = true;
         other->primary = false;
+    }
+
+    // Two boxes 2 apart along x hinged at the middle, the first end the reference.
+    struct HingedPair {
+        RigidBody* a;
+        RigidBody* b;
+        Constraint* onA;
+        Constraint* onB;
+    };
+    HingedPair hingedPair()
+    {
+        RigidBody* a = body(mat34());
+        RigidBody* b = body(translationTransform(dvec3(2, 0, 0)));
+        Constraint* onA = end(a, JointHinge, translationTransform(dvec3(1, 0, 0)));
+        Constraint* onB = end(b, JointHinge, translationTransform(dvec3(-1, 0, 0)));
+        pair(onA, onB);
+        return {a, b, onA, onB};
     }
 
     // The engine constraint of the joint the end belongs to, whichever end made it.

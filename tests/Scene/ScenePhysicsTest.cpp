@@ -240,11 +240,7 @@ TEST_F(ScenePhysicsTest, UnderAParentOfScaleTwoTheShapeIsTwiceAsLargeAndTheMassT
 TEST_F(ScenePhysicsTest, ABodyIsNeverFreedUnderALiveJoint)
 {
     physics.groundEnabled = false;
-    RigidBody* a = body(mat34());
-    RigidBody* b = body(translationTransform(dvec3(2, 0, 0)));
-    Constraint* onA = end(a, JointHinge, translationTransform(dvec3(1, 0, 0)));
-    Constraint* onB = end(b, JointHinge, translationTransform(dvec3(-1, 0, 0)));
-    pair(onA, onB);
+    const auto [a, b, onA, onB] = hingedPair();
     frames(2);
     ASSERT_NE(jointOf(onA), nullptr);
 

@@ -9,6 +9,7 @@
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFileVersion.h"
+#include "Scene/PhysicsWorldReset.h"
 #include "Scene/ScenePhysics.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/Tools/Physics/Constraint.h"
@@ -33,15 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        physics.destroyWorld();
-        physics.exclusions.clear();
-        physics.stepBodies.clear();
-        physics.stepEnds.clear();
-        physics.speed = 1.0f;
-        physics.gravity = vec3(0.0f, -10.0f, 0.0f);
-        physics.groundEnabled = true;
-        physics.groundHeight = -10.0f;
-        physics.exclusionsApplied = false;
+        resetPhysicsWorld(physics);
         SceneFileTest::TearDown();
     }
 

@@ -227,11 +227,7 @@ TEST_F(ConstraintTest, MovingAnEndOntoAnotherBodyWhileRunningRebuildsTheJoint)
 TEST_F(ConstraintTest, StoringTheStartRebuildsBothEnds)
 {
     physics.groundEnabled = false;
-    RigidBody* a = body(mat34());
-    RigidBody* b = body(translationTransform(dvec3(2, 0, 0)));
-    Constraint* onA = end(a, JointHinge, translationTransform(dvec3(1, 0, 0)));
-    Constraint* onB = end(b, JointHinge, translationTransform(dvec3(-1, 0, 0)));
-    pair(onA, onB);
+    Constraint* onA = hingedPair().onA;
     frames(1);
     const btTypedConstraint* before = jointOf(onA);
     ASSERT_NE(before, nullptr);
