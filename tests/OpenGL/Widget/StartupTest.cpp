@@ -105,8 +105,8 @@ TEST(StartupTest, WindowTurnsOpaqueOnce200MsAfterShowWindow)
     processEventsUntil([&] { return window.windowOpacity() >= 1.0; });
     EXPECT_EQ(window.windowOpacity(), 1.0);
     EXPECT_GE(sinceShow.elapsed(), 195);
-    // Generous: a loaded machine may run the 200 ms timer late; the lower bound is the point.
-    EXPECT_LE(sinceShow.elapsed(), 2000);
+    // Generous: a loaded machine may run the 200 ms timer seconds late; the lower bound is the point.
+    EXPECT_LE(sinceShow.elapsed(), 10000);
     window.grab().save(QCoreApplication::applicationDirPath() + "/startup-window.png");
 
     const int frames = window.viewport()->paintedFrames();
