@@ -42,13 +42,18 @@ const ButtonSignal BUTTON_INPUTS[] = {
 
 } // namespace
 
-GamepadMonitor::GamepadMonitor(QObject* parent) : QObject(parent)
+GamepadMonitor::GamepadMonitor(QObject* parent)
+    : GamepadMonitor(QGamepadManager::instance()->connectedGamepads(), parent)
 {
-    const QList<int> gamepads = QGamepadManager::instance()->connectedGamepads();
-    if (gamepads.isEmpty())
+}
+
+GamepadMonitor::GamepadMonitor(const QList<int>& connectedDeviceIds, QObject* parent) : QObject(parent)
+{
+    if (connectedDeviceIds.isEmpty())
         return;
-    Communicate::instance().log(QString::number(gamepads.size()) + " gamepads connected", Communicate::Information);
-    gamepad = new QGamepad(gamepads.first(), this);
+    Communicate::instance().log(QString::number(connectedDeviceIds.size()) + " gamepads connected",
+                                Communicate::Information);
+    gamepad = new QGamepad(connectedDeviceIds.first(), this);
     for (const ValueInput& input : VALUE_INPUTS) {
         float GamepadInput::*field = input.field;
         connect(gamepad, input.changed, this, [field](double value) { gamepadInput.*field = float(value); });

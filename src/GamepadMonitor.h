@@ -4,6 +4,7 @@
 // GamepadMonitor opens the first gamepad connected at start-up and copies every change it reports
 // into gamepadInput; readers only read the record. A gamepad connected later is not picked up.
 
+#include <QList>
 #include <QObject>
 
 #include <cstdint>
@@ -34,9 +35,12 @@ class GamepadMonitor : public QObject {
     Q_OBJECT
 
 public:
-    // Watches the first connected gamepad, with a log line of how many are connected; without
+    // Watches the first gamepad the gamepad manager lists as connected now, with a log line of how
+    // many are connected (dropped while Communicate's quiet flag is set, which it clears); without
     // one it stays idle and logs nothing.
     explicit GamepadMonitor(QObject* parent = nullptr);
+    // The same for the given list of connected device ids, in the manager's order.
+    GamepadMonitor(const QList<int>& connectedDeviceIds, QObject* parent);
     ~GamepadMonitor() override;
 
 private:
