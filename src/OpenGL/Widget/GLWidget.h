@@ -128,9 +128,13 @@ public:
     // The object menu opens in the GUI's next frame.
     uint8_t menuPending = 0;
     QString typedText;
+    // The GUI draws the keys overlay (KeysOverlay.h).
     uint8_t showKeys = 0;
+    // The Qt key code of the last key press, 0 for none, and when it came in running time; the
+    // overlay sets it back to 0 once it has been shown long enough.
     int32_t lastKey = 0;
     double lastKeyTime = 0.0;
+    // The wheel's last turn as the overlay saw it, in running time, and whether it went up.
     double lastWheelTime = 0.0;
     uint8_t lastWheelUp = 0;
 

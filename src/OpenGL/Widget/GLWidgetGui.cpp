@@ -1,6 +1,7 @@
 // The in-view GUI's frame: the GUI framebuffer cleared, the pointer, the GUI frame's input state and
-// the modifier keys fed in, the frame-wide styles, the toolbar's action window with its sculpt and
-// assemble columns, and the keys released again so that each press lasts one GUI frame.
+// the modifier keys fed in, the frame-wide styles, the keys overlay, the toolbar's action window
+// with its sculpt and assemble columns, and the keys released again so that each press lasts one
+// GUI frame.
 
 #include "Assert.h"
 #include "KeyboardState.h"
@@ -10,6 +11,8 @@
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Widget/KeysOverlay.h"
 
 #include <imgui.h>
 
@@ -41,10 +44,9 @@ void pushToolbarFrameStyle()
 
 ImGuiWindowFlags toolbarWindowFlags()
 {
-    const ImGuiWindowFlags base = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove
-        | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse;
     // A drag or wheel over a tool box canvas turns its object, not the toolbar.
-    return canvasHoveredLastFrame ? base | ImGuiWindowFlags_NoScrollWithMouse : base;
+    return canvasHoveredLastFrame ? tav::GUI_BASE_WINDOW_FLAGS | ImGuiWindowFlags_NoScrollWithMouse
+                                  : tav::GUI_BASE_WINDOW_FLAGS;
 }
 
 // One column in a child of the action window; answers the cursor's height after it.
@@ -119,6 +121,8 @@ bool GLWidget::buildGui()
     UI::newFrame();
 
     pushToolbarFrameStyle();
+    if (!inVR && showKeys)
+        tav::drawKeysOverlay(*this, totalTime);
     if (inVR || showUI) {
         drawActionsWindow(inVR);
         ImGui::PopStyleVar(); // the action window's item spacing

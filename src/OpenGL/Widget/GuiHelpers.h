@@ -8,7 +8,13 @@
 // frame, with a counter that starts at 0. Opening a section closes the group's open one in the
 // next frame, so one section of a group stays open.
 
+#include <imgui.h>
+
 namespace tav {
+
+// The flags of the overlays and the toolbar windows: fixed in place, without title or scroll bars.
+constexpr ImGuiWindowFlags GUI_BASE_WINDOW_FLAGS = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize
+    | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse;
 
 struct AccordionGroup {
     int openSection = -1;    // the section now open, -1 for none
