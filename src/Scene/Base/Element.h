@@ -193,6 +193,7 @@ public:
     int32_t id;
     int64_t changeStamp = 0;
     bool invalid = false; // unusable after a load or repair; the element factory discards it
+    uint8_t transparency = 0; // non-zero draws every instance of the element as transparent
     Box bounds;           // local bounds, filled by the kinds
     vec3 normOffset;
     float normScale = 1.0f;

@@ -146,8 +146,10 @@ public:
     virtual bool releaseElementTemporary();
     // The element when it is a curve, else the curve it is generated from; empty without element.
     virtual Shared<Element> curveElement();
-    // The element's normalised box; the box from -0.1 to 0.1 without element.
-    virtual Box boundingBox();
+    // The element's normalised box; the box from -0.1 to 0.1 without element. The box outlines ask
+    // with `wholeGroup` set while groups are selected as one: a kind that stands for its group
+    // (an SDF group root) then answers the group's box.
+    virtual Box boundingBox(bool wholeGroup = false);
     virtual bool hasControlPoints(int index);
     // M is given in the tool's frame and handed to the element as transform·M·transform⁻¹.
     virtual bool controlPointQuery(int index, const mat34& M);

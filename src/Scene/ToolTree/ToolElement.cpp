@@ -27,7 +27,7 @@ Shared<Element> Tool::curveElement()
     return element()->axisCurve();
 }
 
-Box Tool::boundingBox()
+Box Tool::boundingBox(bool)
 {
     if (!element())
         return Box(dvec3(-0.1, -0.1, -0.1), dvec3(0.1, 0.1, 0.1));

@@ -165,8 +165,7 @@ void InstanceLists::renderMap4(const TRenderState& pass, bool groups, int32_t* d
     renderMap(maps[Emissive], pass, groups, drawNumber);
 }
 
-// The tool's box does not depend on the group option: `groups` is taken for the callers' sake.
-void InstanceLists::renderOBBs(const Map* first, int count, const TRenderState& pass, bool, int32_t* drawNumber)
+void InstanceLists::renderOBBs(const Map* first, int count, const TRenderState& pass, bool groups, int32_t* drawNumber)
 {
     // The passes that bind the material targets draw the boxes white and opaque into them too.
     const bool materialTargets = pass.kind == rtOPAQUE || pass.kind == rtTRANSPARENT;
@@ -186,7 +185,7 @@ void InstanceLists::renderOBBs(const Map* first, int count, const TRenderState& 
     for (const Map* map = first; map != first + count; ++map)
         for (const auto& [program, entry] : *map) {
             Tool& tool = *entry.tool;
-            Box box = tool.boundingBox();
+            Box box = tool.boundingBox(groups);
             const dvec3 size = box.size();
             box.grow(OUTLINE_MARGIN * std::max({size.x, size.y, size.z}));
             const dvec3 grown = box.size();

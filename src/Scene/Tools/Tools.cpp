@@ -25,9 +25,10 @@ struct Placement {
     int passKind;
 };
 
-bool isTransparent(const Tool& tool)
+bool isTransparent(const Tool& tool, const Element* element)
 {
-    return (tool.flags & Tool::FlagTransparent) != 0 || (tool.material.words[3] & ALPHA_BITS) < OPAQUE_ALPHA_WORD;
+    return (element && element->transparency != 0) || (tool.flags & Tool::FlagTransparent) != 0 ||
+           (tool.material.words[3] & ALPHA_BITS) < OPAQUE_ALPHA_WORD;
 }
 
 // The map and pass of a drawn entry; decals are told apart only for element pieces.
@@ -197,8 +198,9 @@ void InstanceLists::runCallbacks()
 
 void InstanceLists::addEntries(int32_t index, bool colorOrPbr, bool showCurves, bool showTransparent, bool showPhysics)
 {
-    Tool* tool = tools[size_t(index)].tool;
-    const bool transparent = isTransparent(*tool);
+    const ToolInstance& row = tools[size_t(index)];
+    Tool* tool = row.tool;
+    const bool transparent = isTransparent(*tool, row.element);
     const bool curve = tool->isCurveObject();
     if (tool->isGroup()) {
         const int map = colorOrPbr && !curve && transparent ? Transparent : Opaque;

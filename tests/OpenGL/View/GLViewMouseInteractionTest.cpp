@@ -785,5 +785,45 @@ TEST_F(GLViewMouseInteractionTest, ARevolutionDrawingsDragPlacesTheAxissSecondCl
     view->axisClickOption = 0;
 }
 
+// The same drawing through whole presses and releases: the press places the axis's first point
+// (1), the drag its second (2), the release closes the axis (3) and keeps the drawing going; the
+// next press and drag draw stroke points while the two axis points stay.
+TEST_F(GLViewMouseInteractionTest, ARevolutionDrawingsAxisCountsOneTwoThreeAcrossReleasesThenDraws)
+{
+    const std::unique_ptr<Tool> palette(
+        new Tool(Shared<Element>(new Revoluton(Shared<Curve>(new Curve()), Shared<Curve>(new Curve()), mat34())),
+                 mat34(), mat34(), Material()));
+    box.activeTool = palette.get();
+    const int32_t savedCreation = creationMode;
+    creationMode = CreationRevolutionDraw;
+    view->axisClickOption = 1;
+    ActStruct::instance().setAction(ActionDraw);
+    const ivec2 at = pixelOf(objects.cube);
+
+    pointerTo(at);
+    pointerTo(at, true);
+    EXPECT_EQ(view->interacting, 1);
+    pointerTo(at + ivec2(3, 0), true);
+    EXPECT_EQ(view->interacting, 2);
+    pointerTo(at + ivec2(3, 0));
+    EXPECT_EQ(view->interacting, 3) << "the release closes the axis";
+    EXPECT_EQ(ActStruct::instance().current, ActionDraw);
+    ASSERT_EQ(view->gesture.picks.size(), 2u);
+    EXPECT_TRUE(view->gesture.hasNoStrokes());
+
+    pointerTo(at + ivec2(0, 3));
+    pointerTo(at + ivec2(0, 3), true);
+    pointerTo(at + ivec2(2, 5), true);
+    EXPECT_EQ(view->interacting, 3);
+    EXPECT_EQ(view->gesture.picks.size(), 2u) << "the axis keeps its two points";
+    ASSERT_FALSE(view->gesture.hasNoStrokes()) << "the second press draws";
+    EXPECT_GE(view->gesture.strokes.front().picks.size(), 2u);
+
+    pointerTo(at + ivec2(2, 5));
+    view->resetInteraction();
+    creationMode = savedCreation;
+    view->axisClickOption = 0;
+}
+
 } // namespace
 } // namespace tav::test

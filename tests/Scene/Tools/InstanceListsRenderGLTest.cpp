@@ -241,6 +241,28 @@ TEST_F(InstanceListsRenderTest, BoxOutlinesOfEveryEntryWithShowOBB)
     }
 }
 
+// A tool that stands for its group (an SDF root) answers the group's box while groups are
+// selected as one: the outlines ask each tool with the group option of the pass.
+TEST_F(InstanceListsRenderTest, BoxOutlinesAskForTheBoxWithTheGroupOption)
+{
+    struct GroupBoxTool : Tool {
+        using Tool::Tool;
+        Box boundingBox(bool wholeGroup = false) override
+        {
+            askedWithGroups.push_back(wholeGroup);
+            return Tool::boundingBox(wholeGroup);
+        }
+        std::vector<bool> askedWithGroups;
+    };
+    auto* tool = static_cast<GroupBoxTool*>(root->addChild(new GroupBoxTool(Shared<Element>(), mat34(), mat34(), Material())));
+    rebuild();
+    Rendering::instance().ShowOBB = true;
+    bindLayers();
+    for (bool groups : {true, false})
+        renderInstanceLists(lists, TRenderState(rtSIMPLE), groups, &Rendering::instance().ObjectIndex);
+    EXPECT_EQ(tool->askedWithGroups, (std::vector<bool>{true, false}));
+}
+
 // A square has no thickness, yet its outline is drawn: the margin makes its box non-empty. The
 // square ends at pixel 51.2, its outline (1.5 % further out) runs through column 51.
 TEST_F(InstanceListsRenderTest, AFlatBoxIsStillOutlined)

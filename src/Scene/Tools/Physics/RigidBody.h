@@ -130,7 +130,7 @@ public:
     vec4 effectiveDimensions() const;
     // (x, y, z, r) at the body's scale as the engine shape takes them.
     vec4 shapeDimensions() const;
-    Box boundingBox() override;
+    Box boundingBox(bool wholeGroup = false) override;
 
     // ---- drawing (RigidBodyRender.cpp) -------------------------------------------------------
     Shader* selectShader(Element* carried, const TRenderState& pass) override;

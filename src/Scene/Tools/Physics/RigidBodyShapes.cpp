@@ -135,7 +135,7 @@ vec4 RigidBody::shapeDimensions() const
     return d;
 }
 
-Box RigidBody::boundingBox()
+Box RigidBody::boundingBox(bool)
 {
     const vec4 e = effectiveDimensions();
     const double x = e.x, y = e.y, z = e.z, r = e.w;
