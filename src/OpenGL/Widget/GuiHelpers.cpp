@@ -1,6 +1,7 @@
 #include "OpenGL/Widget/GuiHelpers.h"
 
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/Passes/Rendering.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -71,5 +72,7 @@ bool closePopupOnRequest()
 }
 
 void shiftCursorX(int offset) { ImGui::SetCursorPosX(ImGui::GetCursorPosX() + float(offset)); }
+
+std::string viewModeName(int32_t style) { return std::string("RENDER ") + Rendering::styleName(style); }
 
 } // namespace tav

@@ -8,6 +8,9 @@
 // frame, with a counter that starts at 0. Opening a section closes the group's open one in the
 // next frame, so one section of a group stays open.
 
+#include <cstdint>
+#include <string>
+
 namespace tav {
 
 struct AccordionGroup {
@@ -40,5 +43,8 @@ bool closePopupOnRequest();
 
 // Moves the drawing cursor horizontally by the offset in pixels.
 void shiftCursorX(int offset);
+
+// The caption of a render style: "RENDER " and the style's name ("RENDER MATCAP").
+std::string viewModeName(int32_t style);
 
 } // namespace tav
