@@ -4,6 +4,7 @@
 // library reports no hover for an item submitted disabled.
 
 #include "OpenGL/Gui/Gui.h"
+#include "OpenGL/Widget/GuiHelpers.h"
 
 #include "Scene/Base/Action.h"
 
@@ -27,8 +28,6 @@ constexpr ImU32 HIGHLIGHT_COLOUR = 0xff01c5fd; // underlines, hovered entry labe
 constexpr ImU32 CHECKED_HOVERED_TEXT_COLOUR = 0xff02ffc5;
 constexpr ImU32 HOVERED_TEXT_COLOUR = 0xff99ff99;
 constexpr float POPUP_LABEL_WIDTH = 200.0f;
-constexpr float TOOLTIP_PADDING = 8.0f;
-constexpr float TOOLTIP_WRAP_FONT_SIZES = 25.0f;
 const ImVec2 SHORT_TEXT_PADDING(9.0f, 9.0f);
 const ImVec4 ICON_BACKGROUND(0.2f, 0.2f, 0.2f, 0.0f);
 const ImVec4 ICON_TINT(1.0f, 1.0f, 1.0f, 1.0f);
@@ -46,24 +45,6 @@ void pushButtonColours(const ImVec4& colour)
 {
     for (ImGuiCol part : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive})
         ImGui::PushStyleColor(part, colour);
-}
-
-// The hover of the item just drawn; with the tooltips on and a text, its tooltip shows too.
-bool hoveredWithTooltip(const std::string& text, ImGuiHoveredFlags flags)
-{
-    const bool isHovered = ImGui::IsItemHovered(flags);
-    if (isHovered && tooltipsEnabled && !text.empty()) {
-        ImGui::PushStyleColor(ImGuiCol_PopupBg, tooltipBackground);
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(TOOLTIP_PADDING, TOOLTIP_PADDING));
-        ImGui::BeginTooltip();
-        ImGui::PushTextWrapPos(ImGui::GetFontSize() * TOOLTIP_WRAP_FONT_SIZES);
-        ImGui::TextUnformatted(text.c_str());
-        ImGui::PopTextWrapPos();
-        ImGui::EndTooltip();
-        ImGui::PopStyleVar();
-        ImGui::PopStyleColor();
-    }
-    return isHovered;
 }
 
 // A menu face's marker in its bottom-right corner: a dark triangle under a light one.
@@ -167,7 +148,7 @@ int uiImageButton::drawButton(const std::string& tooltip, int style, bool showCh
 
     if (dimmed) {
         if (!popupEntry)
-            hoveredWithTooltip(name + tooltip, hoverFlags);
+            tav::itemTooltip(name + tooltip, tav::TOOLTIP_WRAP_FONT_SIZES, hoverFlags);
         return popupEntry && iconHovered ? ButtonHovered : ButtonNotHovered;
     }
     bool isHovered = false;
@@ -175,7 +156,7 @@ int uiImageButton::drawButton(const std::string& tooltip, int style, bool showCh
         isHovered = iconHovered || ImGui::IsItemHovered(0);
         hovered = isHovered;
     } else {
-        isHovered = hoveredWithTooltip(name + tooltip, 0);
+        isHovered = tav::itemTooltip(name + tooltip);
         if (isHovered || style > ButtonStyleDimmed)
             underlineItem();
     }
@@ -215,7 +196,7 @@ int uiTextButton::drawButton(const std::string& tooltip, int, bool)
     if (!enabled)
         return ButtonNotHovered;
 
-    hovered = hoveredWithTooltip(ownText ? tooltip + name : tooltip, 0);
+    hovered = tav::itemTooltip(ownText ? tooltip + name : tooltip);
     const bool pressed = hovered && available() && uiPressHappened();
     if (pressed)
         click();

@@ -56,6 +56,13 @@ Texture* cached(const char* path) { return TextureManager::instance().get(path, 
 
 } // namespace
 
+const char* Rendering::styleName(int32_t style)
+{
+    static const char* const names[] = {"FLAT",  "DEPTH", "IDS", "NORMALS", "SHADED", "MATCAP",
+                                        "COLOR", "PBR",   "COUNT", "SHADOW", "END"};
+    return style >= FLAT && style <= END ? names[style] : "";
+}
+
 Rendering::Rendering()
 {
     // Made first, so that it outlives the layers the groups may still hold at exit.

@@ -70,6 +70,8 @@ public:
         SHADOW = 9,
         END = 10,
     };
+    // The style's name in capitals ("MATCAP"); empty outside FLAT..END.
+    static const char* styleName(int32_t style);
 
     // The shader-layer groups.
     enum Group : int { PRE_SCENE = 0, POST_SCENE = 1, POST_COMPOSIT = 2, FINAL = 3, GROUPS = 4 };

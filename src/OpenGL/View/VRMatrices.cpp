@@ -131,3 +131,21 @@ double vrTwoHandTransform(const HmdMatrix4f& prevA, const HmdMatrix4f& prevB, co
     out.setLinear(M0 *= M1);
     return s;
 }
+
+vec2 vrPanelPointer(const HmdMatrix4f& panel, const vec3& placement, const HmdMatrix4f& controller)
+{
+    constexpr double PANEL_PIXELS = 512.0;
+    constexpr double PARALLEL_LIMIT = 1e-5;
+    const dvec3 normal = matrixColumn(panel, 2);
+    const dvec3 along = matrixColumn(controller, 2);
+    const double facing = dot(normal, along);
+    if (std::fabs(facing) < PARALLEL_LIMIT)
+        return vec2(-1.0f, -1.0f);
+    const dvec3 origin = matrixColumn(controller, 3), panelOrigin = matrixColumn(panel, 3);
+    // The ray runs along minus the third axis: origin - t * along meets the plane at this t.
+    const double t = dot(normal, origin - panelOrigin) / facing;
+    const dvec3 relative = origin - along * t - panelOrigin;
+    const double u = dot(relative, matrixColumn(panel, 0)) / double(placement.z) + double(placement.x);
+    const double v = dot(relative, matrixColumn(panel, 1)) / double(placement.z) + double(placement.y);
+    return vec2(float(u * PANEL_PIXELS), float((1.0 - v) * PANEL_PIXELS));
+}

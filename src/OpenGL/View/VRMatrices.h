@@ -35,6 +35,12 @@ inline mat34 ovrMatrixToMat34(const float (&M)[4][4])
     return r;
 }
 
+// Where the controller's ray meets the in-headset panel, in the panel's 512 x 512 GUI pixels: the
+// ray runs from the controller along minus its third axis; the panel lies in the x-y plane of its
+// pose, its quad spanning size · ((0, 0) − offset) to size · ((1, 1) − offset) with `placement` =
+// (x offset, y offset, size), texture v up. (−1, −1) for a ray parallel to the panel.
+vec2 vrPanelPointer(const HmdMatrix4f& panel, const vec3& placement, const HmdMatrix4f& controller);
+
 // The rotation of the pose's quaternion in the 3x3 part, its position in the fourth column.
 HmdMatrix4f poseMatrix(const tav::HmdPose& pose);
 // The inner pose (relative to the outer one) in the outer pose's space: an eye's pose from the

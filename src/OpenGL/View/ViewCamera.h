@@ -35,6 +35,22 @@ struct ViewCamera {
         orientation = dmat3Multiply(rotationY(yaw), rotationX(pitch));
     }
 
+    // Switches the camera mode; without `force` an unchanged mode does nothing. Entering the
+    // yaw-pitch mode takes the yaw and pitch of the current orientation and rebuilds it from them
+    // alone, so any roll is dropped.
+    void setMode(int32_t newMode, bool force)
+    {
+        if (!force && newMode == mode)
+            return;
+        mode = newMode;
+        if (mode != 1)
+            return;
+        const double* m = orientation.m;
+        yaw = std::atan2(m[6], m[0]);
+        pitch = std::atan2(m[5], m[4]);
+        updateFromYawPitch();
+    }
+
     // Turns the camera: mode 1 adds b to the yaw and a to the pitch; mode 0 turns the orientation
     // further by a about x, then b about y, then c about z; any other mode does nothing.
     void rotateBy(double a, double b, double c)

@@ -186,6 +186,11 @@ protected:
 public:
     // The GUI scale after a zoom step: the magnification 1 / uiScale moves by step within 1 .. 4.
     static float zoomedUIScale(float uiScaleNow, float step);
+    // The GUI's pointer before its frame: the view's pointer sample in GUI pixels and the widget's
+    // held buttons; while the view has lost the focus the pointer is nowhere and the buttons stay
+    // until one the GUI holds is released; in the headset the right controller's ray on the panel
+    // and the triggers.
+    void updateGuiInput();
 
 private:
     // The parts of the key handler: the GUI's text and keys, F5 and F12 (which work in the GUI
@@ -228,8 +233,6 @@ private:
     void bindWindowFramebuffer();
     // A popup is open or the GUI took the pointer this frame.
     bool guiOwnsPointer() const;
-    // The GUI's pointer: the view's pointer sample in GUI pixels, the widget's held buttons.
-    void updateGuiInput();
     void composeGui();
     // The GUI's image into the in-headset panel's target, which the headset frame shows.
     void showGuiOnPanel();

@@ -9,6 +9,7 @@
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
+#include "OpenGL/View/VRMatrices.h"
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
@@ -21,6 +22,8 @@
 
 namespace {
 
+// A controller trigger pulled further than this holds its button down.
+constexpr float VR_TRIGGER_PRESSED = 0.5f;
 constexpr float ACTIONS_WINDOW_WIDTH = 76.0f;
 constexpr float ACTIONS_WINDOW_WIDTH_VR = 264.0f;
 constexpr float TOOLBAR_COLUMN_WIDTH = 36.0f;
@@ -87,6 +90,26 @@ void drawActionsWindow(bool inVR)
 void GLWidget::updateGuiInput()
 {
     ImGuiIO& io = ImGui::GetIO();
+    const tav::VR_STRUCT& display = tav::VR_STRUCT::instance();
+    if (display.active) {
+        // In the headset the right controller points at the panel and its triggers click.
+        const vec2 p = vrPanelPointer(display.panelMatrix, display.panelPlacement, display.rightHand);
+        io.MousePos = ImVec2(p.x, p.y);
+        io.MouseDown[0] = display.inputState.indexTrigger[0] > VR_TRIGGER_PRESSED;
+        io.MouseDown[1] = display.inputState.indexTrigger[1] > VR_TRIGGER_PRESSED;
+        io.MouseDown[2] = false;
+        io.MouseWheel = display.inputState.thumbstick[0].y;
+        return;
+    }
+    // Without the focus the GUI sees the pointer nowhere, its buttons held as they were, until a
+    // button it holds is released, so that a drag begun in a panel still ends there.
+    bool releasedWhileHeld = false;
+    for (size_t b = 0; b < mouseButtons.size(); ++b)
+        releasedWhileHeld = releasedWhileHeld || (!mouseButtons[b] && io.MouseDown[b]);
+    if (view->focusLost && !releasedWhileHeld) {
+        io.MousePos = ImVec2(-1.0f, -1.0f);
+        return;
+    }
     const vec2 p = tav::rawPointerState.current * (effectiveUIScale() / view->resolutionScale);
     io.MousePos = ImVec2(p.x, p.y);
     for (size_t b = 0; b < mouseButtons.size(); ++b)

@@ -1,6 +1,7 @@
 #include "OpenGL/Widget/GuiHelpers.h"
 
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/Passes/Rendering.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -71,5 +72,25 @@ bool closePopupOnRequest()
 }
 
 void shiftCursorX(int offset) { ImGui::SetCursorPosX(ImGui::GetCursorPosX() + float(offset)); }
+
+bool itemTooltip(const std::string& text, float wrapFontSizes, int hoveredFlags)
+{
+    constexpr float TOOLTIP_PADDING = 8.0f;
+    const bool isHovered = ImGui::IsItemHovered(hoveredFlags);
+    if (isHovered && tooltipsEnabled && !text.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_PopupBg, tooltipBackground);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(TOOLTIP_PADDING, TOOLTIP_PADDING));
+        ImGui::BeginTooltip();
+        ImGui::PushTextWrapPos(ImGui::GetFontSize() * wrapFontSizes);
+        ImGui::TextUnformatted(text.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::EndTooltip();
+        ImGui::PopStyleVar();
+        ImGui::PopStyleColor();
+    }
+    return isHovered;
+}
+
+std::string viewModeName(int32_t style) { return std::string("RENDER ") + Rendering::styleName(style); }
 
 } // namespace tav

@@ -10,6 +10,9 @@
 
 #include <imgui.h>
 
+#include <cstdint>
+#include <string>
+
 namespace tav {
 
 // The flags of the overlays and the toolbar windows: fixed in place, without title or scroll bars.
@@ -46,5 +49,15 @@ bool closePopupOnRequest();
 
 // Moves the drawing cursor horizontally by the offset in pixels.
 void shiftCursorX(int offset);
+
+// The panels' tooltips wrap at this many font sizes.
+constexpr float TOOLTIP_WRAP_FONT_SIZES = 25.0f;
+
+// After a widget: whether it is hovered (by `hoveredFlags`), and then, with the tooltips on and a
+// text, its tooltip in the UI's tooltip colour, wrapped at `wrapFontSizes` font sizes.
+bool itemTooltip(const std::string& text, float wrapFontSizes = TOOLTIP_WRAP_FONT_SIZES, int hoveredFlags = 0);
+
+// The caption of a render style: "RENDER " and the style's name ("RENDER MATCAP").
+std::string viewModeName(int32_t style);
 
 } // namespace tav

@@ -168,5 +168,25 @@ TEST(VREyeViewTest, AnEyePoseIsTheHeadPoseFollowedByTheEyeOffset)
     EXPECT_NEAR(eye.orientation.w, half, 1e-6);
 }
 
+// The right controller's ray on the panel: aimed at the panel quad's centre from in front it gives
+// the middle of the 512-pixel GUI surface, aimed at its top-left corner (0, 0); turned to lie
+// along the panel it meets nothing.
+TEST(VRMatricesTest, TheControllersRayMeetsThePanelInGuiPixels)
+{
+    const vec3 placement(0.0f, 0.4f, 0.7f); // x and y offset, size
+    const HmdMatrix4f panel = controller(vec3(1.0f, 2.0f, 3.0f));
+    const vec3 centre(1.0f + 0.7f * 0.5f, 2.0f + 0.7f * (0.5f - 0.4f), 3.0f);
+    const vec2 middle = vrPanelPointer(panel, placement, controller(centre + vec3(0.0f, 0.0f, 2.0f)));
+    EXPECT_NEAR(middle.x, 256.0f, 1e-3f);
+    EXPECT_NEAR(middle.y, 256.0f, 1e-3f);
+    const vec3 topLeft(1.0f, 2.0f + 0.7f * (1.0f - 0.4f), 3.0f);
+    const vec2 corner = vrPanelPointer(panel, placement, controller(topLeft + vec3(0.0f, 0.0f, 0.5f)));
+    EXPECT_NEAR(corner.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(corner.y, 0.0f, 1e-3f);
+    const vec2 parallel = vrPanelPointer(panel, placement, controller(centre, 1.57079632679f));
+    EXPECT_EQ(parallel.x, -1.0f);
+    EXPECT_EQ(parallel.y, -1.0f);
+}
+
 } // namespace
 } // namespace tav::test

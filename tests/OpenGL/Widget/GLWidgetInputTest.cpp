@@ -6,6 +6,7 @@
 
 #include "KeyboardState.h"
 #include "Math/Angles.h"
+#include "OpenGL/Gui/GuiFrameFixture.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Input/TouchState.h"
 #include "OpenGL/View/GLView.h"
@@ -414,6 +415,31 @@ TEST_F(GLWidgetInputTest, LosingTheFocusReleasesTheButtonsAndGainingItLeavesTheP
     EXPECT_EQ(heldButtons(), (HeldMouseButtons{false, false, false}));
     EXPECT_EQ(view().focusLost, 0);
     EXPECT_EQ(view().pointerElsewhere, 1);
+}
+
+// Without the focus the GUI sees the pointer nowhere and keeps its buttons, until a button it
+// holds is let go: that frame gives it the pointer and the release, so a drag in a panel ends.
+TEST_F(GLWidgetInputTest, WithoutTheFocusTheGuiKeepsItsButtonsUntilOneItHoldsIsReleased)
+{
+    ImGuiContext* gui = createHeadlessGui(ImVec2(800, 600));
+    rawPointerState.update(40, 30, 0, 0, 0);
+    widget.mouseButtons = {true, false, false};
+    widget.updateGuiInput();
+    EXPECT_TRUE(ImGui::GetIO().MouseDown[0]);
+
+    view().focusLost = 1;
+    widget.mouseButtons = {true, true, false};
+    widget.updateGuiInput();
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, -1.0f);
+    EXPECT_TRUE(ImGui::GetIO().MouseDown[0]);
+    EXPECT_FALSE(ImGui::GetIO().MouseDown[1]) << "a press without the focus does not reach the GUI";
+
+    widget.mouseButtons = {false, false, false};
+    widget.updateGuiInput();
+    EXPECT_FALSE(ImGui::GetIO().MouseDown[0]) << "the held button's release does";
+    EXPECT_GE(ImGui::GetIO().MousePos.x, 0.0f);
+    view().focusLost = 0;
+    ImGui::DestroyContext(gui);
 }
 
 } // namespace
