@@ -352,6 +352,29 @@ protected:
         return names;
     }
 
+    // A revolution drawing whose axis is placed by clicks, its palette tool in the box; answers the
+    // cube's pixel, where the drawing starts. endRevolutionDrawing lets go of the pointer and puts
+    // the creation mode and the click option back.
+    ivec2 beginRevolutionDrawing()
+    {
+        revolutionTool.reset(
+            new Tool(Shared<Element>(new Revoluton(Shared<Curve>(new Curve()), Shared<Curve>(new Curve()), mat34())),
+                     mat34(), mat34(), Material()));
+        box.activeTool = revolutionTool.get();
+        savedCreationMode = creationMode;
+        creationMode = CreationRevolutionDraw;
+        view->axisClickOption = 1;
+        ActStruct::instance().setAction(ActionDraw);
+        return pixelOf(objects.cube);
+    }
+    void endRevolutionDrawing(ivec2 at)
+    {
+        pointerTo(at);
+        view->resetInteraction();
+        creationMode = savedCreationMode;
+        view->axisClickOption = 0;
+    }
+
     // The table of the press, drag and release rows.
     static std::vector<PointerRow> pointerRows();
     static PointerRow orientationRow(const char* what, uint16_t before, uint16_t after);
@@ -367,6 +390,8 @@ protected:
     mat34 keptSecondMatrix;
     Material keptMaterial;
     vec3 keptAxis;
+    std::unique_ptr<Tool> revolutionTool;
+    int32_t savedCreationMode = 0;
 
 private:
     struct {
@@ -751,15 +776,7 @@ TEST_F(GLViewMouseInteractionTest, TheStickyModeKeepsTheActionWhileTheFirstButto
 // moving that one.
 TEST_F(GLViewMouseInteractionTest, ARevolutionDrawingsDragPlacesTheAxissSecondClickedPoint)
 {
-    const std::unique_ptr<Tool> palette(
-        new Tool(Shared<Element>(new Revoluton(Shared<Curve>(new Curve()), Shared<Curve>(new Curve()), mat34())),
-                 mat34(), mat34(), Material()));
-    box.activeTool = palette.get();
-    const int32_t savedCreation = creationMode;
-    creationMode = CreationRevolutionDraw;
-    view->axisClickOption = 1;
-    ActStruct::instance().setAction(ActionDraw);
-    const ivec2 at = pixelOf(objects.cube);
+    const ivec2 at = beginRevolutionDrawing();
 
     pointerTo(at);
     pointerTo(at, true);
@@ -779,10 +796,7 @@ TEST_F(GLViewMouseInteractionTest, ARevolutionDrawingsDragPlacesTheAxissSecondCl
     EXPECT_GT(view->gesture.picks[1].position.y, second.y) << "the second point follows the pointer";
     EXPECT_TRUE(view->gesture.hasNoStrokes());
 
-    pointerTo(at + ivec2(3, 3));
-    view->resetInteraction();
-    creationMode = savedCreation;
-    view->axisClickOption = 0;
+    endRevolutionDrawing(at + ivec2(3, 3));
 }
 
 // The same drawing through whole presses and releases: the press places the axis's first point
@@ -790,15 +804,7 @@ TEST_F(GLViewMouseInteractionTest, ARevolutionDrawingsDragPlacesTheAxissSecondCl
 // next press and drag draw stroke points while the two axis points stay.
 TEST_F(GLViewMouseInteractionTest, ARevolutionDrawingsAxisCountsOneTwoThreeAcrossReleasesThenDraws)
 {
-    const std::unique_ptr<Tool> palette(
-        new Tool(Shared<Element>(new Revoluton(Shared<Curve>(new Curve()), Shared<Curve>(new Curve()), mat34())),
-                 mat34(), mat34(), Material()));
-    box.activeTool = palette.get();
-    const int32_t savedCreation = creationMode;
-    creationMode = CreationRevolutionDraw;
-    view->axisClickOption = 1;
-    ActStruct::instance().setAction(ActionDraw);
-    const ivec2 at = pixelOf(objects.cube);
+    const ivec2 at = beginRevolutionDrawing();
 
     pointerTo(at);
     pointerTo(at, true);
@@ -819,10 +825,7 @@ TEST_F(GLViewMouseInteractionTest, ARevolutionDrawingsAxisCountsOneTwoThreeAcros
     ASSERT_FALSE(view->gesture.hasNoStrokes()) << "the second press draws";
     EXPECT_GE(view->gesture.strokes.front().picks.size(), 2u);
 
-    pointerTo(at + ivec2(2, 5));
-    view->resetInteraction();
-    creationMode = savedCreation;
-    view->axisClickOption = 0;
+    endRevolutionDrawing(at + ivec2(2, 5));
 }
 
 } // namespace
