@@ -1,4 +1,4 @@
-#include "OpenGL/Widget/TextEditor.h"
+#include "OpenGL/Gui/TextEditor.h"
 
 namespace {
 

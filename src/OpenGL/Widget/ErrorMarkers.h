@@ -2,7 +2,7 @@
 
 // Compiler messages as per-line markers of the code editor.
 
-#include "OpenGL/Widget/TextEditor.h"
+#include "OpenGL/Gui/TextEditor.h"
 
 #include <string>
 
