@@ -5,6 +5,7 @@
 
 #include "Assert.h"
 #include "KeyboardState.h"
+#include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/View/GLView.h"
@@ -28,6 +29,7 @@ constexpr float ACTIONS_WINDOW_WIDTH = 76.0f;
 constexpr float ACTIONS_WINDOW_WIDTH_VR = 264.0f;
 constexpr float TOOLBAR_COLUMN_WIDTH = 36.0f;
 constexpr float ASSEMBLE_COLUMN_X = 40.0f;
+constexpr float TOOLS_WINDOW_WIDTH = 180.0f;
 const ImVec2 TOOLBAR_ITEM_SPACING(4.0f, 4.0f);
 
 // The style the toolbar windows are drawn in: transparent buttons and square tabs, the windows'
@@ -82,6 +84,27 @@ void drawActionsWindow(bool inVR)
     tav::gActionsWindowHeight = int32_t(tallest);
     ImGui::End();
     ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar();
+}
+
+// "wTools" along the right edge, 180 wide: the Create tab's page holds the five tool boxes, the Tool
+// box opened at the first frame.
+void drawToolsWindow()
+{
+    UI& ui = UI::instance();
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - TOOLS_WINDOW_WIDTH, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(TOOLS_WINDOW_WIDTH, io.DisplaySize.y), ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::Begin("wTools", nullptr, toolbarWindowFlags());
+    if (const uiButton* create = ui.button("CreateTab"); create && create->checked) {
+        ImGui::BeginChild("tTabCreate", ImVec2(0, 0), false, toolbarWindowFlags());
+        ImGui::SetNextItemOpen(true, ImGuiCond_Once);
+        for (uiToolBox* box : ui.toolBoxes)
+            box->draw(true);
+        ImGui::EndChild();
+    }
+    ImGui::End();
     ImGui::PopStyleVar();
 }
 
@@ -148,6 +171,7 @@ bool GLWidget::buildGui()
         tav::drawKeysOverlay(*this, totalTime);
     if (inVR || showUI) {
         drawActionsWindow(inVR);
+        drawToolsWindow();
         ImGui::PopStyleVar(); // the action window's item spacing
     }
     ImGui::PopStyleColor(FRAME_STYLE_COLOURS);
@@ -157,6 +181,7 @@ bool GLWidget::buildGui()
     typedText.clear();
     for (size_t i = 0; i < GUI_KEYS.size(); ++i)
         io.KeysDown[io.KeyMap[i]] = false;
+    tav::keyboardState.guiTextInput = io.WantTextInput;
     UI::endFrame();
     return true;
 }

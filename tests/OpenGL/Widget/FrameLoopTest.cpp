@@ -4,6 +4,8 @@
 // framebuffer's size.
 
 #include "Communicate.h"
+#include "KeyboardState.h"
+#include "PlatformKeyboard.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Passes/Rendering.h"
@@ -63,6 +65,22 @@ void noteGuiFrame()
     const ImGuiContext& gui = *ImGui::GetCurrentContext();
     guiFramesBeforeAction = gui.FrameCount;
     guiFrameEndedBeforeAction = gui.FrameCountEnded == gui.FrameCount;
+}
+
+// A key that goes down after one frame, and how it reads after the next: polled once in that frame,
+// it is newly pressed.
+constexpr int32_t POLLED_KEY = 0x41;
+KeyPair keyAfterNextFrame;
+bool keyRead = false;
+void readPolledKey()
+{
+    keyAfterNextFrame = keyboardState.keys[POLLED_KEY];
+    keyRead = true;
+}
+void pressPolledKey()
+{
+    setPlatformKey(POLLED_KEY, true);
+    uiActionQueue.push_back(readPolledKey);
 }
 
 // A shown main window with its first frames drawn; the scene is emptied afterwards.
@@ -462,6 +480,28 @@ TEST_F(FrameLoopTest, AWornHeadsetMirrorsIntoTheWindowAndShowsTheGuiOnItsPanel)
     viewport()->makeCurrent();
     fake.reset();
     viewport()->doneCurrent();
+}
+
+// The keys advance by one poll a frame: in the view's update, or in the GUI build while a menu is
+// open.
+TEST_F(FrameLoopTest, TheKeyboardIsPolledOnceAFrameWhetherOrNotAMenuIsOpen)
+{
+    for (const bool menu : {false, true}) {
+        SCOPED_TRACE(menu);
+        menuOpen = menu;
+        keyRead = false;
+        uiActionQueue.push_back(pressPolledKey);
+        QElapsedTimer clock;
+        clock.start();
+        while (!keyRead && clock.elapsed() < 30000)
+            waitForFrames(viewport(), 1);
+        ASSERT_TRUE(keyRead);
+        EXPECT_EQ(keyAfterNextFrame.previous, 0);
+        EXPECT_EQ(keyAfterNextFrame.current, 1);
+        setPlatformKey(POLLED_KEY, false);
+        menuOpen = false;
+        waitForFrames(viewport(), 2);
+    }
 }
 
 } // namespace

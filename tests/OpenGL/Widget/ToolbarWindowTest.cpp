@@ -5,7 +5,12 @@
 // handler before the new one's; the grab shows the faces and the popup rows.
 
 #include "Communicate.h"
+#include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/View/ToolView.h"
+#include "Scene/Base/Action.h"
+#include "TextHelpers.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -249,6 +254,155 @@ TEST_F(ToolbarWindowTest, TheGrabShowsTheFacesAndThePopupRows)
             labelSeen = standsOut(ImVec2(x, start.y + TEXT_ROW * (float(row) + 0.5f)));
         EXPECT_TRUE(labelSeen) << "row " << row;
     }
+}
+
+// The tool boxes' child window of "wTools", where the Create tab draws them.
+ImGuiWindow* createTab()
+{
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (std::string(window->Name).rfind("wTools/tTabCreate", 0) == 0)
+            return window;
+    return nullptr;
+}
+
+// The Tool box's and the open Item box's parts, in GUI pixels: the header is one frame high and
+// followed by the toolbar's item spacing; the group is the command column, the canvas and the
+// transform column, 25 + 128 + 25 wide and 128 high.
+struct BoxLayout {
+    ImVec2 groupMin;
+    ImVec2 button(int row) const { return ImVec2(groupMin.x + 12.5f, groupMin.y + 25.0f * float(row) + 12.5f); }
+    ImVec2 canvas() const { return ImVec2(groupMin.x + 25.0f + 64.0f, groupMin.y + 64.0f); }
+};
+BoxLayout toolBoxLayout()
+{
+    const ImGuiWindow* tab = createTab();
+    EXPECT_NE(tab, nullptr);
+    const float header = ImGui::GetFrameHeight() + 4.0f;
+    return {tab ? ImVec2(tab->Pos.x, tab->Pos.y + header) : ImVec2()};
+}
+BoxLayout itemBoxLayout()
+{
+    const BoxLayout tool = toolBoxLayout();
+    const float header = ImGui::GetFrameHeight() + 4.0f;
+    return {ImVec2(tool.groupMin.x, tool.groupMin.y + 128.0f + header)};
+}
+
+// Whether the last GUI frame drew a vertex of this colour inside the rectangle.
+bool drewColourIn(ImU32 colour, ImVec2 min, ImVec2 max)
+{
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; data && l < data->CmdListsCount; ++l)
+        for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+            if (v.col == colour && v.pos.x >= min.x && v.pos.x <= max.x && v.pos.y >= min.y && v.pos.y <= max.y)
+                return true;
+    return false;
+}
+
+// A box's pick ends through the main window's unpick receiver: a finished pick returns to the code
+// before it; a selector pressed during the pick, or a palette opened from a box, keeps its code.
+TEST_F(ToolbarWindowTest, AnEndedPickReturnsToThePreviousCodeOnlyWhileThePickIsSelected)
+{
+    ActStruct& actions = ActStruct::instance();
+    uiImageButton* pick = ui().toolBoxItem->buttons[uiToolBox::TOOL_PICK];
+    actions.setAction(ActionObjectMove);
+    actions.setAction(ActionInsert);
+    emit Communicate::instance().unpick();
+    EXPECT_EQ(actions.selected, ActionInsert) << "no pick was running";
+
+    pick->setChecked(true, false);
+    actions.setAction(ActionPick);
+    emit Communicate::instance().unpick();
+    EXPECT_EQ(actions.selected, ActionInsert) << "the finished pick returns";
+    EXPECT_FALSE(pick->checked);
+    EXPECT_EQ(currentToolView, ui().toolBoxItem->view);
+
+    pick->setChecked(true, false);
+    actions.setAction(ActionPick);
+    actions.setAction(ActionCSGUnion);
+    EXPECT_EQ(actions.selected, ActionCSGUnion) << "the selector keeps its code";
+    EXPECT_FALSE(pick->checked);
+    actions.setAction(ActionInsert);
+}
+
+// Opening the Tool box's palette leaves the tool as it was.
+TEST_F(ToolbarWindowTest, OpeningAPaletteKeepsTheTool)
+{
+    ActStruct& actions = ActStruct::instance();
+    actions.setAction(ActionObjectMove);
+    actions.setAction(ActionInsert);
+    clickAt(toolBoxLayout().button(0));
+    EXPECT_TRUE(anyPopupOpen());
+    EXPECT_TRUE(ui().toolBoxTool->buttons[uiToolBox::TOOL_SELECT]->checked);
+    EXPECT_EQ(actions.selected, ActionInsert);
+    closePopupRequest = true;
+    waitForFrames(viewport(), 2);
+    EXPECT_FALSE(ui().toolBoxTool->buttons[uiToolBox::TOOL_SELECT]->checked);
+}
+
+// The column faces select their codes after the frame, and the column of the selected kind draws
+// its checked button on black, the other on grey.
+TEST_F(ToolbarWindowTest, AFaceClickedSelectsItsToolAndMarksItsColumn)
+{
+    const ImVec2 csgFace(58, 54);
+    clickAt(csgFace);
+    waitForFrames(viewport(), 1);
+    EXPECT_EQ(ActStruct::instance().selected, ActionCSGUnion);
+    EXPECT_EQ(Communicate::instance().takeMessage(0.0f), camelCaseToWords("Assemble : CSGUnion"));
+
+    const ImVec2 brushFace(18, 130);
+    clickAt(brushFace);
+    waitForFrames(viewport(), 1);
+    EXPECT_EQ(ActStruct::instance().selected, ActionAdd);
+    EXPECT_EQ(Communicate::instance().takeMessage(0.0f), camelCaseToWords("Sculpt : Add"));
+    // Insert checked again without its handler, and the unchecked CSGUnion's dropped.
+    ui().button("Insert")->setChecked(true, false);
+    uiActionQueue.clear();
+    waitForFrames(viewport(), 1);
+    EXPECT_TRUE(drewColourIn(0xff000000, ImVec2(0, 112), ImVec2(36, 148))) << "Add";
+    EXPECT_TRUE(drewColourIn(0xff555555, ImVec2(40, 0), ImVec2(76, 36))) << "Insert";
+    ActStruct::instance().setAction(ActionInsert);
+    uiActionQueue.clear();
+}
+
+// The Item box's pick takes a copy of the Tool box's object from a press on its canvas; the grab
+// shows the Tool box's buttons.
+TEST_F(ToolbarWindowTest, TheItemBoxPicksFromTheToolBoxsCanvas)
+{
+    ui().toolBoxTool->view->ReceiveSimpleTool(13, false, nullptr, mat34());
+    ui().toolBoxItem->pendingOpen = 1;
+    waitForFrames(viewport(), 2);
+    ASSERT_TRUE(ui().toolBoxItem->open);
+    clickAt(itemBoxLayout().button(uiToolBox::TOOL_PICK));
+    waitForFrames(viewport(), 1);
+    EXPECT_EQ(ActStruct::instance().selected, ActionPick);
+    pointAt(toolBoxLayout().canvas());
+    press();
+    release();
+    ASSERT_NE(ui().toolBoxItem->view->activeTool, nullptr);
+    EXPECT_NE(ui().toolBoxItem->view->activeTool, ui().toolBoxTool->view->activeTool);
+
+    pointAt(ImVec2(600, 600));
+    const QImage frame = viewport()->grabFramebuffer();
+    frame.save(QCoreApplication::applicationDirPath() + "/toolbar-tool-boxes.png");
+    const float toGrab = 1.0f / viewport()->effectiveUIScale();
+    const vec4 background = Rendering::instance().BackgroundColor;
+    const BoxLayout tool = toolBoxLayout();
+    for (int row = 0; row < 5; ++row) {
+        int standing = 0;
+        for (const ImVec2 at : {tool.button(row), ImVec2(tool.button(row).x + 153, tool.button(row).y)})
+            for (int dy = -10; dy <= 10; dy += 2)
+                for (int dx = -10; dx <= 10; dx += 2) {
+                    const QColor c = frame.pixelColor(int((at.x + float(dx)) * toGrab), int((at.y + float(dy)) * toGrab));
+                    standing += std::abs(c.redF() - background.x) + std::abs(c.greenF() - background.y)
+                            + std::abs(c.blueF() - background.z)
+                        > 0.15;
+                }
+        EXPECT_GT(standing, 0) << "row " << row;
+    }
+    for (ToolView* view : {ui().toolBoxItem->view, ui().toolBoxTool->view})
+        view->Delete();
+    ui().toolBoxItem->pendingOpen = -1;
+    ActStruct::instance().setAction(ActionInsert);
 }
 
 } // namespace
