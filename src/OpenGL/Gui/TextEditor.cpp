@@ -131,7 +131,8 @@ void TextEditor::handleMouse(ImVec2 origin)
 {
     if (!ImGui::IsMouseDown(ImGuiMouseButton_Left))
         selectingWithMouse = false;
-    if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    // A click on a scroll bar scrolls; only one on the text places the cursor.
+    if (ImGui::IsWindowHovered() && !ImGui::IsAnyItemHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
         buffer.setCursor(positionAt(ImGui::GetMousePos(), origin), ImGui::GetIO().KeyShift);
         selectingWithMouse = true;
     } else if (selectingWithMouse && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {

@@ -20,7 +20,7 @@
 namespace tav {
 namespace {
 
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeIncludeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 timespec modificationTime(const std::string& path)
 {
@@ -46,28 +46,28 @@ protected:
 TEST_F(IncludeViewerFileTest, TheFileIsReadAgainOnlyWhenItsSizeOrTimeChanges)
 {
     const std::string include = path("common.glsl");
-    writeFile(include, "float a;");
+    writeIncludeText(include, "float a;");
     ASSERT_TRUE(viewed.refresh(include));
     EXPECT_EQ(viewed.text(), "float a;");
 
     const timespec firstTime = modificationTime(include);
-    writeFile(include, "float b;");
+    writeIncludeText(include, "float b;");
     setModificationTime(include, firstTime);
     ASSERT_TRUE(viewed.refresh(include));
     EXPECT_EQ(viewed.text(), "float a;") << "same size and time: not read again";
 
-    writeFile(include, "float bb;");
+    writeIncludeText(include, "float bb;");
     setModificationTime(include, firstTime);
     ASSERT_TRUE(viewed.refresh(include));
     EXPECT_EQ(viewed.text(), "float bb;") << "a new size";
 
-    writeFile(include, "float cc;");
+    writeIncludeText(include, "float cc;");
     setModificationTime(include, timespec{firstTime.tv_sec + 10, 0});
     ASSERT_TRUE(viewed.refresh(include));
     EXPECT_EQ(viewed.text(), "float cc;") << "a new time";
 
     const std::string other = path("other.glsl");
-    writeFile(other, "float d;");
+    writeIncludeText(other, "float d;");
     setModificationTime(other, timespec{firstTime.tv_sec + 10, 0});
     ASSERT_TRUE(viewed.refresh(other));
     EXPECT_EQ(viewed.text(), "float d;") << "another path";
@@ -76,7 +76,7 @@ TEST_F(IncludeViewerFileTest, TheFileIsReadAgainOnlyWhenItsSizeOrTimeChanges)
 TEST_F(IncludeViewerFileTest, ADeletedFileClosesTheViewerWithAWarning)
 {
     const std::string include = path("common.glsl");
-    writeFile(include, "float a;");
+    writeIncludeText(include, "float a;");
     ASSERT_TRUE(viewed.refresh(include));
     ASSERT_EQ(::unlink(include.c_str()), 0);
     QSignalSpy log(&Communicate::instance(), &Communicate::LogInfo);
@@ -92,8 +92,8 @@ TEST_F(IncludeViewerFileTest, OnlyARegularFileOfAtMost16MiBIsRead)
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::string large = path("large.glsl");
     const std::string largest = path("largest.glsl");
-    writeFile(large, "");
-    writeFile(largest, "");
+    writeIncludeText(large, "");
+    writeIncludeText(largest, "");
     ASSERT_EQ(::truncate(large.c_str(), INCLUDE_VIEWER_MAX_BYTES + 1), 0);
     ASSERT_EQ(::truncate(largest.c_str(), INCLUDE_VIEWER_MAX_BYTES), 0);
     struct Case {
