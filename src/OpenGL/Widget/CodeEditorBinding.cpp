@@ -1,5 +1,8 @@
 #include "OpenGL/Widget/CodeEditorBinding.h"
 
+#include "OpenGL/Shaders/ShaderCode.h"
+#include "OpenGL/Shaders/ShaderIncludeManager.h"
+
 namespace tav {
 
 bool editorShowsSource(const std::string& source, const std::string& editorText)
@@ -30,6 +33,19 @@ bool bindCodeEditor(SharedCodeEditor& shared, std::string& source, const char* i
     if (binding.readOnly || !editor.isTextChanged())
         return false;
     source = editor.text();
+    return true;
+}
+
+bool editCommonInclude(SharedCodeEditor& shared, int32_t index, const TextEditor::LanguageDefinition& language)
+{
+    std::deque<ShaderInclude>& commons = ShaderIncludeManager::instance().includes;
+    if (index < 0 || size_t(index) >= commons.size())
+        return false;
+    ShaderInclude& include = commons[size_t(index)];
+    static const TextEditor::ErrorMarkers NO_MARKERS;
+    if (bindCodeEditor(shared, include.text, "##Common", CodeEditorBinding{false, &NO_MARKERS, 0, 0}, language))
+        for (ShaderCode* user : include.users)
+            user->requestRecompile();
     return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // How the GUI's code windows keep a program-wide code editor in step with a text the program owns,
-// and the width handle of the side windows that hold them.
+// the common include bound that way in the "EDIT" window, and the width handle of the side windows
+// that hold them.
 
 #include "OpenGL/Gui/TextEditor.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,12 @@ struct SharedCodeEditor {
 // answers false.
 bool bindCodeEditor(SharedCodeEditor& shared, std::string& source, const char* id, const CodeEditorBinding& binding,
                     const TextEditor::LanguageDefinition& language);
+
+// Binds common include `index` (editable, no error markers, plain numbering) to the editor drawn
+// as "##Common"; an edit replaces the include's text and asks every program that uses it to
+// recompile. False, drawing nothing, when `index` names no common include, as after a delete or a
+// load replaced them: the window closes.
+bool editCommonInclude(SharedCodeEditor& shared, int32_t index, const TextEditor::LanguageDefinition& language);
 
 // The width of a side window after one frame of its handle: a click starts a drag, a released
 // button ends it; while dragging, the horizontal mouse movement widens a window anchored at the

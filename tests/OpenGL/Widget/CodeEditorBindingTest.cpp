@@ -1,10 +1,14 @@
 // The code-editor binding: when the program's text is reloaded into the editor (and when the
 // cursor and the undo history survive because it is not), the write-back of editable windows
-// only, and the side windows' width handle.
+// only, the common-include editor's edits and its closing on a stale index, and the side windows'
+// width handle.
 
 #include "OpenGL/Widget/CodeEditorBinding.h"
 
 #include "OpenGL/Gui/GuiFrameFixture.h"
+#include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/Shaders/ShaderIncludeManager.h"
+#include "Support/GLContext.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +85,63 @@ TEST_F(CodeEditorBindingTest, FirstUseSetsTheEditorUpAndOnlyEditableWindowsWrite
         EXPECT_EQ(source, readOnly ? "int a;" : "int a;b") << readOnly;
         EXPECT_FALSE(bind(binding)) << "a frame without an edit";
     }
+}
+
+class CommonIncludeEditorTest : public GuiFrameTest {
+protected:
+    void SetUp() override
+    {
+        GuiFrameTest::SetUp();
+        ASSERT_TRUE(GLContext::makeCurrent());
+        ShaderIncludeManager::instance().includes.clear();
+    }
+    void TearDown() override
+    {
+        ShaderIncludeManager::instance().includes.clear();
+        GuiFrameTest::TearDown();
+    }
+    bool edit(int32_t index)
+    {
+        bool open = false;
+        frame([&] { open = editCommonInclude(shared, index, TextEditor::LanguageDefinition::CPlusPlus()); });
+        return open;
+    }
+
+    SharedCodeEditor shared;
+};
+
+TEST_F(CommonIncludeEditorTest, AnEditReachesTheIncludeAndEveryProgramThatUsesIt)
+{
+    std::deque<ShaderInclude>& commons = ShaderIncludeManager::instance().includes;
+    commons.emplace_back("float first;");
+    commons.emplace_back("float second;");
+    ShaderLayer user{QString()}, other{QString()};
+    commons[1].users = {&user};
+    commons[0].users = {&other};
+    ASSERT_TRUE(edit(1));
+    EXPECT_EQ(shared.editor->text(), "float second;");
+    user.recompileRequested = other.recompileRequested = false;
+    pointer = ImVec2(300, 500);
+    down = true;
+    edit(1);
+    down = false;
+    edit(1);
+    EXPECT_FALSE(user.recompileRequested) << "a click edits nothing";
+    ImGui::GetIO().AddInputCharactersUTF8("x");
+    ASSERT_TRUE(edit(1));
+    EXPECT_EQ(commons[1].text, "float second;x");
+    EXPECT_TRUE(user.recompileRequested);
+    EXPECT_FALSE(other.recompileRequested);
+    EXPECT_EQ(commons[0].text, "float first;");
+}
+
+TEST_F(CommonIncludeEditorTest, AnIndexPastTheIncludesClosesTheEditor)
+{
+    ShaderIncludeManager::instance().includes.emplace_back("float only;");
+    EXPECT_TRUE(edit(0));
+    ShaderIncludeManager::instance().includes.clear();
+    EXPECT_FALSE(edit(0)) << "deleted by the Shaders tab or replaced by a load";
+    EXPECT_FALSE(edit(-1));
 }
 
 TEST(WidthHandleTest, ADragWidensLeftWindowsAndNarrowsRightOnes)
