@@ -115,7 +115,7 @@ Tool* splitBoneLink(Tool* C, Tool* P)
     WN.setTranslation((WP.translation() + WC.translation()) * 0.5);
 
     // The default material: value 1, lit, contours, features, two-sided.
-    Tool* temporary = new Bone(Shared<Element>(), mat34(), mat34(), Material());
+    Tool* temporary = new Bone(mat34(), mat34(), Material());
     Tool* N = nullptr;
     {
         HistoryGroup group("Add Objects");

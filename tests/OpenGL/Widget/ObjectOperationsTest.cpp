@@ -56,7 +56,7 @@ protected:
 
     Tool* placeBone(Tool* parent, const mat34& transform, const mat34& pivot)
     {
-        return (parent ? parent : sceneRoot())->addChild(new Bone(Shared<Element>(), transform, pivot, Material()));
+        return (parent ? parent : sceneRoot())->addChild(new Bone(transform, pivot, Material()));
     }
 
     // A at the origin, B at (4, 0, 0), C at (4, 4, 0) with scale 2.
