@@ -105,6 +105,8 @@ const std::vector<Allowance> ALLOWED = {
      "the interface options are stored in the scene file through UI::writeOptions"},
     {{"Scene/ToolTree/ToolBake.cpp", "Scene/GroupedEdits.h"},
      "a baked tool leaves the scene through the one delete edit, which keeps SDF groups and priorities whole"},
+    {{"Scene/Tools/SDFTool/SDFTool.cpp", "Scene/GroupedEdits.h"},
+     "the members of a baked SDF group leave the scene through the same delete edit"},
     {{"Scene/Elements/Mesh/Cloth/SimClothColliders.cpp", "Scene/Tools/Physics/RigidBody.h"},
      "simulated cloth collides with the rigid bodies of the one physics world, reading their shape and placement"},
     {{"Scene/Elements/Mesh/Cloth/SimClothSolver.cpp", "Scene/ScenePhysics.h"},

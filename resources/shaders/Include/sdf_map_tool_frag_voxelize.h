@@ -5,9 +5,7 @@ uniform float SDF_slice;
 uniform float iVoxelSize;
 uniform vec3 iOffset;
 uniform float iScale;
-uniform vec3 iOBB_center;
-uniform vec3 iOBB_half_size;
-layout(location = 0) out float oDistance;
+// iOBB_center, iOBB_half_size and oDistance come with the program's fixed stages.
 
 float __box__(vec3 p, vec3 h)
 {

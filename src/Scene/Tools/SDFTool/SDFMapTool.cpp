@@ -2,6 +2,8 @@
 
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
+#include "OpenGL/Shaders/ShaderManager.h"
+#include "OpenGL/Voxel/GpuFieldSlices.h"
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFileVersion.h"
@@ -41,12 +43,35 @@ const std::string U_MAP_OBB_CENTER = "iOBB_center";
 const std::string U_MAP_OBB_HALF_SIZE = "iOBB_half_size";
 const std::string U_MAP_SCALE = "iScale";
 
+const char* const MAP_VOXELIZE_INCLUDE = ":/shaders/Include/sdf_map_tool_frag_voxelize.h";
+// The voxel program's own stages around the user code: a full-screen quad from the vertex number
+// alone, and the distance output, with the material outputs when the code writes them.
+const char* const MAP_VOXEL_HEADER = "#define VERTEX_SHADER\nvoid main() {\nvec2 xy = vec2(gl_VertexID>>1, gl_VertexID&1);\n"
+                                     "gl_Position = vec4(2*xy-1,0,1); }\n\n#define FRAGMENT_SHADER\n#define VOXELIZE\n"
+                                     "uniform float iTime = 0;\nuniform vec3 iOBB_center;\nuniform vec3 iOBB_half_size;\n"
+                                     "layout(location = 0) out float oDistance;\n";
+const char* const MAP_VOXEL_MATERIAL_OUTPUTS = "#define RENDER_PBR\nlayout(location = 1) out vec4 oColorAlpha;\n"
+                                               "layout(location = 2) out vec4 oLightThick;\n"
+                                               "layout(location = 3) out vec2 oRoughMetal;\n";
+
 // An include's text; empty when it cannot be read, so that the compile log tells.
 std::string includeText(const char* path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly | QIODevice::Text) ? file.readAll().toStdString() : std::string();
 }
+
+} // namespace
+
+bool mapCodeWritesMaterials(const std::string& code)
+{
+    for (const char* output : {"oColorAlpha", "oLightThick", "oRoughMetal"})
+        if (code.find(output) != std::string::npos)
+            return true;
+    return false;
+}
+
+namespace {
 
 TRenderState mapPassFor(const TRenderState& pass, const Material& material)
 {
@@ -207,7 +232,31 @@ void SDFMapTool::render(Element* carried, const TRenderState& pass, const mat34&
     carried->endRender(widened, hasObjectShader());
 }
 
-Mesh* SDFMapTool::voxelizeToMesh() { return nullptr; }
+Mesh* SDFMapTool::voxelizeToMesh()
+{
+    const Box box = boundingBox();
+    const bool materials = mapCodeWritesMaterials(code);
+    Shared<Shader> program = ShaderManager::instance().buildProgram(voxelProgramText(materials), "", "");
+    // User code that does not compile makes no mesh (its log tells why).
+    if (!program || !program->enable())
+        return nullptr;
+    Mesh* mesh = sliceFieldOnGpu(*program, box.min, box.max, voxelSize, materials, [this] { setUniforms(); });
+    useProgram(0);
+    return mesh;
+}
+
+std::string SDFMapTool::voxelProgramText(bool materials) const
+{
+    std::string text = MAP_VOXEL_HEADER;
+    if (materials)
+        text += MAP_VOXEL_MATERIAL_OUTPUTS;
+    for (const std::string& include : objectShader.includes)
+        text += includeText(include.c_str());
+    text += code;
+    text += "\n\n";
+    text += includeText(MAP_VOXELIZE_INCLUDE);
+    return text;
+}
 
 Tool* SDFMapTool::bakeChildren(bool asGroup, bool withChildren, Mesh*& outMesh)
 {

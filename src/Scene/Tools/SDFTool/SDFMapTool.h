@@ -12,6 +12,9 @@
 
 namespace tav {
 
+// Whether map code writes the material outputs: a mere mention, in a comment say, counts.
+bool mapCodeWritesMaterials(const std::string& code);
+
 class SDFMapTool : public Tool {
 public:
     // The element is the shared unit cube; clears the "Features" material flag and switches the
@@ -45,7 +48,13 @@ public:
     // With defer and children the base bake; else a plain tool with the mesh of the map function
     // (none is made yet).
     Tool* bakeChildren(bool asGroup, bool withChildren, Mesh*& outMesh) override;
+    // The map function's field sliced on the GPU at the tool's voxel size over its box (raw, not
+    // smoothed), with per-corner materials when the code writes the material outputs. Null when
+    // the code does not compile or the grid cannot be made.
     Mesh* voxelizeToMesh();
+    // The voxel program: the fixed stages, the material outputs when asked, every include file
+    // of the object shader, the code and the voxel sampling include.
+    std::string voxelProgramText(bool materials) const;
 
     // Writes the object shader's five sections from the code and the map includes when the code
     // changed since the last assembly, and asks for a rebuild; untouched otherwise. False while

@@ -1,6 +1,12 @@
 #include "Scene/Tools/SDFTool/SDFShadertoyText.h"
 
+#include "OpenGL/Passes/Rendering.h"
+#include "Scene/Tools/SDFTool/SDFGroupLayout.h"
+#include "Scene/Tools/SDFTool/SDFPriority.h"
+#include "Scene/Tools/SDFTool/SDFTool.h"
+
 #include <cstdio>
+#include <cstring>
 
 namespace tav {
 
@@ -15,6 +21,18 @@ std::string fixed5(double value)
     std::snprintf(text, sizeof text, "%.5f", value);
     return text;
 }
+
+// Four words of an array slot, as their bits.
+template <class T>
+std::array<uint32_t, 4> wordsOf(const T* values)
+{
+    std::array<uint32_t, 4> words;
+    std::memcpy(words.data(), values, sizeof words);
+    return words;
+}
+
+// Marks integer words so that the playground reads them back as ints through intBitsToFloat.
+constexpr uint32_t INTEGER_MARK = 0x20000000u;
 
 } // namespace
 
@@ -54,6 +72,40 @@ std::string shadertoyCommonText(const ShadertoyCommon& common)
     text += "const vec3 OBB_half_size = vec3(" + fixed5(common.boxExtent.x) + "," + fixed5(common.boxExtent.y) + ","
             + fixed5(common.boxExtent.z) + ");\n";
     return text;
+}
+
+std::string SDFTool::exportShadertoyCommon()
+{
+    if (isSDFGroupMember(this) || !uniforms(drawList, false, true, false))
+        return std::string();
+    const SDFGroupArrays& a = uploadedArrays();
+    const Rendering& rendering = Rendering::instance();
+    ShadertoyCommon common;
+    common.bezierSegments = rendering.SDFSegments;
+    common.iterations = rendering.SDFIterations;
+    common.correction = rendering.SDFStep;
+    common.primitives = int(drawList.size());
+    common.boxExtent = groupBounds.max - groupBounds.min;
+    for (size_t i = 0; i < size_t(common.primitives); ++i) {
+        for (size_t k = 0; k < 3; ++k)
+            common.values.push_back(wordsOf(a.transform + 12 * i + 4 * k));
+        std::array<uint32_t, 4> ids = wordsOf(a.ids + 4 * i);
+        for (uint32_t& word : ids)
+            word |= INTEGER_MARK;
+        common.values.push_back(ids);
+        common.values.push_back(wordsOf(a.dimsR + 4 * i));
+        common.values.push_back(wordsOf(a.dimsAux + 4 * i));
+        std::array<uint32_t, 4> counts = wordsOf(a.n + 4 * i);
+        for (size_t k = 0; k < 3; ++k)
+            counts[k] |= INTEGER_MARK;
+        common.values.push_back(counts);
+        common.values.push_back(wordsOf(a.step + 4 * i));
+        common.values.push_back(wordsOf(a.clip0 + 4 * i));
+        common.values.push_back(wordsOf(a.clip1 + 4 * i));
+        for (size_t column = 0; column < 4; ++column)
+            common.values.push_back(wordsOf(a.bezier + 16 * i + 4 * column));
+    }
+    return shadertoyCommonText(common);
 }
 
 } // namespace tav

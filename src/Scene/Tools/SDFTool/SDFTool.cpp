@@ -3,10 +3,14 @@
 #include "Assert.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
+#include "OpenGL/Voxel/GpuFieldSlices.h"
+#include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/ShapeDrawing.h"
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
+#include "Scene/GroupedEdits.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Tools/SDFTool/SDFCommands.h"
+#include "Scene/Tools/SDFTool/SDFGroupLayout.h"
 #include "Scene/Tools/SDFTool/SDFPriority.h"
 
 #include <memory>
@@ -175,7 +179,40 @@ bool SDFTool::drawControlPoints(const mat34& world, const InstanceIds& pick)
     return true;
 }
 
-Mesh* SDFTool::voxelizeGroupToMesh() { return nullptr; }
+namespace {
+
+// Some two consecutive members whose packed material words differ.
+bool membersDifferInMaterial(const std::vector<SDFInstance>& members)
+{
+    for (size_t i = 1; i < members.size(); ++i)
+        if (members[i].tool->material.words != members[i - 1].tool->material.words)
+            return true;
+    return false;
+}
+
+} // namespace
+
+Mesh* SDFTool::voxelizeGroupToMesh()
+{
+    const bool pbr = membersDifferInMaterial(memberList);
+    TAV_ASSERT(uniforms(memberList, pbr, true, false));
+    Shader* s = ShaderManager::instance().sdfGroupProgram(true, pbr, evaluationMode == 0,
+                                                          sdfCapacity > SDF_UNIFORM_ARRAY_SLOTS);
+    TAV_ASSERT(s);
+    Mesh* mesh = sliceFieldOnGpu(*s, groupBounds.min, groupBounds.max, voxelSize, pbr,
+                                 [&] { uniforms(memberList, pbr, false, true); });
+    if (!mesh)
+        return nullptr;
+    mesh->smooth(0.2f);
+    objectShader.enabled = false;
+    // The frame's list may change as members leave: the tools are taken first.
+    std::vector<Tool*> others;
+    for (size_t i = memberList.size(); i-- > 1;)
+        others.push_back(memberList[i].tool);
+    for (Tool* member : others)
+        deleteOrUngroup(member);
+    return mesh;
+}
 
 Tool* SDFTool::bakeChildren(bool asGroup, bool withChildren, Mesh*& outMesh)
 {

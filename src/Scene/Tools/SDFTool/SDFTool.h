@@ -18,6 +18,7 @@
 #include "Scene/Tools/SDFTool/SDFPrimitive.h"
 
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace tav {
@@ -68,11 +69,18 @@ public:
     // values given and the point's id.
     bool drawControlPoints(const mat34& world, const InstanceIds& pick);
 
-    // A group root answers one mesh of its group (not built here: none yet), a member nothing; with
-    // defer and children the base bake runs instead.
+    // A group root answers one mesh of its group, a member nothing; with defer and children the
+    // base bake runs instead.
     Tool* bakeChildren(bool asGroup, bool withChildren, Mesh*& outMesh) override;
-    // The group's mesh by voxels; none is made yet.
+    // On a group root: the group's field sliced on the GPU at the tool's voxel size over
+    // groupBounds, with per-corner materials when the members' materials differ, smoothed; then the
+    // root's object shader is switched off and the other members leave the scene through the
+    // history (last first). Null, with the scene unchanged, when the grid cannot be made
+    // (sliceFieldOnGpu).
     Mesh* voxelizeGroupToMesh();
+    // On a group root: the GLSL text of a shader playground's "Common" tab for the group of the
+    // latest draw list (SDFShadertoyText.h); empty for a group member.
+    std::string exportShadertoyCommon();
 
     int16_t priority() const { return primitive.priority; }
 

@@ -1,0 +1,139 @@
+// SDF groups and map tools baked into meshes on the real context, and the group's playground text.
+
+#include "Math/Angles.h"
+#include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/Shaders/ShaderManager.h"
+#include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/History/HistoryGroup.h"
+#include "Scene/History/SceneHistory.h"
+#include "Scene/Tools/SDFTool/SDFMapTool.h"
+#include "Scene/Tools/SDFTool/SDFToolFixtures.h"
+#include "Support/GLContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace tav::test {
+namespace {
+
+class SDFVoxelizeTest : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        if (!GLContext::makeCurrent())
+            GTEST_FAIL() << "no OpenGL 4.0 core context";
+        OpenGLManager::instance().resetState();
+        // The programs compile on the third call, once their status text has been shown.
+        ShaderManager& shaders = ShaderManager::instance();
+        for (int call = 0; call < 3 && !shaders.compileSDFShaders(); ++call) {
+        }
+    }
+
+    // One frame's walk from the scene root: the roots collect their members and draw lists.
+    void walk(SDFTool* groupRoot)
+    {
+        std::vector<Tool*> tools;
+        std::vector<mat34> matrices;
+        std::vector<int32_t> parents, extras;
+        mat34 W;
+        root->update(tools, matrices, parents, extras, true, W, -1, -1);
+        ASSERT_TRUE(groupRoot->prepareDrawList(false));
+    }
+
+    // A group root under the scene root: a sphere of radius 1.
+    SDFTool* addUnitSphereRoot()
+    {
+        SDFTool* R = addSDFTool(root.get(), SDF_ADD);
+        R->primitive.dims = vec3(2, 2, 2);
+        R->voxelSize = 0.1;
+        return R;
+    }
+};
+
+TEST_F(SDFVoxelizeTest, SphereGroupBakesIntoAClosedSmoothedSphere)
+{
+    SDFTool* R = addUnitSphereRoot();
+    walk(R);
+    std::unique_ptr<Mesh> mesh(R->voxelizeGroupToMesh());
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->getDataType(), 0) << "one material";
+    EXPECT_EQ(mesh->check(), "");
+    EXPECT_EQ(borderHalfEdges(*mesh), 0);
+    EXPECT_NEAR(enclosedVolume(*mesh), 4.0 / 3.0 * PI, 4.0 / 3.0 * PI * 0.03);
+    EXPECT_FALSE(R->objectShader.enabled);
+}
+
+TEST_F(SDFVoxelizeTest, DifferentColoursGiveCornerMaterialsAndMembersLeaveThroughTheHistory)
+{
+    SDFTool* R = addUnitSphereRoot();
+    SDFTool* member = addSDFTool(R, SDF_ADD, 1);
+    member->primitive.dims = vec3(1, 1, 1);
+    member->transform.setTranslation(dvec3(0.9, 0, 0));
+    member->material.words[0] ^= 0x7FF80000u;
+    walk(R);
+    ASSERT_EQ(R->memberList.size(), 2u);
+    std::unique_ptr<Mesh> mesh;
+    {
+        HistoryGroup group("Bake");
+        mesh.reset(R->voxelizeGroupToMesh());
+    }
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->getDataType(), 1);
+    EXPECT_EQ(borderHalfEdges(*mesh), 0);
+    EXPECT_TRUE(R->children.empty()) << "the member left the scene";
+    History::instance().undo();
+    ASSERT_EQ(R->children.size(), 1u) << "one undo brings it back";
+    EXPECT_EQ(R->children.front(), member);
+}
+
+TEST_F(SDFVoxelizeTest, MapToolBakesItsMapFunction)
+{
+    auto* tool = new SDFMapTool("float map(vec3 p) { return length(p) - 0.3; }", mat34(), mat34(), Material());
+    root->addChild(tool);
+    tool->voxelSize = 0.02;
+    std::unique_ptr<Mesh> mesh(tool->voxelizeToMesh());
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->getDataType(), 0);
+    EXPECT_EQ(borderHalfEdges(*mesh), 0);
+    EXPECT_NEAR(enclosedVolume(*mesh), 4.0 / 3.0 * PI * 0.027, 4.0 / 3.0 * PI * 0.027 * 0.03);
+}
+
+TEST_F(SDFVoxelizeTest, MapToolProgramTextTakesTheMaterialOutputsWhenTheCodeNamesThem)
+{
+    EXPECT_TRUE(mapCodeWritesMaterials("float map(vec3 p) { return 0.0; } // oRoughMetal"));
+    EXPECT_TRUE(mapCodeWritesMaterials("oColorAlpha = vec4(1);"));
+    EXPECT_FALSE(mapCodeWritesMaterials("float map(vec3 p) { return length(p) - 1.0; }"));
+    const std::string code = "float map(vec3 p) { return length(p) - 1.0; }";
+    SDFMapTool tool(code, mat34(), mat34(), Material());
+    tool.objectShader.includes.clear();
+    const std::string plain = tool.voxelProgramText(false), materials = tool.voxelProgramText(true);
+    EXPECT_EQ(plain.find(code), 281u) << "the fixed header";
+    EXPECT_EQ(materials.find(code), 281u + 148u) << "then the material outputs";
+    EXPECT_EQ(materials.substr(281, 18), "#define RENDER_PBR");
+}
+
+TEST_F(SDFVoxelizeTest, GroupExportsItsPlaygroundText)
+{
+    SDFTool* R = addUnitSphereRoot();
+    SDFTool* member = addSDFTool(R, SDF_ADD, 1);
+    walk(R);
+    EXPECT_EQ(member->exportShadertoyCommon(), "") << "a member exports nothing";
+    const std::string text = R->exportShadertoyCommon();
+    EXPECT_NE(text.find("#define N 2\n"), std::string::npos);
+    EXPECT_NE(text.find("R(27,"), std::string::npos);
+    EXPECT_EQ(text.find("R(28,"), std::string::npos);
+    EXPECT_NE(text.find("const float CORRECTION = 1.00000;"), std::string::npos);
+    const dvec3 extent = R->groupBounds.max - R->groupBounds.min;
+    char obb[128];
+    std::snprintf(obb, sizeof obb, "const vec3 OBB_half_size = vec3(%.5f,%.5f,%.5f);\n", extent.x, extent.y, extent.z);
+    EXPECT_NE(text.find(obb), std::string::npos);
+}
+
+} // namespace
+} // namespace tav::test
