@@ -2,6 +2,8 @@
 
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneStream.h"
+#include "OpenGL/Device/Texture2D.h"
+#include "OpenGL/Shaders/Shader.h"
 #include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Tools/Array/Array.h"
 #include "Scene/ToolTree/ToolRecord.h"
@@ -93,6 +95,78 @@ void Snake::read(FileInput& in, int32_t payloadSize)
         logLoadWarning("Snake instance count out of range - clamped.");
         instanceCount = instanceCount < 1 ? 1 : MAX_SNAKE_INSTANCES;
     }
+}
+
+// ---- drawing: the item's element, drawn instanced by its snake program, which bends every instance
+// along the axis from the bone texture (SnakeUtils.h, SnakeCode.h)
+namespace {
+
+// The pass as the snake's material widens it: two-sided added, flipped toggled.
+TRenderState widenedFor(const TRenderState& pass, const Material& material)
+{
+    TRenderState widened = pass;
+    if (material.hasFlag(Material::FlagTwoSided))
+        widened.twoSided = true;
+    if (material.hasFlag(Material::FlagFlipped))
+        widened.flipped = !widened.flipped;
+    return widened;
+}
+
+} // namespace
+
+Shader* Snake::selectShader(Element* carried, const TRenderState& pass)
+{
+    // The object shader has no bending variant: the element's snake program draws.
+    objectShaderActive = false;
+    return carried ? carried->passShader(widenedFor(pass, material)) : nullptr;
+}
+
+bool Snake::bindShaderInputs(Element* carried, const TRenderState& widenedPass)
+{
+    Curve* curve = axis();
+    if (!carried || !curve)
+        return false;
+    Texture2D* bones = curve->updateFrameTexture() ? curve->frameTexture.get() : nullptr;
+    if (bones)
+        carried->glObjects.add(bones);
+    if (!carried->beginRender(widenedPass, false)) {
+        carried->glObjects.clear();
+        return false;
+    }
+    const SnakeInstances layout = deriveInstances();
+    Shader::setUniform("BonesMax", layout.lastBone);
+    Shader::setUniform("Closed", layout.closed ? 1 : 0);
+    if (bones)
+        Shader::setUniform("BonesMatrices", bones->bindUnit());
+    Shader::setUniform("InstancesMul", layout.multiplier);
+    Shader::setUniform("Detail", layout.detail);
+    return true;
+}
+
+void Snake::render(Element* carried, const TRenderState& pass, const mat34& A, const mat34& B, const InstanceIds& ids)
+{
+    Curve* curve = axis();
+    if (!carried || !item || !curve)
+        return;
+    const TRenderState widened = widenedFor(pass, material);
+    if (!bindShaderInputs(carried, widened))
+        return;
+    mat34 bones = curve->normalizationMatrix(1.0f);
+    bones *= composeTransforms(A, B);
+    const bool alternates = !mat34Equal(alternateMatrix, mat34());
+    InstanceIds axisIds = ids;
+    axisIds[3] = curve->id;
+    carried->renderItems(widened, bones, item->localMatrix(), alternates, alternates ? alternateMatrix : mat34(),
+                         axisIds, material, 0, float(localTime()), deriveInstances().drawn);
+    carried->endRender(widened, false);
+}
+
+void Snake::buildElement(Element* carried)
+{
+    if (Curve* curve = axis())
+        curve->updateFrameTexture();
+    if (carried)
+        carried->rebuildIfNeeded();
 }
 
 } // namespace tav

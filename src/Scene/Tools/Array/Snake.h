@@ -28,6 +28,18 @@ public:
     // The base entries, the item not evaluated; nothing at all on an axis without segments.
     void update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std::vector<int32_t>& parentIndices,
                 std::vector<int32_t>& extras, bool recurse, mat34& W, int32_t parentIndex, int32_t extra) override;
+    // The item's element draws with its own snake program.
+    Shader* selectShader(Element* carried, const TRenderState& pass) override;
+    // The bone texture joins the element's pass objects; after the element's beginRender the
+    // program gets the instance layout and the bones' unit.
+    bool bindShaderInputs(Element* carried, const TRenderState& widenedPass) override;
+    // Every instance in one instanced draw: the bones placed by the axis's normalisation and the
+    // world matrix A·B, the item by its local matrix (and the alternate matrix on odd instances),
+    // the axis's element id with the ids.
+    void render(Element* carried, const TRenderState& pass, const mat34& A, const mat34& B,
+                const InstanceIds& ids) override;
+    // The bone texture when the axis changed, then the element's rebuild when due.
+    void buildElement(Element* carried) override;
     // One mesh of the bent instances at the snake's place (an empty object when the axis has no
     // frames or the item has no mesh form); children are baked by the base when asked.
     Tool* bakeChildren(bool asGroup, bool withChildren, Mesh*& outMesh) override;

@@ -1,8 +1,12 @@
 // The snake's skinning through the shipped GLSL includes agrees with the CPU function that bake and
 // explode use: a vertex program built from the includes bends item points along real bone
-// textures, and transform feedback reads the bent points back.
+// textures, and transform feedback reads the bent points back; the snake then draws its item's
+// element with the element's snake program, every instance where the CPU bending puts it.
 
 #include "OpenGL/Device/Texture2D.h"
+#include "Scene/Elements/ElementDrawFixtures.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/Tools/Array/Snake.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Tools/Array/Array.h"
@@ -139,6 +143,56 @@ TEST_F(SnakeSkinTest, TheProgramBendsAsTheCPUDoes)
                     ASSERT_NEAR(actual[k], expected[k], 1e-5) << "instance " << i << ", point " << v;
             }
     }
+}
+
+class SnakeDrawTest : public ElementDrawTest {
+protected:
+    SnakeDrawTest() : ElementDrawTest("snake-") {}
+};
+
+// The pixel column of x on the fixture's camera (0.8 of the view per unit).
+int column(float x) { return int((0.8f * x + 1.0f) * 0.5f * float(GBuffer::SIZE)); }
+
+TEST_F(SnakeDrawTest, EveryInstanceLandsWhereTheCPUBendsIt)
+{
+    const int toolsAtStart = Tool::COUNT;
+    {
+        Root root;
+        const Shared<Element> cubeMesh(buildMesh(cube()).release());
+        // The unit cube made 0.2 wide and half a slot long, centred.
+        const mat34 itemPivot = composeTransforms(translation(dvec3(-0.5, -0.5, -0.5)), scaling(dvec3(0.2, 0.2, 0.5), dvec3()));
+        Tool* item = new Tool(cubeMesh, mat34(), mat34(), Material());
+        const std::vector<vec3> points{vec3(-0.75f, 0, 0), vec3(-0.25f, 0, 0), vec3(0.25f, 0, 0), vec3(0.75f, 0, 0)};
+        auto* snake = new Snake(Shared<Element>(new Curve(points, false, 0)), item, itemPivot, 1, 1, mat34(), mat34(),
+                                mat34(), Material::DEFAULT_WORDS);
+        root.addChild(snake);
+
+        GBuffer target;
+        const TRenderState pass(rtSIMPLE);
+        Element* drawn = cubeMesh.object;
+        Shader* program = snake->selectShader(drawn, pass);
+        ASSERT_TRUE(program && program->enable());
+        snake->buildElement(drawn);
+        snake->render(drawn, pass, mat34(), mat34(), {7, 1, 2, -1});
+        save(target.normals(), "instances");
+
+        const SnakeSkin skin = snake->skinFor(drawn->normalizationMatrix(1.0f));
+        ASSERT_EQ(skin.instances.drawn, 3);
+        for (int i = 0; i < skin.instances.drawn; ++i) {
+            SCOPED_TRACE(i);
+            const vec3 centre = skinSnakePoint(skin, vec3(0.5f, 0.5f, 0.5f), i);
+            EXPECT_EQ(target.ints(0, column(centre.x), GBuffer::SIZE / 2)[0], 7);
+            EXPECT_EQ(target.ints(0, column(centre.x), GBuffer::SIZE / 2)[3], snake->axis()->id);
+            if (i + 1 < skin.instances.drawn) {
+                const vec3 end = skinSnakePoint(skin, vec3(0.5f, 0.5f, 1.0f), i);
+                const vec3 next = skinSnakePoint(skin, vec3(0.5f, 0.5f, 0.0f), i + 1);
+                EXPECT_EQ(target.ints(0, column(0.5f * (end.x + next.x)), GBuffer::SIZE / 2)[0], -1) << "the gap";
+            }
+        }
+        // Off the axis, above the section.
+        EXPECT_EQ(target.ints(0, GBuffer::SIZE / 2, GBuffer::SIZE / 2 + 8)[0], -1);
+    }
+    EXPECT_EQ(Tool::COUNT, toolsAtStart);
 }
 
 } // namespace
