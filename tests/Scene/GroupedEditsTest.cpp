@@ -15,6 +15,12 @@ namespace {
 
 class GroupedEditsTest : public SceneEditTest {
 protected:
+    // Child i of parent, each at a place of its own.
+    Tool* placeChild(Tool* parent, int i)
+    {
+        return place(parent, transform(rotationX(0.4 * i), dvec3(i, 0, 1)), transform(dmat3(), dvec3(0, i, 0)));
+    }
+
     Tool* placeWithElement(Tool* parent, const mat34& transform, const mat34& pivot = mat34())
     {
         Tool* tool = new Tool(elementOfKind(ElementKindMesh), transform, pivot, Material());
@@ -116,6 +122,26 @@ TEST_F(GroupedEditsTest, ClonesAreDetachedSubtreesWithTheTransformAndNoPivot)
     EXPECT_NE(own->element(), tool->element());
     EXPECT_EQ(own->element()->Type(), ElementKindMesh);
     EXPECT_EQ(tool->children, std::deque<Tool*>{child}) << "the original keeps its subtree";
+}
+
+TEST_F(GroupedEditsTest, MovingChildrenToAParentKeepsTheirPlacesLastChildFirst)
+{
+    const mat34 spot = transform(rotationZ(0.3), dvec3(1, 2, 0));
+    Tool* from = placeWithElement(nullptr, spot);
+    Tool* to = placeWithElement(nullptr, spot);
+    std::vector<Tool*> children;
+    std::vector<mat34> worlds;
+    for (int i = 0; i < 3; ++i) {
+        children.push_back(placeChild(from, i));
+        worlds.push_back(children.back()->worldMatrix());
+    }
+    history.clearCommands();
+    moveChildrenToParent(from, to);
+    EXPECT_TRUE(from->children.empty());
+    EXPECT_EQ(to->children, (std::deque<Tool*>{children[2], children[1], children[0]}));
+    for (int i = 0; i < 3; ++i)
+        expectNearMatrix(children[size_t(i)]->worldMatrix(), worlds[size_t(i)], "child " + std::to_string(i));
+    EXPECT_EQ(historyStepNames(), (std::vector<std::string>{"Set Parent", "Set Parent", "Set Parent"}));
 }
 
 } // namespace

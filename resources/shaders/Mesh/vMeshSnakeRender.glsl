@@ -1,25 +1,27 @@
-// The vertex stage of the mesh programs of snake items: each instance places the element with
-// ItemMatrix[instance & 1] before the object's ProjectionModelViewMatrix, its normals with the
-// matching ItemNormalMatrix before NormalMatrix.
+// The vertex stage of the mesh programs of snake items: each instance bends the element along the
+// snake's axis (SnakeCode.h) before the object's ProjectionModelViewMatrix, its normals before
+// NormalMatrix.
 #define VERTEX_SHADER
 #ifdef MESH_PBR
 #include ":/shaders/Include/MaterialUtils.h"
 #endif
 #include ":/shaders/Include/MeshVertexInputs.h"
-uniform mat4x3 ItemMatrix[2];
-#ifndef RENDER_FAST
-uniform mat3 ItemNormalMatrix[2];
-#endif
+#include ":/shaders/Include/SnakeUtils.h"
+#include ":/shaders/Include/SnakeCode.h"
 
 void main()
 {
-    int item = gl_InstanceID & 1;
     vComponentPatchFace = ComponentPatchFace;
 #ifdef MESH_PBR
     DecodeMaterialNormalizedUnsigned(Material, vColorAlpha, vLightThick, vRoughMetal);
 #endif
+    vec3 position;
+    vec3 normal;
 #ifndef RENDER_FAST
-    vNormal = NormalMatrix * (ItemNormalMatrix[item] * Normal);
+    snakeSkin(Position, Normal, gl_InstanceID, position, normal);
+    vNormal = NormalMatrix * normal;
+#else
+    snakeSkin(Position, vec3(0.0, 0.0, 1.0), gl_InstanceID, position, normal);
 #endif
-    gl_Position = ProjectionModelViewMatrix * vec4(ItemMatrix[item] * vec4(Position, 1.0), 1.0);
+    gl_Position = ProjectionModelViewMatrix * vec4(position, 1.0);
 }

@@ -1,21 +1,21 @@
-// The vertex stage of the sprite programs of snake items: each instance places the clipped corner
-// (SpriteVertex.h) with ItemMatrix[instance & 1] before the object's ProjectionModelViewMatrix,
-// its normal with the matching ItemNormalMatrix before NormalMatrix.
+// The vertex stage of the sprite programs of snake items: each instance bends the clipped corner
+// (SpriteVertex.h) along the snake's axis (SnakeCode.h) before the object's
+// ProjectionModelViewMatrix, its normal before NormalMatrix.
 #define VERTEX_SHADER
 #include ":/shaders/Include/SpriteVertex.h"
-uniform mat4x3 ItemMatrix[2];
-#ifndef RENDER_FAST
-uniform mat3 ItemNormalMatrix[2];
-#endif
+#include ":/shaders/Include/SnakeUtils.h"
+#include ":/shaders/Include/SnakeCode.h"
 
 void main()
 {
-    int item = gl_InstanceID & 1;
     vec2 corner = spriteCorner();
     vUV = corner;
     vComponentPatchFace = ivec3(0);
+    vec3 position;
+    vec3 normal;
+    snakeSkin(vec3(corner, 0.0), SPRITE_FRONT_NORMAL, gl_InstanceID, position, normal);
 #ifndef RENDER_FAST
-    vNormal = NormalMatrix * (ItemNormalMatrix[item] * SPRITE_FRONT_NORMAL);
+    vNormal = NormalMatrix * normal;
 #endif
-    gl_Position = ProjectionModelViewMatrix * vec4(ItemMatrix[item] * vec4(corner, 0.0, 1.0), 1.0);
+    gl_Position = ProjectionModelViewMatrix * vec4(position, 1.0);
 }

@@ -16,6 +16,16 @@ namespace tav {
 
 namespace {
 
+// What a tool's row draws: its element, but for a snake its item's element, which the snake bends
+// along its axis (none without item).
+Element* drawnElement(const Tool& tool)
+{
+    if (!tool.isSnake())
+        return tool.element();
+    const Tool* item = tool.heldItem();
+    return item ? item->element() : nullptr;
+}
+
 // Alpha (top 13 bits of the fourth word) below 8160 of 8191 draws as transparent.
 constexpr uint32_t OPAQUE_ALPHA_WORD = 0xFF000000u;
 constexpr uint32_t ALPHA_BITS = 0xFFF80000u;
@@ -112,7 +122,7 @@ void InstanceLists::appendBatch(const mat34* placement, int32_t firstParent)
     const int32_t first = size();
     for (size_t i = 0; i < batch.tools.size(); ++i) {
         Tool* tool = batch.tools[i];
-        tools.push_back(ToolInstance{tool, tool->element(), -1});
+        tools.push_back(ToolInstance{tool, drawnElement(*tool), -1});
         mat34 matrix = batch.matrices[i];
         if (placement)
             matrix *= *placement;
@@ -219,7 +229,7 @@ void InstanceLists::addEntries(int32_t index, bool colorOrPbr, bool showCurves, 
         maps[placement.map].emplace(program, InstanceEntry{tool, piece, index});
         return;
     }
-    Element* element = tool->element();
+    Element* element = drawnElement(*tool);
     if (!element)
         return;
     const Placement placement = classify(*tool, transparent, colorOrPbr, true);

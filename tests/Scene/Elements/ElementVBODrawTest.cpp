@@ -6,6 +6,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/Elements/ElementDrawFixtures.h"
+#include "Scene/Elements/FlatBones.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Support/ElementDoubles.h"
 #include "Support/GLTest.h"
@@ -205,6 +206,8 @@ TEST_F(ElementVBODrawTest, ItemPassDrawsTwoCopies)
     const mat34 itemA = scaling(dvec3(0.4, 0.4, 0.4), dvec3(-0.6, -0.2, -0.2));
     const mat34 itemB = translation(dvec3(0.8, 0, 0));
     ASSERT_TRUE(box->beginRender(pass, false));
+    FlatBones bones;
+    bones.bind();
     box->renderItems(pass, mat34(), itemA, true, itemB, {7, 1, 2, 9}, Material(), 0, 0.0f, 2);
     box->endRender(pass, false);
     save(target.normals(), "items");

@@ -12,6 +12,7 @@
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/Elements/Decal.h"
 #include "Scene/Elements/ElementDrawFixtures.h"
+#include "Scene/Elements/FlatBones.h"
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/Elements/Sprite.h"
 #include "Scene/ToolTree/Root.h"
@@ -197,6 +198,8 @@ TEST_F(SpriteDrawTest, TheItemPassDrawsOneCopyPerInstance)
     const mat34 itemA = translation(dvec3(-0.5, 0, 0));
     const mat34 itemB = translation(dvec3(1.0, 0, 0));
     ASSERT_TRUE(sprite.beginRender(pass, false));
+    FlatBones bones;
+    bones.bind();
     sprite.renderItems(pass, mat34(), itemA, true, itemB, {7, 1, 2, 9}, Material(), 0, 0.0f, 2);
     sprite.endRender(pass, false);
     save(target.normals(), "items");

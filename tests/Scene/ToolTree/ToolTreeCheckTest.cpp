@@ -29,6 +29,8 @@ protected:
         a->link(b);
         item = newTool();
         array = root->addChild(new ArrayItem(item));
+        // The item follows its array's selection; the marks below need a tool that is not selected.
+        item->setSelectedFlag(false);
     }
 
     std::string name(const Tool* tool) const

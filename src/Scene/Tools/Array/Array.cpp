@@ -32,17 +32,25 @@ mat34 alternateMatrixOfKind(uint8_t kind, const mat34& custom)
 
 Array::Array(const Shared<Element>& element, Tool* itemTool, const mat34& itemPivot, uint8_t kind, const mat34& custom,
              const mat34& toolTransform, const mat34& toolPivot, const MaterialWords& words)
-    : ToolItem(element, itemTool, itemPivot, toolTransform, toolPivot, words), alternateMatrix(alternateMatrixOfKind(kind, custom)),
+    : ToolItemAxis(element, itemTool, itemPivot, toolTransform, toolPivot, words), alternateMatrix(alternateMatrixOfKind(kind, custom)),
       kind(kind)
 {
 }
 
-Array::Array(FileInput& in) : ToolItem(Shared<Element>(), nullptr, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
+Array::Array(FileInput& in) : ToolItemAxis(FromRecord{})
 {
     readDefaultVersion(in);
 }
 
 int32_t Array::type() const { return TypeArray; }
+
+Tool* Array::clone(bool select, const mat34& toolTransform, const mat34& toolPivot)
+{
+    Tool* result = new Array(elementHandle, nullptr, mat34(), kind, alternateMatrix, toolTransform, toolPivot,
+                             material.words);
+    copyAttributesTo(select, *result, true);
+    return result;
+}
 
 int32_t Array::streamSize() { return ToolItem::streamSize() + 97; }
 

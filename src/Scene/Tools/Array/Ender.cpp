@@ -6,11 +6,11 @@ namespace tav {
 
 Ender::Ender(const Shared<Element>& element, Tool* itemTool, const mat34& itemPivot, const mat34& toolTransform,
              const mat34& toolPivot, const MaterialWords& words)
-    : ToolItem(element, itemTool, itemPivot, toolTransform, toolPivot, words)
+    : ToolItemAxis(element, itemTool, itemPivot, toolTransform, toolPivot, words)
 {
 }
 
-Ender::Ender(FileInput& in) : ToolItem(Shared<Element>(), nullptr, mat34(), mat34(), mat34(), Material::DEFAULT_WORDS)
+Ender::Ender(FileInput& in) : ToolItemAxis(FromRecord{})
 {
     readDefaultVersion(in);
 }

@@ -1,13 +1,16 @@
 #pragma once
 
-// tav::Snake: the tool item that bends its item along its axis curve (type 4). So far its record:
-// the tool item's, then the alternate matrix, the kind, the placement mode and the instance count.
+// tav::Snake: the tool item that bends its item along its axis curve (type 4), as a skinned mesh
+// whose bones are the axis's point frames (SnakeSkin.h). Bake and explode run the same bending on
+// the CPU (SnakeBake.cpp). The record: the tool item's, then the alternate matrix, the kind, the
+// placement mode and the instance count.
 
+#include "Scene/Tools/Array/SnakeSkin.h"
 #include "Scene/Tools/Array/ToolItem.h"
 
 namespace tav {
 
-class Snake : public ToolItem {
+class Snake : public ToolItemAxis {
 public:
     // A snake along the axis curve `element` bending the item itemTool (may be null) held at itemPivot; the
     // kind sets the alternate matrix as for arrays (alternateMatrixOfKind, `custom` for kind 4),
@@ -19,6 +22,36 @@ public:
 
     int32_t type() const override;
     bool isGroup() const override;
+    // A snake of this kind, placement mode, alternate matrix and instance count on the same axis,
+    // without item.
+    Tool* clone(bool select, const mat34& toolTransform, const mat34& toolPivot) override;
+    // The base entries, the item not evaluated; nothing at all on an axis without segments.
+    void update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std::vector<int32_t>& parentIndices,
+                std::vector<int32_t>& extras, bool recurse, mat34& W, int32_t parentIndex, int32_t extra) override;
+    // The item's element draws with its own snake program.
+    Shader* selectShader(Element* carried, const TRenderState& pass) override;
+    // The bone texture joins the element's pass objects; after the element's beginRender the
+    // program gets the instance layout and the bones' unit.
+    bool bindShaderInputs(Element* carried, const TRenderState& widenedPass) override;
+    // Every instance in one instanced draw: the bones placed by the axis's normalisation and the
+    // world matrix A·B, the item by its local matrix (and the alternate matrix on odd instances),
+    // the axis's element id with the ids.
+    void render(Element* carried, const TRenderState& pass, const mat34& A, const mat34& B,
+                const InstanceIds& ids) override;
+    // The bone texture when the axis changed, then the element's rebuild when due.
+    void buildElement(Element* carried) override;
+    // One mesh of the bent instances at the snake's place (an empty object when the axis has no
+    // frames or the item has no mesh form); children are baked by the base when asked.
+    Tool* bakeChildren(bool asGroup, bool withChildren, Mesh*& outMesh) override;
+    // One group holding each bent instance as an object of its own and the snake's children;
+    // nothing for an axis without frames or an item that is neither mesh-like nor a curve.
+    std::deque<Tool*> explode() override;
+
+    // The instance layout on the current axis; modes 0 and 1 write their count back.
+    SnakeInstances deriveInstances();
+    // The skinning inputs with item matrix 0 = itemElementMatrix then the item's local matrix.
+    // Needs current axis frames.
+    SnakeSkin skinFor(const mat34& itemElementMatrix);
     int32_t streamSize() override;
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
     void read(FileInput& in, int32_t payloadSize) override;
@@ -27,6 +60,10 @@ public:
     uint8_t kind = 0;
     uint8_t placementMode = 1;
     int32_t instanceCount = 1;
+
+private:
+    // A new plain object with the snake's element slot left empty, at its place and pivot.
+    Tool* emptyBake() const;
 };
 
 } // namespace tav

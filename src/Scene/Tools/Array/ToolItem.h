@@ -9,6 +9,8 @@
 
 namespace tav {
 
+class Curve;
+
 class ToolItem : public Tool {
 public:
     // The base tool gets the four words with value 1.0 and the default flags. When an item is
@@ -21,6 +23,21 @@ public:
     int32_t type() const override;
     bool isGroup() const override;
     bool isItem(const Tool* tool) const override;
+
+    // A tool item of this class sharing the element, without item; linked to this one.
+    Tool* clone(bool select, const mat34& toolTransform, const mat34& toolPivot) override;
+    // The base copy; a copy-marked item comes along: the copy this copy operation already made of
+    // it, else a new copy of its subtree.
+    void copyAttributesTo(bool select, Tool& target, bool link) override;
+    void setCopyMark(bool mark) override;
+    // The item goes first, each removal recorded, so one undo of the group brings both back.
+    void remove() override;
+    void unlink(bool recursive) override;
+    // The item follows the selection, except while this tool item's links are still stream
+    // indices (it is being loaded).
+    void setSelectedFlag(bool selected) override;
+    // The item's time first.
+    void setTime() override;
 
     // Removes the current item (recorded), then makes tool the item (recorded); answers tool.
     Tool* setItem(Tool* tool);
@@ -47,6 +64,24 @@ public:
     Tool* item = nullptr;
     // Stream index of the item of a loaded record, until resolveLinks.
     int32_t itemIndex = -1;
+};
+
+// A tool item whose element is its axis curve: arrays, enders and snakes lay their item along it.
+class ToolItemAxis : public ToolItem {
+public:
+    // Stops unless the element is a curve.
+    ToolItemAxis(const Shared<Element>& axisElement, Tool* itemTool, const mat34& itemPivot, const mat34& toolTransform,
+                 const mat34& toolPivot, const MaterialWords& words);
+
+    int32_t type() const override;
+    Tool* clone(bool select, const mat34& toolTransform, const mat34& toolPivot) override;
+    // The axis curve; null while a loaded record has not found its element yet.
+    Curve* axis() const;
+
+protected:
+    // A record's object: its element comes with the record's links.
+    struct FromRecord {};
+    explicit ToolItemAxis(FromRecord);
 };
 
 class CommandObjectSetItem : public Command {
@@ -77,5 +112,8 @@ public:
     ToolItem* owner;
     Tool* item = nullptr;
 };
+
+// a's 3x3 part then b's, with b's translation: a's translation is not used.
+mat34 multiplyTransforms(const mat34& a, const mat34& b);
 
 } // namespace tav

@@ -45,8 +45,7 @@ void ToolItem::resolveLinks(const std::vector<Tool*>& tools, const std::vector<S
     }
     setItem(loaded);
     if (sceneFileVersion <= HALVED_ITEM_PIVOT_UP_TO)
-        for (int i = 0; i < 9; ++i)
-            loaded->pivot[i] *= 0.5;
+        loaded->pivot = multiplyTransforms(diagonalTransform(0.5, dvec3()), loaded->pivot);
 }
 
 void ToolItem::assignIndices(std::vector<Tool*>& tools)

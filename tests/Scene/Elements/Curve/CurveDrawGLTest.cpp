@@ -6,6 +6,7 @@
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/Elements/Curve/CurveFixtures.h"
 #include "Scene/Elements/ElementDrawFixtures.h"
+#include "Scene/Elements/FlatBones.h"
 
 #include <vector>
 
@@ -115,6 +116,8 @@ TEST_F(CurveDrawTest, TheItemPassDrawsEveryInstanceWithItsItemMatrix)
     GLuint query = 0;
     glGenQueries(1, &query);
     ASSERT_TRUE(curve->beginRender(pass, false));
+    FlatBones bones;
+    bones.bind();
     glBeginQuery(GL_PRIMITIVES_GENERATED, query);
     curve->renderItems(pass, mat34(), itemA, false, itemB, {7, 1, 2, -1}, Material(), 0, 0.0f, 7);
     glEndQuery(GL_PRIMITIVES_GENERATED);

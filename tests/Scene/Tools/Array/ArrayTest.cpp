@@ -100,6 +100,25 @@ TEST_F(ArrayTest, SnakesStoreThePlacementAndTheInstances)
     EXPECT_FALSE(snake->isGroup());
 }
 
+// The stored count sizes the drawing and the bake: any int32 may stand in a file.
+TEST_F(ArrayTest, ASnakesStoredInstanceCountIsClampedWithAWarning)
+{
+    SceneVersion version(CURRENT_SCENE_FILE_VERSION);
+    const struct {
+        int32_t stored;
+        int32_t loaded;
+    } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {65536, 65536}, {65537, 65536}, {2147483647, 65536}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        LogLines log;
+        const std::string own = ByteWriter().i32(-1).matrix(mat34()).u8(0).u8(2).i32(c.stored).bytes();
+        LoadedTools loaded(toolRecord(ToolTagSnake, toolBody().bytes() + own));
+        ASSERT_TRUE(loaded[0]);
+        EXPECT_EQ(static_cast<Snake*>(loaded[0])->instanceCount, c.loaded);
+        EXPECT_EQ(log.count("Snake instance count out of range - clamped."), c.stored == c.loaded ? 0 : 1);
+    }
+}
+
 TEST_F(ArrayTest, ThePlacementModeTogglesAtEveryStep)
 {
     SceneVersion version(CURRENT_SCENE_FILE_VERSION);
