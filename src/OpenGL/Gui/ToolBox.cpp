@@ -35,7 +35,11 @@ uiToolBox::~uiToolBox()
     delete view;
 }
 
-void uiToolBox::drawToolViewOverlay() {}
+void uiToolBox::drawToolViewOverlay()
+{
+    if (open)
+        view->renderPreview();
+}
 
 uiImageButton* uiToolBox::firstCheckedButton() const
 {

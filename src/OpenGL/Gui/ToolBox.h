@@ -32,8 +32,7 @@ public:
     uiToolBox(const uiToolBox&) = delete;
     uiToolBox& operator=(const uiToolBox&) = delete;
 
-    // Draws the box's create-mode overlay into its preview; the preview pass comes with the tool
-    // palette, so nothing is drawn yet.
+    // The preview pass of the box's view, while the box was open when last drawn.
     void drawToolViewOverlay();
     // The first checked button, or null.
     uiImageButton* firstCheckedButton() const;

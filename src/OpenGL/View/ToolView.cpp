@@ -177,8 +177,8 @@ ToolView::ToolView(bool inToolBox, int32_t kind) : kind(kind), inToolBox(inToolB
     if (kind != ToolViewCustomTool)
         toolViewsByKind[kind] = this;
     const GLSharedView& shared = GLSharedView::instance();
-    const int width = inToolBox ? shared.width : shared.width / 2;
-    const int height = inToolBox ? shared.height : shared.height / 2;
+    const int width = inToolBox ? shared.Width : shared.Width / 2;
+    const int height = inToolBox ? shared.Height : shared.Height / 2;
     preview = Shared<FBOTexture>(new FBOTexture(FBO::dsNone, width, height, {RGBA8_LINEAR}));
 }
 
@@ -193,8 +193,6 @@ void ToolView::markChanged()
 bool ToolView::isDrawCreation() const { return kind == ToolViewTool && activeTool && isDrawCreationMode(creationMode); }
 
 double ToolView::previewWidth() const { return double(preview ? preview->Width : GLSharedView::SIZE); }
-
-void ToolView::renderPreview() {}
 
 // ---- tool and transform ------------------------------------------------------------------------
 
