@@ -138,6 +138,9 @@ public:
     mat34 storedMatrix() const { return scaledFrameToMatrix(camera); }
     // The width of the preview in pixels, by which the stored position becomes model units.
     double previewWidth() const;
+    // The GL texture a tool box's canvas shows: while the Tool box's tool is being drawn in the 3D
+    // view, the creation mode's overlay icon when there is one; otherwise the preview.
+    GLuint previewTextureName() const;
     // The preview pass, once per render owed (one is owed per change): the Alpha box shows the
     // brush image; the Tool box in a drawing mode takes the mode's icon as `overlayIcon`, which
     // is shown in place of the preview; otherwise the tool is rendered through the shared view's

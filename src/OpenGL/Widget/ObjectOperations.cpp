@@ -11,7 +11,7 @@
 #include "Scene/Elements/Mesh/Cloth/Cloth.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/MeshCommands.h"
-#include "Scene/Elements/Mesh/Voxels/VoxelizeMeshes.h"
+#include "OpenGL/Voxel/VoxelizeMeshes.h"
 #include "Scene/GroupedEdits.h"
 #include "Scene/History/HistoryGroup.h"
 #include "Scene/ParameterCommands.h"

@@ -256,6 +256,8 @@ TEST_F(ObjectOperationsTest, VoxelizingWithoutAVoxelMeshKeepsTheElement)
 {
     Tool* tool = place(nullptr, mat34());
     tool->setSharedElement(Shared<Element>(buildMesh(cube()).release()));
+    // A voxel size of 0 would make an endless grid: refused before any GPU work.
+    tool->voxelSize = 0.0;
     const Element* original = tool->element();
     voxelizeObject(tool);
     EXPECT_EQ(tool->element(), original);
