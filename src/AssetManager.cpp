@@ -28,13 +28,15 @@ bool folderCovers(const QString& folder, const QString& other)
 
 Shared<Texture2D> assetThumbnail(const QFileInfo& file)
 {
-    const QString thumbnail = file.absolutePath() + "/" + file.baseName() + "_thumb.jpg";
+    const QString thumbnail = thumbnailFileName(file);
     if (!QFileInfo(thumbnail).isFile())
         return Shared<Texture2D>();
     return Shared<Texture2D>(new Texture2D(thumbnail.toStdString(), true, GL_CLAMP_TO_EDGE, GL_LINEAR));
 }
 
 } // namespace
+
+QString thumbnailFileName(const QFileInfo& file) { return file.absolutePath() + "/" + file.baseName() + "_thumb.jpg"; }
 
 AssetManager::AssetManager() { startFirstScan(assetFolders); }
 
@@ -127,6 +129,17 @@ void AssetManager::refresh()
     clear();
     for (const QString& folder : known)
         scanFolder(folder, true);
+}
+
+void AssetManager::reloadThumbnail(const QFileInfo& file)
+{
+    const QMutexLocker lock(&mutex);
+    for (size_t i = 0; i < files.size(); ++i)
+        if (files[i] == file) {
+            // Read like the scan reads them, so a reloaded thumbnail shows the same way up.
+            thumbnails[i] = assetThumbnail(file);
+            return;
+        }
 }
 
 } // namespace tav

@@ -22,6 +22,9 @@ namespace tav {
 
 class Texture2D;
 
+// The thumbnail of an asset: beside it, its name up to the first dot followed by "_thumb.jpg".
+QString thumbnailFileName(const QFileInfo& file);
+
 class AssetManager : public Singleton<AssetManager> {
     friend class Singleton<AssetManager>;
 
@@ -44,6 +47,8 @@ public:
     void clear();
     // Scans the known folders again from nothing: files gone from disk go, new thumbnails show.
     void refresh();
+    // The thumbnail of the listed file is read again from its file; nothing for a file not listed.
+    void reloadThumbnail(const QFileInfo& file);
 
     QMutex mutex;
     std::deque<QString> folders;

@@ -366,6 +366,8 @@ QPainterPath hull()
 // The composite a creation mode builds, by the stem of its icon (a trailing "Draw" is the pen).
 Shape composite(const QString& stem)
 {
+    if (stem == "Curve")
+        return {stroke(), {}, true};
     if (stem == "Tube")
         return {widened(stroke(), 0.20), stroke()};
     if (stem == "SolidTube")
@@ -494,7 +496,8 @@ bool familyOf(const QString& resourcePath, Family& family, QString& stem)
         return true;
     }
     if (folder.endsWith("/IconsCreate/")) {
-        const bool drawn = takeSuffix(stem, "Draw");
+        // "TubeDraw.png" names a palette entry, "DrawTube.png" the Tool box's icon while drawing.
+        const bool drawn = takeSuffix(stem, "Draw") || takePrefix(stem, "Draw");
         family = {QColor(104, 70, 140), composite, none};
         if (drawn)
             family.decorate = [](QPainter& painter, const QString&) { drawPen(painter); };

@@ -80,7 +80,11 @@ uiToolBox::~uiToolBox()
     delete view;
 }
 
-void uiToolBox::drawToolViewOverlay() {}
+void uiToolBox::drawToolViewOverlay()
+{
+    if (open)
+        view->renderPreview();
+}
 
 int32_t uiToolBox::paletteLevel() const
 {

@@ -45,8 +45,7 @@ public:
     // preview and takes its drags and wheel turns, and the normal or (with Control held over the
     // box) the alternate transform column. `vertical` is ignored.
     void draw(bool vertical) override;
-    // Draws the box's create-mode overlay into its preview; the preview pass comes with the tool
-    // palette, so nothing is drawn yet.
+    // The preview pass of the box's view, while the box was open when last drawn.
     void drawToolViewOverlay();
     // The name of the palette popup the box's ToolSelect opens.
     std::string popupName() const { return "toolbox " + name; }

@@ -177,8 +177,8 @@ ToolView::ToolView(bool inToolBox, int32_t kind) : kind(kind), inToolBox(inToolB
     if (kind != ToolViewCustomTool)
         toolViewsByKind[kind] = this;
     const GLSharedView& shared = GLSharedView::instance();
-    const int width = inToolBox ? shared.width : shared.width / 2;
-    const int height = inToolBox ? shared.height : shared.height / 2;
+    const int width = inToolBox ? shared.Width : shared.Width / 2;
+    const int height = inToolBox ? shared.Height : shared.Height / 2;
     preview = Shared<FBOTexture>(new FBOTexture(FBO::dsNone, width, height, {RGBA8_LINEAR}));
 }
 
@@ -200,8 +200,6 @@ GLuint ToolView::previewTextureName() const
         return overlayIcon->id();
     return preview && !preview->texture.empty() ? preview->texture.front()->id() : 0;
 }
-
-void ToolView::renderPreview() {}
 
 // ---- tool and transform ------------------------------------------------------------------------
 

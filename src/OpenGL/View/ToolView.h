@@ -10,6 +10,7 @@
 //   - construction, tables, tool and transform slots, registration, deletion  (ToolView.cpp)
 //   - canvas input and the carrying of part boxes into the main tool       (ToolViewCanvas.cpp)
 //   - the tools of the palette's type codes                                  (ToolViewSimpleTools.cpp)
+//   - the preview pass and the thumbnails of registered assets               (ToolViewPreview.cpp)
 //
 // Every change of the tool, of the preview transform and of the creation mode is an undo command
 // of CommandsToolView.h, applied before it is pushed.
@@ -140,9 +141,16 @@ public:
     // The GL texture a tool box's canvas shows: while the Tool box's tool is being drawn in the 3D
     // view, the creation mode's overlay icon when there is one; otherwise the preview.
     GLuint previewTextureName() const;
-    // The preview pass: the tool drawn into `preview` while a render is owed. It draws through the
-    // shared view's layers, which come with it; until then it draws nothing.
+    // The preview pass, once per render owed (one is owed per change): the Alpha box shows the
+    // brush image; the Tool box in a drawing mode takes the mode's icon as `overlayIcon`, which
+    // is shown in place of the preview; otherwise the tool is rendered through the shared view's
+    // layers and copied into `preview`, and a pending thumbnail is written. GUI thread, with the
+    // context current; it leaves the stencil test off and the default framebuffer bound.
     void renderPreview();
+    // Saves `preview` as the thumbnail of the asset `thumbnailPath` names (beside the asset, as
+    // 64 x 64 JPEG) unless a thumbnail newer than the asset exists, and has the asset library load
+    // it again; clears `thumbnailPath` either way.
+    void writeThumbnail();
 
     // ---- canvas input (ToolViewCanvas.cpp) ---------------------------------------------------
     // A button (1 left, 2 right) went down over the canvas. While the tool boxes pick (action 100),
@@ -195,6 +203,9 @@ public slots:
     // "Set Tool" step, unregisters a custom tool, and drops the Alpha box's brush image.
     void Delete();
 
+private:
+    void renderToolPreview();
+
 signals:
     // 0 after a tool change or deletion, 1 after a transform change, 2 after a material change.
     void hasChanged(int what);
@@ -231,6 +242,9 @@ extern ToolView* currentToolView;
 ToolView* toolViewOfKind(int32_t kind);
 // The active tool of the Tool box: the template that placing and drawing copy; null without one.
 Tool* toolBoxTool();
+
+// The preview camera's orientation times its scale mirrors: the depth-normal pass draws flipped.
+bool previewCameraMirrors(const ViewCamera& camera);
 
 // Registers the tool as a custom tool of the palette, as the history group "Register Tool": a view
 // holding it (with clone, an unlinked copy of it at the identity pivot, with ownElement an element

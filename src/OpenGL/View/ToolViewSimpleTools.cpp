@@ -6,6 +6,7 @@
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/View/CommandsToolView.h"
 #include "OpenGL/View/ToolView.h"
+#include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Elements/Curve/CurveShapes.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
