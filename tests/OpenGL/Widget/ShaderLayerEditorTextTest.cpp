@@ -8,6 +8,8 @@
 #include "OpenGL/Widget/ErrorMarkers.h"
 #include "Support/GLTest.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <regex>
