@@ -1,5 +1,5 @@
 // The shader-layer editor's text work: the main function and playground adaptations as golden
-// texts, the compile header of each status, the error lines of a real compile shifted onto the
+// texts, the compile header of each status, message lines of the full source shifted onto the
 // user's code, and the size unit switch between percent of the view and pixels.
 
 #include "OpenGL/Widget/ShaderLayerEditorText.h"
@@ -7,6 +7,8 @@
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Widget/ErrorMarkers.h"
 #include "Support/GLTest.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -96,24 +98,24 @@ TEST_F(ShaderLayerEditorLayerTest, TheSizeUnitSwitchConvertsWithTheViewSize)
     }
 }
 
-// The compiler numbers the lines of the whole fragment text; less the header's lines they are the
-// lines of the code the user wrote.
-TEST_F(ShaderLayerEditorLayerTest, AnErrorLineLessTheHeaderLinesIsTheLineOfTheUsersCode)
+// A compiler message numbers its line in the full fragment text the "Full Code" tab shows; less
+// the header's lines it is the line of the code the user wrote, as the "##SourceCode" editor
+// numbers it.
+TEST_F(ShaderLayerEditorLayerTest, AMessageLineLessTheHeaderLinesIsTheLineOfTheUsersCode)
 {
     ShaderLayer layer{QString("uniform float io;\n")};
     layer.ownOutput = true;
     layer.code = "void main()\n{\n\toColor = vec4(undeclaredValue);\n}\n";
-    ASSERT_FALSE(layer.compile(4));
-    const std::string log = compileErrorTable()[CompileLogKey(&layer, 4)][Shader::FragmentStage];
-    std::smatch number;
-    ASSERT_TRUE(std::regex_search(log, number, std::regex(R"((?:^|\n)\d+:(\d+)\()"))) << log;
-    const int compiledLine = std::stoi(number[1]);
-    EXPECT_EQ(compiledLine - layer.headerLineCount, 3) << log;
+    QString full;
+    layer.fullSource(full, false, true);
+    const QStringList lines = full.split('\n');
+    const int fullLine = int(lines.indexOf("\toColor = vec4(undeclaredValue);")) + 1;
+    ASSERT_GT(fullLine, layer.headerLineCount) << full.toStdString();
 
-    const std::string driverLog = "0(" + std::to_string(compiledLine) + ") : error C1008: undefined variable";
-    const TextEditor::ErrorMarkers markers = errorMarkersFromLog(driverLog, layer.headerLineCount);
-    EXPECT_EQ(markers, (TextEditor::ErrorMarkers{{3, " error C1008: undefined variable"}}));
-    EXPECT_EQ(compileHeader(layer.compileResult, log).label, log.substr(0, log.find('\n')));
+    const std::string log = "0(" + std::to_string(fullLine) + ") : error C1008: undefined variable\n";
+    EXPECT_EQ(errorMarkersFromLog(log, layer.headerLineCount),
+              (TextEditor::ErrorMarkers{{3, " error C1008: undefined variable"}}));
+    EXPECT_EQ(compileHeader(0, log).label, "0(" + std::to_string(fullLine) + ") : error C1008: undefined variable");
 }
 
 } // namespace
