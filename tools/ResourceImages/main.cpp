@@ -1,6 +1,7 @@
 // Writes the generated resource images into the folder given as the first argument; the second
 // names the monospaced font file the letter atlas is drawn with; any further ones are the resource
-// paths of the tool palette's icons, each painted from its path.
+// paths of the tool palette's icons, each painted from its path, and of the toolbar's labelled
+// icons, painted where the path names no palette shape.
 
 #include "BlueNoise.h"
 #include "BrdfTable.h"
@@ -8,6 +9,7 @@
 #include "Cursors.h"
 #include "FileIcons.h"
 #include "FontAtlas.h"
+#include "LabelIcons.h"
 #include "LogoPainter.h"
 #include "MatCapPainter.h"
 #include "PaletteIcons.h"
@@ -117,7 +119,10 @@ int main(int argc, char** argv)
         written = writeImage(image.paint(fontFile), output.filePath(image.path), image.format) && written;
     for (int i = 3; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
-        written = writeImage(paintPaletteIcon(":/" + path, ICON_SIZE), output.filePath(path), "png") && written;
+        QImage icon = paintPaletteIcon(":/" + path, ICON_SIZE);
+        if (icon.isNull())
+            icon = paintLabelIcon(":/" + path, fontFile, ICON_SIZE);
+        written = writeImage(icon, output.filePath(path), "png") && written;
     }
     return written ? 0 : 1;
 }

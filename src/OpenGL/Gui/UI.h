@@ -105,6 +105,8 @@ public:
     uiSeparatorButton* fileMenuSeparator = nullptr;
     // The assemble tools that put objects into the scene.
     uiHoldMenu* insertMenu = nullptr;
+    // The eight render styles; the current style's button is its face.
+    uiClickMenu* renderStyleMenu = nullptr;
     // The two columns of the "wActions" window.
     uiLayout* sculptColumn = nullptr;
     uiLayout* assembleColumn = nullptr;
@@ -128,6 +130,11 @@ private:
     void buildAssembleTools();
     void buildSculptBrushes();
     void buildBrushOptions();
+    void buildRenderStyleButtons();
+    // A 36-pixel tool button whose callback queues its selector's handler, when it has one.
+    void makeToolButton(const char* id, const char* iconPath, int groupMode);
+    // A menu of the columns over the buttons with these ids, its first entry the face.
+    uiBase* makeMenu(bool holdToOpen, const std::vector<const char*>& ids);
     void buildSimulationButtons();
     void buildViewButtons();
     void buildTabs();

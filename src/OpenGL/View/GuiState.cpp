@@ -12,6 +12,7 @@ uint8_t startWindowState = StartWindowOpening;
 Tool* gObjectMenuTarget = nullptr;
 bool gObjectMenuAsObject = false;
 bool gObjectEditorOpen = false;
+bool gCodeEditorTyping = false;
 int32_t gObjectMenuPart = 0;
 int32_t gChosenCommonInclude = 0;
 int32_t gChosenShaderLayer = 0;

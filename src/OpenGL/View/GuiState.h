@@ -34,6 +34,8 @@ extern uint8_t startWindowState;
 extern Tool* gObjectMenuTarget;
 extern bool gObjectMenuAsObject;
 extern bool gObjectEditorOpen;
+// A code editor was drawn in this GUI frame: typed characters go to it. Cleared as each frame starts.
+extern bool gCodeEditorTyping;
 // The part of the object menu's tool that its entries act on: 0 the element, 1 the first and 2 the
 // second curve of a swept shape.
 extern int32_t gObjectMenuPart;

@@ -118,6 +118,7 @@ void GLWidget::updateGuiInput()
 
 bool GLWidget::buildGui()
 {
+    tav::gCodeEditorTyping = false;
     ImGuiIO& io = ImGui::GetIO();
     io.DeltaTime = float(std::max(totalTime - double(ImGui::GetTime()), 1e-6));
     const bool inVR = tav::VR_STRUCT::instance().active;

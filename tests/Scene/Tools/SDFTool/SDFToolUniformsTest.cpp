@@ -160,6 +160,43 @@ TEST_F(SDFToolUniformsTest, TheEvaluationModeFollowsOperationsBlendsAndBrackets)
     }
 }
 
+TEST_F(SDFToolUniformsTest, InstancedCopiesJoinTheDrawListAndTheShadowPassKeepsThem)
+{
+    Rendering& rendering = Rendering::instance();
+    const bool savedShadow = rendering.Shadow;
+    rendering.Shadow = true;
+    SDFTool* R = addRoot();
+    SDFTool* other = addSDFTool(root.get(), SDF_ADD);
+    walk();
+    SDFInstance copy;
+    copy.tool = other;
+    copy.index = 40;
+    copy.priority = 1;
+    other->addInstanceToRoot(copy, R);
+    EXPECT_TRUE(other->instancedElsewhere);
+    EXPECT_FALSE(other->prepareDrawList(false));
+
+    ASSERT_TRUE(R->prepareDrawList(false));
+    ASSERT_EQ(R->drawList.size(), 2u);
+    EXPECT_EQ(R->drawList[1].tool, other);
+    EXPECT_EQ(R->drawList[1].extra, 1);
+    EXPECT_TRUE(R->extraList.empty());
+    const SDFGroupArrays& a = SDFTool::uploadedArrays();
+    ASSERT_TRUE(R->uniforms(R->drawList, false, true, false));
+    EXPECT_EQ(a.ids[4], 41);
+
+    // The shadow pass that follows draws the same copies, once.
+    ASSERT_TRUE(R->prepareDrawList(true));
+    EXPECT_EQ(R->drawList.size(), 2u);
+    EXPECT_TRUE(R->keptExtraList.empty());
+    ASSERT_TRUE(R->prepareDrawList(true));
+    EXPECT_EQ(R->drawList.size(), 1u);
+
+    rendering.Shadow = savedShadow;
+    startSDFInstanceFrame();
+    startSDFInstanceFrame();
+}
+
 TEST_F(SDFToolUniformsTest, TheOperationProgramEncodesTheBrackets)
 {
     SDFTool* R = addRoot();
