@@ -29,6 +29,12 @@ protected:
         while (!ShaderManager::instance().compileSDFShaders()) {
         }
     }
+    // The SDF programs go with the suite: the catalogue's own tests expect to start without them.
+    static void TearDownTestSuite()
+    {
+        ShaderManager::instance().releasePrograms();
+        ShaderManager::instance().restoreCatalogue();
+    }
 };
 
 TEST_F(SDFGroupUploadGLTest, ARootAndAMemberSampleAsTheirUnion)
