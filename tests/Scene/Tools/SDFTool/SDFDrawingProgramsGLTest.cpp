@@ -60,6 +60,12 @@ protected:
         while (!ShaderManager::instance().compileSDFShaders()) {
         }
     }
+    // The SDF programs go with the suite: the catalogue's own tests expect to start without them.
+    static void TearDownTestSuite()
+    {
+        ShaderManager::instance().releasePrograms();
+        ShaderManager::instance().restoreCatalogue();
+    }
 
     template <size_t N, class Field>
     static std::vector<float> floats(const SDFGroupReference& g, Field field)

@@ -82,6 +82,12 @@ protected:
         while (!manager.compileSDFShaders()) {
         }
     }
+    // The SDF programs go with the suite: the catalogue's own tests expect to start without them.
+    static void TearDownTestSuite()
+    {
+        ShaderManager::instance().releasePrograms();
+        ShaderManager::instance().restoreCatalogue();
+    }
 
     template <class Value, size_t N, class Field>
     static std::vector<Value> gather(const SDFGroupReference& g, Field field)
