@@ -124,4 +124,15 @@ void loadCustomToolsTask(const std::deque<std::string>& filenames, const std::fu
     done();
 }
 
+void loadAssetTask(const std::string& path, uiToolBox* toolbox)
+{
+    try {
+        if (tav::Tool* tool = tav::importFile(path))
+            emit Communicate::instance().DoneThread(new AssetLoadResult{tool, path, toolbox}, AssetLoaded);
+    } catch (...) {
+        Communicate::instance().log(QString("Cannot load '%1'").arg(QString::fromStdString(path)), Communicate::Error);
+    }
+    emit Communicate::instance().BlockAllActions(false, "");
+}
+
 void startTask(std::function<void()> body) { QThreadPool::globalInstance()->start(QRunnable::create(std::move(body))); }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The loads that run on Qt's global thread pool while the interface is blocked: a scene, a tool
-// for a tool box, a set of custom tool files. A task builds new objects only; it hands them to the
+// for a tool box, a set of custom tool files, an asset of the asset library. A task builds new objects only; it hands them to the
 // GUI thread through Communicate::DoneThread, whose receiver (MainWindow::FinalizeThread) moves
 // them into the scene, the tool boxes or the tool panel and lifts the block.
 
@@ -67,6 +67,11 @@ void loadToolTask(const QString& file, uiToolBox* toolbox);
 // One CustomToolLoaded per file that gives a tool; then calls done, which must reach the GUI thread
 // after those reports.
 void loadCustomToolsTask(const std::deque<std::string>& filenames, const std::function<void()>& done);
+
+// Imports the asset file (its absolute path, read from the asset library under its mutex when the
+// user chose it, since a scan may be growing the list) and reports a tool it gives as an
+// AssetLoadResult; then, in every case, lifts the block the caller raised.
+void loadAssetTask(const std::string& path, uiToolBox* toolbox);
 
 // Runs the body on the global thread pool; nobody waits for it.
 void startTask(std::function<void()> body);

@@ -96,10 +96,12 @@ int32_t virtualKeyFromQt(int qtKey)
     return named != NAMED_KEYS.end() ? named->virtualKey : 0;
 }
 
-void setPlatformKey(int32_t virtualKey, bool down)
+void setPlatformKey(int32_t virtualKey, bool down) { setPlatformKeyState(virtualKey, down ? VIRTUAL_KEY_DOWN : 0); }
+
+void setPlatformKeyState(int32_t virtualKey, uint8_t state)
 {
     if (virtualKey > 0 && size_t(virtualKey) < VIRTUAL_KEY_COUNT)
-        platformKeys[size_t(virtualKey)] = down ? VIRTUAL_KEY_DOWN : 0;
+        platformKeys[size_t(virtualKey)] = state;
 }
 
 void releasePlatformKeys() { platformKeys.fill(0); }

@@ -21,6 +21,9 @@ int32_t virtualKeyFromQt(int qtKey);
 
 // Marks a virtual key down or up; codes outside 1..255 are ignored.
 void setPlatformKey(int32_t virtualKey, bool down);
+// Stores a key's state byte as the platform gives it (0x80 down, 0x01 a lock's toggle); codes
+// outside 1..255 are ignored.
+void setPlatformKeyState(int32_t virtualKey, uint8_t state);
 // Every key up: the application lost the keyboard, so releases would go unseen.
 void releasePlatformKeys();
 // Copies the VIRTUAL_KEY_COUNT state bytes into `state`.

@@ -70,18 +70,15 @@ void setTurntable(bool v)
         tav::mainView->turntable = v;
 }
 
-// Ends a tool box's pick: the first box with a checked button has it unchecked and becomes the
-// current one; the previous action comes back.
+// Ends a tool box's pick: the active box has its button unchecked and becomes the current one.
+// The code before the pick comes back only while the pick is still selected: a selector that ends
+// the pick, or a palette opened from a box, keeps the code it chose.
 void endToolBoxPick()
 {
-    for (uiToolBox* box : UI::instance().toolBoxes)
-        if (uiImageButton* checked = box->firstCheckedButton()) {
-            checked->setChecked(false, false);
-            tav::currentToolView = box->view;
-            break;
-        }
+    uiToolBox::activeToolBox(true);
     tav::ActStruct& actions = tav::ActStruct::instance();
-    actions.setAction(actions.previous);
+    if (actions.selected == tav::ActionPick)
+        actions.setAction(actions.previous);
 }
 
 } // namespace

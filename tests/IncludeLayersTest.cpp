@@ -53,6 +53,8 @@ const std::vector<Layer> LAYERS = {
     {"pointer input", {"OpenGL/Input/"}, {}},
     // Meshes, curves, swept shapes, sprites, decals, deformers and the factory that reads them back.
     {"elements", {"Scene/Elements/"}, {}},
+    // Voxel solids: column sets, their meshing, the depth peeling of elements and voxel booleans.
+    {"voxel solids", {"OpenGL/Voxel/"}, {}},
     {"tool tree", {"Scene/ToolTree/"}, {}},
     // Tool items, bones, bi-tools, physics and SDF tools, the instance lists, and the tool factory.
     {"tool kinds", {"Scene/Tools/"}, {}},

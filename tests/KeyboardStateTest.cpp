@@ -47,6 +47,55 @@ TEST_F(KeyboardStateTest, APollReportsKeysGoingDownAndUp)
             EXPECT_EQ(keyboard.keys[key].current, 0) << key;
 }
 
+// Three polls over the platform's state bytes: only a byte of 16 or more is a held key, so a lock's
+// toggle bit alone reads as up. Between the polls one key goes down while another goes up.
+TEST_F(KeyboardStateTest, StateBytesOfSixteenOrMoreAreHeldKeys)
+{
+    struct Poll {
+        uint8_t stateA, stateB;
+        KeyPair a, b;
+        uint8_t result;
+    };
+    struct Case {
+        uint8_t down;
+        std::vector<Poll> polls;
+    };
+    const int32_t keyA = 0x41, keyB = 0x42;
+    for (const uint8_t down : {uint8_t(0x10), uint8_t(0x80), uint8_t(0x81), uint8_t(0xFF)}) {
+        SCOPED_TRACE(int(down));
+        const std::vector<Poll> polls = {
+            {down, 0x01, {0, 1}, {0, 0}, KEY_WENT_DOWN},
+            {down, 0x01, {1, 1}, {0, 0}, 0},
+            {0x01, down, {1, 0}, {0, 1}, KEY_WENT_DOWN | KEY_WENT_UP},
+            {0x00, down, {0, 0}, {1, 1}, 0},
+            {0x0F, 0x00, {0, 0}, {1, 0}, KEY_WENT_UP},
+            {0x0F, 0x00, {0, 0}, {0, 0}, 0},
+        };
+        for (size_t i = 0; i < polls.size(); ++i) {
+            const Poll& p = polls[i];
+            setPlatformKeyState(keyA, p.stateA);
+            setPlatformKeyState(keyB, p.stateB);
+            EXPECT_EQ(keyboard.poll(), p.result) << "poll " << i;
+            EXPECT_EQ(keyboard.rawState[keyA], p.stateA) << "poll " << i;
+            EXPECT_EQ(keyboard.keys[keyA].previous, p.a.previous) << "poll " << i;
+            EXPECT_EQ(keyboard.keys[keyA].current, p.a.current) << "poll " << i;
+            EXPECT_EQ(keyboard.keys[keyB].previous, p.b.previous) << "poll " << i;
+            EXPECT_EQ(keyboard.keys[keyB].current, p.b.current) << "poll " << i;
+        }
+    }
+}
+
+// The mouse buttons are keys of the platform's table; their presses set the poll's bits too.
+TEST_F(KeyboardStateTest, MouseButtonsCountAsKeys)
+{
+    for (const int32_t button : {0x01, 0x02, 0x04, 0x05, 0x06}) {
+        setPlatformKey(button, true);
+        EXPECT_EQ(keyboard.poll(), KEY_WENT_DOWN) << button;
+        setPlatformKey(button, false);
+        EXPECT_EQ(keyboard.poll(), KEY_WENT_UP) << button;
+    }
+}
+
 TEST_F(KeyboardStateTest, ClearingLeavesTheGuiTextFlagAndPutsEveryKeyUp)
 {
     setPlatformKey(KeyControl, true);

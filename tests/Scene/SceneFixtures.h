@@ -4,6 +4,7 @@
 // every test that makes tools or elements.
 
 #include "Scene/Base/Element.h"
+#include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
@@ -105,6 +106,8 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The program-wide cube that SDF tools carry lives on after the test.
+        SimpleCube::instance();
         toolsAtStart = Tool::COUNT;
         elementsAtStart = Element::COUNT;
         root = std::make_unique<Root>();

@@ -12,19 +12,19 @@ namespace tav {
 extern int gMaxUniformBlockSize;
 
 // A uniform buffer at binding point 0. The owner writes the block into `data` and uploads the bytes
-// it filled with `update`; the GL buffer is made on first use.
+// it filled with `update`; the GL buffer is made on first use. Tests stand in for the upload.
 class UBO {
 public:
     UBO() = default;
     UBO(const UBO&) = delete;
     UBO& operator=(const UBO&) = delete;
-    ~UBO();
+    virtual ~UBO();
 
     // Creates the buffer of `size` bytes (gMaxUniformBlockSize when negative) and binds it to
     // uniform binding point 0 for good; true at once when it exists.
     bool compile();
     // Uploads `byteCount` bytes at offset 0; false when the buffer cannot be made.
-    bool update(const void* bytes, int byteCount);
+    virtual bool update(const void* bytes, int byteCount);
 
     std::vector<uint8_t> data;
     int used = 0; // bytes of `data` the owner filled

@@ -6,6 +6,7 @@
 // most one of them is checked at a time.
 
 #include "OpenGL/Gui/Gui.h"
+#include "Math/Matrix3.h"
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,14 @@ public:
     static constexpr size_t BUTTON_COUNT = BUTTON_IDS.size();
     // The command column and the normal transform column: the buttons that make a box active.
     static constexpr size_t ACTIVATING_BUTTON_COUNT = 10;
+    static constexpr size_t TOOL_SELECT = 0;
+    static constexpr size_t TOOL_LOAD = 1;
+    static constexpr size_t TOOL_PICK = 2;
+    static constexpr size_t TOOL_REGISTER = 3;
+    static constexpr size_t TOOL_MENU = 4;
+    // The first button of the normal and of the alternate transform column.
+    static constexpr size_t NORMAL_TRANSFORMS = 5;
+    static constexpr size_t ALTERNATE_TRANSFORMS = 10;
 
     uiToolBox(int32_t kind, const std::string& name);
     // Deletes the box's buttons and view.
@@ -32,11 +41,17 @@ public:
     uiToolBox(const uiToolBox&) = delete;
     uiToolBox& operator=(const uiToolBox&) = delete;
 
+    // The collapsing header with, while open, the command column, the canvas that shows the view's
+    // preview and takes its drags and wheel turns, and the normal or (with Control held over the
+    // box) the alternate transform column. `vertical` is ignored.
+    void draw(bool vertical) override;
     // Draws the box's create-mode overlay into its preview; the preview pass comes with the tool
     // palette, so nothing is drawn yet.
     void drawToolViewOverlay();
-    // The first checked button, or null.
-    uiImageButton* firstCheckedButton() const;
+    // The name of the palette popup the box's ToolSelect opens.
+    std::string popupName() const { return "toolbox " + name; }
+    // The palette level whose entries the box's popup shows.
+    int32_t paletteLevel() const;
     // The box whose palette or pick is active: of UI::toolBoxes in order, the first one of whose
     // first ten buttons isChecked. Its view becomes currentToolView, and with uncheck that button
     // is unchecked without notification. Null, with nothing changed, when no box has one.
@@ -57,4 +72,19 @@ public:
 
     // The group of every box's buttons, made by the first box.
     static uiActionGroup* buttonGroup;
+    // The turns and mirrors of the two transform columns, as their buttons follow ResetTransform
+    // and ResetTransformCenter.
+    static const std::array<dmat3, 4> NORMAL_TRANSFORM_MATRICES;
+    static const std::array<dmat3, 4> ALTERNATE_TRANSFORM_MATRICES;
+
+private:
+    void drawCommandColumn();
+    void drawCanvas();
+    void drawTransformColumn();
 };
+
+// Where the object menu opened from a tool box's ToolMenu is placed.
+extern ImVec2 objectMenuPosition;
+
+// A one-pixel line in the toolbar's amber along the bottom edge of the last item.
+void drawItemUnderline();

@@ -421,15 +421,12 @@ const ToolbarImageRow CODE_WINDOW_BUTTONS[] = {
 // of the alternate-add switches.
 uiCallback toolInvoker(const std::string& id)
 {
-    if (id == "Move")
-        return invokerOf<uiActionMove>;
-    if (id == "Pose")
-        return invokerOf<uiActionPose>;
-    if (id == "Rotate")
-        return invokerOf<uiActionRotate>;
-    if (id == "Add")
-        return invokerOf<uiActionAdd>;
-    return nullptr;
+    if (id == "CSGAlternateAdd")
+        return invokerOf<uiActionCSGAlternateAdd>;
+    if (id == "VoxAlternateAdd")
+        return invokerOf<uiActionVoxAlternateAdd>;
+    const uiToolSelector* selector = uiToolSelectorFor(id);
+    return selector ? selector->queueHandler : nullptr;
 }
 
 // Calls visit on every row of the tables, table by table.

@@ -10,7 +10,10 @@
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -27,6 +30,13 @@ GLView& optionsView()
 // Scene files older than this keep colours as four 16-bit channels.
 constexpr int32_t FLOAT_COLOURS_VERSION = 20211202;
 constexpr float CHANNEL_SCALE = 1.0f / 65535.0f;
+// What a record from a file may set: the IDs render style's seven modes, and the loop counts of the
+// reflection and SDF passes within what their panels offer.
+constexpr int32_t IDS_MODE_COUNT = 7;
+constexpr int32_t SSR_RAYS_MIN = 1;
+constexpr int32_t SSR_RAYS_MAX = 128;
+constexpr int32_t SDF_ITERATIONS_MIN = 2;
+constexpr int32_t SDF_ITERATIONS_MAX = 300;
 
 // Fixed-width little-endian fields from the start of a stream. The first read past the end fails
 // every later one; a failed read leaves its field as it was.
@@ -38,14 +48,33 @@ public:
         in.seekg(0);
     }
 
+    // A float that is not finite keeps the value it had.
     template <class Value>
     bool field(Value& value)
     {
         uint8_t bytes[sizeof(Value)];
         if (!in.read(reinterpret_cast<char*>(bytes), sizeof(Value)))
             return false;
-        value = loadLittleEndian<Value>(bytes);
+        const Value read = loadLittleEndian<Value>(bytes);
+        if constexpr (std::is_floating_point_v<Value>)
+            if (!std::isfinite(read))
+                return true;
+        value = read;
         return true;
+    }
+    // One of `count` choices; any other number keeps the current one.
+    void choice(int32_t& value, int32_t count)
+    {
+        int32_t read = 0;
+        if (field(read) && read >= 0 && read < count)
+            value = read;
+    }
+    // A count the renderers loop over, brought into its range.
+    void count(int32_t& value, int32_t lowest, int32_t highest)
+    {
+        int32_t read = 0;
+        if (field(read))
+            value = std::clamp(read, lowest, highest);
     }
     bool field(bool& flag)
     {
@@ -113,9 +142,9 @@ void visitOptions(Visitor& v, Rendering& r, GLView& view)
     v.field(r.Gamma);
     for (vec4* colour : {&r.BackgroundColor, &r.ObjectsColor, &r.SelectionColor})
         v.colour(*colour);
-    v.field(r.Ids0);
-    v.field(r.Ids1);
-    v.field(r.RenderStyle);
+    v.choice(r.Ids0, IDS_MODE_COUNT);
+    v.choice(r.Ids1, IDS_MODE_COUNT);
+    v.choice(r.RenderStyle, Rendering::COUNT);
     v.field(r.ShowHighlight);
     v.field(r.ShowPhysics);
     v.field(r.ScreenSpaceReflection);
@@ -123,8 +152,8 @@ void visitOptions(Visitor& v, Rendering& r, GLView& view)
     v.field(r.SolidWire);
     v.field(r.Wireframe);
     v.viewMode(view);
-    v.field(r.SSRRays);
-    v.field(r.SDFIterations);
+    v.count(r.SSRRays, SSR_RAYS_MIN, SSR_RAYS_MAX);
+    v.count(r.SDFIterations, SDF_ITERATIONS_MIN, SDF_ITERATIONS_MAX);
     v.field(r.ScreenSpaceSubsurfaceScattering);
     v.field(r.SSSSStrength);
 }
@@ -141,6 +170,8 @@ public:
         writeRaw(out, bytes, sizeof(Value));
     }
     void field(bool value) { writeBool(out, value); }
+    void choice(int32_t value, int32_t) { field(value); }
+    void count(int32_t value, int32_t, int32_t) { field(value); }
     void colour(const vec4& value) { writeVec4(out, value); }
     void viewMode(const GLView& view)
     {

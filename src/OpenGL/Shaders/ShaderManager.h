@@ -70,6 +70,10 @@ public:
     // the uniform arrays, gMaxSDFs for the uniform block), and a drawing program compiled. A file
     // that does not read stops the program with an assertion naming it.
     void loadSDFPrograms(const std::string& folder);
+    // The program of an SDF group: a drawing program, or with voxel one of the distance programs
+    // of conversion to a mesh; with pbr its material outputs, with ops its operation program, with
+    // block the uniform block in place of the uniform arrays. Null until compileSDFShaders built it.
+    Shader* sdfGroupProgram(bool voxel, bool pbr, bool ops, bool block) const;
 
     uint8_t SDFState = 0; // 0 nothing asked yet, 1 message shown, 2 one call waited, 3 programs loaded
     // Set when user shader code changed (or a scene was loaded): the next frame runs the shader-layer

@@ -106,6 +106,13 @@ void ShaderManager::loadSDFPrograms(const std::string& folder)
     }
 }
 
+Shader* ShaderManager::sdfGroupProgram(bool voxel, bool pbr, bool ops, bool block) const
+{
+    // Rows 3 to 10 are the drawing programs, rows 11 to 18 the voxel ones.
+    const size_t row = 2 + (voxel ? 8 : 0) + size_t(pbr) + 2 * size_t(ops) + 4 * size_t(block);
+    return this->*sdfPrograms[row].member;
+}
+
 void ShaderManager::forgetSDFPrograms()
 {
     for (const SDFProgramRow& row : sdfPrograms)

@@ -194,6 +194,13 @@ bool ToolView::isDrawCreation() const { return kind == ToolViewTool && activeToo
 
 double ToolView::previewWidth() const { return double(preview ? preview->Width : GLSharedView::SIZE); }
 
+GLuint ToolView::previewTextureName() const
+{
+    if (kind == ToolViewTool && activeTool && isDrawCreationMode(creationMode) && overlayIcon)
+        return overlayIcon->id();
+    return preview && !preview->texture.empty() ? preview->texture.front()->id() : 0;
+}
+
 void ToolView::renderPreview() {}
 
 // ---- tool and transform ------------------------------------------------------------------------

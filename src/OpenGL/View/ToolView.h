@@ -137,6 +137,9 @@ public:
     mat34 storedMatrix() const { return scaledFrameToMatrix(camera); }
     // The width of the preview in pixels, by which the stored position becomes model units.
     double previewWidth() const;
+    // The GL texture a tool box's canvas shows: while the Tool box's tool is being drawn in the 3D
+    // view, the creation mode's overlay icon when there is one; otherwise the preview.
+    GLuint previewTextureName() const;
     // The preview pass: the tool drawn into `preview` while a render is owed. It draws through the
     // shared view's layers, which come with it; until then it draws nothing.
     void renderPreview();

@@ -11,7 +11,7 @@
 #include "Scene/Base/Element.h"
 #include "Scene/Elements/Mesh/Booleans/CSG.h"
 #include "Scene/Elements/Mesh/Mesh.h"
-#include "Scene/Elements/Mesh/Voxels/VoxelBoolean.h"
+#include "OpenGL/Voxel/VoxelBoolean.h"
 #include "Scene/History/HistoryGroup.h"
 #include "Scene/ParameterCommands.h"
 #include "Scene/ToolTree/Tool.h"

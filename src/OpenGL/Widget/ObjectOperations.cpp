@@ -11,7 +11,7 @@
 #include "Scene/Elements/Mesh/Cloth/Cloth.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/MeshCommands.h"
-#include "Scene/Elements/Mesh/Voxels/VoxelizeMeshes.h"
+#include "OpenGL/Voxel/VoxelizeMeshes.h"
 #include "Scene/GroupedEdits.h"
 #include "Scene/History/HistoryGroup.h"
 #include "Scene/ParameterCommands.h"
@@ -115,7 +115,7 @@ Tool* splitBoneLink(Tool* C, Tool* P)
     WN.setTranslation((WP.translation() + WC.translation()) * 0.5);
 
     // The default material: value 1, lit, contours, features, two-sided.
-    Tool* temporary = new Bone(Shared<Element>(), mat34(), mat34(), Material());
+    Tool* temporary = new Bone(mat34(), mat34(), Material());
     Tool* N = nullptr;
     {
         HistoryGroup group("Add Objects");

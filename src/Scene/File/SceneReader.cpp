@@ -18,6 +18,7 @@
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
+#include "Scene/Tools/SDFTool/SDFTool.h"
 #include "Scene/Tools/ToolFactory.h"
 
 #include <QString>
@@ -35,6 +36,8 @@ constexpr int64_t FLOAT_TRANSFORM_BYTES = 64;
 constexpr int64_t DOUBLE_TRANSFORM_BYTES = 96;
 // Before this version swept elements store no normalisation: they take their axis curve's.
 constexpr int32_t SWEPT_NORMALISATION_VERSION = 20190731;
+// Files from this version on store the SDF tools' priorities and brackets.
+constexpr int32_t SDF_PRIORITIES_VERSION = 20230711;
 const char* const WEB_ADDRESS = "https://www.vandrelis.org";
 
 void report(const QString& text, int level) { Communicate::instance().log(text, level); }
@@ -289,6 +292,11 @@ void SceneReader::finish()
 
     registerTools();
     destroyUnmarkedTools(tools);
+    // Older groups are numbered in walk order, without brackets.
+    if (sceneFileVersion < SDF_PRIORITIES_VERSION)
+        for (const auto& registered : target.toolMap)
+            if (registered.second->isSDFTool())
+                static_cast<SDFTool*>(registered.second)->assignPriority();
     int deletedElements = 0;
     const std::unordered_set<Element*> elementsInUse = sweepElements(deletedElements);
     if (sceneFileVersion < SWEPT_NORMALISATION_VERSION)

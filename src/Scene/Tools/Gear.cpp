@@ -1,10 +1,18 @@
 #include "Scene/Tools/Gear.h"
 
+#include "Communicate.h"
+#include "OpenGL/Input/Gesture.h"
+#include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneStream.h"
 #include "Scene/History/SceneHistory.h"
+#include "Scene/Scene.h"
+
+#include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tav {
@@ -57,11 +65,43 @@ void Gear::read(FileInput& in, int32_t payloadSize)
 {
     Tool::read(in, payloadSize);
     in >> teeth >> innerRadius >> middleRadius >> outerRadius >> height >> angle;
+    if (teeth < MIN_TEETH || teeth > MAX_STORED_TEETH) {
+        const int32_t clamped = std::clamp(teeth, MIN_TEETH, MAX_STORED_TEETH);
+        Communicate::instance().log(QString("Gear with %1 teeth - set to %2.").arg(teeth).arg(clamped),
+                                    Communicate::Warning);
+        teeth = clamped;
+    }
+}
+
+void Gear::resolveLinks(const std::vector<Tool*>& tools, const std::vector<Shared<Element>>& elements)
+{
+    Tool::resolveLinks(tools, elements);
+    buildMesh();
+}
+
+void Gear::applyStroke(const std::deque<Sculptor*>& strokes)
+{
+    if (strokes.empty())
+        return;
+    History& history = History::instance();
+    const Gesture& gesture = *strokes.front();
+    if (gesture.isBegin() && !sculptGroupOpen) {
+        history.openGroup("Sculpt Primitive");
+        sculptGroupOpen = true;
+    }
+    Tool::applyStroke(strokes);
+    if (gesture.isEnd() && sculptGroupOpen) {
+        sculptGroupOpen = false;
+        // The history owns the gear from here on.
+        Scene::instance().replaceObject(this, elementHandle);
+        history.closeGroup();
+    }
 }
 
 void Gear::buildMesh()
 {
-    teeth = std::max(teeth, 2);
+    teeth = std::max(teeth, MIN_TEETH);
+    setSharedElement(Shared<Element>(makeGearMesh(teeth, innerRadius, middleRadius, outerRadius, height, angle)));
     rotationMultiplier = (rotationMultiplier < 0.0f ? -1.0f : 1.0f) / float(teeth);
 }
 
@@ -93,6 +133,28 @@ void Gear::flipProfile()
     middleRadius = 2.0f - middleRadius;
     outerRadius = 2.0f - outerRadius;
     buildMesh();
+}
+
+MeshingGear computeMeshingGear(const dvec3& C, const dvec3& a, double r1, int32_t N1, double A1, const dvec3& P)
+{
+    MeshingGear result;
+    const dvec3 delta = P - C;
+    const dvec3 unitAxis = normalizedVec3d(a);
+    const dvec3 rho = normalizedVec3d(delta - unitAxis * dot(delta, unitAxis));
+    const dvec3 Q = C + rho * r1;
+    const double K = length(Q - P);
+    result.contact = Q;
+    result.teeth = std::max(3, int32_t(std::round(double(N1) * K / r1)));
+    const double r2 = double(result.teeth) * r1 / double(N1);
+    const double f = r2 / std::max(K, 1e-5);
+    result.centre = Q - (Q - P) * f;
+    result.size = 2.0 * r2;
+    const dvec3 tangent = cross(unitAxis, Q - C);
+    const dvec3 w = cross(tangent, (Q - P) * f);
+    result.axis = dot(w, w) < 1e-10 ? a : normalizedVec3d(w);
+    const double sigma = dot(result.axis, delta) < 0.0 ? -1.0 : 1.0;
+    result.angle = sigma * std::acos(std::clamp(dot(result.axis, a), -1.0, 1.0)) * 57.29577951308232 - A1;
+    return result;
 }
 
 } // namespace tav

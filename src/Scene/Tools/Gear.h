@@ -1,9 +1,11 @@
 #pragma once
 
-// tav::Gear: a gear built from six values (type 12), and its undo command. Its record: the base
-// body (a gear's mesh is never stored), then the tooth count and the five sizes. The mesh follows
-// the six values: every change of them ends with buildMesh.
+// tav::Gear: a gear built from six values (type 12), its undo command, and the placement of a gear
+// that meshes with another. Its record: the base body (a gear's mesh is never stored), then the
+// tooth count and the five sizes. The mesh follows the six values: construction, every change of
+// them and loading end with buildMesh. A sculpt stroke turns a gear into a plain mesh object.
 
+#include "Math/Vector.h"
 #include "Scene/History/ValueCommand.h"
 #include "Scene/ToolTree/Tool.h"
 
@@ -29,11 +31,22 @@ public:
     Tool* clone(bool select, const mat34& transform, const mat34& pivot) override;
     int32_t streamSize() override;
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
+    // A stored tooth count outside MIN_TEETH..MAX_STORED_TEETH (a damaged file) is clamped, with a
+    // warning: the mesh maker's vertex numbers would overflow.
     void read(FileInput& in, int32_t payloadSize) override;
+    // The base links, then the mesh from the stored values.
+    void resolveLinks(const std::vector<Tool*>& tools, const std::vector<Shared<Element>>& elements) override;
+    // The stroke sculpts the gear's mesh inside the history group "Sculpt Primitive", opened by the
+    // stroke's first sample; its closing sample puts a plain object carrying the sculpted mesh in
+    // the gear's place and closes the group.
+    void applyStroke(const std::deque<Sculptor*>& strokes) override;
+
+    static constexpr int32_t MIN_TEETH = 2;
+    static constexpr int32_t MAX_STORED_TEETH = 100000;
 
     // Brings the gear in line with its values: at least two teeth, and linked gears turn by the
-    // inverse tooth count (keeping the multiplier's sign). The mesh generator of the primitive
-    // shapes builds the element from them.
+    // inverse tooth count (keeping the multiplier's sign); the element becomes a new gear mesh
+    // of the six values.
     virtual void buildMesh();
     // Mirrors the three radii about 1 as one history step, and rebuilds the mesh.
     void flipProfile();
@@ -48,7 +61,28 @@ public:
     float outerRadius = 0.0f;  // Re
     float height = 0.0f;       // H
     float angle = 0.0f;        // A
+
+private:
+    // The stroke in progress opened "Sculpt Primitive".
+    bool sculptGroupOpen = false;
 };
+
+// A new gear placed to mesh with a first one: the contact point on the first gear's rim nearest to
+// the wanted centre, the new centre r2 away from it towards the wanted centre, the tooth count
+// keeping the tooth size (at least 3), its size 2 r2, its axis (tilted when the wanted centre lies
+// off the first gear's plane) and its bevel angle in degrees.
+struct MeshingGear {
+    dvec3 contact;
+    dvec3 centre;
+    int32_t teeth = 3;
+    double size = 0.0;
+    dvec3 axis;
+    double angle = 0.0;
+};
+// The first gear: centre, axis (a unit vector), radius, teeth and bevel angle; then the wanted
+// centre of the new gear.
+MeshingGear computeMeshingGear(const dvec3& centre, const dvec3& axis, double radius, int32_t teeth, double angle,
+                               const dvec3& wantedCentre);
 
 // The six gear values from before an edit; merges with the next one for the same gear, so a drag
 // over several frames is one step. Each exchange rebuilds the gear.

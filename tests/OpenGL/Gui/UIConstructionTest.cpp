@@ -398,9 +398,19 @@ TEST(UIConstructionTest, EveryWidgetIsBuiltInItsOrderWithItsFlagsAndItsHandler)
         EXPECT_TRUE(button->availableInVR);
 
         const std::deque<UIAction> queued = queuedBy(button);
-        if (row.handler == toolSelection || row.handler == recentFileLoad) {
-            if (row.handler == recentFileLoad)
-                EXPECT_EQ(queued.size(), 1u);
+        if (row.handler == recentFileLoad) {
+            EXPECT_EQ(queued.size(), 1u);
+            continue;
+        }
+        if (row.handler == toolSelection) {
+            const uiToolSelector* selector = uiToolSelectorFor(row.id);
+            if (!selector) {
+                EXPECT_EQ(queued, std::deque<UIAction>{std::string(row.id) == "CSGAlternateAdd"
+                                                           ? uiActionCSGAlternateAdd
+                                                           : uiActionVoxAlternateAdd});
+                continue;
+            }
+            EXPECT_EQ(queued, std::deque<UIAction>{selector->handler});
             continue;
         }
         if (row.handler)

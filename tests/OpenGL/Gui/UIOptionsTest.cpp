@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace tav::test {
 namespace {
@@ -31,6 +35,7 @@ std::string writtenOptions()
 
 TEST(UIOptionsTest, TheRecordCarriesTheMainViewsAndTheRenderSettings)
 {
+    UI::instance(); // its start-up snapshot holds the settings as they start, whichever test is first
     Rendering& rendering = Rendering::instance();
     const Rendering saved = rendering;
     rendering.ShowPivots = true;
@@ -211,6 +216,101 @@ TEST_F(UIOptionsReadTest, AResetRestoresTheStartUpOptions)
     EXPECT_EQ(r.GlowValue, startGlow);
     EXPECT_EQ(r.RenderStyle, startStyle);
     EXPECT_EQ(view.fieldOfView, 75.0f);
+}
+
+// A scene file's record reaches the renderers only within what they can draw: a style or IDs mode
+// out of its list and a float that is not finite keep the current value, and the loop counts are
+// brought into their range.
+TEST_F(UIOptionsReadTest, ValuesOutOfRangeFromAFileNeverReachTheRenderers)
+{
+    struct Case {
+        const char* what;
+        size_t offset;
+        std::vector<uint8_t> bytes;
+        std::function<bool(const Rendering&)> holds;
+    };
+    const auto int32Bytes = [](int32_t value) {
+        std::vector<uint8_t> bytes(4);
+        std::memcpy(bytes.data(), &value, 4);
+        return bytes;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<uint8_t> nanBytes(4);
+    std::memcpy(nanBytes.data(), &nan, 4);
+    const std::vector<Case> cases = {
+        {"style 200", 187, int32Bytes(200), [](const Rendering& r) { return r.RenderStyle == Rendering::SHADED; }},
+        {"style -1", 187, int32Bytes(-1), [](const Rendering& r) { return r.RenderStyle == Rendering::SHADED; }},
+        {"style 7", 187, int32Bytes(7), [](const Rendering& r) { return r.RenderStyle == Rendering::PBR; }},
+        {"IDs 9", 179, int32Bytes(9), [](const Rendering& r) { return r.Ids0 == 4; }},
+        {"IDs 6", 183, int32Bytes(6), [](const Rendering& r) { return r.Ids1 == 6; }},
+        {"rays 0", 205, int32Bytes(0), [](const Rendering& r) { return r.SSRRays == 1; }},
+        {"rays 10^9", 205, int32Bytes(1000000000), [](const Rendering& r) { return r.SSRRays == 128; }},
+        {"rays 40", 205, int32Bytes(40), [](const Rendering& r) { return r.SSRRays == 40; }},
+        {"iterations -5", 209, int32Bytes(-5), [](const Rendering& r) { return r.SDFIterations == 2; }},
+        {"iterations 10^9", 209, int32Bytes(1000000000), [](const Rendering& r) { return r.SDFIterations == 300; }},
+        {"NaN gamma", 127, nanBytes, [](const Rendering& r) { return r.Gamma == 1.8f; }},
+        {"bool byte 7", 0, {7}, [](const Rendering& r) { return r.ShowPivots; }},
+    };
+    Rendering& r = Rendering::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        r = *saved;
+        std::string bytes = record().str();
+        std::memcpy(bytes.data() + c.offset, c.bytes.data(), c.bytes.size());
+        std::stringstream stored(bytes, std::ios::in | std::ios::out | std::ios::binary);
+        r.RenderStyle = Rendering::SHADED;
+        r.Ids0 = 4;
+        r.Gamma = 1.8f;
+        r.ShowPivots = false;
+        sceneFileVersion = 20211202;
+        UI::instance().readOptions(&stored, true);
+        EXPECT_TRUE(c.holds(r));
+    }
+}
+
+// The render-style buttons' handlers, as noted in queue order.
+std::vector<std::string> styleHandlers;
+template <int Style>
+void noteStyle()
+{
+    static const char* const ids[] = {"RenderFlat",   "RenderDepth",  "RenderIds",   "RenderNormals",
+                                      "RenderShaded", "RenderMatCap", "RenderColor", "RenderPbr"};
+    styleHandlers.push_back(ids[Style]);
+}
+
+// A loaded style of PBR while MatCap is the checked style: the resynchronisation clicks the PBR
+// button, so the MatCap button's handler is notified first and the PBR one's last.
+TEST_F(UIOptionsReadTest, ALoadedStyleIsClickedOnItsButtonAfterTheOldOne)
+{
+    UI& ui = UI::instance();
+    const uiCallback noted[] = {noteStyle<0>, noteStyle<1>, noteStyle<2>, noteStyle<3>,
+                                noteStyle<4>, noteStyle<5>, noteStyle<6>, noteStyle<7>};
+    const char* const ids[] = {"RenderFlat",   "RenderDepth",  "RenderIds",   "RenderNormals",
+                               "RenderShaded", "RenderMatCap", "RenderColor", "RenderPbr"};
+    for (int i = 0; i < 8; ++i)
+        ui.button(ids[i])->callback = noted[i];
+    Rendering& r = Rendering::instance();
+    r.RenderStyle = Rendering::MATCAP;
+    ui.button("RenderMatCap")->setChecked(true, false);
+    ASSERT_EQ(ui.renderStyleMenu->current, ui.button("RenderMatCap"));
+    styleHandlers.clear();
+
+    r.RenderStyle = Rendering::PBR;
+    std::stringstream stored = record();
+    r.RenderStyle = Rendering::MATCAP;
+    ui.readOptions(&stored, false);
+    ui.syncCheckStates();
+    EXPECT_EQ(styleHandlers, (std::vector<std::string>{"RenderMatCap", "RenderPbr"}));
+    EXPECT_TRUE(ui.button("RenderPbr")->checked);
+    EXPECT_FALSE(ui.button("RenderMatCap")->checked);
+    EXPECT_EQ(ui.renderStyleMenu->current, ui.button("RenderPbr"));
+
+    styleHandlers.clear();
+    ui.syncCheckStates();
+    EXPECT_EQ(styleHandlers, (std::vector<std::string>{"RenderPbr"})) << "already the checked style";
+    for (const char* id : ids)
+        ui.button(id)->callback = nullptr;
+    ui.button("RenderMatCap")->setChecked(true, false);
 }
 
 } // namespace

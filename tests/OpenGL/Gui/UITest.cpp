@@ -33,8 +33,8 @@ TEST(UITest, TheFiveToolBoxesOwnTheirViewsInOrder)
         EXPECT_EQ(box->view->kind, expected[i].second);
         EXPECT_EQ(tav::toolViewOfKind(expected[i].second), box->view);
         EXPECT_TRUE(box->view->inToolBox);
-        EXPECT_EQ(box->firstCheckedButton(), nullptr) << "no box starts picking";
     }
+    EXPECT_EQ(uiToolBox::activeToolBox(false), nullptr) << "no box starts picking";
     EXPECT_EQ(ui.toolBoxTool, ui.toolBoxes[0]);
     EXPECT_TRUE(ui.toolBoxTool->highlight);
     EXPECT_FALSE(ui.toolBoxItem->highlight);
@@ -47,7 +47,7 @@ TEST(UITest, TheFiveToolBoxesOwnTheirViewsInOrder)
     pick->setChecked(true, false);
     load->setChecked(true, false);
     EXPECT_FALSE(pick->checked);
-    EXPECT_EQ(ui.toolBoxTool->firstCheckedButton(), load);
+    EXPECT_EQ(uiToolBox::activeToolBox(false), ui.toolBoxTool);
     load->setChecked(false, false);
     EXPECT_FALSE(ui.toolBoxTool->buttons[3]->checkable) << "ToolRegister is a plain command";
 }
@@ -91,15 +91,32 @@ TEST(UITest, TheSculptColumnOpensWithTheFileMenuAndTheAssembleColumnWithTheInser
     for (const char* id : {"Start", "Open", "Undo", "Redo"})
         EXPECT_FALSE(ui.button(id)->checkable) << id;
 
+    // A column's entries as the ids of their faces, "|" for a separator.
+    const auto faces = [](const uiLayout& column) {
+        std::vector<std::string> ids;
+        for (uiBase* entry : column.items)
+            if (auto* menu = dynamic_cast<_uiMenuBase*>(entry))
+                ids.push_back(menu->current->id);
+            else if (auto* button = dynamic_cast<uiButton*>(entry))
+                ids.push_back(button->id);
+            else
+                ids.push_back(dynamic_cast<uiSeparator*>(entry) ? "|" : "?");
+        return ids;
+    };
     ASSERT_NE(ui.sculptColumn, nullptr);
     EXPECT_EQ(ui.sculptColumn->vertical, 1);
     EXPECT_EQ(ui.sculptColumn->items[0], ui.fileMenu);
-    EXPECT_EQ(ui.sculptColumn->items[1], ui.button("Undo"));
-    EXPECT_EQ(ui.sculptColumn->items[2], ui.button("Redo"));
-    EXPECT_NE(dynamic_cast<uiSeparator*>(ui.sculptColumn->items[3]), nullptr);
+    EXPECT_EQ(faces(*ui.sculptColumn),
+              (std::vector<std::string>{"FileMenu", "Undo", "Redo", "|", "Add", "AddStampCenter", "ScaleDirection",
+                                        "Paint", "|", "ClosedContour", "SmoothDraw", "DrawStroke", "RadiusUniform",
+                                        "|", "Groups"}));
 
     ASSERT_NE(ui.assembleColumn, nullptr);
-    EXPECT_EQ(ui.assembleColumn->items.front(), ui.insertMenu);
+    EXPECT_EQ(ui.assembleColumn->items[0], ui.insertMenu);
+    EXPECT_EQ(faces(*ui.assembleColumn),
+              (std::vector<std::string>{"Insert", "CSGUnion", "CSGAlternateAdd", "SetParent", "|", "Move",
+                                        "ObjectPivot", "|", "MatchMaterial", "Link", "RemoveCollision", "|",
+                                        "NormalOrientation", "AddToChild", "RelativeToChild"}));
     ASSERT_EQ(ui.insertMenu->items.size(), 7u);
     for (const uiButton* tool : ui.insertMenu->items) {
         EXPECT_EQ(tool->parentMenu, ui.insertMenu) << tool->id;

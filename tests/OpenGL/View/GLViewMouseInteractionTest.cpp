@@ -214,11 +214,11 @@ protected:
                                  centredAt(dvec3(3, 1.2, 0), 0.8));
         objects.parentBone =
             scene.root->addChild(new Bone(translationTransform(dvec3(-4.2, -1.2, 0)), mat34(), Material()));
-        objects.childBone = addCube(new DrawnBone(Shared<Element>(), mat34(), mat34(), Material()),
+        objects.childBone = addCube(new DrawnBone(mat34(), mat34(), Material()),
                                     centredAt(dvec3(1.2, 0, 0), 0.8), objects.parentBone);
         objects.nearParentBone =
             scene.root->addChild(new Bone(translationTransform(dvec3(-1, -1.2, 0)), mat34(), Material()));
-        objects.nearChildBone = addCube(new DrawnBone(Shared<Element>(), mat34(), mat34(), Material()),
+        objects.nearChildBone = addCube(new DrawnBone(mat34(), mat34(), Material()),
                                         centredAt(dvec3(0.1, 0, 0), 0.5), objects.nearParentBone);
         objects.sdf = static_cast<SDFTool*>(scene.root->addChild(newSDFTool()));
         objects.sdf->transform = translationTransform(dvec3(3, -1.2, 0));

@@ -56,7 +56,7 @@ protected:
 
     Tool* placeBone(Tool* parent, const mat34& transform, const mat34& pivot)
     {
-        return (parent ? parent : sceneRoot())->addChild(new Bone(Shared<Element>(), transform, pivot, Material()));
+        return (parent ? parent : sceneRoot())->addChild(new Bone(transform, pivot, Material()));
     }
 
     // A at the origin, B at (4, 0, 0), C at (4, 4, 0) with scale 2.
@@ -256,6 +256,8 @@ TEST_F(ObjectOperationsTest, VoxelizingWithoutAVoxelMeshKeepsTheElement)
 {
     Tool* tool = place(nullptr, mat34());
     tool->setSharedElement(Shared<Element>(buildMesh(cube()).release()));
+    // A voxel size of 0 would make an endless grid: refused before any GPU work.
+    tool->voxelSize = 0.0;
     const Element* original = tool->element();
     voxelizeObject(tool);
     EXPECT_EQ(tool->element(), original);

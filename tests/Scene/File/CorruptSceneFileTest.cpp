@@ -252,7 +252,7 @@ TEST_F(CorruptSceneFileTest, EachDamageGivesItsMessageAndASoundTree)
             }
         }
         EXPECT_EQ(Tool::COUNT, 0);
-        EXPECT_EQ(Element::COUNT, 0);
+        EXPECT_EQ(Element::COUNT, elementsAtStart);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Communicate.h"
 #include "Scene/Base/Element.h"
+#include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/File/SceneWriter.h"
@@ -60,7 +61,9 @@ void SceneFileTest::SetUp()
 {
     ASSERT_TRUE(folder.isValid());
     EXPECT_EQ(Tool::COUNT, 0);
-    EXPECT_EQ(Element::COUNT, 0);
+    // The program-wide cube that SDF tools carry lives on after the test.
+    SimpleCube::instance();
+    elementsAtStart = Element::COUNT;
     History& history = History::instance();
     history.notify = false;
     history.clear();
@@ -75,7 +78,7 @@ void SceneFileTest::TearDown()
     history.recording = true;
     history.notify = true;
     EXPECT_EQ(Tool::COUNT, 0) << "a tool outlived the test";
-    EXPECT_EQ(Element::COUNT, 0) << "an element outlived the test";
+    EXPECT_EQ(Element::COUNT, elementsAtStart) << "an element outlived the test";
 }
 
 std::string SceneFileTest::path(const std::string& name) const

@@ -66,6 +66,7 @@ protected:
     std::string path(const std::string& name) const;
 
     QTemporaryDir folder;
+    int elementsAtStart = 0;
 };
 
 // ---- saving and loading ------------------------------------------------------------------------

@@ -62,6 +62,8 @@ std::vector<KindCase> kindCases()
     const std::string base = toolBody(StoredLinks{{}, 0, -1}).bytes();
     std::string gearBase = base;
     gearBase.replace(240, 2, ByteWriter().u16(Tool::FlagVisible | Tool::FlagSelected | Tool::FlagGearMark).bytes());
+    // A loaded gear turns by the inverse of its 24 teeth.
+    gearBase.replace(254, 4, ByteWriter().f32(1.0f / 24.0f).bytes());
     const std::string matrix = ByteWriter().matrix(someMatrix()).bytes();
     return {
         {"simple", ToolTagSimple, Tool::TypeSimple, base, ""},

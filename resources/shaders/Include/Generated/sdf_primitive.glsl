@@ -1,7 +1,8 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// The single-primitive overlay program, made from the common SDF source by its defines.
 #define VERTEX_SHADER
 uniform mat4 m;
 layout(location = 0) in vec3 Position;
 void main() { gl_Position = m * vec4(Position, 1.0); }
 #define FRAGMENT_SHADER
-#include ":/shaders/Include/Placeholder/SDFPrimitive.h"
+#include ":/shaders/Include/SDFShapes.h"
+#include ":/shaders/Include/SDFPrimitiveFragment.h"

@@ -1,6 +1,7 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// The SDF group program: primitives from the uniform block, combined by the operation program, with materials;
+// made from the common SDF source by its defines.
 #define VERTEX_SHADER
-#include ":/shaders/Include/Placeholder/SDFTreeVertex.h"
+#include ":/shaders/Include/SDFGroupVertex.h"
 #define FRAGMENT_SHADER
 #define SDF_CAPACITY MAX_SDFS
 #define SDF_UBO
@@ -8,4 +9,5 @@
 #define SDF_OPS
 #define RENDER_PBR
 #include ":/shaders/Include/RenderOutputs.h"
-#include ":/shaders/Include/Placeholder/SDFTreeFragment.h"
+#include ":/shaders/Include/SDFShapes.h"
+#include ":/shaders/Include/SDFGroupFragment.h"

@@ -1,8 +1,10 @@
-// Placeholder: compiles with the program's interface; the drawing it names is not built yet.
+// The SDF voxel program: primitives from the uniform block, combined by the left fold;
+// made from the common SDF source by its defines.
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
 #define SDF_CAPACITY MAX_SDFS
 #define SDF_UBO
 #define SDF_VOXEL
-#include ":/shaders/Include/Placeholder/SDFTreeFragment.h"
+#include ":/shaders/Include/SDFShapes.h"
+#include ":/shaders/Include/SDFGroupFragment.h"

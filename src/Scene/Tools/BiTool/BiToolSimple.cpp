@@ -1,8 +1,10 @@
 #include "Scene/Tools/BiTool/BiToolSimple.h"
 
+#include "Assert.h"
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"
+#include "Scene/Tools/BiTool/BiToolTargets.h"
 #include "Scene/ToolTree/ToolRecord.h"
 
 namespace tav {
@@ -14,6 +16,11 @@ constexpr int32_t PRIMARY_MARK_FROM = 20240709;
 } // namespace
 
 BiToolSimple::BiToolSimple() : Tool(Shared<Element>(), mat34(), mat34(), Material()) {}
+
+BiToolSimple::BiToolSimple(const Shared<Element>& element, const mat34& endPivot, const Material& endMaterial)
+    : Tool(element, mat34(), endPivot, endMaterial)
+{
+}
 
 BiToolSimple::~BiToolSimple()
 {
@@ -28,6 +35,81 @@ int32_t BiToolSimple::type() const { return TypeBiToolSimple; }
 bool BiToolSimple::isBiTool() const { return true; }
 
 bool BiToolSimple::isGroup() const { return false; }
+
+void BiToolSimple::remove()
+{
+    BiToolSimple* partner = setTarget(nullptr);
+    bool insidePartner = false;
+    if (partner) {
+        partner->containsTool(this, insidePartner);
+        partner->Tool::remove();
+    }
+    // An end inside its partner's subtree went with it.
+    if (!insidePartner)
+        Tool::remove();
+}
+
+void BiToolSimple::copyAttributesTo(bool select, Tool& copyTarget, bool link)
+{
+    Tool::copyAttributesTo(select, copyTarget, link);
+    if (!target || !(target->flags & FlagCopyMark))
+        return;
+    // The partner's copy, made first, may already have bound itself to this copy.
+    Tool* partnerCopy = target->copy;
+    if (!partnerCopy) {
+        partnerCopy = target->cloneHierarchy();
+        // Made here on demand: outside the subtree being copied it joins the partner's parent;
+        // the copy the caller asked for is the caller's to place.
+        Tool* partnerParent = target->Parent;
+        if (partnerParent && !(partnerParent->flags & FlagCopyMark))
+            partnerCopy->setParentWithHistory(partnerParent, mat34());
+    }
+    auto& end = static_cast<BiToolSimple&>(copyTarget);
+    if (end.target != partnerCopy)
+        end.setTarget(partnerCopy);
+}
+
+Tool* BiToolSimple::clone(bool select, const mat34&, const mat34& newPivot)
+{
+    auto* result = new BiToolSimple(elementHandle, newPivot, material);
+    copyAttributesTo(select, *result, true);
+    result->primary = primary;
+    return result;
+}
+
+void BiToolSimple::setCopyMark(bool mark)
+{
+    if (bool(flags & FlagCopyMark) == mark)
+        return;
+    copy = nullptr;
+    flags = uint16_t(mark ? (flags | FlagCopyMark) : (flags & ~FlagCopyMark));
+    for (Tool* child : children)
+        child->setCopyMark(mark);
+    if (target)
+        target->setCopyMark(mark);
+}
+
+bool BiToolSimple::isCopyMarked() const
+{
+    return (flags & FlagCopyMark) && target && (target->flags & FlagCopyMark);
+}
+
+void BiToolSimple::setSelectedFlag(bool selected)
+{
+    if (isSelected() == selected)
+        return;
+    Tool::setSelectedFlag(selected);
+    if (target)
+        target->setSelectedFlag(selected);
+}
+
+BiToolSimple* BiToolSimple::setTarget(Tool* T)
+{
+    TAV_ASSERT(!T || T->isBiTool());
+    BiToolSimple* previous = target;
+    setBiToolTargets(this, T);
+    return previous;
+}
 
 int32_t BiToolSimple::streamSize() { return Tool::streamSize() + 5; }
 

@@ -6,6 +6,7 @@
 //   - fields with their defaults, parameter indices
 //   - bounds: of the shape, its torus arc, clipping, shell and arrays   (SDFPrimitiveBounds.cpp)
 //   - edits: comparison, masked copies, clip-range repair, type change  (SDFPrimitiveEdit.cpp)
+//   - the evaluation form the programs draw                              (SDFPrimitiveEvaluation.cpp)
 //   - stored form                                                        (SDFPrimitive.cpp)
 //
 // Parameter indices, used by the comparisons, the masked copies and the undo commands: 0 shape;
@@ -134,6 +135,13 @@ struct SDFPrimitive {
     // Changes the shape type, adjusting the dimensions the old and new types read differently;
     // nothing when t is the current type.
     void setType(int t);
+
+    // ---- evaluation form (SDFPrimitiveEvaluation.cpp) -------------------------------------------
+    // Rewrites the record, in place, into the form the programs evaluate: an open torus becomes
+    // the arc shape 14 (angle in radians), a capsule a sphere when one end holds the other (its
+    // centre in centerOffset), the one-radius capsule 6 when straight (a sphere without length), or
+    // a bent capsule 8 or 9 with its bend in the first bezier point. Answers the record.
+    SDFPrimitive& evaluationForm();
 
     void write(std::ostream& out) const;
     // Reads the fields the version of the file being read stores, then brings older forms up to

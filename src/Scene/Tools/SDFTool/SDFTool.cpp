@@ -1,5 +1,10 @@
 #include "Scene/Tools/SDFTool/SDFTool.h"
 
+#include "Assert.h"
+#include "OpenGL/Shaders/Shader.h"
+#include "OpenGL/Shaders/ShaderManager.h"
+#include "Scene/Elements/Mesh/Primitives/ShapeDrawing.h"
+#include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Tools/SDFTool/SDFCommands.h"
 #include "Scene/Tools/SDFTool/SDFPriority.h"
@@ -11,11 +16,21 @@ namespace tav {
 namespace {
 
 constexpr int32_t PRIMITIVE_BYTES = 167;
+constexpr int CONTROL_POINT_COUNT = 4;
 
 Material withoutFeatures(Material material)
 {
     material.setFeatures(false);
     return material;
+}
+
+// The block is made once, sized to the largest block this GPU takes.
+void makeSharedData()
+{
+    if (SDFTool::sharedData)
+        return;
+    SDFTool::sharedData = Shared<UBO>(new UBO());
+    SDFTool::sharedData->data.resize(size_t(gMaxUniformBlockSize));
 }
 
 } // namespace
@@ -43,13 +58,22 @@ SDFTool::SDFTool(const SDFPrimitive& primitive, const mat34& toolTransform, cons
                  const Material& toolMaterial)
     : Tool(Shared<Element>(), toolTransform, toolPivot, withoutFeatures(toolMaterial)), primitive(primitive)
 {
+    makeSharedData();
+    elementHandle = SimpleCube::instance().mesh;
 }
 
-SDFTool::SDFTool(FileInput& in) : Tool(Shared<Element>(), mat34(), mat34(), Material()) { readDefaultVersion(in); }
+SDFTool::SDFTool(FileInput& in) : Tool(Shared<Element>(), mat34(), mat34(), Material())
+{
+    makeSharedData();
+    elementHandle = SimpleCube::instance().mesh;
+    readDefaultVersion(in);
+}
 
 int32_t SDFTool::type() const { return TypeSDFTool; }
 
 bool SDFTool::isGroup() const { return false; }
+
+bool SDFTool::hasObjectShader() const { return true; }
 
 Tool* SDFTool::clone(bool select, const mat34& newTransform, const mat34& newPivot)
 {
@@ -69,7 +93,11 @@ int32_t SDFTool::streamSize() { return Tool::streamSize() + PRIMITIVE_BYTES; }
 
 void SDFTool::writeBody(std::ostream& out, const ElementIndexMap& elements)
 {
+    // The cube is every SDF tool's: the record names no element.
+    const Shared<Element> cube = elementHandle;
+    elementHandle = Shared<Element>();
     Tool::writeBody(out, elements);
+    elementHandle = cube;
     primitive.write(out);
 }
 
@@ -77,12 +105,94 @@ void SDFTool::read(FileInput& in, int32_t payloadSize)
 {
     Tool::read(in, payloadSize);
     primitive.read(in);
+    elementHandle = SimpleCube::instance().mesh;
 }
 
 void SDFTool::resolveLinks(const std::vector<Tool*>& tools, const std::vector<Shared<Element>>& elements)
 {
     Tool::resolveLinks(tools, elements);
-    elementHandle = Shared<Element>();
+    elementHandle = SimpleCube::instance().mesh;
+}
+
+void SDFTool::applyStroke(const std::deque<Sculptor*>&) {}
+
+Box SDFTool::boundingBox(bool wholeGroup)
+{
+    if (!wholeGroup)
+        return primitive.arrayBounds();
+    return isSDFGroupMember(this) ? Box() : groupBounds;
+}
+
+int SDFTool::controlPointOf(int index) const
+{
+    if (primitive.shape != SDFPrimitive::BEZIER_SHAPE)
+        return -1;
+    const int k = (index >> 8) - 1;
+    return k >= 0 && k < CONTROL_POINT_COUNT ? k : -1;
+}
+
+bool SDFTool::hasControlPoints(int) { return primitive.shape == SDFPrimitive::BEZIER_SHAPE; }
+
+bool SDFTool::moveControlPoint(int index, const mat34& M)
+{
+    const int k = controlPointOf(index);
+    if (k < 0)
+        return false;
+    vec4& point = primitive.bezier[size_t(k)];
+    // M acts in the tool's frame: into it through the transform, out again through its inverse.
+    mat34 T = transform;
+    T *= M;
+    T *= mat34Inverse(transform);
+    const dvec3 moved = mat34TransformPoint(T, dvec3(point.x, point.y, point.z));
+    point = vec4(float(moved.x), float(moved.y), float(moved.z), point.w);
+    return true;
+}
+
+bool SDFTool::setControlPointValue(int index, double factor)
+{
+    const int k = controlPointOf(index);
+    if (k < 0)
+        return false;
+    primitive.bezier[size_t(k)].w = float(primitive.bezier[size_t(k)].w * factor);
+    return true;
+}
+
+bool SDFTool::drawControlPoints(const mat34& world, const InstanceIds& pick)
+{
+    if (primitive.shape != SDFPrimitive::BEZIER_SHAPE)
+        return false;
+    Shader* s = ShaderManager::instance().ShaderPoint;
+    TAV_ASSERT(s->enable());
+    const Material material;
+    for (int k = 0; k < CONTROL_POINT_COUNT; ++k) {
+        const vec4& point = primitive.bezier[size_t(k)];
+        mat34 at;
+        at.setTranslation(dvec3(point.x, point.y, point.z));
+        at *= world;
+        const InstanceIds ids{pick[0], pick[1], pick[2], (k + 1) << 8};
+        drawSphere(TRenderState(rtSIMPLE), at, point.w * primitive.dims.x * 0.5f, ids, material, 0);
+    }
+    return true;
+}
+
+Mesh* SDFTool::voxelizeGroupToMesh() { return nullptr; }
+
+Tool* SDFTool::bakeChildren(bool asGroup, bool withChildren, Mesh*& outMesh)
+{
+    outMesh = nullptr;
+    if (withChildren && !children.empty())
+        return Tool::bakeChildren(asGroup, withChildren, outMesh);
+    if (!isSDFGroupMember(this))
+        outMesh = voxelizeGroupToMesh();
+    Mesh* mesh = outMesh;
+    const bool cornerMaterials = mesh && mesh->getDataType() == 1;
+    Material bakedMaterial = material;
+    if (cornerMaterials)
+        bakedMaterial = Material();
+    Tool* baked = new Tool(Shared<Element>(mesh), transform, pivot, bakedMaterial);
+    copyAttributesTo(isSelected(), *baked, true);
+    baked->objectShader = ObjectShader();
+    return baked;
 }
 
 void SDFTool::update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std::vector<int32_t>& parentIndices,

@@ -115,6 +115,22 @@ TEST_F(SDFPriorityTest, AJoiningSubtreeBecomesOnePriorityGroup)
     EXPECT_EQ(prioritiesOf({single}), (std::vector<std::pair<int, int>>{{3, 0}}));
 }
 
+TEST_F(SDFPriorityTest, ASubtreeMovedUnderAGroupJoinsItLastAsOnePriorityGroup)
+{
+    const std::vector<SDFTool*> target = group({{1, 0}, {2, 0}});
+    SDFTool* A = addSDFTool(root.get(), SDF_ADD, 0);
+    SDFTool* B = addSDFTool(A, SDF_ADD, 1);
+    A->setParentWithHistory(target[0], mat34());
+    ASSERT_EQ(A->Parent, target[0]);
+    EXPECT_EQ(prioritiesOf({A, B}), (std::vector<std::pair<int, int>>{{3, 1}, {4, -1}}));
+    EXPECT_EQ(prioritiesOf(target), (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}}));
+
+    // One step undoes the move with its priorities and brackets.
+    history.moveTo(history.index - 1);
+    EXPECT_EQ(A->Parent, root.get());
+    EXPECT_EQ(prioritiesOf({A, B}), (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}}));
+}
+
 TEST_F(SDFPriorityTest, ASubtreeLeavesWithItsBracketsAndTakesThemAlong)
 {
     // R(0) A(1, opens) B(2) C(3, closes): the bracket ties A to C. A with its member B moves out.

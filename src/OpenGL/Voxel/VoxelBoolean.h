@@ -16,8 +16,10 @@ enum VoxelOperation : int { VOXEL_UNION = 0, VOXEL_INTERSECTION = 1, VOXEL_SUBTR
 
 // A new mesh owned by the caller, always (possibly empty), in a's normalised space with identity
 // normalisation. The placements map each element's normalised space to the world; component -1
-// takes a whole element. Another operation code answers a alone, meshed. The GPU voxeliser comes
-// with the voxel solids; until then every operation answers a alone.
+// takes a whole element. Another operation code answers a alone, meshed. An element without mesh
+// geometry gives an empty solid. When either grid cannot be peeled (see planDepthPeel) the error
+// "Voxel size too small for this object" is logged and the answer is a copy of a's mesh, with no
+// GL object made.
 Mesh* voxelBoolean(Element* a, Element* b, const mat34& placementA, const mat34& placementB, double voxelSize,
                    int operation, int componentA, int componentB);
 

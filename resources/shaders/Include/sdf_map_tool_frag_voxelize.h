@@ -1,0 +1,20 @@
+// The fragment stage that samples an SDF map tool's field for conversion to a mesh, after the
+// user's float map(vec3 p): one voxel of slice SDF_slice per pixel, scaled and cut to the tool's
+// box as it is drawn.
+uniform float SDF_slice;
+uniform float iVoxelSize;
+uniform vec3 iOffset;
+uniform float iScale;
+uniform vec3 iOBB_center;
+uniform vec3 iOBB_half_size;
+layout(location = 0) out float oDistance;
+
+float __box__(vec3 p, vec3 h)
+{
+    vec3 u = abs(p) - h;
+    return length(max(u, vec3(0.0))) + min(max(u.x, max(u.y, u.z)), 0.0);
+}
+
+float __map__(vec3 p) { return max(map(p / iScale) * iScale, __box__(p - iOBB_center, iOBB_half_size * 0.5)); }
+
+void main() { oDistance = __map__(vec3(gl_FragCoord.xy, SDF_slice) * iVoxelSize + iOffset); }

@@ -1,0 +1,27 @@
+#pragma once
+
+// A distance field sampled on the GPU one voxel layer at a time and meshed slab by slab
+// (FieldSlices.h): a voxel program draws every sample of a layer as one pixel of a render target
+// ("oDistance", with materials also "oColorAlpha", "oLightThick" and "oRoughMetal"), and each
+// layer is read back at once. Needs the OpenGL context.
+
+#include "Math/Vector.h"
+
+#include <functional>
+
+namespace tav {
+
+class Mesh;
+class Shader;
+
+// The largest render target side the GPU accepts: the texture and viewport limits.
+int maxSliceTarget();
+
+// A new mesh owned by the caller in the box's space, or null. The program is enabled, then
+// setParameters sets the field's own uniforms, then "iOffset" (the grid origin) and "iVoxelSize";
+// each layer k is drawn with "SDF_slice" = k + 0.5. Null, with the error "Voxel size too small for
+// this object" and no GL object made, when the grid cannot be planned (planSliceGrid).
+Mesh* sliceFieldOnGpu(Shader& program, const dvec3& min, const dvec3& max, double voxelSize, bool materials,
+                      const std::function<void()>& setParameters);
+
+} // namespace tav

@@ -1,0 +1,133 @@
+#include "OpenGL/Voxel/FieldSlices.h"
+
+#include "Communicate.h"
+#include "Math/Angles.h"
+#include "OpenGL/Voxel/VoxelFixtures.h"
+#include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace tav::test {
+namespace {
+
+using Field = std::function<float(const vec3&)>;
+
+// Fills each layer by sampling the field at the grid's sample positions.
+FillFieldLayer sampler(const SliceGrid& grid, Field field)
+{
+    return [&grid, field](int k, FieldLayer& layer) {
+        for (int y = 0; y < grid.height; ++y)
+            for (int x = 0; x < grid.width; ++x) {
+                const vec3 p = grid.origin + vec3(float(x) + 0.5f, float(y) + 0.5f, float(k) + 0.5f) * grid.voxelSize;
+                layer.distance[size_t(y) * size_t(grid.width) + size_t(x)] = field(p);
+            }
+    };
+}
+
+SliceGrid gridOver(double extent, double voxelSize)
+{
+    SliceGrid grid;
+    EXPECT_TRUE(planSliceGrid(dvec3(-extent), dvec3(extent), voxelSize, false, INT_MAX, grid));
+    return grid;
+}
+
+Field sphere(float radius)
+{
+    return [radius](const vec3& p) { return length(p) - radius; };
+}
+
+class FieldSlicesTest : public MeshTest {
+protected:
+    QSignalSpy log{&Communicate::instance(), &Communicate::LogInfo};
+};
+
+TEST_F(FieldSlicesTest, SphereFieldGivesAClosedTrueSphere)
+{
+    const SliceGrid grid = gridOver(1.0, 0.1);
+    EXPECT_EQ(grid.width, 23);
+    EXPECT_EQ(grid.height, 23);
+    EXPECT_EQ(grid.depth, 23);
+    EXPECT_NEAR(grid.origin.x, -1.15f, 1e-6f);
+    std::unique_ptr<Mesh> mesh(meshFieldSlices(grid, false, sampler(grid, sphere(1.0f))));
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->getDataType(), 0);
+    EXPECT_EQ(mesh->check(), "");
+    EXPECT_EQ(borderHalfEdges(*mesh), 0);
+    EXPECT_EQ(eulerCharacteristic(*mesh), 2);
+    for (const MeshVertex& v : mesh->verts)
+        EXPECT_NEAR(length(v.pos), 1.0f, 0.002f);
+    EXPECT_NEAR(enclosedVolume(*mesh), 4.0 / 3.0 * PI, 4.0 / 3.0 * PI * 0.015);
+    EXPECT_NEAR(surfaceArea(*mesh), 4.0 * PI, 4.0 * PI * 0.015);
+    EXPECT_EQ(log.count(), 0);
+}
+
+TEST_F(FieldSlicesTest, FieldNegativeAtTheBorderGivesAnOpenMeshAndOneWarning)
+{
+    const SliceGrid grid = gridOver(1.0, 0.1);
+    std::unique_ptr<Mesh> mesh(meshFieldSlices(grid, false, sampler(grid, sphere(1.3f))));
+    ASSERT_TRUE(mesh);
+    EXPECT_GT(borderHalfEdges(*mesh), 0);
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.at(0).at(0).toString(), "Mesh with holes!");
+}
+
+TEST_F(FieldSlicesTest, SampleOfExactlyZeroIsOutside)
+{
+    const SliceGrid grid = gridOver(0.2, 0.1);
+    // Below 0 at the one sample nearest the centre, exactly 0 everywhere else.
+    const Field field = [&grid](const vec3& p) { return length(p) < grid.voxelSize * 0.6f ? -1.0f : 0.0f; };
+    std::unique_ptr<Mesh> mesh(meshFieldSlices(grid, false, sampler(grid, field)));
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->faces.size(), 8u) << "one inside sample: an octahedron";
+    EXPECT_EQ(borderHalfEdges(*mesh), 0);
+}
+
+TEST_F(FieldSlicesTest, MaterialsAreInterpolatedIntoTheCorners)
+{
+    SliceGrid grid;
+    ASSERT_TRUE(planSliceGrid(dvec3(-1.0), dvec3(1.0), 0.1, true, INT_MAX, grid));
+    // Red grows linearly along x, so an interpolated corner carries the red of its vertex's x.
+    const auto red = [](float x) { return 4000.0f + 3000.0f * x; };
+    const auto fill = [&grid, red, base = sampler(grid, sphere(0.8f))](int k, FieldLayer& layer) {
+        base(k, layer);
+        for (int y = 0; y < grid.height; ++y)
+            for (int x = 0; x < grid.width; ++x) {
+                const size_t i = size_t(y) * size_t(grid.width) + size_t(x);
+                const float px = grid.origin.x + (float(x) + 0.5f) * grid.voxelSize;
+                layer.colour[i] = vec4(red(px), 4000.0f, 4000.0f, 8191.0f);
+                layer.light[i] = vec4(0.0f, 0.0f, 0.0f, 0.0f);
+                layer.roughMetal[i] = vec2(2048.0f, 2048.0f);
+            }
+    };
+    std::unique_ptr<Mesh> mesh(meshFieldSlices(grid, true, fill));
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->getDataType(), 1);
+    EXPECT_EQ(borderHalfEdges(*mesh), 0);
+    ASSERT_EQ(mesh->edgeAttributes.size(), mesh->edges.size());
+    for (size_t k = 0; k < mesh->edges.size(); ++k) {
+        const float x = mesh->verts[size_t(mesh->edges[k].v1)].pos.x;
+        EXPECT_NEAR(float(mesh->edgeAttributes[k][0] >> 19), red(x), 2.0f) << "corner " << k;
+    }
+}
+
+TEST_F(FieldSlicesTest, UnusableGridsArePlannedAsRefused)
+{
+    SliceGrid grid;
+    for (const double size : {0.0, -1.0, double(NAN), 1e-7})
+        EXPECT_FALSE(planSliceGrid(dvec3(-1.0), dvec3(1.0), size, false, 16384, grid)) << size;
+    EXPECT_FALSE(planSliceGrid(dvec3(-1.0), dvec3(1.0), 0.0001, false, 16384, grid)) << "a target beyond the GPU's";
+    EXPECT_FALSE(planSliceGrid(dvec3(-1.0), dvec3(1.0), 0.0005, true, 16384, grid)) << "material layers beyond the pad";
+    EXPECT_TRUE(planSliceGrid(dvec3(-1.0), dvec3(1.0), 0.0005, false, 16384, grid));
+    EXPECT_EQ(grid.width, 4003);
+}
+
+} // namespace
+} // namespace tav::test
