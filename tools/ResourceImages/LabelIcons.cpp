@@ -1,83 +1,93 @@
 #include "LabelIcons.h"
 
+#include <QColor>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
-const QColor LABEL_COLOUR(240, 236, 226);
-constexpr int MAX_LABEL_LETTERS = 3;
+const QColor LABEL_GLYPH(244, 240, 230);
+// Words that say only which family a file belongs to.
+const QStringList FAMILY_WORDS = {"ico", "sdf"};
 
-// "ico_ToolSelect" is "ToolSelect"; the prefix names no word of the button.
-QString baseName(const QString& resourcePath)
+// The words of a file's base name: split at underscores and where a capital starts a word.
+QStringList nameWords(const QString& resourcePath)
 {
-    QString name = QFileInfo(resourcePath).completeBaseName();
-    if (name.startsWith("ico_"))
-        name.remove(0, 4);
-    return name;
-}
-
-// The capitals and digits of the name, or, for a name in lower case, the first letter of each of
-// its words.
-QString initials(const QString& name)
-{
-    QString letters;
-    bool wordStart = true;
-    const bool lowerCase = name.toLower() == name;
-    for (const QChar c : name) {
-        if (c == '_') {
-            wordStart = true;
-            continue;
-        }
-        if (lowerCase ? wordStart : (c.isUpper() || c.isDigit()))
-            letters += c.toUpper();
-        wordStart = false;
+    const QString stem = QFileInfo(resourcePath).completeBaseName();
+    QStringList words;
+    for (const QString& part : stem.split('_', Qt::SkipEmptyParts)) {
+        QRegularExpressionMatchIterator it = QRegularExpression("[A-Z]+(?![a-z])|[A-Z]?[a-z0-9]+").globalMatch(part);
+        while (it.hasNext())
+            words.append(it.next().captured());
     }
-    if (letters.isEmpty() && !name.isEmpty())
-        letters = name.left(1).toUpper();
-    return letters.left(MAX_LABEL_LETTERS);
+    QStringList kept;
+    for (const QString& word : words)
+        if (!FAMILY_WORDS.contains(word.toLower()))
+            kept.append(word);
+    return kept.isEmpty() ? words : kept;
 }
 
-QColor backgroundOf(const QString& name)
+// The initials, two letters of a single word; while taken, the letters after them join one by one.
+QString uniqueLabel(const QStringList& words, QSet<QString>& taken)
 {
-    return QColor::fromHsv(int(qHash(name) % 360u), 120, 120);
+    QString label;
+    for (const QString& word : words)
+        label += word.front().toUpper();
+    if (words.size() == 1 && words.front().size() > 1)
+        label += words.front().at(1).toLower();
+    const QString rest = words.join("").mid(1).toLower();
+    for (int next = words.size() == 1 ? 1 : 0; taken.contains(label) && next < rest.size(); ++next)
+        label += rest.at(next);
+    for (int suffix = 2; taken.contains(label); ++suffix)
+        label = label.left(3) + QString::number(suffix);
+    taken.insert(label);
+    return label;
 }
 
-QString fontFamily(const QString& fontFile)
+QColor tileColour(const QString& resourcePath)
 {
-    static const QString family = [&fontFile] {
-        const int id = QFontDatabase::addApplicationFont(fontFile);
-        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QString() : families.front();
-    }();
-    return family;
+    const QByteArray hash = QCryptographicHash::hash(resourcePath.toUtf8(), QCryptographicHash::Md5);
+    const int hue = (uint8_t(hash[0]) << 8 | uint8_t(hash[1])) % 360;
+    return QColor::fromHsv(hue, 150 + uint8_t(hash[2]) % 60, 110 + uint8_t(hash[3]) % 40);
+}
+
+QImage paintLabel(const QString& label, const QColor& tile, int size, const QString& family)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(0.04 * s, 0.04 * s, 0.92 * s, 0.92 * s), 0.16 * s, 0.16 * s);
+    painter.fillPath(rounded, tile);
+    QFont font(family);
+    font.setBold(true);
+    // Two letters fill the tile's width; longer labels shrink to fit it.
+    font.setPixelSize(int(s * (label.size() <= 2 ? 0.46 : 0.92 / label.size())));
+    painter.setFont(font);
+    painter.setPen(LABEL_GLYPH);
+    painter.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, label);
+    return image;
 }
 
 } // namespace
 
-QImage paintLabelIcon(const QString& resourcePath, const QString& fontFile, int size)
+std::vector<QImage> paintLabelIcons(const QStringList& resourcePaths, int size, const QString& fontFile)
 {
-    const QString name = baseName(resourcePath);
-    const QString label = initials(name);
-    const QString family = fontFamily(fontFile);
-    if (label.isEmpty() || family.isEmpty())
-        return QImage();
-    QImage image(size, size, QImage::Format_RGB32);
-    image.fill(backgroundOf(name));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(LABEL_COLOUR);
-    QFont font(family);
-    font.setBold(true);
-    font.setPixelSize(size * (label.size() > 2 ? 3 : 4) / 10);
-    painter.setFont(font);
-    const QRect area(0, 0, size, size);
-    painter.drawText(area, Qt::AlignCenter, label);
-    // Words in capitals joined by an underscore: the alternate of a button of the same initials.
-    if (name.toLower() != name && name.contains('_'))
-        painter.fillRect(QRectF(0.25 * size, 0.2 * size, 0.5 * size, 0.06 * size), LABEL_COLOUR);
-    return image;
+    const int id = QFontDatabase::addApplicationFont(fontFile);
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    std::vector<QImage> images;
+    QSet<QString> taken;
+    for (const QString& path : resourcePaths)
+        images.push_back(families.isEmpty() ? QImage()
+                                            : paintLabel(uniqueLabel(nameWords(path), taken), tileColour(path), size,
+                                                         families.front()));
+    return images;
 }

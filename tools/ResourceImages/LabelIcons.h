@@ -2,9 +2,12 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
-// Toolbar icons that are told apart by a short label: the initials of the file's name (":/Icons/
-// RotateX.png" gives "RX", ":/IconsCreate/csg_union.png" "CU"), a name in capitals whose words are
-// joined by an underscore ("Rotate_X") marked by a bar over the label, drawn light in the given
-// font on a background whose colour follows the name. size x size and opaque.
-QImage paintLabelIcon(const QString& resourcePath, const QString& fontFile, int size);
+// The toolbar icons that have no drawn shape of their own: each a short label of the words of its
+// file name ("csg_union" reads CU, "SmoothDraw" SD) in the monospaced font, light on a rounded tile
+// whose colour follows the path. Labels are unique over one call: a label already taken grows by
+// the next letters of the name. The images come in the order of the paths; a font that cannot be
+// read gives null images.
+std::vector<QImage> paintLabelIcons(const QStringList& resourcePaths, int size, const QString& fontFile);

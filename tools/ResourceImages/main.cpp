@@ -1,7 +1,7 @@
 // Writes the generated resource images into the folder given as the first argument; the second
-// names the monospaced font file the letter atlas is drawn with; any further ones are the resource
-// paths of the tool palette's icons, each painted from its path, and of the toolbar's labelled
-// icons, painted where the path names no palette shape.
+// names the monospaced font file the letter atlas and the labelled icons are drawn with; further
+// ones are the resource paths of the tool palette's icons, each painted from its path, and after
+// "--labels" those of the toolbar icons that show a label of their file name.
 
 #include "BlueNoise.h"
 #include "BrdfTable.h"
@@ -24,6 +24,7 @@
 #include <QImageWriter>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -74,6 +75,7 @@ const GeneratedImage IMAGES[] = {
 };
 
 const char* const SKY_PATH = "PBR/Newport_Loft_Ref.hdr";
+const char* const LABELS_FLAG = "--labels";
 
 bool writeImage(const QImage& image, const QString& path, const char* format)
 {
@@ -105,7 +107,8 @@ bool writeSky(const QDir& output)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER FONT_FILE [PALETTE_ICON...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER FONT_FILE [PALETTE_ICON...] [--labels LABELLED_ICON...]\n",
+                     argv[0]);
         return 2;
     }
     // Painting needs no display; the offscreen platform keeps the build independent of one.
@@ -117,12 +120,16 @@ int main(int argc, char** argv)
     bool written = writeSky(output);
     for (const GeneratedImage& image : IMAGES)
         written = writeImage(image.paint(fontFile), output.filePath(image.path), image.format) && written;
-    for (int i = 3; i < argc; ++i) {
+    int i = 3;
+    for (; i < argc && std::strcmp(argv[i], LABELS_FLAG) != 0; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
-        QImage icon = paintPaletteIcon(":/" + path, ICON_SIZE);
-        if (icon.isNull())
-            icon = paintLabelIcon(":/" + path, fontFile, ICON_SIZE);
-        written = writeImage(icon, output.filePath(path), "png") && written;
+        written = writeImage(paintPaletteIcon(":/" + path, ICON_SIZE), output.filePath(path), "png") && written;
     }
+    QStringList labelled;
+    for (++i; i < argc; ++i)
+        labelled.append(QString::fromLocal8Bit(argv[i]));
+    const std::vector<QImage> labels = paintLabelIcons(labelled, ICON_SIZE, fontFile);
+    for (int k = 0; k < labelled.size(); ++k)
+        written = writeImage(labels[size_t(k)], output.filePath(labelled[k]), "png") && written;
     return written ? 0 : 1;
 }

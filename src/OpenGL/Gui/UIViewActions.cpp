@@ -32,3 +32,14 @@ void uiActionToggleBrushSizeLock()
     if (tav::mainView)
         tav::mainView->toggleBrushSizeLock();
 }
+
+void uiActionObjectPivot() {}
+void uiActionObject() {}
+void uiActionPivot() {}
+void uiActionNormalOrientation() {}
+void uiActionScreenOrientation() {}
+void uiActionAddToChild() {}
+void uiActionAddToParent() {}
+void uiActionAddToScene() {}
+void uiActionAddToWorld() {}
+void uiActionRelativeToChild() {}

@@ -9,3 +9,16 @@ void uiActionViewAll();
 void uiActionFitAll();
 // "LockSizeWithZoom": the main view's brush lock toggled.
 void uiActionToggleBrushSizeLock();
+
+// The transform target, the orientation of the transform handles and the level inserted objects
+// are added to. The view has no such switches yet: the buttons' check marks are all they change.
+void uiActionObjectPivot();
+void uiActionObject();
+void uiActionPivot();
+void uiActionNormalOrientation();
+void uiActionScreenOrientation();
+void uiActionAddToChild();
+void uiActionAddToParent();
+void uiActionAddToScene();
+void uiActionAddToWorld();
+void uiActionRelativeToChild();

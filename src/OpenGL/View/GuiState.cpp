@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cfloat>
+
 bool actionsBlocked = false;
 std::string blockTitle;
 
@@ -21,6 +23,12 @@ int32_t gChosenCameraKey = 0;
 bool gCommonDeletePending = false;
 bool gShaderLayerDeletePending = false;
 bool menuOpen = false;
+std::array<float, 2> gObjectMenuPosition = {FLT_MAX, FLT_MAX};
+Material gMenuMaterial;
+Material gMenuMaterialOriginal;
+bool gModifyLinkedConstraints = false;
+bool gModifyLinkedRigidBodies = false;
+int32_t gToolsWindowHeight = 0;
 int32_t gActionsWindowHeight = 0;
 int32_t drawMode = DrawStroke;
 std::array<uint8_t, UiOptionAxisByClicks + 1> uiOptions = {};

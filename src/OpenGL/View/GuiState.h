@@ -4,6 +4,8 @@
 // window's stage, the object parameter window's target, and what the GUI library reports about
 // popups and the mouse. GUI thread only.
 
+#include "Scene/Base/Material.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +53,16 @@ extern bool gShaderLayerDeletePending;
 // The object menu or another context menu of the GUI is open: the view neither takes input nor
 // acts on linked duplicates while it is.
 extern bool menuOpen;
+// Where the object parameter window opens next; FLT_MAX in both means no place was asked for.
+extern std::array<float, 2> gObjectMenuPosition;
+// The target's material as the object window edits it, and as it was when the window opened.
+extern Material gMenuMaterial;
+extern Material gMenuMaterialOriginal;
+// The "Modify Linked Objects" checkboxes of the constraint and the rigid-body panels.
+extern bool gModifyLinkedConstraints;
+extern bool gModifyLinkedRigidBodies;
+// The remembered height of the "wTools" window, kept within the GUI's height each frame.
+extern int32_t gToolsWindowHeight;
 // The height of the toolbar's action window: the taller of its columns at the last frame, within
 // the GUI's height.
 extern int32_t gActionsWindowHeight;

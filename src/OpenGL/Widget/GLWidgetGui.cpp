@@ -14,7 +14,16 @@
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Widget/GuiTextInput.h"
+#include "OpenGL/Widget/InfoOverlay.h"
 #include "OpenGL/Widget/KeysOverlay.h"
+#include "OpenGL/Widget/ObjectShaderEditors.h"
+#include "OpenGL/Widget/ObjectWindow.h"
+#include "OpenGL/Widget/SceneOutliner.h"
+#include "OpenGL/Widget/SoundManager.h"
+#include "OpenGL/Widget/StartWindow.h"
+#include "OpenGL/Widget/ToolbarWindows.h"
+#include "Scene/History/SceneHistory.h"
 
 #include <imgui.h>
 
@@ -26,6 +35,9 @@ namespace {
 // A controller trigger pulled further than this holds its button down.
 constexpr float VR_TRIGGER_PRESSED = 0.5f;
 constexpr float ACTIONS_WINDOW_WIDTH = 76.0f;
+// The GUI's extent on the headset's panel.
+constexpr int VR_GUI_WIDTH = 264;
+constexpr int VR_GUI_HEIGHT = 512;
 constexpr float ACTIONS_WINDOW_WIDTH_VR = 264.0f;
 constexpr float TOOLBAR_COLUMN_WIDTH = 36.0f;
 constexpr float ASSEMBLE_COLUMN_X = 40.0f;
@@ -65,7 +77,8 @@ float drawToolbarColumn(const char* child, ImVec2 size, uiLayout& column)
 }
 
 // "wActions" at the top left, as high as its taller column was: the sculpt column, and the
-// assemble column 40 pixels from the left. Its item spacing stays in force for what follows.
+// assemble column 40 pixels from the left. Its item spacing stays in force for what follows; in
+// the headset the window stays open for the tools column.
 void drawActionsWindow(bool inVR)
 {
     UI& ui = UI::instance();
@@ -82,21 +95,26 @@ void drawActionsWindow(bool inVR)
     ImGui::SetCursorPos(ImVec2(ASSEMBLE_COLUMN_X, 0));
     tallest = std::max(tallest, drawToolbarColumn("tAssemble", ImVec2(TOOLBAR_COLUMN_WIDTH, 0), *ui.assembleColumn));
     tav::gActionsWindowHeight = int32_t(tallest);
-    ImGui::End();
+    if (!inVR)
+        ImGui::End();
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar();
 }
 
-// "wTools" along the right edge, 180 wide: the Create tab's page holds the five tool boxes, the Tool
-// box opened at the first frame.
-void drawToolsWindow()
+// "wTools": on the desktop a window along the right edge, 180 wide; in the headset a group inside
+// "wActions". The Create tab's page holds the five tool boxes, the Tool box opened at the first frame.
+void drawToolsColumn(bool inVR)
 {
     UI& ui = UI::instance();
-    const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - TOOLS_WINDOW_WIDTH, 0), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(TOOLS_WINDOW_WIDTH, io.DisplaySize.y), ImGuiCond_Always);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::Begin("wTools", nullptr, toolbarWindowFlags());
+    if (inVR) {
+        ImGui::BeginGroup();
+    } else {
+        const ImGuiIO& io = ImGui::GetIO();
+        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - TOOLS_WINDOW_WIDTH, 0), ImGuiCond_Always);
+        ImGui::SetNextWindowSize(ImVec2(TOOLS_WINDOW_WIDTH, io.DisplaySize.y), ImGuiCond_Always);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::Begin("wTools", nullptr, toolbarWindowFlags());
+    }
     if (const uiButton* create = ui.button("CreateTab"); create && create->checked) {
         ImGui::BeginChild("tTabCreate", ImVec2(0, 0), false, toolbarWindowFlags());
         ImGui::SetNextItemOpen(true, ImGuiCond_Once);
@@ -104,8 +122,24 @@ void drawToolsWindow()
             box->draw(true);
         ImGui::EndChild();
     }
-    ImGui::End();
-    ImGui::PopStyleVar();
+    if (inVR) {
+        ImGui::EndGroup();
+    } else {
+        ImGui::End();
+        ImGui::PopStyleVar();
+    }
+}
+
+// Undo and Redo are usable exactly when there is a step to take, and name it.
+void labelHistoryButtons(UI& ui)
+{
+    const tav::History& history = tav::History::instance();
+    const tav::Command* undone = history.canUndo() ? history.current() : nullptr;
+    const tav::Command* redone = history.canRedo() ? history.commandAfterCurrent() : nullptr;
+    ui.Undo->enabled = undone != nullptr;
+    ui.Undo->name = undone ? "Undo " + undone->name() : "Undo";
+    ui.Redo->enabled = redone != nullptr;
+    ui.Redo->name = redone ? "Redo " + redone->name() : "Redo";
 }
 
 } // namespace
@@ -144,15 +178,21 @@ bool GLWidget::buildGui()
     tav::gCodeEditorTyping = false;
     ImGuiIO& io = ImGui::GetIO();
     io.DeltaTime = float(std::max(totalTime - double(ImGui::GetTime()), 1e-6));
-    const bool inVR = tav::VR_STRUCT::instance().active;
+    const tav::VR_STRUCT& display = tav::VR_STRUCT::instance();
+    const bool inVR = display.active;
     UI& ui = UI::instance();
-    ui.width = int(std::trunc(effectiveUIScale() * float(framebufferWidth)));
-    ui.height = int(std::trunc(effectiveUIScale() * float(framebufferHeight)));
+    ui.width = inVR ? VR_GUI_WIDTH : int(std::trunc(effectiveUIScale() * float(framebufferWidth)));
+    ui.height = inVR ? VR_GUI_HEIGHT : int(std::trunc(effectiveUIScale() * float(framebufferHeight)));
     tav::gActionsWindowHeight = std::min(tav::gActionsWindowHeight, ui.height);
+    tav::gToolsWindowHeight = std::min(tav::gToolsWindowHeight, ui.height);
+    // Without its panel the headset shows no GUI: nothing is bound and no GUI frame begins.
+    if (inVR && !display.panelShown)
+        return false;
     TAV_ASSERT(uiFramebuffer->enableDraw());
     glViewport(0, 0, uiFramebuffer->Width, uiFramebuffer->Height);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
+    labelHistoryButtons(ui);
     io.DisplaySize = ImVec2(float(uiFramebuffer->Width), float(uiFramebuffer->Height));
     updateGuiInput();
     uiVrActive = inVR;
@@ -160,21 +200,38 @@ bool GLWidget::buildGui()
     uiMouseDownPrevious = uiMouseDown;
     uiMouseDown = mouseButtons[0];
     // The view update skips the poll while a menu is open; the keys still advance once a frame.
-    if (tav::menuOpen)
+    if (tav::menuOpen || tav::gObjectEditorOpen)
         tav::keyboardState.poll();
+    tav::feedTypedText(typedText, tav::keyboardState.guiTextInput);
     io.KeyCtrl = tav::keyboardState.held(tav::KeyControl);
     io.KeyShift = tav::keyboardState.held(tav::KeyShift);
     io.KeyAlt = tav::keyboardState.held(tav::KeyAlt);
     UI::newFrame();
 
     pushToolbarFrameStyle();
-    if (!inVR && showKeys)
-        tav::drawKeysOverlay(*this, totalTime);
+    if (!inVR) {
+        tav::drawInfoOverlay(*this);
+        tav::drawHintsOverlay(*this);
+        if (showKeys)
+            tav::drawKeysOverlay(*this, totalTime);
+    }
+    tav::drawObjectWindow(*this);
+    if (showUI)
+        tav::drawSceneOutliner(*this);
+    tav::drawIncludeWindows(*this);
+    tav::drawObjectShaderEditors(*this);
+    tav::drawSoundManager(*this);
     if (inVR || showUI) {
+        if (!inVR)
+            tav::drawTextWindow(*this);
         drawActionsWindow(inVR);
-        drawToolsWindow();
+        drawToolsColumn(inVR);
+        if (inVR)
+            ImGui::End();     // the tools column sits inside the action window in the headset
         ImGui::PopStyleVar(); // the action window's item spacing
     }
+    if (!inVR)
+        tav::drawStartWindow(*this);
     ImGui::PopStyleColor(FRAME_STYLE_COLOURS);
     ImGui::PopStyleVar(FRAME_STYLE_VARS);
 
@@ -182,7 +239,7 @@ bool GLWidget::buildGui()
     typedText.clear();
     for (size_t i = 0; i < GUI_KEYS.size(); ++i)
         io.KeysDown[io.KeyMap[i]] = false;
-    tav::keyboardState.guiTextInput = io.WantTextInput;
+    tav::keyboardState.guiTextInput = tav::guiTextInputActive(tav::gCodeEditorTyping);
     UI::endFrame();
     return true;
 }

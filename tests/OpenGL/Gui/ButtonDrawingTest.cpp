@@ -167,6 +167,8 @@ TEST_F(ButtonDrawingTest, TheIconLayoutKeepsTexelsWholeAndTheButtonsSize)
 TEST_F(ButtonDrawingTest, CheckedColoursFollowTheSelectedActionsKind)
 {
     uiActionGroup assemble(true), sculpt(true), other(true);
+    uiActionGroup* const savedAssemble = assembleToolGroup;
+    uiActionGroup* const savedSculpt = sculptToolGroup;
     assembleToolGroup = &assemble;
     sculptToolGroup = &sculpt;
     uiImageButton button(Shared<Texture2D>(), "Insert", 0, 36, 36);
@@ -194,7 +196,9 @@ TEST_F(ButtonDrawingTest, CheckedColoursFollowTheSelectedActionsKind)
     EXPECT_FALSE(drewColour(0xff000000u));
     EXPECT_TRUE(drewColour(0xff333333u));
     EXPECT_TRUE(drewColour(0xbb333333u)) << "the veil over the icon";
-    assembleToolGroup = sculptToolGroup = nullptr;
+    // The toolbar's groups stay the toolbar's for the tests after this one.
+    assembleToolGroup = savedAssemble;
+    sculptToolGroup = savedSculpt;
 }
 
 // The corner marker on menu faces (styles 2, 4, 5, not 3); the underline under a hovered button

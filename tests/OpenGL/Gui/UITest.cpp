@@ -106,14 +106,17 @@ TEST(UITest, TheSculptColumnOpensWithTheFileMenuAndTheAssembleColumnWithTheInser
     ASSERT_NE(ui.sculptColumn, nullptr);
     EXPECT_EQ(ui.sculptColumn->vertical, 1);
     EXPECT_EQ(ui.sculptColumn->items[0], ui.fileMenu);
-    EXPECT_EQ(faces(*ui.sculptColumn), (std::vector<std::string>{"FileMenu", "Undo", "Redo", "|", "Add",
-                                                                 "AddStampCenter", "ScaleDirection", "Paint"}));
+    EXPECT_EQ(faces(*ui.sculptColumn),
+              (std::vector<std::string>{"FileMenu", "Undo", "Redo", "|", "Add", "AddStampCenter", "ScaleDirection",
+                                        "Paint", "|", "ClosedContour", "SmoothDraw", "DrawStroke", "RadiusUniform",
+                                        "|", "Groups"}));
 
     ASSERT_NE(ui.assembleColumn, nullptr);
     EXPECT_EQ(ui.assembleColumn->items[0], ui.insertMenu);
     EXPECT_EQ(faces(*ui.assembleColumn),
-              (std::vector<std::string>{"Insert", "CSGUnion", "CSGAlternateAdd", "SetParent", "|", "Move", "|",
-                                        "MatchMaterial", "Link", "RemoveCollision"}));
+              (std::vector<std::string>{"Insert", "CSGUnion", "CSGAlternateAdd", "SetParent", "|", "Move",
+                                        "ObjectPivot", "|", "MatchMaterial", "Link", "RemoveCollision", "|",
+                                        "NormalOrientation", "AddToChild", "RelativeToChild"}));
     ASSERT_EQ(ui.insertMenu->items.size(), 7u);
     for (const uiButton* tool : ui.insertMenu->items) {
         EXPECT_EQ(tool->parentMenu, ui.insertMenu) << tool->id;

@@ -1,0 +1,110 @@
+#include "OpenGL/Gui/UIBrushActions.h"
+
+#include "OpenGL/Gui/ToolsPanel.h"
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Widget/GLWidget.h"
+
+#include <array>
+#include <initializer_list>
+
+namespace {
+
+UI& brushToolbar() { return UI::instance(); }
+
+void applySymmetryButtons()
+{
+    UI& u = brushToolbar();
+    if (tav::mainView)
+        tav::mainView->setSymmetry(
+            {u.MirrorSymmetryX->checked, u.MirrorSymmetryY->checked, u.MirrorSymmetryZ->checked},
+            {u.RotationSymmetryX->checked, u.RotationSymmetryY->checked, u.RotationSymmetryZ->checked},
+            tav::mainView->rotationSymmetryCount);
+}
+
+void applySymmetryToggle(const uiButton* toggle, std::initializer_list<uiButton*> excluded)
+{
+    if (toggle->checked)
+        for (uiButton* other : excluded)
+            other->checked = false;
+    applySymmetryButtons();
+}
+
+void storeSnapFlag(uint8_t tav::GLView::*flag, const uiButton* toggle)
+{
+    if (tav::mainView)
+        tav::mainView->*flag = toggle->checked;
+}
+
+void selectDrawMode(tav::DrawMode mode)
+{
+    tav::drawMode = mode;
+    tav::ToolsPanel::instance().invokeCurrentEntry();
+}
+
+void selectRadiusProfile(tav::RadiusProfile profile)
+{
+    tav::radiusProfile = profile;
+    if (tav::mainView)
+        tav::mainView->reapplyDrawStroke();
+}
+
+} // namespace
+
+void uiActionMirrorSymmetryX()
+{
+    applySymmetryToggle(brushToolbar().MirrorSymmetryX,
+                        {brushToolbar().RotationSymmetryY, brushToolbar().RotationSymmetryZ});
+}
+void uiActionMirrorSymmetryY()
+{
+    applySymmetryToggle(brushToolbar().MirrorSymmetryY,
+                        {brushToolbar().RotationSymmetryZ, brushToolbar().RotationSymmetryX});
+}
+void uiActionMirrorSymmetryZ()
+{
+    applySymmetryToggle(brushToolbar().MirrorSymmetryZ,
+                        {brushToolbar().RotationSymmetryX, brushToolbar().RotationSymmetryY});
+}
+void uiActionRotationSymmetryX()
+{
+    UI& u = brushToolbar();
+    applySymmetryToggle(u.RotationSymmetryX,
+                        {u.MirrorSymmetryY, u.MirrorSymmetryZ, u.RotationSymmetryY, u.RotationSymmetryZ});
+}
+void uiActionRotationSymmetryY()
+{
+    UI& u = brushToolbar();
+    applySymmetryToggle(u.RotationSymmetryY,
+                        {u.MirrorSymmetryZ, u.MirrorSymmetryX, u.RotationSymmetryZ, u.RotationSymmetryX});
+}
+void uiActionRotationSymmetryZ()
+{
+    UI& u = brushToolbar();
+    applySymmetryToggle(u.RotationSymmetryZ,
+                        {u.MirrorSymmetryX, u.MirrorSymmetryY, u.RotationSymmetryX, u.RotationSymmetryY});
+}
+void uiActionPressureSensitiveSize() { pressureSensitive = brushToolbar().PressureSensitiveSize->checked; }
+void uiActionSnapToCurves() { storeSnapFlag(&tav::GLView::snapToCurves, brushToolbar().SnapToCurves); }
+void uiActionSnapToAxes() { storeSnapFlag(&tav::GLView::snapToAxes, brushToolbar().SnapToAxes); }
+void uiActionSnapToGrid() { storeSnapFlag(&tav::GLView::snapToGrid, brushToolbar().SnapToGrid); }
+void uiActionSnapToSymmetry() { storeSnapFlag(&tav::GLView::snapToSymmetry, brushToolbar().SnapToSymmetry); }
+
+void uiActionClosedContour()
+{
+    if (tav::mainView)
+        tav::mainView->setStrokeOptionA(brushToolbar().ClosedContour->checked);
+}
+void uiActionSmoothDraw()
+{
+    if (tav::mainView)
+        tav::mainView->setStrokeOptionB(brushToolbar().SmoothDraw->checked);
+}
+void uiActionDrawStroke() { selectDrawMode(tav::DrawStroke); }
+void uiActionDrawFree() { selectDrawMode(tav::DrawFree); }
+void uiActionDrawControl() { selectDrawMode(tav::DrawControl); }
+void uiActionRadiusUniform() { selectRadiusProfile(tav::RadiusUniform); }
+void uiActionRadiusFadeIn() { selectRadiusProfile(tav::RadiusFadeIn); }
+void uiActionRadiusFadeOut() { selectRadiusProfile(tav::RadiusFadeOut); }
+void uiActionRadiusFadeInOut() { selectRadiusProfile(tav::RadiusFadeInOut); }

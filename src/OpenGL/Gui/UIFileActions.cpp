@@ -1,0 +1,39 @@
+#include "OpenGL/Gui/UIFileActions.h"
+
+#include "Communicate.h"
+#include "OpenGL/Gui/HistorySteps.h"
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/View/VRStruct.h"
+
+namespace {
+
+Communicate& fileBus() { return Communicate::instance(); }
+
+} // namespace
+
+// The icon shows the request's state, so the "on" icon switches it off.
+void uiActionOculusOn() { tav::VR_STRUCT::instance().requested = false; }
+
+void uiActionOculusOff() { tav::VR_STRUCT::instance().requested = true; }
+
+void uiActionStart() { emit fileBus().NewScene(); }
+
+void uiActionOpen() { emit fileBus().OpenScene(); }
+
+void uiActionSave() { emit fileBus().SaveScene(); }
+
+void uiActionSaveAs() { emit fileBus().SaveAsScene(); }
+
+void uiActionRenderToFile() { emit fileBus().RenderToFile(); }
+
+void uiActionHelp() { emit fileBus().OpenURL(UI::instance().Help->name); }
+
+void uiActionReportBug() { emit fileBus().OpenURL(UI::instance().ReportBug->name); }
+
+void uiActionResetUI() { emit fileBus().reset_ui(); }
+
+void uiActionGetInstantMeshes() { emit fileBus().OpenURL(UI::instance().GetInstantMeshes->name); }
+
+void uiActionUndo() { historyUndoStep(); }
+
+void uiActionRedo() { historyRedoStep(); }
