@@ -1,6 +1,6 @@
 // One frame of an array's copies: a ten-tool item on a 10,000-segment axis appends its 100,000
 // entries to the frame's lists, one matrix product each. Every allocation of the process is
-// counted (the global operator new is replaced here); once the lists have grown, a frame makes
+// counted (the global operator new is replaced); once the lists have grown, a frame makes
 // none.
 
 #include "Math/Matrix3.h"
@@ -8,35 +8,12 @@
 #include "Scene/History/SceneHistory.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/Tools/Array/Array.h"
+#include "Support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<int64_t> allocationCount{0};
-
-void* countedAllocation(size_t size)
-{
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(size_t size) { return countedAllocation(size); }
-void* operator new[](size_t size) { return countedAllocation(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -77,13 +54,13 @@ void BM_ArrayCopiesOfAFrame(benchmark::State& state)
         array->update(tools, matrices, parents, values, true, W, 0, -1);
     };
     oneFrame();
-    const int64_t before = allocationCount.load();
+    const int64_t before = allocationsSoFar();
     for (auto _ : state) {
         oneFrame();
         benchmark::DoNotOptimize(matrices.data());
     }
     state.counters["allocations/frame"] =
-        benchmark::Counter(double(allocationCount.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(allocationsSoFar() - before) / double(state.iterations()));
     state.counters["entries"] = double(tools.size());
     state.SetItemsProcessed(state.iterations() * int64_t(tools.size()));
 }

@@ -1,7 +1,7 @@
 // The per-frame instance rebuild of a scene with many tools: groups of ten tools sharing one mesh,
 // each tool placed by its own transform and pivot, and an SDF group whose root lists its members
 // anew in every frame, refilled from the root and sorted every frame.
-// Every allocation of the process is counted (the global operator new is replaced here), and the
+// Every allocation of the process is counted (the global operator new is replaced), and the
 // frames after the first report how many they made: once the lists have grown, none.
 
 #include "Math/Matrix3.h"
@@ -11,35 +11,12 @@
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"
+#include "Support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace {
-
-std::atomic<int64_t> allocationCount{0};
-
-void* countedAllocation(size_t size)
-{
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(size_t size) { return countedAllocation(size); }
-void* operator new[](size_t size) { return countedAllocation(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -93,13 +70,13 @@ void BM_RebuildSceneInstances(benchmark::State& state)
 {
     const auto scene = sceneOfTools(int(state.range(0)));
     scene->rebuildInstances(false);
-    const int64_t before = allocationCount.load();
+    const int64_t before = allocationsSoFar();
     for (auto _ : state) {
         scene->rebuildInstances(false);
         benchmark::DoNotOptimize(scene->sceneInstances.size());
     }
     state.counters["allocations/frame"] =
-        benchmark::Counter(double(allocationCount.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(allocationsSoFar() - before) / double(state.iterations()));
     state.SetItemsProcessed(state.iterations() * scene->sceneInstances.size());
 }
 

@@ -1,7 +1,7 @@
 // The upload of a 200-primitive SDF group, as every group root makes it in every pass of every
 // frame: the arrays, spheres, operation program and block laid out, the block uploaded and the
 // uniforms set into the drawing program. Needs a display: run under xvfb-run.
-// Every allocation of the process is counted (the global operator new is replaced here): once the
+// Every allocation of the process is counted (the global operator new is replaced): once the
 // lists have grown, an upload makes none.
 
 #include "OpenGL/Device/GL.h"
@@ -11,37 +11,14 @@
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"
+#include "Support/AllocationCounter.h"
 #include "Support/GLBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace {
-
-std::atomic<int64_t> allocationCount{0};
-
-void* countedAllocation(size_t size)
-{
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(size_t size) { return countedAllocation(size); }
-void* operator new[](size_t size) { return countedAllocation(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -117,14 +94,14 @@ void BM_SDFGroupUniforms(benchmark::State& state)
         return;
     }
     root->uniforms(root->drawList, true, true, true);
-    const int64_t before = allocationCount.load();
+    const int64_t before = allocationsSoFar();
     for (auto _ : state) {
         root->uniforms(root->drawList, true, true, true);
         benchmark::DoNotOptimize(root->groupBounds);
     }
     glFinish();
     state.counters["allocations/upload"] =
-        benchmark::Counter(double(allocationCount.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(allocationsSoFar() - before) / double(state.iterations()));
     state.SetItemsProcessed(state.iterations() * GROUP_SIZE);
 }
 
