@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -25,14 +26,19 @@ class SDFVoxelizeTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        SceneTest::SetUp();
-        if (!GLContext::makeCurrent())
-            GTEST_FAIL() << "no OpenGL 4.0 core context";
-        OpenGLManager::instance().resetState();
-        // The programs compile on the third call, once their status text has been shown.
-        ShaderManager& shaders = ShaderManager::instance();
-        for (int call = 0; call < 3 && !shaders.compileSDFShaders(); ++call) {
+        const bool context = GLContext::makeCurrent();
+        if (context) {
+            OpenGLManager::instance().resetState();
+            // The programs compile on the third call, once their status text has been shown. The
+            // elements the catalogue makes on its first compile live on, so they are made before
+            // the scene's counts are taken.
+            ShaderManager& shaders = ShaderManager::instance();
+            for (int call = 0; call < 3 && !shaders.compileSDFShaders(); ++call) {
+            }
         }
+        SceneTest::SetUp();
+        if (!context)
+            GTEST_FAIL() << "no OpenGL 4.0 core context";
     }
 
     // One frame's walk from the scene root: the roots collect their members and draw lists.
@@ -90,6 +96,63 @@ TEST_F(SDFVoxelizeTest, DifferentColoursGiveCornerMaterialsAndMembersLeaveThroug
     History::instance().undo();
     ASSERT_EQ(R->children.size(), 1u) << "one undo brings it back";
     EXPECT_EQ(R->children.front(), member);
+}
+
+// The largest x of the mesh's vertices: how far the baked field reached.
+float maxX(const Mesh& mesh)
+{
+    float x = -1e30f;
+    for (size_t i = 0; i < mesh.verts.size(); ++i)
+        x = std::max(x, mesh.verts[i].pos.x);
+    return x;
+}
+
+TEST_F(SDFVoxelizeTest, ThirtyThreeMembersBakeThroughTheBlockProgramUpToTheLastMember)
+{
+    SDFTool* R = addSDFTool(root.get(), SDF_ADD);
+    R->primitive.dims = vec3(0.4f, 0.4f, 0.4f);
+    R->voxelSize = 0.05;
+    for (int i = 1; i < 33; ++i) {
+        SDFTool* member = addSDFTool(R, SDF_ADD, int16_t(i));
+        member->primitive.dims = vec3(0.4f, 0.4f, 0.4f);
+        member->transform.setTranslation(dvec3(0.5 * i, 0, 0));
+    }
+    walk(R);
+    ASSERT_EQ(R->memberList.size(), 33u);
+    ASSERT_EQ(R->sdfCapacity, 33) << "beyond the uniform arrays";
+    std::unique_ptr<Mesh> mesh;
+    {
+        HistoryGroup group("Bake");
+        mesh.reset(R->voxelizeGroupToMesh());
+    }
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->check(), "");
+    EXPECT_EQ(borderHalfEdges(*mesh), 0);
+    // The uniform arrays hold 32 slots: only the block reaches the last sphere, whose rim is at 16.2.
+    EXPECT_NEAR(maxX(*mesh), 16.2f, 0.05f);
+    EXPECT_TRUE(R->children.empty());
+}
+
+TEST_F(SDFVoxelizeTest, BracketedGroupBakesThroughTheOperationProgram)
+{
+    SDFTool* R = addUnitSphereRoot();
+    SDFTool* opens = addSDFTool(R, SDF_ADD, 1, 1);
+    opens->primitive.dims = vec3(1, 1, 1);
+    opens->transform.setTranslation(dvec3(1.5, 0, 0));
+    SDFTool* closes = addSDFTool(R, SDF_SUB, 2, -1);
+    closes->primitive.dims = vec3(0.2f, 0.2f, 0.2f);
+    closes->transform.setTranslation(dvec3(1.5, 0, 0));
+    walk(R);
+    ASSERT_EQ(R->evaluationMode, 0) << "a bracket with a subtraction";
+    std::unique_ptr<Mesh> mesh;
+    {
+        HistoryGroup group("Bake");
+        mesh.reset(R->voxelizeGroupToMesh());
+    }
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->check(), "");
+    EXPECT_EQ(borderHalfEdges(*mesh), 0);
+    EXPECT_NEAR(maxX(*mesh), 2.0f, 0.1f) << "the bracketed sphere's rim";
 }
 
 TEST_F(SDFVoxelizeTest, MapToolBakesItsMapFunction)
