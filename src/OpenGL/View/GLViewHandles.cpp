@@ -10,6 +10,7 @@
 #include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Passes/SDFPrimitiveOverlay.h"
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
@@ -20,6 +21,7 @@
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Tool.h"
+#include "Scene/Tools/SDFTool/SDFTool.h"
 #include "Scene/Tools/Tools.h"
 
 #include <array>
@@ -133,6 +135,21 @@ bool showsHandles(const GLView& view)
             || (ActStruct::isAction108Family(actions.selected) && actions.current == ActionNavigate));
 }
 
+// The SDF primitive under the mouse and its placement: the instanced copy the frame before placed
+// there first (a tool about to be placed on the hovered one), else the hovered tool when it is an
+// SDF tool. None for other tools.
+const SDFTool* hoveredSDFShape(mat34& world)
+{
+    if (const SDFInstance& copy = previousFirstSDFInstance; copy.tool) {
+        world = copy.matrix;
+        return copy.tool;
+    }
+    if (hoveredTool->type() != Tool::TypeSDFTool)
+        return nullptr;
+    world = composeTransforms(hoveredTool->transform, hoveredTool->pivotWorldMatrix());
+    return static_cast<const SDFTool*>(hoveredTool);
+}
+
 // The hovered tool's grabbable hints and the pivots into HintsLayer, through HintsOverlayLayer.
 void drawGrabbableHints(GLView& view)
 {
@@ -142,8 +159,15 @@ void drawGrabbableHints(GLView& view)
     view.hintsActive = 1;
     prepareHintTarget(*view.HintsLayer);
     InstanceIds ids = view.currentPick.objectItemsElement;
-    // The SDF shape of the hovered SDF tool comes with the SDF drawing.
     const bool grabbable = hoveredTool && (!view.interacting || view.currentPick.handle != 0);
+    mat34 shapeWorld;
+    if (grabbable && rendering.ShowSDFShape)
+        if (const SDFTool* shape = hoveredSDFShape(shapeWorld)) {
+            prepareHintTarget(*view.HintsOverlayLayer);
+            drawSDFPrimitive(shape->primitive, shapeWorld, view.currentPick.objectItemsElement);
+            useProgram(0);
+            compositeHintsOverlay(view);
+        }
     if (grabbable) {
         ids[0] |= HANDLE_ID;
         if (hoveredTool->hasControlPoints(0)) {

@@ -1,6 +1,7 @@
 #include "Scene/Tools/SDFTool/SDFGroupLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr uint8_t BOX_INTERSECT = 5;
 constexpr uint8_t BOX_INFLATE = 7;
+constexpr double HALF_TURN = 3.14159265358979323846;
 
 Box boxIntersection(const Box& a, const Box& b)
 {
@@ -59,6 +61,38 @@ int sdfCombineCode(const SDFPrimitive& P)
 {
     const int operation = std::max(int(P.operation) - 1, 0);
     return 3 * operation + (P.falloff.x > SDF_SHARP_FALLOFF ? P.blend : 0);
+}
+
+void packSDFArray(const SDFPrimitive& P, float* step, int32_t* n)
+{
+    const dvec3 h = P.typeBounds().size() * 0.5;
+    const int axis = (P.arrayKind / 2) % 3;
+    const float radius = float(P.arrayRadius * h[axis]);
+    if (P.hasLinearArray()) {
+        const float values[4] = {float(P.arrayStep.x * h.x), float(P.arrayStep.y * h.y), float(P.arrayStep.z * h.z),
+                                 radius};
+        std::memcpy(step, values, sizeof values);
+    } else if (P.hasCircularArray()) {
+        const float values[4] = {P.arrayAngle / float(P.circularCount - 1), float(P.arrayAngle / 2 + HALF_TURN),
+                                 0.0f, radius};
+        std::memcpy(step, values, sizeof values);
+    } else {
+        std::fill(step, step + 4, 0.0f);
+    }
+    if (P.hasLinearArray() || P.hasCircularArray()) {
+        n[0] = P.arrayCount[0], n[1] = P.arrayCount[1], n[2] = P.arrayCount[2], n[3] = P.circularCount - 1;
+    } else {
+        n[0] = n[1] = n[2] = n[3] = 1;
+    }
+}
+
+void packSDFBezier(const SDFPrimitive& P, float* out)
+{
+    const std::array<vec4, 4> controls = P.bezierPoints();
+    for (size_t i = 0; i < 4; ++i) {
+        const float values[4] = {controls[i].x, controls[i].y, controls[i].z, controls[i].w * (P.dims.x / 2)};
+        std::memcpy(out + 4 * i, values, sizeof values);
+    }
 }
 
 void packSDFIds(const SDFPrimitive& P, int32_t index, uint16_t toolFlags, int32_t* out)

@@ -53,6 +53,13 @@ int effectiveArrayKind(const SDFPrimitive& P);
 void packSDFIds(const SDFPrimitive& P, int32_t index, uint16_t toolFlags, int32_t* out);
 // 3 × (operation − 1, at least 0) + the blend when the first falloff is above SDF_SHARP_FALLOFF.
 int sdfCombineCode(const SDFPrimitive& P);
+// The four floats of "SDF_step" and the four ints of "SDF_n" for the evaluation form P: the
+// steps of a linear array (and its limiting radius) or the angle step, start angle and radius of a
+// circular one, with the copy counts; zero steps and single copies without an array.
+void packSDFArray(const SDFPrimitive& P, float* step, int32_t* n);
+// The sixteen floats of "SDF_bezier" for the evaluation form P: its control points, the radii
+// scaled by dims.x / 2.
+void packSDFBezier(const SDFPrimitive& P, float* out);
 
 // The operation program of n primitives with the given effective group counts, as pairs (at,
 // owner) into `pairs` (room for n − 1 pairs); `stack` has room for the sum of the positive counts

@@ -15,7 +15,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <new>
@@ -28,7 +27,6 @@ namespace {
 constexpr uint8_t DRAW_ADD = 1;
 constexpr uint8_t DRAW_PUSH = 3;
 constexpr uint8_t DRAW_INFLATE = 7;
-constexpr double HALF_TURN = 3.14159265358979323846;
 // The group box is grown by this share of its smallest extent, so that no surface touches it.
 constexpr double GROUP_BOX_MARGIN = 0.02;
 
@@ -157,31 +155,10 @@ void layOutEntry(SDFGroupArrays& a, int j, const SDFInstance& entry, const SDFPr
     packSDFIds(P, entry.index, entry.tool->flags, a.ids + 4 * s);
     storeFloats(a.dimsR + 4 * s, P.dims.x / 2, P.dims.y / 2, P.dims.z / 2, P.shapeParam);
 
-    const std::array<vec4, 4> controls = P.bezierPoints();
-    for (size_t i = 0; i < 4; ++i)
-        storeFloats(a.bezier + 16 * s + 4 * i, controls[i].x, controls[i].y, controls[i].z,
-                    controls[i].w * (P.dims.x / 2));
+    packSDFBezier(P, a.bezier + 16 * s);
+    packSDFArray(P, a.step + 4 * s, a.n + 4 * s);
 
     const Box type = P.typeBounds();
-    const dvec3 h = type.size() * 0.5;
-    const int axis = (P.arrayKind / 2) % 3;
-    float* step = a.step + 4 * s;
-    int32_t* n = a.n + 4 * s;
-    if (P.hasLinearArray()) {
-        storeFloats(step, float(P.arrayStep.x * h.x), float(P.arrayStep.y * h.y), float(P.arrayStep.z * h.z),
-                    float(P.arrayRadius * h[axis]));
-    } else if (P.hasCircularArray()) {
-        storeFloats(step, P.arrayAngle / float(P.circularCount - 1), float(P.arrayAngle / 2 + HALF_TURN), 0.0f,
-                    float(P.arrayRadius * h[axis]));
-    } else {
-        storeFloats(step, 0, 0, 0, 0);
-    }
-    if (P.hasLinearArray() || P.hasCircularArray()) {
-        n[0] = P.arrayCount[0], n[1] = P.arrayCount[1], n[2] = P.arrayCount[2], n[3] = P.circularCount - 1;
-    } else {
-        n[0] = n[1] = n[2] = n[3] = 1;
-    }
-
     float* clip0 = a.clip0 + 4 * s;
     float* clip1 = a.clip1 + 4 * s;
     if (P.clipMin == vec3(-1.0f, -1.0f, -1.0f) && P.clipMax == vec3(1.0f, 1.0f, 1.0f)) {
