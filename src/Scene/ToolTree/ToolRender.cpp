@@ -10,6 +10,7 @@
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/Base/Element.h"
+#include "Scene/Base/MaterialPass.h"
 
 #include <array>
 #include <string>
@@ -18,17 +19,6 @@
 namespace tav {
 
 namespace {
-
-// The pass as this tool's material widens it for its element.
-TRenderState passForMaterial(const TRenderState& pass, const Material& material)
-{
-    TRenderState adjusted = pass;
-    if (material.hasFlag(Material::FlagTwoSided))
-        adjusted.twoSided = true;
-    if (material.hasFlag(Material::FlagFlipped))
-        adjusted.flipped = !adjusted.flipped;
-    return adjusted;
-}
 
 // Element kinds an object shader can draw besides meshes and curves: surfaces of revolution (7),
 // tubes (8) and solid tubes (9).

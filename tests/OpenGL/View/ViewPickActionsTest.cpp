@@ -5,6 +5,7 @@
 
 #include "Communicate.h"
 #include "OpenGL/Gui/ToolsPanel.h"
+#include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/ToolView.h"
@@ -58,6 +59,9 @@ protected:
         SceneEditTest::TearDown();
     }
 
+    // The toolbar's own tool boxes register their views when it is first made, which a tool change
+    // can do: made before this fixture's boxes, it leaves them the registered ones.
+    UI& toolbar = UI::instance();
     GLView view;
     ToolView toolBox{true, ToolViewTool};
     ToolView axisBox{true, ToolViewAxis};

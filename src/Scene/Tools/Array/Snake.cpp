@@ -4,6 +4,7 @@
 #include "Scene/File/Records/SceneStream.h"
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Shaders/Shader.h"
+#include "Scene/Base/MaterialPass.h"
 #include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Tools/Array/Array.h"
 #include "Scene/ToolTree/ToolRecord.h"
@@ -99,26 +100,12 @@ void Snake::read(FileInput& in, int32_t payloadSize)
 
 // ---- drawing: the item's element, drawn instanced by its snake program, which bends every instance
 // along the axis from the bone texture (SnakeUtils.h, SnakeCode.h)
-namespace {
-
-// The pass as the snake's material widens it: two-sided added, flipped toggled.
-TRenderState widenedFor(const TRenderState& pass, const Material& material)
-{
-    TRenderState widened = pass;
-    if (material.hasFlag(Material::FlagTwoSided))
-        widened.twoSided = true;
-    if (material.hasFlag(Material::FlagFlipped))
-        widened.flipped = !widened.flipped;
-    return widened;
-}
-
-} // namespace
 
 Shader* Snake::selectShader(Element* carried, const TRenderState& pass)
 {
     // The object shader has no bending variant: the element's snake program draws.
     objectShaderActive = false;
-    return carried ? carried->passShader(widenedFor(pass, material)) : nullptr;
+    return carried ? carried->passShader(passForMaterial(pass, material)) : nullptr;
 }
 
 bool Snake::bindShaderInputs(Element* carried, const TRenderState& widenedPass)
@@ -148,7 +135,7 @@ void Snake::render(Element* carried, const TRenderState& pass, const mat34& A, c
     Curve* curve = axis();
     if (!carried || !item || !curve)
         return;
-    const TRenderState widened = widenedFor(pass, material);
+    const TRenderState widened = passForMaterial(pass, material);
     if (!bindShaderInputs(carried, widened))
         return;
     mat34 bones = curve->normalizationMatrix(1.0f);

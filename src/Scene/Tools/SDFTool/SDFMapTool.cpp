@@ -4,6 +4,7 @@
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/Voxel/GpuFieldSlices.h"
+#include "Scene/Base/MaterialPass.h"
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFileVersion.h"
@@ -70,20 +71,6 @@ bool mapCodeWritesMaterials(const std::string& code)
             return true;
     return false;
 }
-
-namespace {
-
-TRenderState mapPassFor(const TRenderState& pass, const Material& material)
-{
-    TRenderState widened = pass;
-    if (material.hasFlag(Material::FlagTwoSided))
-        widened.twoSided = true;
-    if (material.hasFlag(Material::FlagFlipped))
-        widened.flipped = !widened.flipped;
-    return widened;
-}
-
-} // namespace
 
 SDFMapTool::SDFMapTool(std::string code, const mat34& toolTransform, const mat34& toolPivot,
                        const Material& toolMaterial)
@@ -215,7 +202,7 @@ void SDFMapTool::render(Element* carried, const TRenderState& pass, const mat34&
 {
     if (!carried)
         return;
-    const TRenderState widened = mapPassFor(pass, material);
+    const TRenderState widened = passForMaterial(pass, material);
     const bool throughShader = ObjectShadersActive && objectShader.enabled;
     if (!bindShaderInputs(carried, widened))
         return;

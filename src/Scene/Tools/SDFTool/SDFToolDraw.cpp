@@ -9,6 +9,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
+#include "Scene/Base/MaterialPass.h"
 #include "Scene/Tools/SDFTool/SDFGroupLayout.h"
 #include "Scene/Tools/SDFTool/SDFPriority.h"
 
@@ -55,16 +56,6 @@ const std::string U_ROUGH_METAL_FALLOFF = "SDF_rough_metal_falloff";
 const char* const BLOCK_NAME = "SDFs";
 
 SDFGroupArrays gArrays;
-
-TRenderState widenedFor(const TRenderState& pass, const Material& material)
-{
-    TRenderState widened = pass;
-    if (material.hasFlag(Material::FlagTwoSided))
-        widened.twoSided = true;
-    if (material.hasFlag(Material::FlagFlipped))
-        widened.flipped = !widened.flipped;
-    return widened;
-}
 
 bool takesOwnValues(const SDFInstance& e) { return e.extra || e.tool->instancedElsewhere; }
 int16_t effectivePriority(const SDFInstance& e) { return takesOwnValues(e) ? e.priority : e.tool->primitive.priority; }
@@ -229,7 +220,7 @@ Shader* SDFTool::selectShader(Element* carried, const TRenderState& pass)
                                         Communicate::Warning);
         }
     }
-    return carried ? carried->shaderFor(widenedFor(pass, material)) : nullptr;
+    return carried ? carried->shaderFor(passForMaterial(pass, material)) : nullptr;
 }
 
 void SDFTool::render(Element* carried, const TRenderState& pass, const mat34& A, const mat34& B,
@@ -243,7 +234,7 @@ void SDFTool::render(Element* carried, const TRenderState& pass, const mat34& A,
     }
     if (groupRoot != this)
         return;
-    const TRenderState widened = widenedFor(pass, material);
+    const TRenderState widened = passForMaterial(pass, material);
     if (!bindShaderInputs(carried, widened))
         return;
     if (uniforms(drawList, Rendering::instance().RenderStylePBRorCOLOR(), true, true))
@@ -254,7 +245,7 @@ void SDFTool::render(Element* carried, const TRenderState& pass, const mat34& A,
 void SDFTool::renderBox(Element* carried, const TRenderState& pass, const mat34& A, const mat34& B,
                         const InstanceIds& ids)
 {
-    const TRenderState widened = widenedFor(pass, material);
+    const TRenderState widened = passForMaterial(pass, material);
     if (!bindShaderInputs(carried, widened))
         return;
     SDFPrimitive evaluated = primitive;

@@ -60,7 +60,10 @@ TEST_F(SDFMapToolProgramsGLTest, TheVoxelIncludeSamplesTheScaledFieldCutToTheBox
 {
     Shader program;
     program.text = std::string("#define VERTEX_SHADER\n#include \":/shaders/Include/FullScreenVertex.h\"\n"
-                               "#define FRAGMENT_SHADER\n")
+                               "#define FRAGMENT_SHADER\n"
+                               // what the map tool's voxel program declares before the user's code
+                               "uniform vec3 iOBB_center;\nuniform vec3 iOBB_half_size;\n"
+                               "layout(location = 0) out float oDistance;\n")
         + SPHERE_MAP + "#include \":/shaders/Include/sdf_map_tool_frag_voxelize.h\"\n";
     Shader::ErrorMap errors;
     ASSERT_TRUE(program.compile(errors)) << errors[Shader::FragmentStage];

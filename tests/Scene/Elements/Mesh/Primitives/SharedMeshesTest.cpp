@@ -55,9 +55,11 @@ TEST_F(SharedMeshesTest, HandleHoldersHoldTheirPrimitives)
     EXPECT_EQ(BoxRounded().mesh->componentCount, 21);
 }
 
-TEST_F(SharedMeshesTest, ReleaseFreesEveryMeshOnceAndACopiedHandleKeepsItsCube)
+// Earlier tests of the process may have made or released any of the instances, so this test makes
+// them all first and counts from what the release leaves.
+TEST(SharedMeshesReleaseTest, ReleaseFreesEveryMeshOnceAndACopiedHandleKeepsItsCube)
 {
-    const int elements = Element::COUNT;
+    restorePrimitiveMeshes();
     Shared<Mesh> kept = SimpleCube::instance().mesh;
     gCustomShaderBoxRoundedMesh = Shared<ObjectShader>(new ObjectShader());
     releasePrimitiveMeshes();
@@ -72,11 +74,12 @@ TEST_F(SharedMeshesTest, ReleaseFreesEveryMeshOnceAndACopiedHandleKeepsItsCube)
     EXPECT_EQ(XYZSphere::instance().mesh, nullptr);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->verts.size(), 8u);
-    EXPECT_EQ(Element::COUNT, elements + 1) << "only the copied cube is left";
 
+    const int left = Element::COUNT;
     releasePrimitiveMeshes();
-    EXPECT_EQ(Element::COUNT, elements + 1);
+    EXPECT_EQ(Element::COUNT, left) << "a second release frees nothing";
     kept.reset();
+    EXPECT_EQ(Element::COUNT, left - 1) << "only the copied cube was left";
 }
 
 } // namespace
