@@ -10,7 +10,7 @@
 #include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/Passes/SDFPrimitiveOverlay.h"
+#include "OpenGL/View/SDFPrimitiveOverlay.h"
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"

@@ -1,4 +1,4 @@
-#include "OpenGL/Passes/SDFPrimitiveOverlay.h"
+#include "OpenGL/View/SDFPrimitiveOverlay.h"
 
 #include "Math/Matrix4.h"
 #include "OpenGL/Device/GL.h"

@@ -3,7 +3,7 @@
 // given or none; its clip ranges and operation change nothing, and a shape whose evaluation form
 // moves its centre is drawn about that centre.
 
-#include "OpenGL/Passes/SDFPrimitiveOverlay.h"
+#include "OpenGL/View/SDFPrimitiveOverlay.h"
 
 #include "Math/Matrix4.h"
 #include "OpenGL/Device/FBO.h"
