@@ -50,6 +50,10 @@ TEST_F(ShaderCatalogueTest, MembersCarryTheirDefines)
 
 TEST_F(ShaderCatalogueTest, StartsWithoutSDFProgramsAndWithTheIncludesRead)
 {
+    // A view test of this process may have drawn an SDF tool, which starts the SDF compile: the
+    // catalogue is made again as at start-up.
+    catalogue.releasePrograms();
+    catalogue.restoreCatalogue();
     EXPECT_EQ(catalogue.SDFState, 0);
     for (Shader* sdf : {catalogue.ShaderSimpleSDF, catalogue.ShaderSDF_UBO, catalogue.ShaderSDF_Voxel_PBR_UBO_Ops})
         EXPECT_EQ(sdf, nullptr);

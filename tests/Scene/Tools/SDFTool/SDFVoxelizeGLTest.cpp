@@ -24,6 +24,13 @@ namespace {
 
 class SDFVoxelizeTest : public SceneTest {
 protected:
+    // The SDF programs go with the suite: the catalogue's own tests expect to start without them.
+    static void TearDownTestSuite()
+    {
+        ShaderManager::instance().releasePrograms();
+        ShaderManager::instance().restoreCatalogue();
+    }
+
     void SetUp() override
     {
         const bool context = GLContext::makeCurrent();
