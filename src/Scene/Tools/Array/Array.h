@@ -7,6 +7,7 @@
 // to every second copy and the kind.
 
 #include "Scene/History/ValueCommand.h"
+#include "Scene/Tools/Array/ItemEntries.h"
 #include "Scene/Tools/Array/ToolItem.h"
 
 #include <string>
@@ -59,10 +60,7 @@ public:
 
 private:
     // Reused from frame to frame: the item subtree's entries and the copies.
-    std::vector<Tool*> itemTools;
-    std::vector<mat34> itemMatrices;
-    std::vector<int32_t> itemParents;
-    std::vector<int32_t> itemExtras;
+    ItemEntries itemEntries;
     std::vector<ArrayCopy> copies;
     std::vector<size_t> chainEnds;
 

@@ -100,54 +100,37 @@ void layArrayCopies(Curve& axis, uint8_t kind, const mat34& alternate, uint8_t p
 void Array::update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std::vector<int32_t>& parentIndices,
                    std::vector<int32_t>& extras, bool recurse, mat34& W, int32_t parentIndex, int32_t extra)
 {
-    Curve* curve = axis();
-    if (!curve || curve->segments.empty())
+    Curve* curve = framedAxis();
+    if (!curve)
         return;
-    curve->syncSubElements();
-    curve->computeFrames(false);
     const int32_t ownIndex = int32_t(tools.size());
     Tool::update(tools, matrices, parentIndices, extras, recurse, W, parentIndex, extra);
     if (!item)
         return;
 
-    itemTools.clear();
-    itemMatrices.clear();
-    itemParents.clear();
-    itemExtras.clear();
-    mat34 itemFrame;
-    item->update(itemTools, itemMatrices, itemParents, itemExtras, true, itemFrame, 0, -1);
+    itemEntries.collect(*item);
 
     const mat34 F = composeTransforms(curve->normalizationMatrix(1.0f), W);
     layArrayCopies(*curve, kind, alternateMatrix, placementMode, false, F, copies, chainEnds);
 
-    const size_t added = copies.size() * itemTools.size();
+    const size_t added = copies.size() * itemEntries.tools.size();
     tools.reserve(tools.size() + added);
     matrices.reserve(matrices.size() + added);
     parentIndices.reserve(parentIndices.size() + added);
     extras.reserve(extras.size() + added);
-    for (const ArrayCopy& copy : copies) {
-        const int32_t base = int32_t(tools.size());
-        for (size_t i = 0; i < itemTools.size(); ++i) {
-            tools.push_back(itemTools[i]);
-            matrices.push_back(composeTransforms(itemMatrices[i], copy.transform));
-            parentIndices.push_back(i == 0 ? ownIndex : itemParents[i] + base);
-            extras.push_back(i == 0 ? copy.segment : itemExtras[i]);
-        }
-    }
+    for (const ArrayCopy& copy : copies)
+        itemEntries.appendCopy(copy.transform, ownIndex, copy.segment, tools, matrices, parentIndices, extras);
 }
 
 std::deque<Tool*> Array::explode()
 {
-    Curve* curve = axis();
-    const bool noSegments = !curve || curve->segments.empty();
-    if (noSegments && children.empty())
+    Curve* curve = framedAxis();
+    if (!curve && children.empty())
         return {};
 
     auto* group = new Tool(Shared<Element>(), transform, mat34(), material);
     copyAttributesTo(isSelected(), *group, false);
-    if (!noSegments && item) {
-        curve->syncSubElements();
-        curve->computeFrames(false);
+    if (curve && item) {
         layArrayCopies(*curve, kind, alternateMatrix, placementMode, true, curve->normalizationMatrix(1.0f), copies,
                        chainEnds);
         size_t first = 0;

@@ -4,6 +4,7 @@
 // (type 5), facing outward: caps, arrow heads, end pieces of a stroke. Like an array's, its copies
 // are instances of the frame, made objects by explode. Its record is the tool item's.
 
+#include "Scene/Tools/Array/ItemEntries.h"
 #include "Scene/Tools/Array/ToolItem.h"
 
 #include <vector>
@@ -37,10 +38,7 @@ public:
 
 private:
     // Reused from frame to frame: the item subtree's entries and the copies.
-    std::vector<Tool*> itemTools;
-    std::vector<mat34> itemMatrices;
-    std::vector<int32_t> itemParents;
-    std::vector<int32_t> itemExtras;
+    ItemEntries itemEntries;
     std::vector<mat34> copies;
 };
 

@@ -34,11 +34,9 @@ Tool* Ender::clone(bool select, const mat34& toolTransform, const mat34& toolPiv
 void Ender::update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std::vector<int32_t>& parentIndices,
                    std::vector<int32_t>& extras, bool recurse, mat34& W, int32_t parentIndex, int32_t extra)
 {
-    Curve* curve = axis();
-    if (!curve || curve->segments.empty())
+    Curve* curve = framedAxis();
+    if (!curve)
         return;
-    curve->syncSubElements();
-    curve->computeFrames(false);
     curve->updateEnds();
     const int32_t ownIndex = int32_t(tools.size());
     // The ender places its copies by its plain local matrix, whatever its display mode.
@@ -48,37 +46,21 @@ void Ender::update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std:
     if (!item)
         return;
 
-    itemTools.clear();
-    itemMatrices.clear();
-    itemParents.clear();
-    itemExtras.clear();
-    mat34 itemFrame;
-    item->update(itemTools, itemMatrices, itemParents, itemExtras, true, itemFrame, 0, -1);
+    itemEntries.collect(*item);
     layEnderCopies(*curve, F, copies);
     for (size_t e = 0; e < copies.size(); ++e) {
         const int32_t reference = curve->endPoints[e];
         const int p = reference > 0 ? reference - 1 : ~reference;
         const int32_t segment = curve->points[size_t(p)].segment;
-        const int32_t base = int32_t(tools.size());
-        for (size_t i = 0; i < itemTools.size(); ++i) {
-            tools.push_back(itemTools[i]);
-            matrices.push_back(composeTransforms(itemMatrices[i], copies[e]));
-            parentIndices.push_back(i == 0 ? ownIndex : itemParents[i] + base);
-            extras.push_back(i == 0 ? segment : itemExtras[i]);
-        }
+        itemEntries.appendCopy(copies[e], ownIndex, segment, tools, matrices, parentIndices, extras);
     }
 }
 
 std::deque<Tool*> Ender::explode()
 {
-    Curve* curve = axis();
-    if ((!curve || curve->segments.empty()) && children.empty())
-        return {};
-    if (curve) {
-        curve->syncSubElements();
-        curve->computeFrames(false);
+    Curve* curve = framedAxis();
+    if (curve)
         curve->updateEnds();
-    }
     if ((!curve || curve->endPoints.empty()) && children.empty())
         return {};
 

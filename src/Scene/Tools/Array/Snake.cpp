@@ -40,11 +40,9 @@ Tool* Snake::clone(bool select, const mat34& toolTransform, const mat34& toolPiv
 void Snake::update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std::vector<int32_t>& parentIndices,
                    std::vector<int32_t>& extras, bool recurse, mat34& W, int32_t parentIndex, int32_t extra)
 {
-    Curve* curve = axis();
-    if (!curve || curve->segments.empty())
+    Curve* curve = framedAxis();
+    if (!curve)
         return;
-    curve->syncSubElements();
-    curve->computeFrames(false);
     Tool::update(tools, matrices, parentIndices, extras, recurse, W, parentIndex, extra);
 }
 

@@ -142,6 +142,16 @@ Curve* ToolItemAxis::axis() const
     return carried && isCurveKind(carried->Type()) ? static_cast<Curve*>(carried) : nullptr;
 }
 
+Curve* ToolItemAxis::framedAxis() const
+{
+    Curve* curve = axis();
+    if (!curve || curve->segments.empty())
+        return nullptr;
+    curve->syncSubElements();
+    curve->computeFrames(false);
+    return curve;
+}
+
 mat34 multiplyTransforms(const mat34& a, const mat34& b)
 {
     dmat3 linear = a.linear();

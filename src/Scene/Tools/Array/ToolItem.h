@@ -77,6 +77,9 @@ public:
     Tool* clone(bool select, const mat34& toolTransform, const mat34& toolPivot) override;
     // The axis curve; null while a loaded record has not found its element yet.
     Curve* axis() const;
+    // The axis curve brought up to date for this frame (sub-elements synced, frames computed);
+    // null without an axis or without segments, when nothing is laid along it.
+    Curve* framedAxis() const;
 
 protected:
     // A record's object: its element comes with the record's links.
