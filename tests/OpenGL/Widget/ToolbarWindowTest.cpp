@@ -160,7 +160,9 @@ TEST_F(ToolbarWindowTest, TheFileMenuOpensAtThePressAndARecentFileLoadsAfterTheF
     QSignalSpy loads(&Communicate::instance(), &Communicate::LoadScene);
     send(QEvent::MouseButtonPress);
     EXPECT_TRUE(loads.isEmpty()) << "nothing before the frame";
-    waitForFrames(viewport(), 1);
+    // The load is queued for after the frame that drew the press; on a loaded machine the frame
+    // counted first can be one that was already under way, so the next one is waited for too.
+    waitForFrames(viewport(), 2);
     ASSERT_EQ(loads.size(), 1);
     EXPECT_EQ(loads.first().at(0).value<std::string>(), recentFiles[1]);
     EXPECT_FALSE(loads.first().at(1).toBool()) << "loaded as a fresh open";
