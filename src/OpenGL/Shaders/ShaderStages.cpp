@@ -120,8 +120,6 @@ ShaderStages buildShaderStages(const std::string& text, const std::string& vertD
     const std::vector<std::string> lines = splitLines(text);
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (line.empty())
-            continue;
         const std::string origin = textOrigins && i < textOrigins->size() ? (*textOrigins)[i] : std::string();
         if (contains(line, "#define VERTEX_SHADER")) {
             section = Section::Vertex;

@@ -20,8 +20,9 @@ struct ShaderStages {
 
 // Splits one program text into its stages.
 //  - A line containing "#define VERTEX_SHADER" switches to the vertex stage (tested first), one
-//    containing "#define FRAGMENT_SHADER" to the fragment stage; marker lines, lines before the
-//    first marker and empty lines are dropped (lines of blanks stay).
+//    containing "#define FRAGMENT_SHADER" to the fragment stage; marker lines and lines before the
+//    first marker are dropped. Empty lines stay, so that the compiler's line numbers are the lines
+//    of the text the user wrote.
 //  - A line containing "#include" is replaced by the named file's content (name between the first
 //    and last double quote; resource paths ":/" work); a file that does not open leaves the line.
 //    Included content is not scanned again.

@@ -111,14 +111,22 @@ public:
     QReadWriteLock inputLock;
     // An OBJ export to run in place of this frame's view render.
     std::string pendingObjPath;
-    uint8_t shaderCompileRequest = 0;
+    // F5 asks the shader window drawn first in the GUI frame to compile; that window clears it.
+    bool compileRequested = false;
+    // The open flags of the shader-layer, object-shader and SDF-map code windows; their close boxes
+    // clear them.
+    bool shaderLayerEditorOpen = false;
+    bool objectShaderEditorOpen = false;
+    bool sdfMapShaderEditorOpen = false;
     // The start window's choice to carry out in the next frame; -1 none.
     int32_t pendingStartScene = -1;
     uint8_t startSceneAppend = 0;
     // Written by the in-view GUI each frame: 0 keeps the pointer from the view, 1 to 3 give it to
     // the GUI.
     std::array<uint8_t, 5> guiPointerFlags = {};
-    void* soundPopupValue = nullptr;
+    // The sound chooser opens in the next GUI frame for the sound holder in soundMenuSlot.
+    bool soundMenuRequested = false;
+    void* soundMenuSlot = nullptr;
     // Left, right, middle, as the last mouse event reported them.
     std::vector<bool> mouseButtons;
     // Wheel steps since the last frame.

@@ -20,6 +20,7 @@
 #include "OpenGL/Widget/ObjectShaderEditors.h"
 #include "OpenGL/Widget/ObjectWindow.h"
 #include "OpenGL/Widget/SceneOutliner.h"
+#include "OpenGL/Widget/ShaderLayerEditor.h"
 #include "OpenGL/Widget/SoundManager.h"
 #include "OpenGL/Widget/StartWindow.h"
 #include "OpenGL/Widget/ToolbarWindows.h"
@@ -217,8 +218,9 @@ bool GLWidget::buildGui()
     }
     tav::drawObjectWindow(*this);
     if (showUI)
-        tav::drawSceneOutliner(*this);
-    tav::drawIncludeWindows(*this);
+        tav::drawSceneOutliner();
+    tav::drawIncludeWindows();
+    tav::drawShaderLayerEditor(*this);
     tav::drawObjectShaderEditors(*this);
     tav::drawSoundManager(*this);
     if (inVR || showUI) {

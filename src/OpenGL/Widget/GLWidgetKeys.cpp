@@ -209,7 +209,7 @@ void GLWidget::handleGuiKeys(QKeyEvent* e)
 void GLWidget::runShaderKeys(int key, bool ctrl, bool shift)
 {
     if (key == Qt::Key_F5 && tav::gObjectEditorOpen)
-        shaderCompileRequest = 1;
+        compileRequested = true;
     else if (key == Qt::Key_F12)
         press(shift ? "ResetAllCustomShaderLayers" : ctrl ? "ShaderLayersActive" : "ObjectShadersActive");
 }

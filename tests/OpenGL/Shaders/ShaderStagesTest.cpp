@@ -16,7 +16,7 @@ TEST(ShaderStagesTest, DefineListsBecomeDefineLinesAfterTheVersion)
     EXPECT_TRUE(stages.fragment.empty());
 }
 
-TEST(ShaderStagesTest, SectionsAlternateAndDropMarkersEmptyLinesAndThePreamble)
+TEST(ShaderStagesTest, SectionsAlternateAndDropMarkersAndThePreambleButKeepEmptyLines)
 {
     const std::string text = "ignored before any marker\n"
                              "#define VERTEX_SHADER // vertex part\n"
@@ -28,7 +28,7 @@ TEST(ShaderStagesTest, SectionsAlternateAndDropMarkersEmptyLinesAndThePreamble)
                              "#define VERTEX_SHADER\n"
                              "v2\n";
     const ShaderStages stages = buildShaderStages(text, "", "");
-    EXPECT_EQ(stages.vertex, "#version 400 core\nv1\n  \nv2\n");
+    EXPECT_EQ(stages.vertex, "#version 400 core\nv1\n\n  \nv2\n");
     EXPECT_EQ(stages.fragment, "#version 400 core\nf1\n");
 }
 

@@ -19,13 +19,22 @@ TEST(ErrorMarkersTest, EachLogLineWithAParenthesisedNumberMarksItsLine)
         {"a driver's line", "0(12) : error C0000: syntax error", 0, {{12, " error C0000: syntax error"}}},
         {"no parentheses", "ERROR: 0:12: undeclared", 0, {}},
         {"the offset moves it up", "0(12) : error", 5, {{7, " error"}}},
-        {"a later message replaces", "0(3) : first\n\n0(3) : second\n0(4) : other", 0,
-         {{3, " second"}, {4, " other"}}},
+        {"a later message replaces", "0(3) : first\n\n0(3) : second\n0(4) : other", 0, {{3, " second"}, {4, " other"}}},
         {"a number past the int range", "0(99999999999) : error", 0, {}},
         {"not a number", "0(x) : error", 0, {}},
         {"an empty message", "0(3) :", 0, {}},
         {"nothing before the colon", ": 0(3) error", 0, {}},
         {"the lowest int with an offset", "0(-2147483648) : error", 5, {}},
+        // Mesa: source 0, line 6, column 16; the column is no line number.
+        {"Mesa's form",
+         "0:6(16): error: syntax error, unexpected '}'",
+         0,
+         {{6, " error: syntax error, unexpected '}'"}}},
+        {"Mesa's form with an offset",
+         "0:26(3): warning: unused\n0:27(1): error: x",
+         20,
+         {{6, " warning: unused"}, {7, " error: x"}}},
+        {"Mesa's form without a message", "0:6(16):", 0, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorMarkersFromLog(c.log, c.offset), c.markers) << c.name;

@@ -81,6 +81,8 @@ public:
     // On a group root: the GLSL text of a shader playground's "Common" tab for the group of the
     // latest draw list (SDFShadertoyText.h); empty for a group member.
     std::string exportShadertoyCommon();
+    // The tool's tree runs without priority groups (evaluation mode 3), as its export needs.
+    bool isFast() const { return groupRoot->evaluationMode == 3; }
 
     int16_t priority() const { return primitive.priority; }
 

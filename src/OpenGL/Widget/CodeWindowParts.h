@@ -1,0 +1,43 @@
+#pragma once
+
+// The pieces the GUI's code windows share: the side window at an edge of the GUI with its width
+// handle, the toolbar toggles drawn on a flag of their owner, the compile header and the include
+// header's tooltip.
+
+#include "OpenGL/Widget/CodeEditorBinding.h"
+#include "OpenGL/Widget/ShaderLayerEditorText.h"
+
+#include <imgui.h>
+
+#include <deque>
+#include <string>
+
+class uiImageButton;
+
+namespace tav {
+
+// The side windows' flags: a close box, no resize grip, the vertical scroll bar always shown.
+constexpr ImGuiWindowFlags SIDE_WINDOW_FLAGS = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysVerticalScrollbar;
+
+// Places the next window at the left or right edge, the GUI's height high and `width` wide (first
+// kept within the GUI's width), and begins it. False when it is collapsed; End is called either way
+// by the caller.
+bool beginSideWindow(const char* title, bool* open, WidthHandle& width, bool anchoredLeft);
+
+// The `ResizeX` button and its drag of the window's width: at the right end of the current line
+// (`atLineEnd`), or where the cursor is.
+void drawWidthHandle(WidthHandle& handle, bool anchoredLeft, bool atLineEnd);
+
+// A toggle of the toolbar on a flag it does not own: the flag is shown as the button's checked
+// state, and a click flips it.
+void drawFlagToggle(uiImageButton& button, bool& flag);
+
+// The header of the last compile under `id` (closed at first): its label and colours by the
+// status; after a failure the whole log when open, its first line as a tooltip when closed.
+void drawCompileHeader(const char* id, const CompileHeader& header, int status, const std::string& log);
+
+// The include header's tooltip: one "#include "name";" line per entry (file name without folder),
+// or "None".
+std::string includeListTooltip(const std::deque<std::string>& includes);
+
+} // namespace tav

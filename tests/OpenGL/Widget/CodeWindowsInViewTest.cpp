@@ -1,0 +1,235 @@
+// The code windows and the outliner in the shown main window, used as a user does: the pointer
+// warped onto what the last frame drew, presses sent to the viewport, keys typed with QTest, frames
+// painted between. A Final layer's editor opens at the right edge, takes typed code, compiles it
+// and runs it over the view, and marks a syntax error on its line; the editor closes when its layer
+// leaves its group. In "SCENE" a cube is hidden, shown, deleted after the frame and brought back
+// by Undo.
+
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Widget/SceneLoadFixtures.h"
+#include "OpenGL/Widget/ShaderLayerEditor.h"
+#include "OpenGL/Widget/ShaderLayerEditorText.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tav::test {
+namespace {
+
+const ImVec2 OUTLINER_TEST_UNDO_BUTTON(18, 54);
+
+class CodeWindowsInViewTest : public SceneLoadTest {
+protected:
+    void SetUp() override
+    {
+        SceneLoadTest::SetUp();
+        startWindowState = StartWindowClosed;
+        waitForFrames(viewport(), 2);
+    }
+    void TearDown() override
+    {
+        send(QEvent::MouseButtonRelease);
+        viewport()->shaderLayerEditorOpen = false;
+        editedShaderLayer.reset();
+        Rendering::instance().shaderLayerGroup(Rendering::FINAL).clear();
+        waitForFrames(viewport(), 2);
+        SceneLoadTest::TearDown();
+    }
+
+    float guiScale() { return viewport()->effectiveUIScale() * float(viewport()->devicePixelRatio()); }
+    void pointAt(ImVec2 gui)
+    {
+        const QPoint local(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
+        QCursor::setPos(viewport()->mapToGlobal(local));
+        waitForFrames(viewport(), 2);
+    }
+    void send(QEvent::Type type)
+    {
+        const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, local, Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &event);
+    }
+    void clickAt(ImVec2 gui)
+    {
+        pointAt(gui);
+        send(QEvent::MouseButtonPress);
+        waitForFrames(viewport(), 1);
+        send(QEvent::MouseButtonRelease);
+        waitForFrames(viewport(), 2);
+    }
+    // Keys typed into the viewport, a frame after each so that none waits long.
+    void type(const char* text)
+    {
+        for (const char* c = text; *c; ++c) {
+            if (*c == '\n')
+                QTest::keyClick(viewport(), Qt::Key_Return);
+            else
+                QTest::keyClicks(viewport(), QString(QChar(*c)));
+            waitForFrames(viewport(), 1);
+        }
+        waitForFrames(viewport(), 2);
+    }
+
+    static ImGuiWindow* window(const char* name) { return ImGui::FindWindowByName(name); }
+    // The child window whose name holds `part`, or null.
+    static ImGuiWindow* childHolding(const char* part)
+    {
+        for (ImGuiWindow* candidate : ImGui::GetCurrentContext()->Windows)
+            if (candidate->Active && std::strstr(candidate->Name, part))
+                return candidate;
+        return nullptr;
+    }
+    // The box of the vertices the window drew with the texture; empty when it drew none.
+    static ImRect texturedBox(const ImGuiWindow& shown, ImTextureID texture)
+    {
+        ImRect box(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
+        const ImDrawList& list = *shown.DrawList;
+        for (const ImDrawCmd& command : list.CmdBuffer) {
+            if (command.TextureId != texture)
+                continue;
+            for (unsigned i = 0; i < command.ElemCount; ++i)
+                box.Add(list.VtxBuffer[int(command.VtxOffset + list.IdxBuffer[int(command.IdxOffset + i)])].pos);
+        }
+        return box;
+    }
+    static ImRect iconBox(const ImGuiWindow& shown, const uiImageButton& button)
+    {
+        return texturedBox(shown, reinterpret_cast<ImTextureID>(uintptr_t(button.icon->id())));
+    }
+    // The box of the vertices of one colour the window drew.
+    static ImRect colouredBox(const ImGuiWindow& shown, ImU32 colour)
+    {
+        ImRect box(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
+        for (const ImDrawVert& vertex : shown.DrawList->VtxBuffer)
+            if (vertex.col == colour)
+                box.Add(vertex.pos);
+        return box;
+    }
+    static bool found(const ImRect& box) { return box.Min.x <= box.Max.x; }
+
+    // The view's colour at a point of the GUI, as the window shows it.
+    QColor viewColourAt(ImVec2 gui)
+    {
+        const QImage image = viewport()->grabFramebuffer();
+        const float scale = float(image.width()) / ImGui::GetIO().DisplaySize.x;
+        return image.pixelColor(int(gui.x * scale), int(gui.y * scale));
+    }
+    static bool red(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+};
+
+TEST_F(CodeWindowsInViewTest, AFinalLayersEditorCompilesRunsAndMarksAnErrorOnItsLine)
+{
+    Rendering& rendering = Rendering::instance();
+    Shared<ShaderLayer> layer(new ShaderLayer(rendering.shaderIO(Rendering::FINAL, false)));
+    layer->setGroup(Rendering::FINAL, false);
+    rendering.shaderLayerGroup(Rendering::FINAL).push_back(layer);
+    editedShaderLayer = layer;
+    viewport()->shaderLayerEditorOpen = true;
+    waitForFrames(viewport(), 3);
+
+    const ImGuiWindow* editor = window("Final.Layer.0");
+    ASSERT_TRUE(editor && editor->Active);
+    const float guiWidth = ImGui::GetIO().DisplaySize.x;
+    EXPECT_EQ(editor->Size.x, 650.0f);
+    EXPECT_EQ(editor->Pos.x, guiWidth - 650.0f) << "at the right edge";
+    // A point of the view that no window covers.
+    const ImVec2 inView(std::floor((76 + editor->Pos.x) / 2), std::floor(ImGui::GetIO().DisplaySize.y * 0.7f));
+    EXPECT_FALSE(red(viewColourAt(inView)));
+
+    const ImGuiWindow* source = childHolding("##SourceCode");
+    ASSERT_NE(source, nullptr);
+    clickAt(ImVec2(source->Pos.x + 80, source->Pos.y + 8));
+    type("void main(){oColor=vec4(1,0,0,1);}");
+    EXPECT_EQ(layer->code.toStdString(), "void main(){oColor=vec4(1,0,0,1);}");
+
+    const ImRect compile = iconBox(*window("Final.Layer.0"), *UI::instance().layerCompile);
+    ASSERT_TRUE(found(compile));
+    clickAt(compile.GetCenter());
+    waitForFrames(viewport(), 2);
+    EXPECT_EQ(layer->compileResult, 1);
+    EXPECT_TRUE(found(colouredBox(*window("Final.Layer.0"), COMPILE_SUCCEEDED_COLOUR))) << "\"Compile OK\" in green";
+    EXPECT_FALSE(red(viewColourAt(inView))) << "not running yet";
+
+    const ImRect run = iconBox(*window("Final.Layer.0"), *UI::instance().layerRun);
+    ASSERT_TRUE(found(run));
+    clickAt(run.GetCenter());
+    EXPECT_TRUE(layer->enabled);
+    waitForFrames(viewport(), 2);
+    EXPECT_TRUE(red(viewColourAt(inView))) << "the layer writes red over the view";
+
+    // A second line the compiler refuses: the marker lies on it.
+    const ImGuiWindow* typedInto = childHolding("##SourceCode");
+    clickAt(ImVec2(typedInto->Pos.x + typedInto->Size.x - 30, typedInto->Pos.y + 8));
+    type("\nint x = ;");
+    ASSERT_NE(layer->code.indexOf("int x = ;"), -1) << layer->code.toStdString();
+    waitForFrames(viewport(), 3);
+    EXPECT_EQ(layer->compileResult, 0);
+    const ImGuiWindow* marked = childHolding("##SourceCode");
+    const ImRect marker = colouredBox(*marked, TextEditor::ERROR_MARKER_COLOUR);
+    ASSERT_TRUE(found(marker)) << "a marked line";
+    const float lineHeight = ImGui::GetFontSize();
+    const float origin = marked->DC.CursorStartPos.y;
+    EXPECT_NEAR(marker.Min.y, origin + lineHeight, 1.0f) << "on the second line";
+    EXPECT_NEAR(marker.Max.y, origin + 2 * lineHeight, 1.0f);
+
+    // A delete or a load takes the layer from its group: the editor closes, holding nothing.
+    rendering.shaderLayerGroup(Rendering::FINAL).clear();
+    waitForFrames(viewport(), 2);
+    EXPECT_FALSE(viewport()->shaderLayerEditorOpen);
+    EXPECT_FALSE(editedShaderLayer);
+}
+
+TEST_F(CodeWindowsInViewTest, TheOutlinerHidesShowsAndDeletesACubeAndUndoBringsItBack)
+{
+    Tool* cube = addCube();
+    History::instance().clearCommands();
+    ImGui::SetWindowCollapsed("SCENE", false);
+    waitForFrames(viewport(), 3);
+    const ImGuiWindow* outliner = window("SCENE");
+    ASSERT_TRUE(outliner && !outliner->Collapsed);
+    const QImage shown = viewport()->grabFramebuffer();
+
+    // "V" in green is the cube's visibility button.
+    const ImRect visibility = colouredBox(*outliner, 0xFF00FF00);
+    ASSERT_TRUE(found(visibility));
+    clickAt(visibility.GetCenter());
+    EXPECT_FALSE(cube->flags & Tool::FlagVisible);
+    const QImage hidden = viewport()->grabFramebuffer();
+    EXPECT_NE(shown, hidden) << "the cube's pixels are gone";
+    clickAt(visibility.GetCenter());
+    EXPECT_TRUE(cube->flags & Tool::FlagVisible);
+
+    // "X" follows the shader button on the row.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const auto buttonWidth = [&](const char* text) { return ImGui::CalcTextSize(text).x + 2 * style.FramePadding.x; };
+    const float visibilityLeft = visibility.GetCenter().x - buttonWidth("V") / 2;
+    const ImVec2 remove(visibilityLeft + buttonWidth("V") + style.ItemSpacing.x + buttonWidth(" ") + style.ItemSpacing.x
+                            + buttonWidth("X") / 2,
+                        visibility.GetCenter().y);
+    clickAt(remove);
+    EXPECT_TRUE(Scene::instance().root->children.empty()) << "deleted after the frame";
+    clickAt(OUTLINER_TEST_UNDO_BUTTON);
+    ASSERT_EQ(Scene::instance().root->children.size(), 1u);
+    EXPECT_EQ(Scene::instance().root->children.front(), cube);
+}
+
+} // namespace
+} // namespace tav::test
