@@ -25,9 +25,14 @@ constexpr ImU32 OBJECT_WINDOW_BACKGROUND = 0xff333333u;
 constexpr ImU32 OBJECT_WINDOW_TITLE = 0xff000000u;
 constexpr ImU32 OBJECT_WINDOW_HEADER_BUTTON = 0xff111111u;
 
-// The window's record of its last frame: header and item places.
+// The window's record of its last frame: the header, and the item places with the GUI frame
+// each was drawn in.
+struct NotedItem {
+    ImVec4 rect;
+    int frame = -1;
+};
 std::string windowHeader;
-std::map<std::string, ImVec4> windowItemRects;
+std::map<std::string, NotedItem> windowItemRects;
 bool closeRequested = false;
 
 // The window style of the popups: a border, their background, black titles.
@@ -84,7 +89,6 @@ void refreshPalettePreview()
 // The popup's contents, once it has begun.
 void drawOpenWindow(GLWidget& widget)
 {
-    windowItemRects.clear();
     Tool* target = gObjectMenuTarget;
     if (!target || closeRequested) {
         closeRequested = false;
@@ -138,12 +142,8 @@ void drawObjectWindow(GLWidget& widget)
                 drawOpenWindow(widget);
                 ImGui::EndPopup();
             }
-        } else {
-            windowItemRects.clear();
         }
         ImGui::PopStyleVar();
-    } else {
-        windowItemRects.clear();
     }
     ImGui::PopStyleColor(WINDOW_STYLE_COLOURS);
     ImGui::PopStyleVar();
@@ -161,14 +161,16 @@ const std::string& objectWindowHeader() { return windowHeader; }
 ImVec4 objectWindowItemRect(const std::string& label)
 {
     const auto found = windowItemRects.find(label);
-    return found == windowItemRects.end() ? ImVec4() : found->second;
+    const bool current =
+        found != windowItemRects.end() && ImGui::GetCurrentContext() && found->second.frame == ImGui::GetFrameCount();
+    return current ? found->second.rect : ImVec4();
 }
 
 void noteObjectWindowItem(const char* label)
 {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    windowItemRects[label] = ImVec4(min.x, min.y, max.x, max.y);
+    windowItemRects[label] = {ImVec4(min.x, min.y, max.x, max.y), ImGui::GetFrameCount()};
 }
 
 bool sectionHeader(ObjectPanel& panel, const char* label)
