@@ -62,10 +62,9 @@ void drawHeaderBar(const std::string& header)
 }
 
 // The sections of the target's layout between the window's header colours.
-void drawWindowSections(GLWidget& widget, Tool& target, const ObjectWindowLayout& layout)
+void drawWindowSections(GLWidget& widget, Tool& target, const ObjectWindowLayout& layout, ImVec2 padding)
 {
-    const ImGuiStyle& style = ImGui::GetStyle();
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, style.WindowPadding);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
     ImGui::PushStyleColor(ImGuiCol_Header, 0xff2a2a2au);
     ImGui::PushStyleColor(ImGuiCol_HeaderActive, 0xff222222u);
     ImGui::PushStyleColor(ImGuiCol_HeaderHovered, 0xff222222u);
@@ -87,7 +86,7 @@ void refreshPalettePreview()
 }
 
 // The popup's contents, once it has begun.
-void drawOpenWindow(GLWidget& widget)
+void drawOpenWindow(GLWidget& widget, ImVec2 padding)
 {
     Tool* target = gObjectMenuTarget;
     if (!target || closeRequested) {
@@ -102,7 +101,7 @@ void drawOpenWindow(GLWidget& widget)
     const ObjectWindowLayout layout = objectWindowLayout(describeObject(*target, paletteMode));
     windowHeader = layout.header;
     drawHeaderBar(layout.header);
-    drawWindowSections(widget, *target, layout);
+    drawWindowSections(widget, *target, layout, padding);
     ImGui::PopItemFlag();
     ImGui::PopStyleVar();
     if (paletteMode)
@@ -135,11 +134,13 @@ void drawObjectWindow(GLWidget& widget)
             gObjectMenuPosition = {FLT_MAX, FLT_MAX};
         }
         ImGui::SetNextWindowSize(OBJECT_WINDOW_SIZE, ImGuiCond_Always);
+        // The sections take the style's own padding again, the window itself none.
+        const ImVec2 padding = ImGui::GetStyle().WindowPadding;
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
         if (ImGui::BeginPopup(OBJECT_WINDOW_NAME,
                               ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
             if (!closePopupOnRequest()) {
-                drawOpenWindow(widget);
+                drawOpenWindow(widget, padding);
                 ImGui::EndPopup();
             }
         }

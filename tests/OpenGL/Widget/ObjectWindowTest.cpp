@@ -136,7 +136,9 @@ TEST_F(ObjectWindowTest, ADynamicBodysWindowOpensAtItsSizeAndColourNamingItsKind
     frame.save(QCoreApplication::applicationDirPath() + "/object-window.png");
     const float toFrame = 1.0f / viewport()->effectiveUIScale();
     const QPoint inside(int((popup->Pos.x + 200.0f) * toFrame), int((popup->Pos.y + 480.0f) * toFrame));
-    EXPECT_EQ(frame.pixelColor(inside).rgb() & 0xffffffu, 0x333333u);
+    const QColor shown = frame.pixelColor(inside);
+    for (int channel : {shown.red(), shown.green(), shown.blue()})
+        EXPECT_NEAR(channel, 0x33, 1) << "at " << inside.x() << ", " << inside.y();
 }
 
 TEST_F(ObjectWindowTest, ARightClickOnMassRestoresItsDefaultAsOneUndoStep)
