@@ -113,20 +113,14 @@ public:
     std::string pendingObjPath;
     // F5 asks the shader window drawn first in the GUI frame to compile; that window clears it.
     bool compileRequested = false;
-    // The open flags of the shader-layer, object-shader and SDF-map code windows; their close boxes
-    // clear them.
+    // The shader-layer editor is drawn; its close box clears it.
     bool shaderLayerEditorOpen = false;
-    bool objectShaderEditorOpen = false;
-    bool sdfMapShaderEditorOpen = false;
     // The start window's choice to carry out in the next frame; -1 none.
     int32_t pendingStartScene = -1;
     uint8_t startSceneAppend = 0;
     // Written by the in-view GUI each frame: 0 keeps the pointer from the view, 1 to 3 give it to
     // the GUI.
     std::array<uint8_t, 5> guiPointerFlags = {};
-    // The sound chooser opens in the next GUI frame for the sound holder in soundMenuSlot.
-    bool soundMenuRequested = false;
-    void* soundMenuSlot = nullptr;
     // Left, right, middle, as the last mouse event reported them.
     std::vector<bool> mouseButtons;
     // Wheel steps since the last frame.
@@ -134,7 +128,13 @@ public:
     // Draw the GUI and the tool-box overlays.
     uint8_t showUI = 1;
     // The object menu opens in the GUI's next frame.
-    uint8_t menuPending = 0;
+    bool objectMenuRequested = false;
+    // The object window's target has its "Object Shader" or "SDF Map Shader" editor open.
+    bool objectShaderEditorOpen = false;
+    bool sdfMapShaderEditorOpen = false;
+    // The scene that held the object window's target is gone: the window and both editors close and
+    // the target is forgotten, so that no deferred action reaches a deleted tool.
+    void closeObjectWindow();
     QString typedText;
     // The GUI draws the keys overlay (KeysOverlay.h).
     uint8_t showKeys = 0;
@@ -152,6 +152,9 @@ public slots:
     // Switches the frame-rate cap; the redraw timer runs at redrawIntervalMs(FPS_MAX) while it is on,
     // and every frame asks for the next one while it is off. Setting the switch it has does nothing.
     void setCAP_FPS(bool v);
+    // The main view renders at `scale` times the widget's pixels (1 full, 0.5 half size); the brush
+    // size and the grid step follow, so that they keep their size on the screen.
+    void setResolutionScale(float scale);
     // Changes the cap (held by boundedFrameRate; a NaN is ignored). While capped, the redraw timer
     // restarts with the new interval after the time that has run since its last shot.
     void setFPS_MAX(float v);

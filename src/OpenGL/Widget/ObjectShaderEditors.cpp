@@ -12,6 +12,7 @@
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ObjectShaderEdits.h"
+#include "OpenGL/Widget/ResourceChoosers.h"
 #include "Scene/Tools/SDFTool/SDFMapTool.h"
 
 #include <imgui.h>
@@ -39,6 +40,8 @@ const char* const IO_VARIABLE_INTERPOLATION_NAMES[] = {"             ", "smooth 
 WidthHandle objectEditorWidth{650.0f, false};
 WidthHandle mapEditorWidth{650.0f, false};
 // Sections open in the previous frame, per tab (vertex, fragment).
+// The texture chooser asked for by either window.
+int32_t objectTextureRequest = NO_TEXTURE_REQUEST;
 std::array<int, 2> openSectionsLastFrame = {1, 1};
 std::array<SharedCodeEditor, ObjectShader::SECTION_COUNT> objectSectionEditors;
 SharedCodeEditor fullVertexEditor, fullFragmentEditor, mapCodeEditor;
@@ -130,10 +133,15 @@ void drawObjectToolbar(bool& compileRequested, Tool& target)
         randomizeLinkedDynamics(target);
 }
 
-void drawObjectIncludeHeader(const char* label, const char* labelWithEntries, const std::deque<std::string>& includes)
+void drawObjectIncludeHeader(const char* label, const char* labelWithEntries, ObjectShader& shader,
+                             std::deque<std::string>& includes)
 {
-    if (!ImGui::CollapsingHeader(includes.empty() ? label : labelWithEntries))
+    if (ImGui::CollapsingHeader(includes.empty() ? label : labelWithEntries)) {
+        drawIncludesWindow(shader, includes);
+        drawIncludeManager(&shader, &includes);
+    } else {
         itemTooltip(includeListTooltip(includes));
+    }
 }
 
 void drawObjectCompileState(const ObjectShader& shader, int stage, ObjectShaderCompileState& state)
@@ -247,9 +255,9 @@ void drawObjectStageTab(Tool& target, const ObjectStageTab& tab, const char* tab
     ObjectShaderCompileState state;
     drawObjectCompileState(shader, tab.stage, state);
     if (tab.stage == 0)
-        drawObjectIncludeHeader("Include##Vert", "Include *##Vert", shader.vertexIncludes);
+        drawObjectIncludeHeader("Include##Vert", "Include *##Vert", shader, shader.vertexIncludes);
     else
-        drawObjectIncludeHeader("Include##Frag", "Include *##Frag", shader.includes);
+        drawObjectIncludeHeader("Include##Frag", "Include *##Frag", shader, shader.includes);
     const std::string tag = tab.tag;
     if (ImGui::BeginTabBar(tab.stage == 0 ? "##ObjShaderVertTab" : "##ObjShaderFragTab")) {
         if (ImGui::BeginTabItem(("Edit Code##" + tag).c_str())) {
@@ -286,6 +294,7 @@ void drawObjectShaderWindow(Tool* target, bool& open, bool& compileRequested)
     ImGui::SetNextItemWidth(std::max(1.0f, toolbarRight - ImGui::CalcTextSize("Instances").x));
     dragInt("Instances", shader.instances, 1.0f, 1, ObjectShader::MAX_INSTANCES, "%d");
     ImGui::Dummy(ImVec2(0, 3));
+    drawTexturesWindow(shader, objectTextureRequest);
     drawObjectIOVariables(shader);
     ImGui::Dummy(ImVec2(0, 3));
     ImGui::Separator();
@@ -320,8 +329,9 @@ void drawSdfMapShaderWindow(Tool* target, bool& open, bool& compileRequested)
     if (ui.RandomizeDynamicsLinked->clicked(false))
         randomizeLinkedDynamics(*map);
     ImGui::Dummy(ImVec2(0, 3));
+    drawTexturesWindow(shader, objectTextureRequest);
     const ObjectShaderStageSource source = objectShaderStageSource(*map, false);
-    drawObjectIncludeHeader("Include##Frag", "Include *##Frag", shader.includes);
+    drawObjectIncludeHeader("Include##Frag", "Include *##Frag", shader, shader.includes);
     ObjectShaderCompileState state;
     drawObjectCompileState(shader, 1, state);
     ImGui::Dummy(ImVec2(0, 3));
@@ -344,10 +354,6 @@ void drawObjectShaderEditors(GLWidget& widget)
 {
     if (widget.objectShaderEditorOpen)
         drawObjectShaderWindow(gObjectMenuTarget, widget.objectShaderEditorOpen, widget.compileRequested);
-    if (widget.soundMenuRequested) {
-        widget.soundMenuRequested = false;
-        ImGui::OpenPopup("pSounds");
-    }
     if (widget.sdfMapShaderEditorOpen)
         drawSdfMapShaderWindow(gObjectMenuTarget, widget.sdfMapShaderEditorOpen, widget.compileRequested);
 }

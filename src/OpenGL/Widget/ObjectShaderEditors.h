@@ -8,8 +8,7 @@ namespace tav {
 
 class Tool;
 
-// The windows on the object window's target, with their close boxes on the widget's open flags;
-// between them the sound chooser opens when the object window asked for it.
+// The windows on the object window's target, with their close boxes on the widget's open flags.
 void drawObjectShaderEditors(GLWidget& widget);
 
 // One window on `target`, its close box on `open`; a compile asked for elsewhere

@@ -1,152 +1,148 @@
 #include "OpenGL/Widget/OutlinerRows.h"
 
 #include "Communicate.h"
+#include "KeyboardState.h"
 #include "OpenGL/Gui/OutlinerVisibility.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
-#include "OpenGL/View/ViewActions.h"
-#include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
 #include "Scene/Scene.h"
-#include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
+
+#include <imgui.h>
+
+#include <string>
 
 namespace tav {
 
 namespace {
 
-constexpr ImU32 OUTLINER_CURRENT_TOOL_TEXT = 0xFF01C5FD;
-constexpr ImU32 OUTLINER_ON_TEXT = 0xFF00FF00;
-constexpr ImU32 OUTLINER_OFF_TEXT = 0xFF0000FF;
+constexpr ImU32 ROW_CURRENT_TEXT = 0xff01c5fdu;
+constexpr ImU32 ROW_GREEN = 0xff00ff00u;
+constexpr ImU32 ROW_RED = 0xff0000ffu;
+// The outliner's hover mark: set while the tool's row is hovered.
+constexpr uint16_t ROW_HOVER_FLAG = Tool::FlagActiveMark;
 
-// The delete a row asked for; checked against the tree when it runs, since a load may come first.
-Tool* outlinerPendingDelete = nullptr;
-int32_t outlinerPendingDeleteType = DeleteKeepingChildren;
+// The delete a row asked for, carried out after the frame: the tree is not changed while it is
+// being drawn.
+Tool* rowDeleteTool = nullptr;
+int32_t rowDeleteType = DeleteKeepingChildren;
 
-// The tree below `start`, items included, treeHolds `tool`.
-bool treeHolds(const Tool* start, const Tool* tool)
+void deleteRowTool()
 {
-    if (!start)
-        return false;
-    if (start == tool || treeHolds(start->heldItem(), tool))
-        return true;
-    for (const Tool* child : start->children)
-        if (treeHolds(child, tool))
-            return true;
-    return false;
+    Tool* tool = rowDeleteTool;
+    rowDeleteTool = nullptr;
+    if (tool && mainView)
+        mainView->deleteSelected(tool, rowDeleteType);
 }
 
-bool outlinerButton(const std::string& label, const ImU32* textColour)
+void openRowMenu(Tool& tool)
 {
-    if (textColour)
-        ImGui::PushStyleColor(ImGuiCol_Text, *textColour);
-    const bool clicked = ImGui::Button(label.c_str());
-    if (textColour)
-        ImGui::PopStyleColor();
-    return clicked;
-}
-
-void drawOutlinerRowButtons(Tool& tool, const std::string& label)
-{
-    const bool control = ImGui::GetIO().KeyCtrl;
-    if (ImGui::Button(("M##" + label).c_str())) {
-        menuPick = ViewPick();
-        menuPick.tool = &tool;
-        menuPick.hit = true;
-        menuOpen = true;
-        emit Communicate::instance().openMenu(&tool, true);
+    if (mainView) {
+        mainView->currentPick.reset();
+        mainView->currentPick.tool = &tool;
+        mainView->currentPick.kind = PickObject;
     }
-    itemTooltip("Menu");
+    emit Communicate::instance().openMenu(&tool, true);
+}
 
-    ImGui::SameLine();
+void drawVisibilityButton(Tool& tool, const std::string& label, bool ctrl)
+{
     const bool visible = (tool.flags & Tool::FlagVisible) != 0;
-    const ImU32 visibility = visible ? OUTLINER_ON_TEXT : OUTLINER_OFF_TEXT;
-    if (outlinerButton("V##" + label, &visibility)) {
-        if (control)
+    ImGui::PushStyleColor(ImGuiCol_Text, visible ? ROW_GREEN : ROW_RED);
+    const bool clicked = ImGui::Button(("V##" + label).c_str());
+    ImGui::PopStyleColor();
+    if (clicked) {
+        if (ctrl)
             Scene::forEachTool(&tool, visible ? hideToolCallback : showToolCallback);
         else
             tool.flags ^= Tool::FlagVisible;
     }
-    itemTooltip(visible ? (control ? "Hide Hierarchy" : "Hide") : (control ? "Show Hierarchy" : "Show"));
-
-    ImGui::SameLine();
-    ObjectShader& shader = tool.objectShader;
-    if (!shader.isEmpty()) {
-        const ImU32 state = shader.compileResult == 1 ? OUTLINER_ON_TEXT : OUTLINER_OFF_TEXT;
-        if (outlinerButton("S##" + label, shader.enabled ? &state : nullptr))
-            shader.enabled = !shader.enabled;
-        itemTooltip("Shader");
-    } else {
-        ImGui::Button((" ##" + label).c_str());
-        itemTooltip("No Shader");
-    }
-
-    ImGui::SameLine();
-    if (ImGui::Button(("X##" + label).c_str())) {
-        outlinerPendingDelete = &tool;
-        outlinerPendingDeleteType = control ? DeleteWholeObject : DeleteKeepingChildren;
-        uiActionQueue.push_back(uiActionOutlinerDelete);
-    }
-    itemTooltip(control ? "Delete Hierarchy" : "Delete");
+    itemTooltip(visible ? (ctrl ? "Hide Hierarchy" : "Hide") : (ctrl ? "Show Hierarchy" : "Show"));
 }
 
-void drawOutlinerChildRows(ImGuiTreeNodeFlags branchFlags, ImGuiTreeNodeFlags leafFlags, Tool& tool)
+void drawShaderButton(Tool& tool, const std::string& label)
+{
+    ObjectShader& shader = tool.objectShader;
+    if (shader.isEmpty()) {
+        ImGui::Button((" ##" + label).c_str());
+        itemTooltip("No Shader");
+        return;
+    }
+    const bool coloured = shader.enabled;
+    if (coloured)
+        ImGui::PushStyleColor(ImGuiCol_Text, shader.compileResult == 1 ? ROW_GREEN : ROW_RED);
+    if (ImGui::Button(("S##" + label).c_str()))
+        shader.enabled = !shader.enabled;
+    if (coloured)
+        ImGui::PopStyleColor();
+    itemTooltip("Shader");
+}
+
+void drawDeleteButton(Tool& tool, const std::string& label, bool ctrl)
+{
+    if (ImGui::Button(("X##" + label).c_str())) {
+        rowDeleteTool = &tool;
+        rowDeleteType = ctrl ? DeleteWholeObject : DeleteKeepingChildren;
+        uiActionQueue.push_back(deleteRowTool);
+    }
+    itemTooltip(ctrl ? "Delete Hierarchy" : "Delete");
+}
+
+void drawRowButtons(Tool& tool, const std::string& label)
+{
+    const bool ctrl = keyboardState.held(KeyControl);
+    if (ImGui::Button(("M##" + label).c_str()))
+        openRowMenu(tool);
+    itemTooltip("Menu");
+    ImGui::SameLine();
+    drawVisibilityButton(tool, label, ctrl);
+    ImGui::SameLine();
+    drawShaderButton(tool, label);
+    ImGui::SameLine();
+    drawDeleteButton(tool, label, ctrl);
+}
+
+void drawRowsBelow(const OutlinerNodeFlags& flags, Tool& tool)
 {
     if (Tool* item = tool.heldItem())
-        drawObjectContextMenu(branchFlags, leafFlags, item);
-    // A row's buttons change flags only, so the children stay as they are while they are drawn.
+        drawObjectContextMenu(flags, *item);
     for (Tool* child : tool.children)
-        drawObjectContextMenu(branchFlags, leafFlags, child);
+        drawObjectContextMenu(flags, *child);
 }
 
 } // namespace
 
-std::string outlinerRowLabel(const Tool& tool) { return tool.typeName() + " " + std::to_string(tool.id); }
-
-void drawObjectContextMenu(ImGuiTreeNodeFlags branchFlags, ImGuiTreeNodeFlags leafFlags, Tool* tool)
+void drawObjectContextMenu(const OutlinerNodeFlags& flags, Tool& tool)
 {
-    if (!tool)
-        return;
-    if (tool->isRoot()) {
-        drawOutlinerChildRows(branchFlags, leafFlags, *tool);
+    if (tool.isRoot()) {
+        drawRowsBelow(flags, tool);
         return;
     }
-    const std::string label = outlinerRowLabel(*tool);
+    const std::string label = tool.typeName() + " " + std::to_string(tool.id);
     ImGui::TableNextRow();
     ImGui::TableSetColumnIndex(0);
-    const GLView* view = mainWidget ? mainWidget->mainViewOfWidget() : nullptr;
-    const bool current = view && view->currentObject == tool;
+    const bool current = mainView && mainView->currentPick.tool == &tool;
     if (current)
-        ImGui::PushStyleColor(ImGuiCol_Text, OUTLINER_CURRENT_TOOL_TEXT);
-    const bool branch = tool->heldItem() || !tool->children.empty();
-    const ImGuiTreeNodeFlags flags = branch ? branchFlags : leafFlags;
-    const bool open = ImGui::TreeNodeEx(label.c_str(), flags);
+        ImGui::PushStyleColor(ImGuiCol_Text, ROW_CURRENT_TEXT);
+    const bool branch = tool.heldItem() || !tool.children.empty();
+    const ImGuiTreeNodeFlags nodeFlags = branch ? flags.branch : flags.leaf;
+    const bool open = ImGui::TreeNodeEx(label.c_str(), nodeFlags);
     if (ImGui::IsItemHovered())
-        tool->flags |= Tool::FlagActiveMark;
+        tool.flags |= ROW_HOVER_FLAG;
     else
-        tool->flags &= uint16_t(~Tool::FlagActiveMark);
+        tool.flags &= uint16_t(~ROW_HOVER_FLAG);
     if (current)
         ImGui::PopStyleColor();
-
     ImGui::TableSetColumnIndex(1);
-    drawOutlinerRowButtons(*tool, label);
+    drawRowButtons(tool, label);
     ImGui::TableSetColumnIndex(2);
-    ImGui::TextUnformatted(tool->typeName().c_str());
-
+    ImGui::TextUnformatted(tool.typeName().c_str());
     if (!open)
         return;
-    drawOutlinerChildRows(branchFlags, leafFlags, *tool);
-    if (!(flags & ImGuiTreeNodeFlags_NoTreePushOnOpen))
+    drawRowsBelow(flags, tool);
+    if (!(nodeFlags & ImGuiTreeNodeFlags_NoTreePushOnOpen))
         ImGui::TreePop();
-}
-
-void uiActionOutlinerDelete()
-{
-    Tool* tool = outlinerPendingDelete;
-    outlinerPendingDelete = nullptr;
-    if (tool && treeHolds(Scene::instance().root.get(), tool) && mainWidget && mainWidget->mainViewOfWidget())
-        mainWidget->mainViewOfWidget()->deleteSelected(tool, outlinerPendingDeleteType);
 }
 
 } // namespace tav

@@ -1,25 +1,22 @@
 #pragma once
 
-// The rows of the scene outliner's table, one per tool of the tree: the tree node with the tool's
-// label, its menu, visibility, shader and delete buttons, and its type.
+// The rows of the scene outliner: one table row per tool of the tree, its tree node, its menu,
+// visibility, shader and delete buttons and its type name, with the rows of its item and children
+// below it while its node is open. The root draws no row of its own. Drawn inside a three-column
+// table of the current GUI frame.
 
 #include <imgui.h>
-
-#include <string>
 
 namespace tav {
 
 class Tool;
 
-// The label of a tool's row and the identity behind its buttons: type name, a space, the id.
-std::string outlinerRowLabel(const Tool& tool);
+// Tree-node flags for tools with an item or children, and for leaves.
+struct OutlinerNodeFlags {
+    ImGuiTreeNodeFlags branch = 0;
+    ImGuiTreeNodeFlags leaf = 0;
+};
 
-// The rows of `tool` and, below it while its node is open, of its item and children; the root
-// draws no row of its own. Tools with an item or children take `branchFlags`, others `leafFlags`.
-void drawObjectContextMenu(ImGuiTreeNodeFlags branchFlags, ImGuiTreeNodeFlags leafFlags, Tool* tool);
-
-// The delete asked for by a row's "X##" button, run after the frame: the tool, keeping its
-// children or with its hierarchy (GLView::deleteSelected).
-void uiActionOutlinerDelete();
+void drawObjectContextMenu(const OutlinerNodeFlags& flags, Tool& tool);
 
 } // namespace tav

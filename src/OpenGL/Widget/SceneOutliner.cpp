@@ -48,7 +48,8 @@ void drawOutlinerTable()
         ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_OpenOnDoubleClick | ImGuiTreeNodeFlags_SpanFullWidth;
     constexpr ImGuiTreeNodeFlags leaf = ImGuiTreeNodeFlags_Leaf | ImGuiTreeNodeFlags_Bullet
         | ImGuiTreeNodeFlags_NoTreePushOnOpen | ImGuiTreeNodeFlags_SpanFullWidth;
-    drawObjectContextMenu(branch, leaf, Scene::instance().root.get());
+    if (Root* root = Scene::instance().root.get())
+        drawObjectContextMenu(OutlinerNodeFlags{branch, leaf}, *root);
     ImGui::EndTable();
 }
 

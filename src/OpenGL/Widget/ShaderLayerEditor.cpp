@@ -11,6 +11,7 @@
 #include "OpenGL/Widget/ErrorMarkers.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Widget/ResourceChoosers.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -27,12 +28,12 @@ namespace {
 constexpr float LAYER_EDITOR_WIDTH = 650.0f;
 constexpr ImU32 LAYER_SWITCH_ON_TEXT = 0xFF00FF00;
 constexpr ImU32 LAYER_HEADER_COLOUR = 0xFF000000;
-const char* const LAYER_GROUP_NAMES[] = {"PreScene", "PostScene", "PostComposit", "Final"};
 const char* const LAYER_OUTPUT_TYPES[] = {"Float", "Int", "Uint"};
 const char* const LAYER_STENCIL_MODES[] = {"Stencil All", "Stencil Background", "Stencil Content", "Stencil Layer",
                                            "Stencil Scene"};
 
 WidthHandle layerEditorWidth{LAYER_EDITOR_WIDTH, false};
+int32_t layerTextureRequest = NO_TEXTURE_REQUEST;
 SharedCodeEditor layerIOEditor, layerSourceEditor, layerFullEditor;
 
 // Where the first `lines` lines of the text end, their last line break included.
@@ -155,11 +156,15 @@ void drawLayerToolbarRow(ShaderLayer& layer, bool& compileRequested)
     }
 }
 
-void drawLayerIncludeHeader(const ShaderLayer& layer)
+void drawLayerIncludeHeader(ShaderLayer& layer)
 {
     const char* label = layer.includes.empty() ? "Include##SL" : "Include *##SL";
-    if (!ImGui::CollapsingHeader(label))
+    if (ImGui::CollapsingHeader(label)) {
+        drawIncludesWindow(layer, layer.includes);
+        drawIncludeManager(&layer, &layer.includes);
+    } else {
         itemTooltip(includeListTooltip(layer.includes));
+    }
     ImGui::Dummy(ImVec2(0, 3));
 }
 
@@ -220,6 +225,8 @@ void drawLayerWindowBody(ShaderLayer& layer, bool& compileRequested)
             log = fragment->second;
     drawCompileHeader("Compile##SL", compileHeader(layer.compileResult, log), layer.compileResult, log);
     ImGui::Dummy(ImVec2(0, 3));
+    drawTexturesWindow(layer, layerTextureRequest);
+    ImGui::Dummy(ImVec2(0, 3));
     drawLayerIncludeHeader(layer);
     drawLayerCodeTabs(layer, headerText, fullText, log);
     ImGui::PopStyleColor(3);
@@ -240,12 +247,6 @@ bool findShaderLayer(const ShaderLayer* layer, int& group, int& index)
             }
     }
     return false;
-}
-
-std::string shaderLayerCaption(int group, int index)
-{
-    const char* name = group >= 0 && group < int(std::size(LAYER_GROUP_NAMES)) ? LAYER_GROUP_NAMES[group] : "Layer";
-    return std::string(name) + ".Layer." + std::to_string(index);
 }
 
 void drawShaderLayerWindow(ShaderLayer& layer, int group, int index, bool& open, bool& compileRequested)

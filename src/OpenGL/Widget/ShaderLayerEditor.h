@@ -5,8 +5,6 @@
 
 #include "Memory/Shared.h"
 
-#include <string>
-
 class GLWidget;
 
 namespace tav {
@@ -19,9 +17,6 @@ extern Shared<ShaderLayer> editedShaderLayer;
 
 // The layer's place in the shader-layer groups; false when no group holds it.
 bool findShaderLayer(const ShaderLayer* layer, int& group, int& index);
-
-// The window's title and identity: the group's name, ".Layer." and the index ("PostScene.Layer.0").
-std::string shaderLayerCaption(int group, int index);
 
 // The window of the layer at (group, index), with its close box on `open`; a compile asked for
 // elsewhere (`compileRequested`) is taken by it.

@@ -1,7 +1,10 @@
 #include "OpenGL/Widget/ShaderSections.h"
 
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/Gui/UIFileActions.h"
+#include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
 #include "OpenGL/Widget/ShaderLayerEditorText.h"
 #include "Scene/Tools/SDFTool/SDFMapTool.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"
@@ -68,6 +71,19 @@ void drawSdfMapShaderSection(int& counter, SDFMapTool& tool, bool& editorOpen)
         ImGui::PopStyleColor(3);
     ImGui::Checkbox("Use Custom Shader", &shader.enabled);
     accordionSectionEndA(counter);
+}
+
+// The object window's two entries for these sections.
+void drawShadertoyExportPanel(ObjectPanel& panel)
+{
+    if (auto* sdf = dynamic_cast<SDFTool*>(&panel.tool))
+        drawSdfExportSection(panel.sectionCounter, *sdf, openShadertoyExport);
+}
+
+void drawSDFMapCodePanel(ObjectPanel& panel)
+{
+    if (auto* map = dynamic_cast<SDFMapTool*>(&panel.tool))
+        drawSdfMapShaderSection(panel.sectionCounter, *map, panel.widget.sdfMapShaderEditorOpen);
 }
 
 } // namespace tav

@@ -7,7 +7,6 @@
 
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/Widget/CodeWindowFixture.h"
-#include "OpenGL/Widget/OutlinerRows.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
@@ -87,6 +86,8 @@ TEST_F(IncludeWindowsTest, TheEditorClosesWhenItsIncludeIsGone)
     EXPECT_FALSE(drawn("EDIT"));
 }
 
+std::string rowLabel(const Tool& tool) { return tool.typeName() + " " + std::to_string(tool.id); }
+
 class SceneOutlinerTest : public CodeWindowTest {
 protected:
     void SetUp() override
@@ -112,8 +113,8 @@ TEST_F(SceneOutlinerTest, TheRootDrawsNoRowAndAParentsRowHoldsItsChildren)
     windowFrame(draw);
     const std::string text = drawnText(draw);
     EXPECT_EQ(text.find("Root"), std::string::npos) << text;
-    EXPECT_NE(text.find(outlinerRowLabel(*parent)), std::string::npos) << text;
-    EXPECT_EQ(text.find(outlinerRowLabel(*child)), std::string::npos) << "under a closed node";
+    EXPECT_NE(text.find(rowLabel(*parent)), std::string::npos) << text;
+    EXPECT_EQ(text.find(rowLabel(*child)), std::string::npos) << "under a closed node";
     EXPECT_GE(window("SCENE")->Size.x, 300.0f);
 }
 
