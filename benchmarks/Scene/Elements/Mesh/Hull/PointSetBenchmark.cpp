@@ -1,7 +1,8 @@
 // The point set that Hull and SolidDraw keep of their item, taken from a sphere of about a million
 // vertices: the item's points under the item frame at twice its scale, copied into the point-set
 // mesh. The creation modes take it once; a drag of the Item box takes it again every frame, so it
-// has to fit well inside one (16.7 ms).
+// is measured against a frame (16.7 ms). Once grown, the point-set mesh's storage is reused; the
+// item's point list is the one allocation per run.
 
 #include "../BenchmarkMeshes.h"
 
