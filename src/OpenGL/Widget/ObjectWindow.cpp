@@ -171,12 +171,14 @@ void noteObjectWindowItem(const char* label)
     windowItemRects[label] = ImVec4(min.x, min.y, max.x, max.y);
 }
 
-bool sectionHeader(ObjectPanel& panel, const char* label)
+bool sectionHeader(int& sectionCounter, const char* label)
 {
-    const bool open = accordionHeaderA(panel.sectionCounter, label);
+    const bool open = accordionHeaderA(sectionCounter, label);
     noteObjectWindowItem(label);
     return open;
 }
+
+bool sectionHeader(ObjectPanel& panel, const char* label) { return sectionHeader(panel.sectionCounter, label); }
 
 void sectionEnd(ObjectPanel& panel) { accordionSectionEndA(panel.sectionCounter); }
 

@@ -35,8 +35,8 @@ protected:
         ShaderIncludeManager::instance().texts[INCLUDE] = "float f();\n";
         SoundManager::instance().soundTable.insert(SOUND);
         SoundManager::instance().soundTable.insert("?generated");
-        TextureManager::instance().add(TEXTURE, smallTexture());
-        TextureManager::instance().add("?generated-texture", smallTexture());
+        TextureManager::instance().replace(TEXTURE, smallTexture());
+        TextureManager::instance().replace("?generated-texture", smallTexture());
     }
     void TearDown() override
     {

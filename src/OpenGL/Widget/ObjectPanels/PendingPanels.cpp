@@ -6,11 +6,5 @@ namespace tav {
 
 void drawShadertoyExportPanel(ObjectPanel&) {}
 void drawSDFMapCodePanel(ObjectPanel&) {}
-void drawObjectShaderPanel(ObjectPanel&) {}
-void drawSDFPanel(ObjectPanel&) {}
-void drawSDFMapPanel(ObjectPanel&) {}
-void drawGearPanel(ObjectPanel&) {}
-void drawMaterialPanel(ObjectPanel&) {}
-void drawAxisSectionPanel(ObjectPanel&) {}
 
 } // namespace tav

@@ -4,6 +4,7 @@
 
 #include "OpenGL/Widget/ObjectPanels/SDFObjectPanel.h"
 
+#include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Widget/ObjectPanels/ClipMirroring.h"
 #include "OpenGL/Widget/ObjectPanels/PanelFixture.h"
 #include "Scene/Tools/SDFTool/SDFCommands.h"
@@ -194,6 +195,19 @@ TEST_F(SDFObjectPanelTest, FramesOfTheSectionChangeNothingByThemselvesEvenForASh
         EXPECT_EQ(tool->primitive.differences(before), std::deque<int>{});
         EXPECT_TRUE(UI::instance().SDFAdd->isChecked()) << "the button of the object's operation";
     }
+}
+
+TEST_F(SDFObjectPanelTest, EachOperationButtonGivesItsCodeAndQueuesNothing)
+{
+    uiActionQueue.clear();
+    const std::array<uiButton*, 9> buttons = sdfOperationButtons();
+    for (int code : {5, 0, 8, 1}) {
+        buttons[size_t(code)]->click();
+        EXPECT_EQ(lastCheckedOperation(buttons), code);
+        buttons[size_t(code)]->click();
+        EXPECT_EQ(lastCheckedOperation(buttons), code) << "a click on the checked button keeps it";
+    }
+    EXPECT_TRUE(uiActionQueue.empty());
 }
 
 TEST_F(SDFObjectPanelTest, AnotherObjectsOperationChecksItsButtonWithoutChangingEither)
