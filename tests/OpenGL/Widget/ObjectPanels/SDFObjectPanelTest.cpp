@@ -51,6 +51,10 @@ TEST(SDFArraySpacingTest, AFlatShapeKeepsEveryStepFinite)
     grown.dims.z = 1;
     keepArraySpacing(flat, grown);
     EXPECT_EQ(grown.arrayStep.z, 5.0f) << "nor from one";
+    flat.shellMode = SDFPrimitive::OUTER_SHELL;
+    flat.shellThickness = 0.1f;
+    fitLinearArraySteps(flat);
+    EXPECT_EQ(flat.arrayStep.z, 5.0f) << "no fit against a zero size";
 
     SDFPrimitive ring = before;
     ring.arrayKind = 4; // about Y: the radius follows z
