@@ -25,9 +25,14 @@ constexpr ImU32 OBJECT_WINDOW_BACKGROUND = 0xff333333u;
 constexpr ImU32 OBJECT_WINDOW_TITLE = 0xff000000u;
 constexpr ImU32 OBJECT_WINDOW_HEADER_BUTTON = 0xff111111u;
 
-// The window's record of its last frame: header and item places.
+// The window's record of its last frame: the header, and the item places with the GUI frame
+// each was drawn in.
+struct NotedItem {
+    ImVec4 rect;
+    int frame = -1;
+};
 std::string windowHeader;
-std::map<std::string, ImVec4> windowItemRects;
+std::map<std::string, NotedItem> windowItemRects;
 bool closeRequested = false;
 
 // The window style of the popups: a border, their background, black titles.
@@ -57,10 +62,9 @@ void drawHeaderBar(const std::string& header)
 }
 
 // The sections of the target's layout between the window's header colours.
-void drawWindowSections(GLWidget& widget, Tool& target, const ObjectWindowLayout& layout)
+void drawWindowSections(GLWidget& widget, Tool& target, const ObjectWindowLayout& layout, ImVec2 padding)
 {
-    const ImGuiStyle& style = ImGui::GetStyle();
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, style.WindowPadding);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
     ImGui::PushStyleColor(ImGuiCol_Header, 0xff2a2a2au);
     ImGui::PushStyleColor(ImGuiCol_HeaderActive, 0xff222222u);
     ImGui::PushStyleColor(ImGuiCol_HeaderHovered, 0xff222222u);
@@ -82,9 +86,8 @@ void refreshPalettePreview()
 }
 
 // The popup's contents, once it has begun.
-void drawOpenWindow(GLWidget& widget)
+void drawOpenWindow(GLWidget& widget, ImVec2 padding)
 {
-    windowItemRects.clear();
     Tool* target = gObjectMenuTarget;
     if (!target || closeRequested) {
         closeRequested = false;
@@ -98,7 +101,7 @@ void drawOpenWindow(GLWidget& widget)
     const ObjectWindowLayout layout = objectWindowLayout(describeObject(*target, paletteMode));
     windowHeader = layout.header;
     drawHeaderBar(layout.header);
-    drawWindowSections(widget, *target, layout);
+    drawWindowSections(widget, *target, layout, padding);
     ImGui::PopItemFlag();
     ImGui::PopStyleVar();
     if (paletteMode)
@@ -131,19 +134,17 @@ void drawObjectWindow(GLWidget& widget)
             gObjectMenuPosition = {FLT_MAX, FLT_MAX};
         }
         ImGui::SetNextWindowSize(OBJECT_WINDOW_SIZE, ImGuiCond_Always);
+        // The sections take the style's own padding again, the window itself none.
+        const ImVec2 padding = ImGui::GetStyle().WindowPadding;
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
         if (ImGui::BeginPopup(OBJECT_WINDOW_NAME,
                               ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
             if (!closePopupOnRequest()) {
-                drawOpenWindow(widget);
+                drawOpenWindow(widget, padding);
                 ImGui::EndPopup();
             }
-        } else {
-            windowItemRects.clear();
         }
         ImGui::PopStyleVar();
-    } else {
-        windowItemRects.clear();
     }
     ImGui::PopStyleColor(WINDOW_STYLE_COLOURS);
     ImGui::PopStyleVar();
@@ -161,14 +162,16 @@ const std::string& objectWindowHeader() { return windowHeader; }
 ImVec4 objectWindowItemRect(const std::string& label)
 {
     const auto found = windowItemRects.find(label);
-    return found == windowItemRects.end() ? ImVec4() : found->second;
+    const bool current =
+        found != windowItemRects.end() && ImGui::GetCurrentContext() && found->second.frame == ImGui::GetFrameCount();
+    return current ? found->second.rect : ImVec4();
 }
 
 void noteObjectWindowItem(const char* label)
 {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    windowItemRects[label] = ImVec4(min.x, min.y, max.x, max.y);
+    windowItemRects[label] = {ImVec4(min.x, min.y, max.x, max.y), ImGui::GetFrameCount()};
 }
 
 bool sectionHeader(int& sectionCounter, const char* label)

@@ -40,9 +40,13 @@ void drawMotor(ConstraintMotor& motor)
         motor.on = on;
     ImGui::Separator();
     float velocity = motor.velocity;
-    if (dragFloat("Velocity", velocity, 5.0f, dragSpeed(0.01f, 0.1f, 0.001f), -10000.0f, 10000.0f, "%.4f"))
+    const bool edited =
+        dragFloat("Velocity", velocity, 5.0f, dragSpeed(0.01f, 0.1f, 0.001f), -10000.0f, 10000.0f, "%.4f");
+    noteObjectWindowItem("Velocity");
+    if (edited)
         motor.velocity = velocity;
     nameCombo("Control", gamepadInputNames, GAMEPAD_INPUT_COUNT, motor.controlInput);
+    noteObjectWindowItem("Control");
     ImGui::Separator();
     float force = motor.force;
     if (dragFloat("Force", force, 1000.0f, dragSpeed(1.0f, 10.0f, 0.1f), 0.0f, 1000000.0f, "%.4f"))

@@ -114,7 +114,9 @@ void drawRigidBodyPanel(ObjectPanel& panel)
             editLinkedBodies(*body, "", false, [](RigidBody& b) { b.restoreStartTransform(); });
         drawStaticOrDynamic(*body);
         bool affectsCloth = body->affectsCloth;
-        if (ImGui::Checkbox("Affects Cloth", &affectsCloth))
+        const bool toggled = ImGui::Checkbox("Affects Cloth", &affectsCloth);
+        noteObjectWindowItem("Affects Cloth");
+        if (toggled)
             setBodyAffectsCloth(*body, affectsCloth);
         ImGui::Separator();
         drawSizes(*body);

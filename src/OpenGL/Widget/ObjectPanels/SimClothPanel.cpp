@@ -30,6 +30,7 @@ void drawGravity(SimCloth& cloth)
     if (!ImGui::CollapsingHeader("Gravity##SimCloth"))
         return;
     dragFloat("##gravity mag", cloth.gravity, 10.0f, 0.1f, -30.0f, 30.0f, "%.3f");
+    noteObjectWindowItem("##gravity mag");
     itemTooltip("Gravity magnitude");
     checkboxAfter("On##gravity", cloth.gravityOn);
     const float down[3] = {0.0f, -1.0f, 0.0f};
@@ -69,7 +70,9 @@ void drawWind(SimCloth& cloth)
 void attachBox(const char* label, uint8_t& mask, uint8_t bit)
 {
     bool on = (mask & bit) != 0;
-    if (ImGui::Checkbox(label, &on))
+    const bool toggled = ImGui::Checkbox(label, &on);
+    noteObjectWindowItem(label);
+    if (toggled)
         mask = on ? uint8_t(mask | bit) : uint8_t(mask & ~bit);
 }
 
@@ -82,6 +85,7 @@ void drawSimClothPanel(ObjectPanel& panel)
     if (auto* cloth = dynamic_cast<SimCloth*>(panel.tool.element())) {
         bool simulate = cloth->simulateOn;
         ImGui::Checkbox("Simulate", &simulate);
+        noteObjectWindowItem("Simulate");
         // Kept in step every frame, but set only on a difference: switching off restarts the
         // simulation, and a cloth too large to simulate warns at each attempt.
         const bool inSet = SimCloth::simulated().count(cloth) != 0;

@@ -30,7 +30,9 @@ void drawLimits(Decal& decal)
 {
     float degrees[2] = {float(double(decal.limitAngles.x) * DECAL_DEGREES_PER_RADIAN),
                         float(double(decal.limitAngles.y) * DECAL_DEGREES_PER_RADIAN)};
-    if (dragFloat2("Limits", degrees, 0.1f, 0.0f, 180.0f, "%.3f"))
+    const bool edited = dragFloat2("Limits", degrees, 0.1f, 0.0f, 180.0f, "%.3f");
+    noteObjectWindowItem("Limits");
+    if (edited)
         decal.limitAngles = vec2(float(double(degrees[0]) * DECAL_RADIANS_PER_DEGREE),
                                  float(double(degrees[1]) * DECAL_RADIANS_PER_DEGREE));
 }
