@@ -98,6 +98,8 @@ void MainWindow::resetScene()
         view->Delete();
     if (tav::GLView* view = glWidget ? glWidget->mainViewOfWidget() : nullptr) {
         view->clearPick();
+        // The object under the pointer belonged to the scene that goes.
+        view->currentPick.reset();
         view->resetInteraction();
     }
 }

@@ -4,6 +4,8 @@
 #include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ResourceChoosers.h"
 
+#include <algorithm>
+
 namespace tav {
 
 namespace {
@@ -23,7 +25,7 @@ bool ChooserPopup::begin(const char* tabBarId)
     return true;
 }
 
-void ChooserPopup::beginList(UIAction openFiles, const char* listId)
+void ChooserPopup::beginList(UIAction openFiles, const char* listId, size_t rows)
 {
     if (UI::instance().managerOpen->clicked(false))
         uiActionQueue.push_back(openFiles);
@@ -35,7 +37,9 @@ void ChooserPopup::beginList(UIAction openFiles, const char* listId)
     ImGui::Button("Path");
     ImGui::Columns(1);
     ImGui::EndChild();
-    ImGui::BeginChild(listId, ImVec2(width, 0), false,
+    const size_t shown = std::clamp<size_t>(rows, 1, MAX_VISIBLE_ROWS);
+    const float height = float(shown) * ImGui::GetTextLineHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y;
+    ImGui::BeginChild(listId, ImVec2(width, height), false,
                       ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_AlwaysVerticalScrollbar);
     ImGui::Columns(2, "mycolumns");
 }

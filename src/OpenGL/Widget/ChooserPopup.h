@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -21,8 +22,11 @@ public:
     // close-popups request closed it.
     bool begin(const char* tabBarId);
     // In the first tab: the open button, which queues `openFiles`; then the header and the list
-    // child `listId`, ended by endList.
-    void beginList(UIAction openFiles, const char* listId);
+    // child `listId` of `rows` rows, ended by endList. The popup sizes itself to its contents, so
+    // the list is as tall as its rows, up to MAX_VISIBLE_ROWS, and scrolls beyond.
+    void beginList(UIAction openFiles, const char* listId, size_t rows);
+
+    static constexpr size_t MAX_VISIBLE_ROWS = 16;
     void endList();
     // A row showing the file name and, in the second column, the whole path; true when selected.
     // `afterName` runs right after the name's selectable, so that it may test its hover.

@@ -61,8 +61,8 @@ void drawIncludeManager(ShaderCode* target, std::deque<std::string>* includes)
     const bool withTarget = target && includes;
     bool chosen = false;
     if (ImGui::BeginTabItem("Includes")) {
-        popup.beginList(uiActionIncludesOpen, "##includes");
         const std::vector<std::string> paths = listedIncludeFiles();
+        popup.beginList(uiActionIncludesOpen, "##includes", paths.size());
         for (size_t i = 0; i < paths.size(); ++i) {
             if (!popup.row(paths[i], int(i)))
                 continue;

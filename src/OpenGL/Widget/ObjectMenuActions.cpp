@@ -110,11 +110,12 @@ void objectMenuRetopologizeManual() { retopologizeObject(gObjectMenuTarget, 0); 
 void objectMenuVoxelize()
 {
     Tool* target = menuTargetWithView();
-    if (!target)
+    // Nothing to convert leaves no empty step behind.
+    if (!convertibleTarget(target))
         return;
     HistoryGroup group("Voxelize");
     const bool special = target->hasSpecialShader();
-    Tool* converted = convertibleTarget(target) ? replaceObjectElement(*mainView, target, false) : nullptr;
+    Tool* converted = replaceObjectElement(*mainView, target, false);
     if (!special && converted)
         voxelizeObject(converted);
 }

@@ -29,6 +29,7 @@ constexpr ImU32 OBJECT_WINDOW_HEADER_BUTTON = 0xff111111u;
 // each was drawn in.
 struct NotedItem {
     ImVec4 rect;
+    const ImGuiContext* context = nullptr;
     int frame = -1;
 };
 std::string windowHeader;
@@ -162,8 +163,8 @@ const std::string& objectWindowHeader() { return windowHeader; }
 ImVec4 objectWindowItemRect(const std::string& label)
 {
     const auto found = windowItemRects.find(label);
-    const bool current =
-        found != windowItemRects.end() && ImGui::GetCurrentContext() && found->second.frame == ImGui::GetFrameCount();
+    const bool current = found != windowItemRects.end() && ImGui::GetCurrentContext()
+        && found->second.context == ImGui::GetCurrentContext() && found->second.frame == ImGui::GetFrameCount();
     return current ? found->second.rect : ImVec4();
 }
 
@@ -171,15 +172,17 @@ void noteObjectWindowItem(const char* label)
 {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    windowItemRects[label] = {ImVec4(min.x, min.y, max.x, max.y), ImGui::GetFrameCount()};
+    windowItemRects[label] = {ImVec4(min.x, min.y, max.x, max.y), ImGui::GetCurrentContext(), ImGui::GetFrameCount()};
 }
 
-bool sectionHeader(ObjectPanel& panel, const char* label)
+bool sectionHeader(int& sectionCounter, const char* label)
 {
-    const bool open = accordionHeaderA(panel.sectionCounter, label);
+    const bool open = accordionHeaderA(sectionCounter, label);
     noteObjectWindowItem(label);
     return open;
 }
+
+bool sectionHeader(ObjectPanel& panel, const char* label) { return sectionHeader(panel.sectionCounter, label); }
 
 void sectionEnd(ObjectPanel& panel) { accordionSectionEndA(panel.sectionCounter); }
 

@@ -25,8 +25,8 @@ void drawSoundManager(Shared<Sound>* slot)
         return;
     bool chosen = false;
     if (ImGui::BeginTabItem("Sounds")) {
-        popup.beginList(uiActionSoundsOpen, "##sounds");
         const std::vector<std::string> paths = listedSounds();
+        popup.beginList(uiActionSoundsOpen, "##sounds", paths.size());
         for (size_t i = 0; i < paths.size(); ++i) {
             if (!popup.row(paths[i], int(i)))
                 continue;

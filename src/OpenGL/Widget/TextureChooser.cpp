@@ -96,8 +96,8 @@ void drawTextureManager(ShaderCode* target, int32_t& request, int slot, const st
     ShaderCode* slotTarget = validSlot ? target : nullptr;
     bool chosen = false;
     if (ImGui::BeginTabItem("Textures")) {
-        popup.beginList(uiActionTexturesOpen, "##textures");
         const auto textures = listedTextures();
+        popup.beginList(uiActionTexturesOpen, "##textures", textures.size());
         for (size_t i = 0; i < textures.size(); ++i) {
             Texture* texture = textures[i].second.object;
             const bool selected = popup.row(textures[i].first, int(i), [texture] {

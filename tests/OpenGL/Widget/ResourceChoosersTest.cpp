@@ -35,8 +35,8 @@ protected:
         ShaderIncludeManager::instance().texts[INCLUDE] = "float f();\n";
         SoundManager::instance().soundTable.insert(SOUND);
         SoundManager::instance().soundTable.insert("?generated");
-        TextureManager::instance().add(TEXTURE, smallTexture());
-        TextureManager::instance().add("?generated-texture", smallTexture());
+        TextureManager::instance().replace(TEXTURE, smallTexture());
+        TextureManager::instance().replace("?generated-texture", smallTexture());
     }
     void TearDown() override
     {
@@ -158,6 +158,32 @@ TEST_F(ResourceChoosersTest, ASlotShowsTheFileNameOrTheCaptionOfTheLayerWhoseOut
     EXPECT_EQ(textureSlotLabel(TextureManager::instance().get(TEXTURE, GL_REPEAT, GL_LINEAR)), "wood.png");
     EXPECT_EQ(textureSlotLabel(Shared<Texture>()), "");
     rendering.shaderLayerGroup(1).pop_back();
+}
+
+TEST_F(ResourceChoosersTest, AnIncludeEntryOpensItsFileOrItsCommonIncludeAndItsCrossRemovesIt)
+{
+    ShaderCode code;
+    code.includes = {"?Common 0", INCLUDE};
+    const float row = ImGui::GetFrameHeightWithSpacing();
+    const auto click = [&](ImVec2 at) {
+        pointer = at;
+        for (bool pressed : {false, true, false}) {
+            down = pressed;
+            frame([&] { drawIncludesWindow(code, code.includes); });
+        }
+    };
+    click(ImVec2(60, row / 2));
+    EXPECT_TRUE(gIncludeRequest.editCommon);
+    EXPECT_EQ(gIncludeRequest.path, "Common 0");
+    EXPECT_EQ(gIncludeRequest.commonIndex, 0);
+    click(ImVec2(60, row * 1.5f));
+    EXPECT_TRUE(gIncludeRequest.openFile);
+    EXPECT_EQ(gIncludeRequest.path, INCLUDE);
+
+    code.recompileRequested = false;
+    click(ImVec2(5, row / 2));
+    EXPECT_EQ(code.includes, std::deque<std::string>{INCLUDE});
+    EXPECT_TRUE(code.recompileRequested);
 }
 
 } // namespace

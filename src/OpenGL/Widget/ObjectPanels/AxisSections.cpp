@@ -1,3 +1,5 @@
+#include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
+#include "OpenGL/Widget/ObjectPanels/PanelItems.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/DragFields.h"
 #include "OpenGL/Widget/GuiHelpers.h"
@@ -10,6 +12,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 namespace tav {
@@ -18,12 +22,14 @@ namespace {
 
 constexpr ImU32 CURVE_HEADER_COLOUR = 0xFF111111;
 
+int32_t countOf(size_t n) { return int32_t(std::min<size_t>(n, INT32_MAX)); }
+
 // A curve's header with its counts when open, then its Unique and Subdivide items for that curve.
 void curveSection(const char* header, int part, int32_t vertices, int32_t edges, int& sectionCounter)
 {
     for (ImGuiCol colour : {ImGuiCol_Header, ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive})
         ImGui::PushStyleColor(colour, CURVE_HEADER_COLOUR);
-    const bool open = accordionHeaderA(sectionCounter, header);
+    const bool open = sectionHeader(sectionCounter, header);
     ImGui::PopStyleColor(3);
     if (open) {
         ImGui::Text(" Verts    : %d", vertices);
@@ -31,11 +37,11 @@ void curveSection(const char* header, int part, int32_t vertices, int32_t edges,
         accordionSectionEndA(sectionCounter);
     }
     const std::string suffix = part == 1 ? "##Axis" : "##Section";
-    if (ImGui::MenuItem((" Unique" + suffix).c_str())) {
+    if (panelItem((" Unique" + suffix).c_str())) {
         gUniqueTarget = part;
         uiActionQueue.push_back(objectMenuUnique);
     }
-    if (ImGui::MenuItem((" Subdivide" + suffix).c_str())) {
+    if (panelItem((" Subdivide" + suffix).c_str())) {
         gUniqueTarget = part;
         uiActionQueue.push_back(objectMenuSubdivide);
     }
@@ -48,13 +54,30 @@ void drawAxisSections(Tool& tool, AxisSection& swept, const SweptCurveCounts& co
     curveSection("AXIS", 1, counts.axisVertices, counts.axisEdges, sectionCounter);
     const int kind = swept.Type();
     if ((kind == ElementKindTube || kind == ElementKindSolidTube || tool.isArrayLike()) && swept.axis) {
-        if (accordionHeaderA(sectionCounter, "Params")) {
+        if (sectionHeader(sectionCounter, "Params")) {
             if (dragFloat("Twist", swept.axis->twist, 0.0f, 0.01f, -10000.0f, 10000.0f))
                 swept.axis->changed(0);
             accordionSectionEndA(sectionCounter);
         }
     }
     curveSection("SECTION", 2, counts.sectionVertices, counts.sectionEdges, sectionCounter);
+}
+
+void drawAxisSectionPanel(ObjectPanel& panel)
+{
+    auto* swept = dynamic_cast<AxisSection*>(panel.tool.element());
+    if (!swept)
+        return;
+    SweptCurveCounts counts;
+    if (swept->axis) {
+        counts.axisVertices = countOf(swept->axis->points.size());
+        counts.axisEdges = countOf(swept->axis->segments.size());
+    }
+    if (swept->section) {
+        counts.sectionVertices = countOf(swept->section->points.size());
+        counts.sectionEdges = countOf(swept->section->segments.size());
+    }
+    drawAxisSections(panel.tool, *swept, counts, panel.sectionCounter);
 }
 
 } // namespace tav

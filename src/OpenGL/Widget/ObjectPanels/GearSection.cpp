@@ -1,3 +1,5 @@
+#include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
+#include "OpenGL/Widget/ObjectPanels/PanelItems.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Widget/DragFields.h"
 #include "OpenGL/Widget/GuiHelpers.h"
@@ -25,7 +27,7 @@ void finishGearEdit(Gear& gear, std::unique_ptr<CommandGearSave> snapshot, bool 
 
 void drawGearSection(Gear& gear, int& sectionCounter)
 {
-    if (!accordionHeaderA(sectionCounter, "Parameters##gear"))
+    if (!sectionHeader(sectionCounter, "Parameters##gear"))
         return;
     auto snapshot = std::make_unique<CommandGearSave>(&gear);
     bool changed = dragInt("N", gear.teeth, 1.0f, 3, 1000);
@@ -34,9 +36,15 @@ void drawGearSection(Gear& gear, int& sectionCounter)
     changed = dragFloat("Re", gear.outerRadius, 1.05f, 0.01f, 0.0001f, 10.0f) || changed;
     changed = dragFloat("H", gear.height, 0.2f, 0.01f, 0.01f, 10.0f) || changed;
     changed = dragFloat("A", gear.angle, 0.0f, 0.5f, -90.0f, 90.0f) || changed;
-    const bool invert = ImGui::MenuItem(" Invert radii");
+    const bool invert = panelItem(" Invert radii");
     finishGearEdit(gear, std::move(snapshot), changed, invert);
     accordionSectionEndA(sectionCounter);
+}
+
+void drawGearPanel(ObjectPanel& panel)
+{
+    if (auto* gear = dynamic_cast<Gear*>(&panel.tool))
+        drawGearSection(*gear, panel.sectionCounter);
 }
 
 } // namespace tav

@@ -1,3 +1,5 @@
+#include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
+#include "OpenGL/Widget/ObjectPanels/PanelItems.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/DragFields.h"
 #include "OpenGL/Widget/GuiHelpers.h"
@@ -97,7 +99,7 @@ uint32_t flagItems(Material& m)
         const bool on = m.hasFlag(item.flag);
         if (on)
             ImGui::PushStyleColor(ImGuiCol_Text, FLAG_ON_COLOUR);
-        if (ImGui::MenuItem(item.label)) {
+        if (panelItem(item.label)) {
             m.setFlag(item.flag, !on);
             mask |= item.flag;
         }
@@ -131,7 +133,7 @@ void applyMaterialEdit(Tool& tool, const Material& edited, uint32_t mask, bool m
 
 void drawMaterialSection(Tool& tool, int& sectionCounter)
 {
-    if (!accordionHeaderA(sectionCounter, "Material"))
+    if (!sectionHeader(sectionCounter, "Material"))
         return;
     if (tool.isSelected())
         ImGui::Checkbox("Modify Linked Objects", &gModifyLinkedMaterial);
@@ -144,5 +146,7 @@ void drawMaterialSection(Tool& tool, int& sectionCounter)
         applyMaterialEdit(tool, edited, mask, gModifyLinkedMaterial);
     accordionSectionEndA(sectionCounter);
 }
+
+void drawMaterialPanel(ObjectPanel& panel) { drawMaterialSection(panel.tool, panel.sectionCounter); }
 
 } // namespace tav

@@ -51,10 +51,11 @@ void drawExplodeItem(ObjectPanel& panel);
 void drawToolItemPanel(ObjectPanel& panel);
 void drawTransformPanel(ObjectPanel& panel);
 
-// Shader, SDF, SDF map, gear, material and swept-shape sections; empty in PendingPanels.cpp until
-// their own files replace them.
+// The shader sections of the playground export and the SDF map's code (ShaderSections.cpp).
 void drawShadertoyExportPanel(ObjectPanel& panel);
 void drawSDFMapCodePanel(ObjectPanel& panel);
+
+// Shader, SDF, SDF map, gear, material and swept-shape sections, each in a file of its own.
 void drawObjectShaderPanel(ObjectPanel& panel);
 void drawSDFPanel(ObjectPanel& panel);
 void drawSDFMapPanel(ObjectPanel& panel);

@@ -1,3 +1,6 @@
+#include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
+#include "OpenGL/Widget/ObjectPanels/PanelItems.h"
 #include "OpenGL/Widget/DragFields.h"
 #include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ObjectPanels/ParameterSections.h"
@@ -23,12 +26,12 @@ void drawObjectShaderSection(Tool& tool, int& sectionCounter, bool& editorOpen)
     const bool compiledOk = shader.compileResult == 1;
     if (compiled)
         ImGui::PushStyleColor(ImGuiCol_Text, compiledOk ? COMPILED_COLOUR : FAILED_COLOUR);
-    const bool open = accordionHeaderA(sectionCounter, "Shader");
+    const bool open = sectionHeader(sectionCounter, "Shader");
     if (open) {
         std::string label = std::string(" Code ") + (shader.isEmpty() ? "{}" : "{..}");
         if (compiled)
             label += compiledOk ? " (OK)" : " (Errors)";
-        if (ImGui::MenuItem(label.c_str())) {
+        if (panelItem(label.c_str())) {
             shader.normalizeCode();
             shader.markChanged();
             editorOpen = true;
@@ -41,6 +44,11 @@ void drawObjectShaderSection(Tool& tool, int& sectionCounter, bool& editorOpen)
     ImGui::Checkbox("Use Custom Shader", &shader.enabled);
     dragInt("Instances", shader.instances, 1.0f, 1, ObjectShader::MAX_INSTANCES);
     accordionSectionEndA(sectionCounter);
+}
+
+void drawObjectShaderPanel(ObjectPanel& panel)
+{
+    drawObjectShaderSection(panel.tool, panel.sectionCounter, panel.widget.objectShaderEditorOpen);
 }
 
 } // namespace tav

@@ -16,6 +16,8 @@ void noteObjectWindowItem(const char* label);
 
 // accordionHeaderA on the panel's counter; answers whether the section is open.
 bool sectionHeader(ObjectPanel& panel, const char* label);
+// The same on an accordion counter of the object window's sections.
+bool sectionHeader(int& sectionCounter, const char* label);
 // After the contents of an open section.
 void sectionEnd(ObjectPanel& panel);
 

@@ -1,3 +1,5 @@
+#include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
+#include "OpenGL/Widget/ObjectPanels/PanelItems.h"
 #include "KeyboardState.h"
 #include "OpenGL/Widget/DragFields.h"
 #include "OpenGL/Widget/GuiHelpers.h"
@@ -11,7 +13,7 @@ namespace tav {
 
 void drawSDFMapSection(SDFMapTool& tool, int& sectionCounter)
 {
-    if (!accordionHeaderA(sectionCounter, "Parameters##sdfmap"))
+    if (!sectionHeader(sectionCounter, "Parameters##sdfmap"))
         return;
     SDFMapParameters& values = tool.parameters;
     const SDFMapParameters before = values;
@@ -24,6 +26,12 @@ void drawSDFMapSection(SDFMapTool& tool, int& sectionCounter)
     if (before.firstDifference(values) != -1)
         History::instance().pushCommand(new CommandSDFMapSave(&tool, before));
     accordionSectionEndA(sectionCounter);
+}
+
+void drawSDFMapPanel(ObjectPanel& panel)
+{
+    if (auto* map = dynamic_cast<SDFMapTool*>(&panel.tool))
+        drawSDFMapSection(*map, panel.sectionCounter);
 }
 
 } // namespace tav

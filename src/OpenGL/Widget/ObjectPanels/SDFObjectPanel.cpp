@@ -1,3 +1,5 @@
+#include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
+#include "OpenGL/Widget/ObjectPanels/PanelItems.h"
 #include "OpenGL/Widget/ObjectPanels/SDFObjectPanel.h"
 
 #include "KeyboardState.h"
@@ -177,7 +179,7 @@ void clipShellItem(SDFPrimitive& p)
     const bool onShell = p.clipShell != 0;
     if (onShell)
         ImGui::PushStyleColor(ImGuiCol_Text, CURRENT_CHOICE_COLOUR);
-    if (ImGui::MenuItem(" Clip Shell"))
+    if (panelItem(" Clip Shell"))
         p.clipShell = onShell ? 0 : 1;
     if (onShell)
         ImGui::PopStyleColor();
@@ -379,7 +381,7 @@ void commitSDFParameters(SDFTool& tool, const SDFPrimitive& edited, bool modifyL
 
 void drawSDFObjectPanel(SDFTool& tool, int& sectionCounter)
 {
-    if (!accordionHeaderA(sectionCounter, "Parameters##sdf"))
+    if (!sectionHeader(sectionCounter, "Parameters##sdf"))
         return;
     if (tool.isSelected())
         ImGui::Checkbox("Modify Linked Objects", &gModifyLinkedSDF);
@@ -396,6 +398,12 @@ void drawSDFObjectPanel(SDFTool& tool, int& sectionCounter)
     blendRows(edited, captions);
     commitSDFParameters(tool, edited, gModifyLinkedSDF);
     accordionSectionEndA(sectionCounter);
+}
+
+void drawSDFPanel(ObjectPanel& panel)
+{
+    if (auto* sdf = dynamic_cast<SDFTool*>(&panel.tool))
+        drawSDFObjectPanel(*sdf, panel.sectionCounter);
 }
 
 } // namespace tav

@@ -4,6 +4,7 @@
 
 #include "OpenGL/Widget/ObjectPanels/SDFObjectPanel.h"
 
+#include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Widget/ObjectPanels/ClipMirroring.h"
 #include "OpenGL/Widget/ObjectPanels/PanelFixture.h"
 #include "Scene/Tools/SDFTool/SDFCommands.h"
@@ -50,6 +51,10 @@ TEST(SDFArraySpacingTest, AFlatShapeKeepsEveryStepFinite)
     grown.dims.z = 1;
     keepArraySpacing(flat, grown);
     EXPECT_EQ(grown.arrayStep.z, 5.0f) << "nor from one";
+    flat.shellMode = SDFPrimitive::OUTER_SHELL;
+    flat.shellThickness = 0.1f;
+    fitLinearArraySteps(flat);
+    EXPECT_EQ(flat.arrayStep.z, 5.0f) << "no fit against a zero size";
 
     SDFPrimitive ring = before;
     ring.arrayKind = 4; // about Y: the radius follows z
@@ -194,6 +199,19 @@ TEST_F(SDFObjectPanelTest, FramesOfTheSectionChangeNothingByThemselvesEvenForASh
         EXPECT_EQ(tool->primitive.differences(before), std::deque<int>{});
         EXPECT_TRUE(UI::instance().SDFAdd->isChecked()) << "the button of the object's operation";
     }
+}
+
+TEST_F(SDFObjectPanelTest, EachOperationButtonGivesItsCodeAndQueuesNothing)
+{
+    uiActionQueue.clear();
+    const std::array<uiButton*, 9> buttons = sdfOperationButtons();
+    for (int code : {5, 0, 8, 1}) {
+        buttons[size_t(code)]->click();
+        EXPECT_EQ(lastCheckedOperation(buttons), code);
+        buttons[size_t(code)]->click();
+        EXPECT_EQ(lastCheckedOperation(buttons), code) << "a click on the checked button keeps it";
+    }
+    EXPECT_TRUE(uiActionQueue.empty());
 }
 
 TEST_F(SDFObjectPanelTest, AnotherObjectsOperationChecksItsButtonWithoutChangingEither)
