@@ -138,6 +138,20 @@ void GLWidget::startRedrawTimer() { redrawTimer.start(redrawIntervalMs(FPS_MAX))
 
 void GLWidget::clearSelection() { view->clearPick(); }
 
+void GLWidget::setResolutionScale(float scale)
+{
+    const float change = scale / view->resolutionScale;
+    view->resolutionScale = scale;
+    // The brush and the grid keep their size on the screen.
+    tav::brushSize = std::clamp(tav::brushSize * change, tav::MIN_BRUSH_SIZE, tav::MAX_BRUSH_SIZE);
+    view->lastBrushSize *= change;
+    view->gridStep *= change;
+    if (framebufferWidth > 0)
+        view->resize(framebufferWidth, framebufferHeight);
+    else
+        view->resize(int(width() * devicePixelRatio()), int(height() * devicePixelRatio()));
+}
+
 void GLWidget::setCAP_FPS(bool v)
 {
     if (v == CAP_FPS)
