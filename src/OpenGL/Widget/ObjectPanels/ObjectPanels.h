@@ -51,8 +51,8 @@ void drawExplodeItem(ObjectPanel& panel);
 void drawToolItemPanel(ObjectPanel& panel);
 void drawTransformPanel(ObjectPanel& panel);
 
-// Shader, SDF, SDF map, gear, material and swept-shape sections; empty in PendingPanels.cpp until
-// their own files replace them.
+// The two "Shader" sections of SDF trees and SDF maps (PendingPanels.cpp, not drawn yet), then the
+// object shader, SDF, SDF map, gear, material and swept-shape sections (ParameterPanels.cpp).
 void drawShadertoyExportPanel(ObjectPanel& panel);
 void drawSDFMapCodePanel(ObjectPanel& panel);
 void drawObjectShaderPanel(ObjectPanel& panel);

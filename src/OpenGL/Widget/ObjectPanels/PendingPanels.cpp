@@ -1,4 +1,5 @@
-// The sections not drawn yet: each leaves the window as it is.
+// The two "Shader" sections of SDF trees and SDF maps, not drawn yet: each leaves the window as it
+// is.
 
 #include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
 
@@ -6,11 +7,5 @@ namespace tav {
 
 void drawShadertoyExportPanel(ObjectPanel&) {}
 void drawSDFMapCodePanel(ObjectPanel&) {}
-void drawObjectShaderPanel(ObjectPanel&) {}
-void drawSDFPanel(ObjectPanel&) {}
-void drawSDFMapPanel(ObjectPanel&) {}
-void drawGearPanel(ObjectPanel&) {}
-void drawMaterialPanel(ObjectPanel&) {}
-void drawAxisSectionPanel(ObjectPanel&) {}
 
 } // namespace tav
