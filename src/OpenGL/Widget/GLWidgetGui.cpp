@@ -22,6 +22,7 @@
 #include "OpenGL/Widget/SceneOutliner.h"
 #include "OpenGL/Widget/SoundManager.h"
 #include "OpenGL/Widget/StartWindow.h"
+#include "OpenGL/Widget/RenderTabPage.h"
 #include "OpenGL/Widget/ToolbarWindows.h"
 #include "Scene/History/SceneHistory.h"
 
@@ -103,7 +104,7 @@ void drawActionsWindow(bool inVR)
 
 // "wTools": on the desktop a window along the right edge, 180 wide; in the headset a group inside
 // "wActions". The Create tab's page holds the five tool boxes, the Tool box opened at the first frame.
-void drawToolsColumn(bool inVR)
+void drawToolsColumn(GLWidget& widget, bool inVR)
 {
     UI& ui = UI::instance();
     if (inVR) {
@@ -122,6 +123,8 @@ void drawToolsColumn(bool inVR)
             box->draw(true);
         ImGui::EndChild();
     }
+    if (ui.RenderTab->checked)
+        tav::drawRenderTabPage(widget);
     if (inVR) {
         ImGui::EndGroup();
     } else {
@@ -225,7 +228,7 @@ bool GLWidget::buildGui()
         if (!inVR)
             tav::drawTextWindow(*this);
         drawActionsWindow(inVR);
-        drawToolsColumn(inVR);
+        drawToolsColumn(*this, inVR);
         if (inVR)
             ImGui::End();     // the tools column sits inside the action window in the headset
         ImGui::PopStyleVar(); // the action window's item spacing
