@@ -52,6 +52,7 @@ namespace tav {
 
 class Command;
 class Tool;
+struct MeshingGear;
 
 // The brush size in screen pixels, one value for all actions, within 1e-4 .. 1e4.
 extern float brushSize;
@@ -138,8 +139,12 @@ public:
     // becomes currentPick for tool actions and when the pointer left the hovered instance or handle;
     // secondPick copies currentPick. Then the frames: the component frame by the pick level, the
     // pivot frame by the selection level, the gizmo frame at the pick (gizmoSizeFactor pixel vectors
-    // large), the symmetry copies, and during an insertion the preview instances. False, the frames
-    // left as they were, when the pick found nothing usable (kinds 0, 9 and 10).
+    // large), the symmetry copies, and during an insertion the preview instances. A Tool box gear
+    // placed with Ctrl held meshes with Gear::meshingReference: the gizmo stands at the meshing
+    // centre on the meshing axis, one radius large, the gear takes the tooth count and profile, the
+    // placement base turns its teeth into the reference's gaps, and the message shows both tooth
+    // counts. False, the frames left as they were, when the pick found nothing usable (kinds 0, 9
+    // and 10).
     bool updatePickedObject(const ViewPick* previous);
     // The second point of a placement action, relative to the current pick: the gizmo frame
     // stretched between the two (the 91 family centred on the first point at twice the distance,
@@ -683,8 +688,8 @@ private:
     // The camera rotation copies from this frame's camera.
     void refreshCameraRotationCopy();
     // The pivot, component and gizmo frames and the placement transform of the hover update at the
-    // frame level.
-    void updateHoverFrames(int32_t level, int32_t action);
+    // frame level; a gear placed to mesh with another stands at its meshing centre on its axis.
+    void updateHoverFrames(int32_t level, int32_t action, const MeshingGear* meshing);
     // The gizmo frame from the first pick to the second, their placement transform and symmetry
     // copies: centred on the first at twice their distance, or at their midpoint.
     void placeBetween(const ViewPick& first, const ViewPick& second, bool centred);

@@ -173,7 +173,7 @@ void drawGrabbableHints(GLView& view)
         if (hoveredTool->hasControlPoints(0)) {
             prepareHintTarget(*view.HintsOverlayLayer);
             const mat34 placed = composeTransforms(hoveredTool->transform, hoveredTool->pivotWorldMatrix());
-            hoveredTool->element()->drawControlPoints(placed, ControlPointDraw{ids, pixelSize});
+            hoveredTool->drawControlPoints(placed, ControlPointDraw{ids, pixelSize});
             useProgram(0);
             compositeHintsOverlay(view);
         }

@@ -4,6 +4,8 @@
 #include "OpenGL/View/GLView.h"
 
 #include "Assert.h"
+#include "Communicate.h"
+#include "KeyboardState.h"
 #include "Math/DirectionFrames.h"
 #include "Math/Rotation.h"
 #include "OpenGL/Input/TouchState.h"
@@ -16,6 +18,10 @@
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Tool.h"
+#include "Scene/Tools/Gear.h"
+
+#include <optional>
+#include <string>
 
 namespace tav {
 
@@ -97,6 +103,37 @@ ObjectFrames hoveredObjectFrames(const Tool* tool, const mat34& instanceTransfor
     return frames;
 }
 
+// A gear from the Tool box placed with Ctrl held meshes with the chosen reference gear: the new
+// gear's place and size, and the reference's frame where its first instance is drawn.
+struct GearMeshing {
+    Gear* placed;
+    const Gear* reference;
+    mat34 referenceFrame;
+    MeshingGear gear;
+};
+
+std::optional<GearMeshing> gearMeshingAt(const dvec3& wantedCentre, const mat34& adjustment)
+{
+    auto* placed = dynamic_cast<Gear*>(toolBoxTool());
+    const Gear* reference = Gear::meshingReference;
+    if (!keyboardState.held(KeyControl) || !placed || !reference || reference == placed)
+        return std::nullopt;
+    const InstanceLists& instances = Scene::instance().sceneInstances;
+    for (int32_t row = 0; row < instances.size(); ++row) {
+        if (instances.tools[size_t(row)].tool != reference)
+            continue;
+        const mat34 frame = composeTransforms(reference->displayMatrix(instances.parentMatrix(row)), adjustment);
+        const double radius = matrixUniformScale(frame.linear());
+        if (!(radius > 0.0))
+            return std::nullopt;
+        const MeshingGear gear = computeMeshingGear(frame.translation(), normalizedVec3d(frame.axis(2)), radius,
+                                                    reference->teeth, reference->angle, wantedCentre);
+        return GearMeshing{placed, reference, frame, gear};
+    }
+    // A reference taken out of the scene (its removal can be undone) has nothing to mesh with.
+    return std::nullopt;
+}
+
 } // namespace
 
 bool GLView::updateHover()
@@ -166,9 +203,21 @@ bool GLView::updatePickedObject(const ViewPick* previous)
     const int32_t action = actions.current;
     if (action == ActionMultiply && !(currentObject && interacting))
         return false;
-    // Gear meshing rescales the size for its own frame when it comes.
     gizmoSizeFactor = brushSize;
-    updateHoverFrames(level, action);
+    std::optional<GearMeshing> meshing;
+    if (interacting && ActStruct::isToolAction(action))
+        meshing = gearMeshingAt(currentPick.position, worldAdjustment);
+    if (meshing) {
+        const double pixel = length(currentPick.pixelVector);
+        if (pixel > 0.0)
+            gizmoSizeFactor = float(0.5 * meshing->gear.size / pixel);
+        if (meshing->placed->takeMeshingProfile(*meshing->reference, meshing->gear.teeth, float(meshing->gear.angle)))
+            if (ToolView* box = toolViewOfKind(ToolViewTool))
+                box->markChanged();
+        Communicate::instance().setMessage("Gear " + std::to_string(meshing->reference->teeth) + " : "
+                                           + std::to_string(meshing->gear.teeth));
+    }
+    updateHoverFrames(level, action, meshing ? &meshing->gear : nullptr);
     buildSymmetryTransforms(gizmoFrame, componentFrame, symmetrySettings(), rawSymmetryTransforms, snapToSymmetry != 0);
     primaryTransform = rawSymmetryTransforms.front();
     const mat34 toPivot = mat34InverseOrIdentity(pivotFrame);
@@ -176,13 +225,17 @@ bool GLView::updatePickedObject(const ViewPick* previous)
     for (size_t i = 0; i < rawSymmetryTransforms.size(); ++i)
         symmetryTransforms[i] = composeTransforms(rawSymmetryTransforms[i], toPivot);
     placementBaseTransform = mat34();
+    if (meshing)
+        placementBaseTransform = toMat34(rotationZ(meshingTurn(meshing->referenceFrame, meshing->reference->teeth,
+                                                               gizmoFrame, meshing->gear.teeth,
+                                                               meshing->gear.contact)));
     if (interacting && (actions.isAction87Family() || action == ActionInsertChooseTarget))
         scene.collectPickedToolInstances(toolBoxTool(), composeTransforms(placementBaseTransform, placementTransform),
                                          symmetryTransforms, selectionLevel(false), computeToolOptionFlag());
     return true;
 }
 
-void GLView::updateHoverFrames(int32_t level, int32_t action)
+void GLView::updateHoverFrames(int32_t level, int32_t action, const MeshingGear* meshing)
 {
     const ObjectFrames object = hoveredObjectFrames(currentPick.tool, currentPick.instanceTransform, worldAdjustment);
     const ObjectFrames parent =
@@ -212,6 +265,8 @@ void GLView::updateHoverFrames(int32_t level, int32_t action)
                                  cameraRotationCopyInverse);
     const double scale = double(gizmoSizeFactor) * length(currentPick.pixelVector);
     gizmoFrame = toMat34(scaledMatrix(rotation, scale), currentPick.position);
+    if (meshing)
+        gizmoFrame = toMat34(scaledMatrix(basisFromAxis(meshing->axis), scale), meshing->centre);
     placementTransform = mat34();
     if (action == ActionMultiply && currentPick.tool) {
         // The items of an array-like object are edited in the object's own frame.

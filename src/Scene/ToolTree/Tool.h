@@ -151,6 +151,8 @@ public:
     // (an SDF group root) then answers the group's box.
     virtual Box boundingBox(bool wholeGroup = false);
     virtual bool hasControlPoints(int index);
+    // The control points at the world matrix with the pick values given, for the hint overlay.
+    virtual void drawControlPoints(const mat34& world, const ControlPointDraw& draw);
     // M is given in the tool's frame and handed to the element as transform·M·transform⁻¹.
     virtual bool controlPointQuery(int index, const mat34& M);
     virtual bool moveControlPoint(int index, const mat34& M);

@@ -36,6 +36,12 @@ Box Tool::boundingBox(bool)
 
 bool Tool::hasControlPoints(int index) { return element() && element()->hasControlPoints(index); }
 
+void Tool::drawControlPoints(const mat34& world, const ControlPointDraw& draw)
+{
+    if (element())
+        element()->drawControlPoints(world, draw);
+}
+
 // The element works in its own frame: M taken from the tool's frame into it.
 static mat34 inElementFrame(const mat34& transform, const mat34& M)
 {

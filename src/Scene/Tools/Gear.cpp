@@ -135,6 +135,24 @@ void Gear::flipProfile()
     buildMesh();
 }
 
+bool Gear::takeMeshingProfile(const Gear& reference, int32_t newTeeth, float bevelAngle)
+{
+    const float ratio = float(reference.teeth) / float(std::max(newTeeth, MIN_TEETH));
+    const auto scaled = [ratio](float radius) { return 1.0f - (1.0f - radius) * ratio; };
+    const float wanted[] = {scaled(reference.innerRadius), scaled(reference.middleRadius),
+                            scaled(reference.outerRadius), reference.height * ratio, bevelAngle};
+    float* const values[] = {&innerRadius, &middleRadius, &outerRadius, &height, &angle};
+    bool changed = teeth != newTeeth;
+    teeth = newTeeth;
+    for (size_t i = 0; i < std::size(wanted); ++i) {
+        changed = changed || *values[i] != wanted[i];
+        *values[i] = wanted[i];
+    }
+    if (changed)
+        buildMesh();
+    return changed;
+}
+
 MeshingGear computeMeshingGear(const dvec3& C, const dvec3& a, double r1, int32_t N1, double A1, const dvec3& P)
 {
     MeshingGear result;
@@ -155,6 +173,41 @@ MeshingGear computeMeshingGear(const dvec3& C, const dvec3& a, double r1, int32_
     const double sigma = dot(result.axis, delta) < 0.0 ? -1.0 : 1.0;
     result.angle = sigma * std::acos(std::clamp(dot(result.axis, a), -1.0, 1.0)) * 57.29577951308232 - A1;
     return result;
+}
+
+namespace {
+
+constexpr double FULL_TURN = 6.283185307179586;
+// A gear mesh's teeth are centred at this fraction of each pitch from its x axis.
+constexpr double TOOTH_CENTRE = 0.75;
+
+// The angle of the direction about the frame's z axis, from its x axis towards its y axis.
+double angleInFrame(const mat34& frame, const dvec3& direction)
+{
+    return std::atan2(dot(direction, normalizedVec3d(frame.axis(1))), dot(direction, normalizedVec3d(frame.axis(0))));
+}
+
+// The axis about which angles measured in the frame grow (z, or -z in a mirrored frame).
+dvec3 angleAxis(const mat34& frame) { return normalizedVec3d(cross(frame.axis(0), frame.axis(1))); }
+
+} // namespace
+
+double meshingTurn(const mat34& firstFrame, int32_t firstTeeth, const mat34& newFrame, int32_t newTeeth,
+                   const dvec3& contact)
+{
+    const dvec3 fromFirst = contact - firstFrame.translation();
+    const dvec3 fromNew = contact - newFrame.translation();
+    // Turning the first gear about its angle axis moves its rim at the contact; the new
+    // gear's rim follows when the new gear turns about its own angle axis the other way (sense 1)
+    // or the same way (sense -1). The contact's offsets g from a tooth centre, in pitches, then
+    // keep g1 + sense g2 constant as the pair turns, and a tooth faces a gap when that is one half.
+    const dvec3 rimMotion = cross(angleAxis(firstFrame), fromFirst);
+    const double follow = dot(rimMotion, cross(angleAxis(newFrame), fromNew));
+    const double sense = follow < 0.0 ? 1.0 : -1.0;
+    const double pitches = angleInFrame(firstFrame, fromFirst) * double(firstTeeth) / FULL_TURN;
+    const double firstOffset = pitches - std::floor(pitches) - TOOTH_CENTRE;
+    const double newOffset = sense * (0.5 - firstOffset);
+    return angleInFrame(newFrame, fromNew) - FULL_TURN * (newOffset + TOOTH_CENTRE) / double(newTeeth);
 }
 
 } // namespace tav

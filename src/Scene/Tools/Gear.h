@@ -50,6 +50,11 @@ public:
     virtual void buildMesh();
     // Mirrors the three radii about 1 as one history step, and rebuilds the mesh.
     void flipProfile();
+    // The profile of a gear of newTeeth teeth meshing with the reference: its teeth as large as the
+    // reference's, so (the gear being drawn newTeeth / reference.teeth times as large) the radii's
+    // distances from 1 and the thickness shrink by the inverse ratio; the bevel angle as given.
+    // Rebuilds the mesh and answers true only when a value changed.
+    bool takeMeshingProfile(const Gear& reference, int32_t newTeeth, float bevelAngle);
 
     // The gear that new gears are placed to mesh with while Ctrl is held (Ctrl+Tab on a gear
     // chooses it); null when none is chosen or the chosen one is gone.
@@ -83,6 +88,13 @@ struct MeshingGear {
 // centre of the new gear.
 MeshingGear computeMeshingGear(const dvec3& centre, const dvec3& axis, double radius, int32_t teeth, double angle,
                                const dvec3& wantedCentre);
+// The turn (radians) about the new gear's z axis, applied before its frame, that sets its teeth
+// into the first gear's gaps at the contact point, and the first gear's teeth into its gaps. Both
+// frames are where the gear meshes are drawn (a gear's teeth are centred at three quarters of each
+// pitch from its x axis); the gears turn against each other at the contact, whichever way either
+// frame is handed.
+double meshingTurn(const mat34& firstFrame, int32_t firstTeeth, const mat34& newFrame, int32_t newTeeth,
+                   const dvec3& contact);
 
 // The six gear values from before an edit; merges with the next one for the same gear, so a drag
 // over several frames is one step. Each exchange rebuilds the gear.

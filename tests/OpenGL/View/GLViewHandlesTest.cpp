@@ -8,6 +8,7 @@
 #include "OpenGL/View/FrameFixtures.h"
 #include "OpenGL/View/GBufferWriter.h"
 #include "Scene/Elements/Curve/Spline.h"
+#include "Scene/Tools/SDFTool/SDFTool.h"
 #include "Support/TextureReadback.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,47 @@ TEST_F(GLViewHandlesTest, ASplinesControlPointsArePickedByTheirCodes)
     }
     const ViewPick grabbed = pickAtMiddleOf(handles.at(2 * BaseSpline::CONTROL_POINT_CODE_STEP));
     EXPECT_EQ(grabbed.handle, 2 * BaseSpline::CONTROL_POINT_CODE_STEP);
+    EXPECT_EQ(grabbed.objectItemsElement[0], id);
+}
+
+// A hovered Bezier SDF primitive draws a disc at each of its four curve points, numbered
+// (k + 1) << 8 as its control points, so that a pick grabs one.
+TEST_F(GLViewHandlesTest, ABezierSDFPrimitivesCurvePointsArePickedByTheirIds)
+{
+    view->resolutionScale = 0.3f;
+    rendering.ShowHandles = false;
+    SDFPrimitive primitive;
+    primitive.shape = SDFPrimitive::BEZIER_SHAPE;
+    primitive.dims = vec3(1, 1, 1);
+    primitive.bezier = {vec4(-0.6f, 0, 0, 0.2f), vec4(-0.2f, 0.3f, 0, 0.2f), vec4(0.2f, 0.3f, 0, 0.2f),
+                        vec4(0.6f, 0, 0, 0.2f)};
+    Tool* tool =
+        Scene::instance().root->addChild(new SDFTool(primitive, translationTransform(dvec3(0.1, 0, 0)), mat34(), Material()));
+    frameScene();
+    renderFrame(*view);
+    const int32_t id = Scene::instance().toolIndex(tool);
+    view->currentPick.tool = tool;
+    view->currentPick.objectItemsElement = {id, 0, 0, 0};
+    ActStruct::instance().current = ActStruct::instance().selected = ActionObjectMove;
+    renderFrame(*view);
+    const auto handles = handlePixels(id);
+    ASSERT_EQ(handles.size(), primitive.bezier.size());
+    for (size_t k = 0; k < primitive.bezier.size(); ++k) {
+        const int32_t code = int32_t(k + 1) << 8;
+        ASSERT_TRUE(handles.count(code)) << code;
+        const std::vector<size_t>& disc = handles.at(code);
+        double x = 0.0, y = 0.0;
+        for (size_t i : disc) {
+            x += double(i % VIEW_WIDTH) + 0.5;
+            y += double(i / VIEW_WIDTH) + 0.5;
+        }
+        const vec4& point = primitive.bezier[k];
+        const dvec3 at = view->project(tool->worldMatrix().translation() + dvec3(point.x, point.y, point.z));
+        EXPECT_NEAR(x / double(disc.size()), at.x, 1.0) << code;
+        EXPECT_NEAR(y / double(disc.size()), at.y, 1.0) << code;
+    }
+    const ViewPick grabbed = pickAtMiddleOf(handles.at(2 << 8));
+    EXPECT_EQ(grabbed.handle, 2 << 8);
     EXPECT_EQ(grabbed.objectItemsElement[0], id);
 }
 

@@ -6,13 +6,13 @@
 #include "OpenGL/View/SDFPrimitiveOverlay.h"
 
 #include "Math/Matrix4.h"
-#include "OpenGL/Device/FBO.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/Tools/SDFTool/SDFPrimitive.h"
 #include "Support/GLTest.h"
+#include "Support/ReadbackTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -69,34 +69,16 @@ protected:
 
     static OverlayImage draw(const SDFPrimitive& record, const mat34& world, const InstanceIds& ids)
     {
-        FBO fbo(FBO::dsDepth, SIZE, SIZE);
-        fbo.addTexture(Shared<Texture2D>(
-            new Texture2D(SIZE, SIZE, GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_NEAREST)));
-        fbo.addTexture(Shared<Texture2D>(
-            new Texture2D(SIZE, SIZE, GL_RGBA32I, GL_RGBA_INTEGER, GL_INT, GL_CLAMP_TO_EDGE, GL_NEAREST)));
-        EXPECT_TRUE(fbo.enable());
-        const GLenum buffers[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-        glDrawBuffers(2, buffers);
-        glViewport(0, 0, SIZE, SIZE);
-        const GLfloat noColour[4] = {0, 0, 0, 0};
-        const GLint noId[4] = {0, 0, 0, 0};
-        glClearBufferfv(GL_COLOR, 0, noColour);
-        glClearBufferiv(GL_COLOR, 1, noId);
-        glClearDepth(1.0);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        test::ReadbackTarget target(SIZE, {test::FLOAT4_TARGET, test::INT4_TARGET}, true);
+        EXPECT_TRUE(target.bind());
 
         drawSDFPrimitive(record, world, ids);
         OverlayImage image;
         image.program = Shader::CURRENT;
         useProgram(0);
 
-        image.colour.resize(size_t(SIZE * SIZE * 4));
-        image.ids.resize(size_t(SIZE * SIZE * 4));
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glReadPixels(0, 0, SIZE, SIZE, GL_RGBA, GL_FLOAT, image.colour.data());
-        glReadBuffer(GL_COLOR_ATTACHMENT1);
-        glReadPixels(0, 0, SIZE, SIZE, GL_RGBA_INTEGER, GL_INT, image.ids.data());
-        fbo.disable();
+        image.colour = target.floats(0);
+        image.ids = target.ints(1);
         return image;
     }
 

@@ -7,12 +7,15 @@
 
 #include "Communicate.h"
 #include "KeyboardState.h"
+#include "Math/Rotation.h"
 #include "Math/TransformFixtures.h"
 #include "OpenGL/View/ReleaseFixtures.h"
 #include "Scene/SceneEditFixtures.h"
 #include "OpenGL/View/ViewActionHandlers.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Elements/Curve/Curve.h"
+#include "Scene/Tools/Gear.h"
+#include "Scene/Tools/GearMeshingCheck.h"
 
 #include <QSignalSpy>
 
@@ -148,6 +151,63 @@ TEST_F(ViewInsertActionsTest, MultiplyKeepsThePressedObjectsTransform)
     }
     EXPECT_EQ(historyStepNames(), std::vector<std::string>{"Add Objects"});
     EXPECT_EQ(view->interacting, 0);
+}
+
+// ---- gear meshing ------------------------------------------------------------------------------
+
+Gear* newGear(int32_t teeth, const mat34& transform = mat34())
+{
+    return new Gear(teeth, 0.8f, 0.95f, 1.05f, 0.2f, 0.0f, transform, mat34(), Material());
+}
+
+// With Ctrl held, a gear from the Tool box inserted beside the chosen reference gear lands on the
+// reference's rim, as large as its tooth count asks, with its teeth in the reference's gaps; the
+// message shows both tooth counts. Without Ctrl it is placed at the pick as any tool.
+TEST_F(ViewInsertActionsTest, AGearInsertedWithCtrlMeshesWithTheReferenceGear)
+{
+    for (const bool ctrl : {true, false}) {
+        SCOPED_TRACE(ctrl ? "Ctrl held" : "Ctrl up");
+        SetUp();
+        Tool* target = meshTool();
+        drawnAt(target, AT_PRESSED);
+        giveToolBox(newGear(24));
+        moveMouse(AT_PRESSED);
+        const dvec3 wanted = view->pick(view->currentPick, PickObject, nullptr).position;
+        // The reference, turned, 1.5 large, its centre 3.3 radii from the pick in its own plane.
+        const double radius = 1.5, direction = 0.7;
+        const dvec3 along(std::cos(direction), std::sin(direction), 0.0);
+        const mat34 referenceFrame = toMat34(scaledMatrix(rotationZ(0.3), radius), wanted - along * (3.3 * radius));
+        Gear* reference = newGear(24, referenceFrame);
+        addToScene(reference);
+        Gear::meshingReference = reference;
+        keyboardState.keys[KeyControl].current = ctrl ? 1 : 0;
+        Communicate::instance().setMessage("");
+
+        pressAt(ActionInsert, AT_PRESSED);
+        ASSERT_TRUE(view->updatePickedObject(nullptr));
+        releaseAt(AT_PRESSED);
+        ASSERT_EQ(target->children.size(), 1u);
+        auto* placed = dynamic_cast<Gear*>(target->children[0]);
+        ASSERT_TRUE(placed);
+        const mat34 world = placed->worldMatrix();
+        if (!ctrl) {
+            EXPECT_EQ(placed->teeth, 24);
+            EXPECT_NEAR(length(world.translation() - wanted), 0.0, 1e-9) << "placed at the pick";
+            EXPECT_EQ(Communicate::instance().takeMessage(0.0f), "");
+        } else {
+            // 2.3 radii between the rim and the pick: 55 teeth, 55/24 times as large.
+            EXPECT_EQ(placed->teeth, 55);
+            const double newRadius = radius * 55.0 / 24.0;
+            EXPECT_NEAR(matrixUniformScale(world.linear()), newRadius, 1e-6);
+            const dvec3 centre = referenceFrame.translation() + along * (radius + newRadius);
+            EXPECT_NEAR(length(world.translation() - centre), 0.0, 1e-6);
+            EXPECT_NEAR(std::fabs(normalizedVec3d(world.axis(2)).z), 1.0, 1e-9) << "the axes are parallel";
+            EXPECT_EQ(meshingFault(*reference, reference->worldMatrix(), *placed, world), "");
+            EXPECT_EQ(Communicate::instance().takeMessage(0.0f), "Gear 24 : 55");
+        }
+        Gear::meshingReference = nullptr;
+        TearDown();
+    }
 }
 
 // ---- the draw picks ------------------------------------------------------------------------------

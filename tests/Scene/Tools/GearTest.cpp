@@ -7,7 +7,9 @@
 #include "OpenGL/Input/Gesture.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
+#include "Math/Rotation.h"
 #include "Scene/Tools/Gear.h"
+#include "Scene/Tools/GearMeshingCheck.h"
 #include "Support/ElementDoubles.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +206,71 @@ TEST(ComputeMeshingGearTest, PlacesTheNewGearOnTheFirstGearsRim)
         // The new centre lies r2 = size / 2 from the contact, towards the wanted centre.
         if (c.wanted != c.contact)
             EXPECT_NEAR(length(g.centre - g.contact), g.size / 2.0, 1e-9);
+    }
+}
+
+// The new gear takes the reference's tooth size: 24 to 48 teeth halves the radii's distances from 1
+// and the thickness; the same values again rebuild nothing.
+TEST_F(GearTest, AMeshingProfileKeepsTheReferencesToothSize)
+{
+    Gear* reference = addGear(24);
+    reference->angle = 5.0f;
+    Gear* placed = addGear(24);
+    ASSERT_TRUE(placed->takeMeshingProfile(*reference, 48, -5.0f));
+    EXPECT_EQ(placed->teeth, 48);
+    EXPECT_FLOAT_EQ(placed->innerRadius, 0.9f);
+    EXPECT_FLOAT_EQ(placed->middleRadius, 0.975f);
+    EXPECT_FLOAT_EQ(placed->outerRadius, 1.025f);
+    EXPECT_FLOAT_EQ(placed->height, 0.1f);
+    EXPECT_FLOAT_EQ(placed->angle, -5.0f);
+    EXPECT_EQ(meshVertices(*placed), vertexCountOfGear(48));
+    const Element* built = placed->element();
+    EXPECT_FALSE(placed->takeMeshingProfile(*reference, 48, -5.0f));
+    EXPECT_EQ(placed->element(), built) << "nothing changed, nothing rebuilt";
+}
+
+// Two gears in one plane, the new one on the reference's rim (its frame turned by meshingTurn
+// before it is placed), have their teeth in each other's gaps, however either frame is turned,
+// flipped or mirrored; half a pitch more puts tooth on tooth.
+TEST_F(GearTest, TheMeshingTurnSetsTheTeethIntoTheGaps)
+{
+    const dmat3 mirrorY{{1, 0, 0, 0, -1, 0, 0, 0, 1}};
+    const dmat3 tilted = rotationFromAngles(0.4, -0.3, 0.2);
+    struct Case {
+        const char* name;
+        dmat3 first;
+        double firstRadius;
+        int32_t firstTeeth, newTeeth;
+        double direction; // of the contact, in the first gear's plane
+        dmat3 newTurn;    // before the first gear's rotation
+    };
+    const Case cases[] = {
+        {"a spur pair", dmat3(), 1.0, 24, 48, 0.0, dmat3()},
+        {"turned frames", rotationZ(0.37), 1.5, 24, 36, 1.1, rotationZ(-1.1)},
+        {"a smaller new gear", rotationZ(2.0), 1.0, 30, 10, -1.6, rotationZ(0.3)},
+        {"the new gear upside down", dmat3(), 1.0, 24, 40, 0.7, dmat3Multiply(rotationZ(0.5), rotationX(M_PI))},
+        {"a mirrored reference", mirrorY, 1.0, 24, 30, 2.5, rotationZ(0.2)},
+        {"a tilted plane", tilted, 0.8, 20, 28, -2.9, rotationZ(0.8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gear* first = addGear(c.firstTeeth);
+        Gear* placed = addGear(24);
+        placed->takeMeshingProfile(*first, c.newTeeth, 0.0f);
+        const dvec3 centre(0.5, -1.0, 2.0);
+        const mat34 firstFrame = toMat34(scaledMatrix(c.first, c.firstRadius), centre);
+        const dvec3 along = transformVector(c.first, dvec3(std::cos(c.direction), std::sin(c.direction), 0.0));
+        const double newRadius = c.firstRadius * c.newTeeth / c.firstTeeth;
+        const dvec3 contact = centre + along * c.firstRadius;
+        const mat34 newFrame =
+            toMat34(scaledMatrix(dmat3Multiply(c.newTurn, c.first), newRadius), contact + along * newRadius);
+        const double turn = meshingTurn(firstFrame, c.firstTeeth, newFrame, c.newTeeth, contact);
+        EXPECT_EQ(meshingFault(*first, firstFrame, *placed, composeTransforms(toMat34(rotationZ(turn)), newFrame)), "");
+        const double halfPitch = M_PI / c.newTeeth;
+        EXPECT_NE(meshingFault(*first, firstFrame, *placed,
+                               composeTransforms(toMat34(rotationZ(turn + halfPitch)), newFrame)),
+                  "")
+            << "the check tells tooth on tooth";
     }
 }
 

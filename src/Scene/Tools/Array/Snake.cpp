@@ -3,9 +3,12 @@
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneStream.h"
 #include "OpenGL/Device/Texture2D.h"
+#include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
+#include "OpenGL/Shaders/ShaderCodeKey.h"
 #include "Scene/Base/MaterialPass.h"
 #include "Scene/Elements/Curve/Curve.h"
+#include "Scene/Elements/ElementPassUniforms.h"
 #include "Scene/Tools/Array/Array.h"
 #include "Scene/ToolTree/ToolRecord.h"
 
@@ -97,11 +100,31 @@ void Snake::read(FileInput& in, int32_t payloadSize)
 }
 
 // ---- drawing: the item's element, drawn instanced by its snake program, which bends every instance
-// along the axis from the bone texture (SnakeUtils.h, SnakeCode.h)
+// along the axis from the bone texture (SnakeUtils.h, SnakeCode.h), or by the snake's object shader,
+// whose skinning variant gives the user's code the same bone fetch and skin step
+
+bool Snake::hasObjectShader() const
+{
+    if (!objectShaderActive || !item || !item->element())
+        return false;
+    // Meshes and the swept surfaces (kinds 7 to 9): the geometry the object shader's programs read.
+    const Element& drawn = *item->element();
+    const int kind = drawn.Type();
+    return drawn.isMesh() || (kind >= 7 && kind <= 9);
+}
 
 Shader* Snake::selectShader(Element* carried, const TRenderState& pass)
 {
-    // The object shader has no bending variant: the element's snake program draws.
+    // Set first, so that hasObjectShader can answer for this frame.
+    objectShaderActive = true;
+    if (hasObjectShader() && carried) {
+        const Rendering& rendering = Rendering::instance();
+        // The plain tool's key with the skinning byte set.
+        const ShaderCodeKey key(carried->Type(), true, true, false, rendering.RenderStyle,
+                                rendering.RenderStylePBRorCOLOR() ? rtOPAQUE : rtSIMPLE, carried->getDataType());
+        if (objectShader.use(key))
+            return objectShader.programs[rendering.RenderStyle].object;
+    }
     objectShaderActive = false;
     return carried ? carried->passShader(passForMaterial(pass, material)) : nullptr;
 }
@@ -114,17 +137,27 @@ bool Snake::bindShaderInputs(Element* carried, const TRenderState& widenedPass)
     Texture2D* bones = curve->updateFrameTexture() ? curve->frameTexture.get() : nullptr;
     if (bones)
         carried->glObjects.add(bones);
-    if (!carried->beginRender(widenedPass, false)) {
+    const bool withObjectShader = hasObjectShader();
+    if (!carried->beginRender(widenedPass, withObjectShader)) {
         carried->glObjects.clear();
         return false;
     }
     const SnakeInstances layout = deriveInstances();
+    const int unit = bones ? bones->bindUnit() : -1;
     Shader::setUniform("BonesMax", layout.lastBone);
     Shader::setUniform("Closed", layout.closed ? 1 : 0);
     if (bones)
-        Shader::setUniform("BonesMatrices", bones->bindUnit());
+        Shader::setUniform("BonesMatrices", unit);
     Shader::setUniform("InstancesMul", layout.multiplier);
     Shader::setUniform("Detail", layout.detail);
+    if (withObjectShader) {
+        // The object shader's skinning variant names them with the i prefix.
+        Shader::setUniform("iBonesMax", layout.lastBone);
+        Shader::setUniform("iClosed", layout.closed ? 1 : 0);
+        if (bones)
+            Shader::setUniform("iBonesMatrices", unit);
+        Shader::setUniform("iInstancesMul", layout.multiplier);
+    }
     return true;
 }
 
@@ -141,8 +174,21 @@ void Snake::render(Element* carried, const TRenderState& pass, const mat34& A, c
     const bool alternates = !mat34Equal(alternateMatrix, mat34());
     InstanceIds axisIds = ids;
     axisIds[3] = curve->id;
+    const int drawn = deriveInstances().drawn;
+    if (hasObjectShader()) {
+        mat34 first = carried->normalizationMatrix(1.0f);
+        first *= item->localMatrix();
+        const mat34 second = alternates ? composeTransforms(first, alternateMatrix) : first;
+        const mat34f items[2] = {toMat34f(first), toMat34f(second)};
+        Shader::setUniformMatrix4x3("iItemMatrix", items[0].m, 2);
+        const mat3 normals[2] = {toMat3(unitNormalMatrix(first.linear())), toMat3(unitNormalMatrix(second.linear()))};
+        Shader::setUniformMatrix3("iItemNormalMatrix", normals[0].m, 2);
+        carried->renderInstanced(widened, bones, axisIds, material, 0, float(localTime()), drawn);
+        carried->endRender(widened, true);
+        return;
+    }
     carried->renderItems(widened, bones, item->localMatrix(), alternates, alternates ? alternateMatrix : mat34(),
-                         axisIds, material, 0, float(localTime()), deriveInstances().drawn);
+                         axisIds, material, 0, float(localTime()), drawn);
     carried->endRender(widened, false);
 }
 

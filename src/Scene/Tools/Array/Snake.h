@@ -28,14 +28,19 @@ public:
     // The base entries, the item not evaluated; nothing at all on an axis without segments.
     void update(std::vector<Tool*>& tools, std::vector<mat34>& matrices, std::vector<int32_t>& parentIndices,
                 std::vector<int32_t>& extras, bool recurse, mat34& W, int32_t parentIndex, int32_t extra) override;
-    // The item's element draws with its own snake program.
+    // The item's mesh-like element draws through the snake's own object shader while that is in
+    // use (accepted for the frame by selectShader).
+    bool hasObjectShader() const override;
+    // The snake's object shader built as its skinning variant when it applies, else the item's
+    // element's own snake program.
     Shader* selectShader(Element* carried, const TRenderState& pass) override;
     // The bone texture joins the element's pass objects; after the element's beginRender the
-    // program gets the instance layout and the bones' unit.
+    // program gets the instance layout and the bones' unit (under the object shader's names too).
     bool bindShaderInputs(Element* carried, const TRenderState& widenedPass) override;
     // Every instance in one instanced draw: the bones placed by the axis's normalisation and the
     // world matrix A·B, the item by its local matrix (and the alternate matrix on odd instances),
-    // the axis's element id with the ids.
+    // the axis's element id with the ids. Through the object shader the draw is its instanced
+    // pass with the bones as world matrix and the two item matrices for the user's skinning.
     void render(Element* carried, const TRenderState& pass, const mat34& A, const mat34& B,
                 const InstanceIds& ids) override;
     // The bone texture when the axis changed, then the element's rebuild when due.

@@ -64,6 +64,9 @@ Shader* Bone::selectShader(Element*, const TRenderState& pass)
         return Rendering::instance().RenderFast ? programs.ShaderRevolutionRenderFast
                                                 : programs.ShaderRevolutionRender;
     case rtSHADOW: return programs.ShaderRevolutionRenderDepthOnly;
+    // Added and emissive materials go to the colour-only overlay, which has no revolution program:
+    // the bone is left out of that pass.
+    case rtOVERLAY: return nullptr;
     default: TAV_ASSERT(false && "no bone shader"); return nullptr;
     }
 }

@@ -22,8 +22,9 @@ public:
     bool isGroup() const override;
     bool isPlainGroup() const override;
     // The revolution programs by pass kind: with materials for the opaque and transparent passes,
-    // fast (with RenderFast) or plain for the simple pass, depth only for shadows; no other pass
-    // draws bones.
+    // fast (with RenderFast) or plain for the simple pass, depth only for shadows; none for the
+    // overlay of added and emissive materials, which leaves the bone out. Another pass is a
+    // programming error.
     Shader* selectShader(Element* carried, const TRenderState& pass) override;
     // The segment between A (the parent joint, or the bone itself) and B (the bone's display
     // matrix); nothing for the top of a chain.

@@ -133,6 +133,7 @@ public:
     Box boundingBox(bool wholeGroup = false) override;
 
     // ---- drawing (RigidBodyRender.cpp) -------------------------------------------------------
+    // None for the overlay of added and emissive materials, which leaves the body out.
     Shader* selectShader(Element* carried, const TRenderState& pass) override;
     void render(Element* carried, const TRenderState& pass, const mat34& A, const mat34& B,
                 const InstanceIds& ids) override;

@@ -43,6 +43,10 @@ Shader* programForPass(const ShapePrograms& family, int passKind)
 
 Shader* RigidBody::selectShader(Element*, const TRenderState& pass)
 {
+    // Added and emissive materials go to the colour-only overlay, which has no shape program: the
+    // body is left out of that pass.
+    if (pass.kind == rtOVERLAY)
+        return nullptr;
     if (isRoundedBox())
         return BoxRounded::instance().enableShader();
     const ShaderManager& programs = ShaderManager::instance();

@@ -161,12 +161,15 @@ bool SDFTool::setControlPointValue(int index, double factor)
     return true;
 }
 
-bool SDFTool::drawControlPoints(const mat34& world, const InstanceIds& pick)
+void SDFTool::drawControlPoints(const mat34& world, const ControlPointDraw& draw)
 {
     if (primitive.shape != SDFPrimitive::BEZIER_SHAPE)
-        return false;
-    Shader* s = ShaderManager::instance().ShaderPoint;
+        return;
+    const InstanceIds& pick = draw.ids;
+    // The handle program, as for spline points: the spheres carry ids into the hint overlay.
+    Shader* s = ShaderManager::instance().ShaderRevolutionHandle;
     TAV_ASSERT(s->enable());
+    Shader::setUniform("iColor", vec4(1.0f));
     const Material material;
     for (int k = 0; k < CONTROL_POINT_COUNT; ++k) {
         const vec4& point = primitive.bezier[size_t(k)];
@@ -174,9 +177,8 @@ bool SDFTool::drawControlPoints(const mat34& world, const InstanceIds& pick)
         at.setTranslation(dvec3(point.x, point.y, point.z));
         at *= world;
         const InstanceIds ids{pick[0], pick[1], pick[2], (k + 1) << 8};
-        drawSphere(TRenderState(rtSIMPLE), at, point.w * primitive.dims.x * 0.5f, ids, material, 0);
+        drawSphere(TRenderState(-1, true), at, point.w * primitive.dims.x * 0.5f, ids, material, 0);
     }
-    return true;
 }
 
 namespace {

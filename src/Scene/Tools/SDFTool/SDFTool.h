@@ -67,7 +67,7 @@ public:
     bool setControlPointValue(int index, double factor) override;
     // A sphere of the point's radius at each curve point under the world matrix, with the pick
     // values given and the point's id.
-    bool drawControlPoints(const mat34& world, const InstanceIds& pick);
+    void drawControlPoints(const mat34& world, const ControlPointDraw& draw) override;
 
     // A group root answers one mesh of its group, a member nothing; with defer and children the
     // base bake runs instead.

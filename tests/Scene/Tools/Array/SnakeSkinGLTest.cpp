@@ -1,9 +1,13 @@
 // The snake's skinning through the shipped GLSL includes agrees with the CPU function that bake and
 // explode use: a vertex program built from the includes bends item points along real bone
 // textures, and transform feedback reads the bent points back; the snake then draws its item's
-// element with the element's snake program, every instance where the CPU bending puts it.
+// element with the element's snake program, and with its object shader's skinning variant under
+// user code that bends with the variant's bone fetch and skin step, every instance where the CPU
+// bending puts it.
 
 #include "OpenGL/Device/Texture2D.h"
+#include "OpenGL/Passes/ObjectShader.h"
+#include "OpenGL/Passes/Rendering.h"
 #include "Scene/Elements/ElementDrawFixtures.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/Tools/Array/Snake.h"
@@ -148,12 +152,32 @@ TEST_F(SnakeSkinTest, TheProgramBendsAsTheCPUDoes)
 class SnakeDrawTest : public ElementDrawTest {
 protected:
     SnakeDrawTest() : ElementDrawTest("snake-") {}
+
+    // Three instances of a small cube along a straight axis, drawn by the snake's element program
+    // or, with local code, by the snake's object shader: each lands where the CPU bends it, the
+    // gaps between them stay empty.
+    void expectInstancesWhereTheCPUBendsThem(const char* localCode, const char* name);
 };
 
 // The pixel column of x on the fixture's camera (0.8 of the view per unit).
 int column(float x) { return int((0.8f * x + 1.0f) * 0.5f * float(GBuffer::SIZE)); }
 
-TEST_F(SnakeDrawTest, EveryInstanceLandsWhereTheCPUBendsIt)
+// What an object shader's local code writes to bend the item as the snake program does, on an
+// open axis without detail.
+const char* const SKINNING_LOCAL_CODE = "BonesTextureWidth = textureSize(iBonesMatrices, 0).x;\n"
+                                        "vec3 p = iItemMatrix[gl_InstanceID & 1] * vec4(iPosition, 1.0);\n"
+                                        "p.z = (p.z + 0.5 + float(gl_InstanceID)) * iInstancesMul;\n"
+                                        "int k = int(floor(p.z));\n"
+                                        "int k0 = clamp(k, 0, iBonesMax);\n"
+                                        "int k1 = clamp(k + 1, 0, iBonesMax);\n"
+                                        "float u = p.z - float(k0);\n"
+                                        "vec3 q = skin(p, u, loadBoneMatrix(k0));\n"
+                                        "if (k1 != k0)\n"
+                                        "    q = mix(q, skin(p, u - 1.0, loadBoneMatrix(k1)), u);\n"
+                                        "lPosition = q;\n"
+                                        "lNormal = iNormal;\n";
+
+void SnakeDrawTest::expectInstancesWhereTheCPUBendsThem(const char* localCode, const char* name)
 {
     const int toolsAtStart = Tool::COUNT;
     {
@@ -166,15 +190,28 @@ TEST_F(SnakeDrawTest, EveryInstanceLandsWhereTheCPUBendsIt)
         auto* snake = new Snake(Shared<Element>(new Curve(points, false, 0)), item, itemPivot, 1, 1, mat34(), mat34(),
                                 mat34(), Material::DEFAULT_WORDS);
         root.addChild(snake);
+        if (localCode) {
+            for (int i = 0; i < ObjectShader::SECTION_COUNT; ++i)
+                snake->objectShader.sections[size_t(i)] = objectShaderDefaultCode[size_t(i)];
+            snake->objectShader.sections[1] = localCode;
+            snake->objectShader.enabled = true;
+        }
 
         GBuffer target;
         const TRenderState pass(rtSIMPLE);
         Element* drawn = cubeMesh.object;
         Shader* program = snake->selectShader(drawn, pass);
         ASSERT_TRUE(program && program->enable());
+        if (localCode) {
+            EXPECT_TRUE(snake->hasObjectShader());
+            EXPECT_EQ(program, snake->objectShader.programs[Rendering::instance().RenderStyle].object);
+            EXPECT_NE(program->text.find("#define SKIN_SNAKE"), std::string::npos) << "the skinning variant";
+        } else {
+            EXPECT_FALSE(snake->hasObjectShader());
+        }
         snake->buildElement(drawn);
         snake->render(drawn, pass, mat34(), mat34(), {7, 1, 2, -1});
-        save(target.normals(), "instances");
+        save(target.normals(), name);
 
         const SnakeSkin skin = snake->skinFor(drawn->normalizationMatrix(1.0f));
         ASSERT_EQ(skin.instances.drawn, 3);
@@ -193,6 +230,22 @@ TEST_F(SnakeDrawTest, EveryInstanceLandsWhereTheCPUBendsIt)
         EXPECT_EQ(target.ints(0, GBuffer::SIZE / 2, GBuffer::SIZE / 2 + 8)[0], -1);
     }
     EXPECT_EQ(Tool::COUNT, toolsAtStart);
+}
+
+TEST_F(SnakeDrawTest, EveryInstanceLandsWhereTheCPUBendsIt)
+{
+    expectInstancesWhereTheCPUBendsThem(nullptr, "instances");
+}
+
+TEST_F(SnakeDrawTest, ItsObjectShadersSkinningVariantBendsAsTheSnakeProgramDoes)
+{
+    const bool savedSwitch = ObjectShadersActive;
+    const int savedStyle = Rendering::instance().RenderStyle;
+    ObjectShadersActive = true;
+    Rendering::instance().RenderStyle = Rendering::MATCAP;
+    expectInstancesWhereTheCPUBendsThem(SKINNING_LOCAL_CODE, "object-shader-instances");
+    ObjectShadersActive = savedSwitch;
+    Rendering::instance().RenderStyle = savedStyle;
 }
 
 } // namespace

@@ -10,10 +10,12 @@
 #include "Scene/Elements/ElementDrawFixtures.h"
 #include "Scene/History/RecordingPause.h"
 #include "Scene/ToolTree/Root.h"
+#include "Scene/Tools/Tools.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace tav::test {
@@ -120,6 +122,28 @@ TEST_F(BoneRenderTest, TheProgramsFollowThePassKind)
         EXPECT_TRUE(program->enable());
     }
     rendering.RenderFast = false;
+}
+
+// Added and emissive materials sort a bone into the overlay maps, whose pass has no revolution
+// program: the bone enters its map without one, which leaves it out of that pass.
+TEST_F(BoneRenderTest, AnAddedOrEmissiveBoneIsLeftOutOfTheOverlayPass)
+{
+    Rendering::instance().RenderStyle = Rendering::PBR;
+    const std::pair<uint32_t, int> cases[] = {{Material::FlagAdd, InstanceLists::Added},
+                                              {Material::FlagEmissive, InstanceLists::Emissive}};
+    for (const auto& [flag, map] : cases) {
+        SCOPED_TRACE(flag);
+        Tool* bone = root.addChild(new Bone(mat34(), mat34(), Material()));
+        bone->material.flags |= flag;
+        InstanceLists lists;
+        lists.appendTool(&root, false);
+        lists.rebuild(true, true, true, nullptr);
+        EXPECT_EQ(lists.maps[size_t(map)].size(), 1u);
+        EXPECT_EQ(lists.maps[size_t(map)].count(nullptr), 1u);
+        EXPECT_EQ(bone->selectShader(nullptr, TRenderState(rtOVERLAY)), nullptr);
+        root.removeChild(bone);
+        delete bone;
+    }
 }
 
 TEST(BoneRenderDeathTest, APassWithoutABoneProgramStops)

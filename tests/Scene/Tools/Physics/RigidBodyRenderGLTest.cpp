@@ -9,6 +9,8 @@
 #include "Scene/Elements/ElementDrawFixtures.h"
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/History/RecordingPause.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/Tools/Tools.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,35 @@ TEST_F(RigidBodyRenderTest, TheShadowPassProgramsLink)
         EXPECT_TRUE(program->enable()) << shape;
         EXPECT_NE(program->ID, 0u) << shape;
     }
+}
+
+// Added and emissive materials sort a body into the overlay maps, whose pass has no shape program:
+// every shape, the rounded box with its object shader too, enters its map without one, which
+// leaves it out of that pass.
+TEST_F(RigidBodyRenderTest, AnAddedOrEmissiveBodyIsLeftOutOfTheOverlayPass)
+{
+    Rendering::instance().RenderStyle = Rendering::PBR;
+    const struct {
+        int32_t shape;
+        float radius;
+    } shapes[] = {{ShapeBox, 0.0f}, {ShapeBox, 0.1f}, {ShapeSphere, 0.0f}, {ShapeCone, 0.0f}};
+    const std::pair<uint32_t, int> flags[] = {{Material::FlagAdd, InstanceLists::Added},
+                                              {Material::FlagEmissive, InstanceLists::Emissive}};
+    for (const auto& c : shapes)
+        for (const auto& [flag, map] : flags) {
+            SCOPED_TRACE(testing::Message() << "shape " << c.shape << ", radius " << c.radius << ", flag " << flag);
+            Root root;
+            auto* body = new RigidBody(c.shape, false, 1.0f, Shared<Element>(), mat34(), mat34(), Material());
+            body->radius = c.radius;
+            body->material.flags |= flag;
+            root.addChild(body);
+            ASSERT_EQ(body->isRoundedBox(), c.radius > 0.0f);
+            InstanceLists lists;
+            lists.appendTool(&root, false);
+            lists.rebuild(true, true, true, nullptr);
+            EXPECT_EQ(lists.maps[size_t(map)].size(), 1u);
+            EXPECT_EQ(lists.maps[size_t(map)].count(nullptr), 1u);
+        }
 }
 
 TEST(RigidBodyRenderDeathTest, APassWithoutARigidBodyProgramStops)

@@ -4,10 +4,10 @@
 // iterations draws its point of closest approach. The overlay program draws the bare shape
 // translucent, with its ids.
 
-#include "OpenGL/Device/FBO.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "SDFProgramReference.h"
 #include "Support/GLTest.h"
+#include "Support/ReadbackTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -87,24 +87,8 @@ protected:
     // Draws the group box (centre, full extent) with the group program and reads the targets back.
     DrawnImage draw(Shader* program, const SDFGroupReference& g, Vec3f centre, Vec3f extent, int iterations = 100)
     {
-        FBO fbo(FBO::dsDepth, SIZE, SIZE);
-        fbo.addTexture(Shared<Texture2D>(new Texture2D(SIZE, SIZE, GL_RGBA32I, GL_RGBA_INTEGER, GL_INT,
-                                                       GL_CLAMP_TO_EDGE, GL_NEAREST)));
-        fbo.addTexture(Shared<Texture2D>(new Texture2D(SIZE, SIZE, GL_RGBA32I, GL_RGBA_INTEGER, GL_INT,
-                                                       GL_CLAMP_TO_EDGE, GL_NEAREST)));
-        fbo.addTexture(Shared<Texture2D>(
-            new Texture2D(SIZE, SIZE, GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_NEAREST)));
-        EXPECT_TRUE(fbo.enable());
-        const GLenum buffers[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
-        glDrawBuffers(3, buffers);
-        glViewport(0, 0, SIZE, SIZE);
-        const GLint noId[4] = {0, 0, 0, 0};
-        const GLfloat noNormal[4] = {0, 0, 0, 0};
-        glClearBufferiv(GL_COLOR, 0, noId);
-        glClearBufferiv(GL_COLOR, 1, noId);
-        glClearBufferfv(GL_COLOR, 2, noNormal);
-        glClearDepth(1.0);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        test::ReadbackTarget target(SIZE, {test::INT4_TARGET, test::INT4_TARGET, test::FLOAT4_TARGET}, true);
+        EXPECT_TRUE(target.bind());
         OpenGLManager::instance().enable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
 
@@ -162,15 +146,9 @@ protected:
         useProgram(0);
 
         DrawnImage image;
-        image.ids.resize(size_t(SIZE * SIZE * 4));
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glReadPixels(0, 0, SIZE, SIZE, GL_RGBA_INTEGER, GL_INT, image.ids.data());
-        image.normal.resize(size_t(SIZE * SIZE * 4));
-        glReadBuffer(GL_COLOR_ATTACHMENT2);
-        glReadPixels(0, 0, SIZE, SIZE, GL_RGBA, GL_FLOAT, image.normal.data());
-        image.depth.resize(size_t(SIZE * SIZE));
-        glReadPixels(0, 0, SIZE, SIZE, GL_DEPTH_COMPONENT, GL_FLOAT, image.depth.data());
-        fbo.disable();
+        image.ids = target.ints(0);
+        image.normal = target.floats(2);
+        image.depth = target.depths();
         return image;
     }
 };

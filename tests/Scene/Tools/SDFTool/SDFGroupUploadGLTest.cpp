@@ -4,10 +4,10 @@
 
 #include "Scene/Tools/SDFTool/SDFToolFixtures.h"
 
-#include "OpenGL/Device/FBO.h"
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "Support/GLContext.h"
+#include "Support/ReadbackTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -60,11 +60,8 @@ TEST_F(SDFGroupUploadGLTest, ARootAndAMemberSampleAsTheirUnion)
     constexpr int size = 12;
     constexpr float voxel = 0.15f, slice = 3.0f;
     const vec3 offset(-0.9f, -0.85f, -0.4f);
-    FBO fbo(FBO::dsNone, size, size);
-    fbo.addTexture(Shared<Texture2D>(
-        new Texture2D(size, size, GL_R32F, GL_RED, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_NEAREST)));
-    ASSERT_TRUE(fbo.enable());
-    glViewport(0, 0, size, size);
+    ReadbackTarget target(size, {FLOAT1_TARGET});
+    ASSERT_TRUE(target.bind());
     OpenGLManager::instance().disable(GL_DEPTH_TEST);
     Shader* program = ShaderManager::instance().ShaderSDF_Voxel_Uniforms;
     ASSERT_TRUE(program->enable());
@@ -72,16 +69,9 @@ TEST_F(SDFGroupUploadGLTest, ARootAndAMemberSampleAsTheirUnion)
     Shader::setUniform("SDF_slice", slice);
     Shader::setUniform("iVoxelSize", voxel);
     Shader::setUniform("iOffset", offset);
-    GLuint vertexArray = 0;
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glBindVertexArray(0);
-    glDeleteVertexArrays(1, &vertexArray);
+    drawFullScreenStrip();
     useProgram(0);
-    std::vector<float> values(size_t(size * size));
-    glReadPixels(0, 0, size, size, GL_RED, GL_FLOAT, values.data());
-    fbo.disable();
+    const std::vector<float> values = target.floats(0);
 
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {

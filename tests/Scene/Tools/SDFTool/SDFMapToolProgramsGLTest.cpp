@@ -2,13 +2,13 @@
 // map function builds in the drawing styles, and the voxel include samples the user's field scaled
 // and cut to the tool's box.
 
-#include "OpenGL/Device/FBO.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Base/TRenderState.h"
 #include "Scene/Tools/SDFTool/SDFMapTool.h"
 #include "Support/GLTest.h"
+#include "Support/ReadbackTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -70,11 +70,8 @@ TEST_F(SDFMapToolProgramsGLTest, TheVoxelIncludeSamplesTheScaledFieldCutToTheBox
 
     constexpr int size = 8;
     constexpr float voxel = 0.2f, slice = 2.0f, offsetX = -0.8f, offsetY = -0.75f, offsetZ = -0.5f;
-    FBO fbo(FBO::dsNone, size, size);
-    fbo.addTexture(Shared<Texture2D>(
-        new Texture2D(size, size, GL_R32F, GL_RED, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_NEAREST)));
-    ASSERT_TRUE(fbo.enable());
-    glViewport(0, 0, size, size);
+    test::ReadbackTarget target(size, {test::FLOAT1_TARGET});
+    ASSERT_TRUE(target.bind());
     OpenGLManager::instance().disable(GL_DEPTH_TEST);
     ASSERT_TRUE(program.enable());
     Shader::setUniform("SDF_slice", slice);
@@ -83,16 +80,9 @@ TEST_F(SDFMapToolProgramsGLTest, TheVoxelIncludeSamplesTheScaledFieldCutToTheBox
     Shader::setUniform("iScale", 2.0f);
     Shader::setUniform("iOBB_center", vec3(0.1f, 0.0f, 0.0f));
     Shader::setUniform("iOBB_half_size", vec3(1.2f, 1.2f, 1.2f));
-    GLuint vertexArray = 0;
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glBindVertexArray(0);
-    glDeleteVertexArrays(1, &vertexArray);
+    test::drawFullScreenStrip();
     useProgram(0);
-    std::vector<float> values(size_t(size * size));
-    glReadPixels(0, 0, size, size, GL_RED, GL_FLOAT, values.data());
-    fbo.disable();
+    const std::vector<float> values = target.floats(0);
 
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
