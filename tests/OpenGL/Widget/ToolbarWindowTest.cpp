@@ -83,6 +83,7 @@ protected:
         closePopupRequest = false;
         recentFiles = savedRecentFiles;
         UI::instance().updateRecentFiles();
+        UI::instance().CreateTab->setChecked(true, false);
     }
 
     GLWidget* viewport() { return window.viewport(); }
@@ -426,8 +427,8 @@ TEST_F(ToolbarWindowTest, TheDisabledUndoIsDimmedUnderItsVeil)
     const QImage frame = viewport()->grabFramebuffer();
     const float toGrab = 1.0f / viewport()->effectiveUIScale();
     int dimmed = 0;
-    for (float y = min.y + 1; y < max.y - 1; y += 1)
-        for (float x = min.x + 1; x < max.x - 1; x += 1) {
+    for (float y = min.y + 0.5f; y < max.y; y += 1)
+        for (float x = min.x + 0.5f; x < max.x; x += 1) {
             const QColor c = frame.pixelColor(int(x * toGrab), int(y * toGrab));
             dimmed += std::abs(c.red() - 0x33) <= 3 && std::abs(c.green() - 0x33) <= 3 && std::abs(c.blue() - 0x33) <= 3;
         }
@@ -517,7 +518,6 @@ TEST_F(ToolbarWindowTest, TheRenderTabsLimitFpsSwitchesTheCapOff)
     waitForFrames(viewport(), 1);
     EXPECT_FALSE(CAP_FPS);
     EXPECT_FALSE(viewport()->redrawTimerForFrames().isActive());
-    ui().CreateTab->setChecked(true, false);
     viewport()->setCAP_FPS(savedCap);
 }
 
