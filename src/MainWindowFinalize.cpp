@@ -83,6 +83,9 @@ void recordAgain()
 void MainWindow::resetScene()
 {
     tav::gSceneFilePath.clear();
+    // The object window and its editors must not reach the tools about to go.
+    if (glWidget)
+        glWidget->closeObjectWindow();
     tav::History::instance().clear();
     tav::Rendering& rendering = tav::Rendering::instance();
     for (int g = 0; g < tav::Rendering::GROUPS; ++g)

@@ -8,6 +8,7 @@
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/FrameCap.h"
+#include "OpenGL/Widget/ObjectWindow.h"
 #include "Scene/Base/BrushProperties.h"
 #include "Scene/Base/Sound.h"
 #include "Scene/History/SceneHistory.h"
@@ -184,7 +185,15 @@ void GLWidget::openMenu(void* tool, bool asObject)
     tav::gObjectMenuAsObject = asObject;
     tav::gObjectMenuTarget = static_cast<tav::Tool*>(tool);
     tav::gObjectEditorOpen = true;
-    menuPending = 1;
+    objectMenuRequested = true;
+}
+
+void GLWidget::closeObjectWindow()
+{
+    objectMenuRequested = false;
+    objectShaderEditorOpen = false;
+    sdfMapShaderEditorOpen = false;
+    tav::forgetObjectWindowTarget();
 }
 
 void GLWidget::ChangeMaterialObjects(tav::Material m, int mask)

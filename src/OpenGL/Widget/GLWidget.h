@@ -126,7 +126,13 @@ public:
     // Draw the GUI and the tool-box overlays.
     uint8_t showUI = 1;
     // The object menu opens in the GUI's next frame.
-    uint8_t menuPending = 0;
+    bool objectMenuRequested = false;
+    // The object window's target has its "Object Shader" or "SDF Map Shader" editor open.
+    bool objectShaderEditorOpen = false;
+    bool sdfMapShaderEditorOpen = false;
+    // The scene that held the object window's target is gone: the window and both editors close and
+    // the target is forgotten, so that no deferred action reaches a deleted tool.
+    void closeObjectWindow();
     QString typedText;
     // The GUI draws the keys overlay (KeysOverlay.h).
     uint8_t showKeys = 0;
