@@ -1,7 +1,7 @@
 // The in-view GUI's frame: the GUI framebuffer cleared, the pointer, the GUI frame's input state and
 // the modifier keys fed in, the frame-wide styles, the keys overlay, the toolbar's action window
-// with its sculpt and assemble columns, and the keys released again so that each press lasts one
-// GUI frame.
+// with its sculpt and assemble columns, the tools window with the Create and Render pages, and the
+// keys released again so that each press lasts one GUI frame.
 
 #include "Assert.h"
 #include "KeyboardState.h"
@@ -12,6 +12,7 @@
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/VRMatrices.h"
 #include "OpenGL/View/VRStruct.h"
+#include "OpenGL/Widget/CollapsingSection.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/GuiTextInput.h"
@@ -23,11 +24,11 @@
 #include "OpenGL/Widget/ShaderLayerEditor.h"
 #include "OpenGL/Widget/SoundManager.h"
 #include "OpenGL/Widget/StartWindow.h"
-#include "OpenGL/Widget/RenderTabPage.h"
 #include "OpenGL/Widget/ToolbarWindows.h"
 #include "Scene/History/SceneHistory.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,10 @@ constexpr float TOOLBAR_COLUMN_WIDTH = 36.0f;
 constexpr float ASSEMBLE_COLUMN_X = 40.0f;
 constexpr float TOOLS_WINDOW_WIDTH = 180.0f;
 const ImVec2 TOOLBAR_ITEM_SPACING(4.0f, 4.0f);
+// The Render tab's frame-rate field.
+constexpr float FRAME_RATE_DRAG_SPEED = 1.0f;
+constexpr float FRAME_RATE_MIN = 1.0f;
+constexpr float FRAME_RATE_MAX = 1000.0f;
 
 // The style the toolbar windows are drawn in: transparent buttons and square tabs, the windows'
 // and headers' colours. Pushed after the GUI frame opens, popped before it ends.
@@ -103,6 +108,26 @@ void drawActionsWindow(bool inVR)
     ImGui::PopStyleVar();
 }
 
+// The Render tab's page: the viewport's switches, the frame-rate cap edited on a copy that the
+// widget takes only when it differs.
+void drawRenderTabPage(GLWidget& widget)
+{
+    UI& ui = UI::instance();
+    ImGui::BeginChild("tTabRender", ImVec2(0, 0), false, toolbarWindowFlags());
+    tav::beginCollapsingSections(ImGui::GetCurrentWindow()->ID);
+    if (tav::collapsingSection("View##PostProcess", "", true, 0, nullptr, false)) {
+        ui.LimitFramesPerSecond->drawButton("", 0, true);
+        ImGui::SameLine();
+        float rate = FPS_MAX;
+        ImGui::DragFloat("##LimitFps", &rate, FRAME_RATE_DRAG_SPEED, FRAME_RATE_MIN, FRAME_RATE_MAX, "%.0f");
+        widget.setFPS_MAX(rate);
+        for (uiButton* toggle : std::initializer_list<uiButton*>{ui.FullScreen, ui.TraceMode, ui.ShowKeys,
+                                                                 ui.HalfsizeViewport})
+            toggle->drawButton("", 0, true);
+    }
+    ImGui::EndChild();
+}
+
 // "wTools": on the desktop a window along the right edge, 180 wide; in the headset a group inside
 // "wActions". The Create tab's page holds the five tool boxes, the Tool box opened at the first frame.
 void drawToolsColumn(GLWidget& widget, bool inVR)
@@ -125,7 +150,7 @@ void drawToolsColumn(GLWidget& widget, bool inVR)
         ImGui::EndChild();
     }
     if (ui.RenderTab->checked)
-        tav::drawRenderTabPage(widget);
+        drawRenderTabPage(widget);
     if (inVR) {
         ImGui::EndGroup();
     } else {

@@ -186,8 +186,6 @@ protected:
         uiMouseDownPrevious = uiMouseDown;
         uiMouseDown = down;
         ImGui::NewFrame();
-        if (logText)
-            ImGui::LogToBuffer();
         uiToolBox* box = boxOf(kind);
         const std::string id = "toolbox " + box->name;
         ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -200,10 +198,6 @@ protected:
             opened = true;
         }
         const bool drawn = ToolsPanel::instance().drawPalettePopup(id, level);
-        if (logText) {
-            loggedText = ImGui::GetCurrentContext()->LogBuffer.c_str();
-            ImGui::LogFinish();
-        }
         ImGui::End();
         ImGui::Render();
         return drawn;
@@ -326,8 +320,6 @@ protected:
     bool down = false;
     bool rightDown = false;
     bool opened = false;
-    bool logText = false;
-    std::string loggedText;
 };
 
 TEST_F(ToolsPanelTest, TheEntriesAreTheGoldenTableWithTheirButtons)
@@ -551,11 +543,17 @@ TEST_F(ToolsPanelTest, AssetsWithoutThumbnailsAreNamedTilesInAlternatingGreys)
     const std::deque<Shared<Texture2D>> savedThumbnails = assets.thumbnails;
     assets.files = {QFileInfo("/nowhere/%d.obj"), QFileInfo("/nowhere/b.obj")};
     assets.thumbnails = {Shared<Texture2D>(), Shared<Texture2D>()};
-    logText = true;
     frame(ToolViewAxis, 2);
     frame(ToolViewAxis, 2);
-    logText = false;
-    EXPECT_NE(loggedText.find("%d.obj"), std::string::npos) << loggedText;
+    // The name's six glyphs in black, four vertices each: printf would have made a number of "%d".
+    int nameVertices = -1;
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (std::string(window->Name).find("/##child0") != std::string::npos && window->Active) {
+            nameVertices = 0;
+            for (const ImDrawVert& vertex : window->DrawList->VtxBuffer)
+                nameVertices += vertex.col == 0xff000000;
+        }
+    EXPECT_EQ(nameVertices, 6 * 4);
     const float light = leftmostOfColour(0xffaaaaaa), dark = leftmostOfColour(0xff888888);
     ASSERT_NE(light, FLT_MAX);
     ASSERT_NE(dark, FLT_MAX);

@@ -10,6 +10,8 @@
 #include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/Gui/UIFileActions.h"
+#include "OpenGL/Gui/WebAddresses.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Base/Action.h"
@@ -27,6 +29,9 @@
 #include <imgui_internal.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QCoreApplication>
 #include <QFile>
 #include <QCursor>
@@ -45,6 +50,16 @@
 
 namespace tav::test {
 namespace {
+
+// Takes the web pages the program opens, in place of the browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { urls.push_back(url.toString().toStdString()); }
+
+public:
+    std::vector<std::string> urls;
+};
 
 // The handlers the insert tools ran, in order: 0 Insert, 1 PlaceEnds.
 std::vector<int> toolHandlers;
@@ -83,6 +98,7 @@ protected:
         closePopupRequest = false;
         recentFiles = savedRecentFiles;
         UI::instance().updateRecentFiles();
+        UI::instance().CreateTab->setChecked(true, false);
     }
 
     GLWidget* viewport() { return window.viewport(); }
@@ -426,12 +442,28 @@ TEST_F(ToolbarWindowTest, TheDisabledUndoIsDimmedUnderItsVeil)
     const QImage frame = viewport()->grabFramebuffer();
     const float toGrab = 1.0f / viewport()->effectiveUIScale();
     int dimmed = 0;
-    for (float y = min.y + 1; y < max.y - 1; y += 1)
-        for (float x = min.x + 1; x < max.x - 1; x += 1) {
+    for (float y = min.y + 0.5f; y < max.y; y += 1)
+        for (float x = min.x + 0.5f; x < max.x; x += 1) {
             const QColor c = frame.pixelColor(int(x * toGrab), int(y * toGrab));
             dimmed += std::abs(c.red() - 0x33) <= 3 && std::abs(c.green() - 0x33) <= 3 && std::abs(c.blue() - 0x33) <= 3;
         }
     EXPECT_GT(dimmed, 0);
+}
+
+// The shader-playground export queued with its text: the page opens, then the clipboard holds the
+// text, which is used up.
+TEST_F(ToolbarWindowTest, TheExportOpensThePageAndLeavesTheTextOnTheClipboard)
+{
+    UrlCatcher browser;
+    QDesktopServices::setUrlHandler("https", &browser, "open");
+    QApplication::clipboard()->clear();
+    ui().pendingClipboardText = "float sdScene(vec3 p) { return length(p) - 1.0; }";
+    uiActionQueue.push_back(openShadertoyExport);
+    waitForFrames(viewport(), 2);
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_EQ(browser.urls, std::vector<std::string>{webAddress(WebPage::ShaderPlayground)});
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "float sdScene(vec3 p) { return length(p) - 1.0; }");
+    EXPECT_TRUE(ui().pendingClipboardText.empty());
 }
 
 // Save As on an empty scene: the warning, no dialog (which would hold the frame loop).
@@ -517,7 +549,6 @@ TEST_F(ToolbarWindowTest, TheRenderTabsLimitFpsSwitchesTheCapOff)
     waitForFrames(viewport(), 1);
     EXPECT_FALSE(CAP_FPS);
     EXPECT_FALSE(viewport()->redrawTimerForFrames().isActive());
-    ui().CreateTab->setChecked(true, false);
     viewport()->setCAP_FPS(savedCap);
 }
 
@@ -583,3 +614,5 @@ TEST_F(ToolbarWindowTest, AnAssetClickedLoadsIntoTheBoxAndTheToolsList)
 
 } // namespace
 } // namespace tav::test
+
+#include "ToolbarWindowTest.moc"
