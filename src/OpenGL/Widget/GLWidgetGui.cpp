@@ -5,7 +5,6 @@
 
 #include "Assert.h"
 #include "KeyboardState.h"
-#include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/View/GLView.h"
@@ -22,6 +21,7 @@
 #include "OpenGL/Widget/SceneOutliner.h"
 #include "OpenGL/Widget/SoundManager.h"
 #include "OpenGL/Widget/StartWindow.h"
+#include "OpenGL/Widget/TabPages.h"
 #include "OpenGL/Widget/ToolbarWindows.h"
 #include "Scene/History/SceneHistory.h"
 
@@ -102,10 +102,9 @@ void drawActionsWindow(bool inVR)
 }
 
 // "wTools": on the desktop a window along the right edge, 180 wide; in the headset a group inside
-// "wActions". The Create tab's page holds the five tool boxes, the Tool box opened at the first frame.
+// "wActions". It holds the tab pages.
 void drawToolsColumn(bool inVR)
 {
-    UI& ui = UI::instance();
     if (inVR) {
         ImGui::BeginGroup();
     } else {
@@ -115,13 +114,7 @@ void drawToolsColumn(bool inVR)
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
         ImGui::Begin("wTools", nullptr, toolbarWindowFlags());
     }
-    if (const uiButton* create = ui.button("CreateTab"); create && create->checked) {
-        ImGui::BeginChild("tTabCreate", ImVec2(0, 0), false, toolbarWindowFlags());
-        ImGui::SetNextItemOpen(true, ImGuiCond_Once);
-        for (uiToolBox* box : ui.toolBoxes)
-            box->draw(true);
-        ImGui::EndChild();
-    }
+    tav::drawTabPages(toolbarWindowFlags());
     if (inVR) {
         ImGui::EndGroup();
     } else {

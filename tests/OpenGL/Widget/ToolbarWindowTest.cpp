@@ -258,12 +258,14 @@ TEST_F(ToolbarWindowTest, TheGrabShowsTheFacesAndThePopupRows)
     }
 }
 
-// The tool boxes' child window of "wTools", where the Create tab draws them.
+// The Create tab's page in "wTools", where the tool boxes are drawn.
 ImGuiWindow* createTab()
 {
-    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
-        if (std::string(window->Name).rfind("wTools/tTabCreate", 0) == 0)
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        const std::string name = window->Name;
+        if (name.rfind("wTools/", 0) == 0 && name.find("/tTabCreate_") != std::string::npos)
             return window;
+    }
     return nullptr;
 }
 
