@@ -3,6 +3,8 @@
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/CreateTab.h"
+#include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/RenderTabPage.h"
 
 #include <algorithm>
 #include <array>
@@ -61,6 +63,8 @@ void drawTabPages(ImGuiWindowFlags windowFlags)
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 1.0f);
     if (page && page->tab == &UI::CreateTab)
         drawCreateTab();
+    else if (page && page->tab == &UI::RenderTab && mainWidget)
+        drawRenderTabPage(*mainWidget);
 
     const float scroll = ImGui::GetScrollY();
     const float bottom = scroll + ImGui::GetCursorScreenPos().y;

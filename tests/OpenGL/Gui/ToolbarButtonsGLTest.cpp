@@ -310,6 +310,34 @@ TEST_F(ToolbarButtonsTest, TheButtonsEdgeCasesThroughClicksAndTheQueue)
              EXPECT_EQ(ActStruct::instance().selected, ActionInsert);
              EXPECT_EQ(message(), camelCaseToWords("Assemble : Insert"));
          }},
+        {"during a gesture the transform target changes, the add-to level does not",
+         [&] {
+             view.interacting = 1;
+             pressFace(u.transformTargetMenu);
+             pickEntry(u.transformTargetMenu, 2);
+             runDeferredActions();
+             EXPECT_EQ(view.transformMode, TransformPivot);
+             pressFace(u.addToMenu);
+             pickEntry(u.addToMenu, 3);
+             EXPECT_TRUE(u.AddToWorld->checked);
+             runDeferredActions();
+             EXPECT_EQ(view.insertionLevel, InsertIntoChild);
+             view.interacting = 0;
+             u.ObjectPivot->setChecked(true, false);
+             u.AddToChild->setChecked(true, false);
+             uiActionQueue.clear();
+             view.transformMode = TransformObject;
+         }},
+        {"RelativeToChild unchecked gives mode 4, checked again 3",
+         [&] {
+             ASSERT_TRUE(u.RelativeToChild->checked);
+             press(u.RelativeToChild);
+             runDeferredActions();
+             EXPECT_EQ(view.frameMode, 4);
+             press(u.RelativeToChild);
+             runDeferredActions();
+             EXPECT_EQ(view.frameMode, 3);
+         }},
         {"a reload with NORMALS while MatCap is checked ends at 3 after 5",
          [&] {
              u.RenderMatCap->setChecked(true, false);
