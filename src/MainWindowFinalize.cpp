@@ -83,6 +83,9 @@ void recordAgain()
 void MainWindow::resetScene()
 {
     tav::gSceneFilePath.clear();
+    // The object window and its editors must not reach the tools about to go.
+    if (glWidget)
+        glWidget->closeObjectWindow();
     tav::History::instance().clear();
     tav::Rendering& rendering = tav::Rendering::instance();
     for (int g = 0; g < tav::Rendering::GROUPS; ++g)
@@ -154,12 +157,13 @@ void MainWindow::finishToolLoad(uiToolBox* toolbox, tav::Tool* tool)
         history.dropLastCommand();
         return;
     }
-    tav::ToolView* view = toolbox->view;
-    const bool curveBox = view->kind == tav::ToolViewAxis || view->kind == tav::ToolViewSection;
+    // A load started with no box active only registers the tool.
+    tav::ToolView* view = toolbox ? toolbox->view : nullptr;
+    const bool curveBox = view && (view->kind == tav::ToolViewAxis || view->kind == tav::ToolViewSection);
     if (curveBox && !tool->isSingleCurve())
         Communicate::instance().log("Tool not allowed for this Toolbox, registered in Tools Panel instead!",
                                     Communicate::Error);
-    else
+    else if (view)
         view->ReceiveSimpleTool(0, true, tool, mat34());
     tav::registerCustomTool(false, tool, mat34(), false);
     history.closeGroup();

@@ -191,6 +191,8 @@ public:
     float groundHeight = -10.0f;
     // Every exclusion pair has been applied to the engine bodies.
     bool exclusionsApplied = false;
+    // The next running step is the only one: it stops the simulation (gPhysicsRunning) after it.
+    bool singleStep = false;
     // The time step of the last running step; simulated cloth reads it.
     double timeStep = 0.0;
     // Simulated cloth steps by the last time step times this factor.

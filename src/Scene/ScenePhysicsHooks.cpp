@@ -64,6 +64,10 @@ void Scene::stepPhysics(double dt)
         if (PhysObj* object = physicsObjectOf(tool))
             object->afterStep();
     });
+    if (physics.singleStep) {
+        physics.singleStep = false;
+        gPhysicsRunning = false;
+    }
 }
 
 } // namespace tav

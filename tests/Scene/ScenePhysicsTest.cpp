@@ -5,6 +5,7 @@
 
 #include "Scene/PhysicsFixtures.h"
 
+#include "Communicate.h"
 #include "Scene/Elements/Mesh/Cloth/SimCloth.h"
 #include "Scene/History/SceneHistory.h"
 
@@ -102,6 +103,25 @@ TEST_F(ScenePhysicsTest, TheFrameStepCollectsBodiesAndStepsOnlyWhileRunning)
     EXPECT_EQ(physics.dynamicsWorld()->getNumCollisionObjects(), 2) << "the ground and the body";
     EXPECT_EQ(physics.RigidBodies.at(a->body), a);
     EXPECT_TRUE(physics.exclusionsApplied);
+}
+
+// The one-frame step: the next running frame steps the world once, then the simulation stops and
+// the single-step flag is spent; the next frame steps nothing.
+TEST_F(ScenePhysicsTest, ASingleStepStepsOneFrameAndStopsTheSimulation)
+{
+    body(mat34());
+    gPhysicsRunning = false;
+    scene.stepPhysics(1.0 / 60.0);
+    ASSERT_EQ(ticks, 0);
+    gPhysicsRunning = true;
+    physics.singleStep = true;
+    scene.stepPhysics(1.0 / 60.0 + 1e-9);
+    EXPECT_EQ(ticks, 2) << "one frame of two sub-steps";
+    EXPECT_FALSE(gPhysicsRunning);
+    EXPECT_FALSE(physics.singleStep);
+    scene.stepPhysics(1.0 / 60.0 + 1e-9);
+    EXPECT_EQ(ticks, 2);
+    gPhysicsRunning = true;
 }
 
 TEST_F(ScenePhysicsTest, ResetPutsBodiesBackWhereTheStartWasLastStored)

@@ -6,6 +6,7 @@
 #include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/Gui/UIFileActions.h"
 #include "OpenGL/Gui/UIToolActions.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/ToolView.h"
@@ -69,6 +70,7 @@ uiToolBox::uiToolBox(int32_t kind, const std::string& name) : view(new tav::Tool
                                        BUTTON_IDS[i], 1, BOX_BUTTON_SIDE, BOX_BUTTON_SIDE);
     highlight = kind == tav::ToolViewTool;
     buttons[TOOL_PICK]->callback = [] { uiActionQueue.push_back(uiActionToolPick); };
+    buttons[TOOL_LOAD]->callback = [] { uiActionQueue.push_back(uiActionToolLoad); };
     for (size_t i = 0; i < BUTTON_COUNT; ++i)
         buttons[i]->checkable = isCheckableBoxButton(i);
 }

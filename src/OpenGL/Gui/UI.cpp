@@ -15,6 +15,7 @@
 #include "OpenGL/Gui/UISimulationActions.h"
 #include "OpenGL/Gui/UIToolActions.h"
 #include "OpenGL/Gui/UIViewActions.h"
+#include "OpenGL/Gui/WebAddresses.h"
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Settings.h"
@@ -29,11 +30,6 @@ constexpr float TOOLBAR_SMALL_SIDE = 30.0f;
 constexpr float MENU_ENTRY_WIDTH = 200.0f;
 constexpr float SYMMETRY_TOGGLE_WIDTH = 200.0f;
 constexpr float TEXT_HEIGHT = 30.0f;
-
-// The pages the file menu's URL entries open.
-constexpr const char* TUTORIALS_ADDRESS = "https://vandrelis.org/tutorials";
-constexpr const char* CONTACT_ADDRESS = "https://vandrelis.org/contact";
-constexpr const char* REMESHER_ADDRESS = "https://github.com/wjakob/instant-meshes";
 
 // How an icon is read: fitted into a 36- or 30-pixel button keeping a 1-pixel border, or at its own
 // size, registered under its path or, for the headset and SDF icons, under ":/Icons/" and its file
@@ -237,6 +233,7 @@ const ToolbarTextRow SIMULATION_TEXTS[] = {
     {&UI::SimulateText, "Simulate", "", invokerOf<uiActionSimulateText>},
     {&UI::ResetSimulationText, "ResetSimulation", "", invokerOf<uiActionResetSimulation>},
     {&UI::ResetVelocitiesText, "ResetVelocities", "", invokerOf<uiActionResetVelocities>},
+    {&UI::SimulateOneFrame, "SimulateOneFrame", "", invokerOf<uiActionSimulateOneFrame>},
     {&UI::RemoveCollisions, "RemoveCollisions", "", invokerOf<uiActionRemoveCollisions>},
     {&UI::ResetCollisions, "ResetCollisions", "", invokerOf<uiActionResetCollisions>},
     {&UI::SetStartTransforms, "SetStartTransforms", "", invokerOf<uiActionSetStartTransforms>},
@@ -278,6 +275,7 @@ const ToolbarImageRow DRAWING_OPTIONS[] = {
     {&UI::DrawStroke, "DrawStroke", ":/Icons/stroke.png", 2, invokerOf<uiActionDrawStroke>},
     {&UI::DrawFree, "DrawFree", ":/Icons/free.png", 1, invokerOf<uiActionDrawFree>},
     {&UI::DrawControl, "DrawControl", ":/Icons/control.png", 1, invokerOf<uiActionDrawControl>},
+    {&UI::DrawSpline, "DrawSpline", ":/Icons/spline.png", 1, invokerOf<uiActionDrawSpline>},
     {&UI::RadiusUniform, "RadiusUniform", ":/IconsCreate/Uniform.png", 2, invokerOf<uiActionRadiusUniform>},
     {&UI::RadiusFadeIn, "RadiusFadeIn", ":/IconsCreate/FadeIn.png", 1, invokerOf<uiActionRadiusFadeIn>},
     {&UI::RadiusFadeOut, "RadiusFadeOut", ":/IconsCreate/FadeOut.png", 1, invokerOf<uiActionRadiusFadeOut>},
@@ -566,9 +564,9 @@ void UI::wire()
 {
     for (uiTextButton* entry : {Help, ReportBug, GetInstantMeshes})
         entry->text = " " + entry->name;
-    Help->name = TUTORIALS_ADDRESS;
-    ReportBug->name = CONTACT_ADDRESS;
-    GetInstantMeshes->name = REMESHER_ADDRESS;
+    Help->name = webAddress(WebPage::Tutorials);
+    ReportBug->name = webAddress(WebPage::Contact);
+    GetInstantMeshes->name = webAddress(WebPage::RemesherDownload);
 
     assembleToolGroup = Insert->group;
     sculptToolGroup = Deform->group;
@@ -642,7 +640,7 @@ void UI::buildColumns()
         false);
     paintMenu = makeContainer<uiHoldMenu>(std::vector<uiButton*>{Paint, Gradient, Fill}, 0, false);
     uiSeparator* sculptSecond = separator();
-    drawModeMenu = makeContainer<uiClickMenu>(std::vector<uiButton*>{DrawStroke, DrawFree, DrawControl}, 0, false);
+    drawModeMenu = makeContainer<uiClickMenu>(std::vector<uiButton*>{DrawStroke, DrawFree, DrawControl, DrawSpline}, 0, false);
     radiusMenu = makeContainer<uiClickMenu>(
         std::vector<uiButton*>{RadiusUniform, RadiusFadeIn, RadiusFadeOut, RadiusFadeInOut}, 0, false);
     uiSeparator* sculptThird = separator();

@@ -246,6 +246,7 @@ public:
     uiTextButton* SimulateText = nullptr;
     uiTextButton* ResetSimulationText = nullptr;
     uiTextButton* ResetVelocitiesText = nullptr;
+    uiTextButton* SimulateOneFrame = nullptr;
     uiTextButton* RemoveCollisions = nullptr;
     uiTextButton* ResetCollisions = nullptr;
     uiTextButton* SetStartTransforms = nullptr;
@@ -276,6 +277,7 @@ public:
     uiImageButton* DrawStroke = nullptr;
     uiImageButton* DrawFree = nullptr;
     uiImageButton* DrawControl = nullptr;
+    uiImageButton* DrawSpline = nullptr;
     uiImageButton* RadiusUniform = nullptr;
     uiImageButton* RadiusFadeIn = nullptr;
     uiImageButton* RadiusFadeOut = nullptr;

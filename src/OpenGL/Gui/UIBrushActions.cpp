@@ -13,19 +13,9 @@ namespace {
 
 UI& brushToolbar() { return UI::instance(); }
 
-void applySymmetryButtons()
-{
-    UI& u = brushToolbar();
-    if (tav::mainView)
-        tav::mainView->setSymmetry(
-            {u.MirrorSymmetryX->checked, u.MirrorSymmetryY->checked, u.MirrorSymmetryZ->checked},
-            {u.RotationSymmetryX->checked, u.RotationSymmetryY->checked, u.RotationSymmetryZ->checked},
-            tav::mainView->rotationSymmetryCount);
-}
-
 void applySymmetryToggle(const uiButton* toggle, std::initializer_list<uiButton*> excluded)
 {
-    if (toggle->checked)
+    if (toggle->isChecked())
         for (uiButton* other : excluded)
             other->checked = false;
     applySymmetryButtons();
@@ -34,7 +24,7 @@ void applySymmetryToggle(const uiButton* toggle, std::initializer_list<uiButton*
 void storeSnapFlag(uint8_t tav::GLView::*flag, const uiButton* toggle)
 {
     if (tav::mainView)
-        tav::mainView->*flag = toggle->checked;
+        tav::mainView->*flag = toggle->isChecked();
 }
 
 void selectDrawMode(tav::DrawMode mode)
@@ -51,6 +41,16 @@ void selectRadiusProfile(tav::RadiusProfile profile)
 }
 
 } // namespace
+
+void applySymmetryButtons()
+{
+    UI& u = brushToolbar();
+    if (tav::mainView)
+        tav::mainView->setSymmetry(
+            {u.MirrorSymmetryX->isChecked(), u.MirrorSymmetryY->isChecked(), u.MirrorSymmetryZ->isChecked()},
+            {u.RotationSymmetryX->isChecked(), u.RotationSymmetryY->isChecked(), u.RotationSymmetryZ->isChecked()},
+            tav::mainView->rotationSymmetryCount);
+}
 
 void uiActionMirrorSymmetryX()
 {
@@ -85,7 +85,7 @@ void uiActionRotationSymmetryZ()
     applySymmetryToggle(u.RotationSymmetryZ,
                         {u.MirrorSymmetryX, u.MirrorSymmetryY, u.RotationSymmetryX, u.RotationSymmetryY});
 }
-void uiActionPressureSensitiveSize() { pressureSensitive = brushToolbar().PressureSensitiveSize->checked; }
+void uiActionPressureSensitiveSize() { pressureSensitive = brushToolbar().PressureSensitiveSize->isChecked(); }
 void uiActionSnapToCurves() { storeSnapFlag(&tav::GLView::snapToCurves, brushToolbar().SnapToCurves); }
 void uiActionSnapToAxes() { storeSnapFlag(&tav::GLView::snapToAxes, brushToolbar().SnapToAxes); }
 void uiActionSnapToGrid() { storeSnapFlag(&tav::GLView::snapToGrid, brushToolbar().SnapToGrid); }
@@ -94,16 +94,17 @@ void uiActionSnapToSymmetry() { storeSnapFlag(&tav::GLView::snapToSymmetry, brus
 void uiActionClosedContour()
 {
     if (tav::mainView)
-        tav::mainView->setStrokeOptionA(brushToolbar().ClosedContour->checked);
+        tav::mainView->setStrokeOptionA(brushToolbar().ClosedContour->isChecked());
 }
 void uiActionSmoothDraw()
 {
     if (tav::mainView)
-        tav::mainView->setStrokeOptionB(brushToolbar().SmoothDraw->checked);
+        tav::mainView->setStrokeOptionB(brushToolbar().SmoothDraw->isChecked());
 }
 void uiActionDrawStroke() { selectDrawMode(tav::DrawStroke); }
 void uiActionDrawFree() { selectDrawMode(tav::DrawFree); }
 void uiActionDrawControl() { selectDrawMode(tav::DrawControl); }
+void uiActionDrawSpline() { selectDrawMode(tav::DrawSpline); }
 void uiActionRadiusUniform() { selectRadiusProfile(tav::RadiusUniform); }
 void uiActionRadiusFadeIn() { selectRadiusProfile(tav::RadiusFadeIn); }
 void uiActionRadiusFadeOut() { selectRadiusProfile(tav::RadiusFadeOut); }

@@ -5,6 +5,10 @@
 // and a rotation combine only about one axis); every symmetry handler then hands all six states to
 // the view.
 
+// The six symmetry toggles as they stand (a disabled one counts as off) go to the main view, which
+// keeps its rotational copy count.
+void applySymmetryButtons();
+
 void uiActionMirrorSymmetryX();
 void uiActionMirrorSymmetryY();
 void uiActionMirrorSymmetryZ();
@@ -23,6 +27,8 @@ void uiActionSmoothDraw();
 void uiActionDrawStroke();
 void uiActionDrawFree();
 void uiActionDrawControl();
+// Strokes become splines: the view reads the spline mode from the draw mode.
+void uiActionDrawSpline();
 // The radius profile along a drawn stroke; a stroke in progress is reshaped at once.
 void uiActionRadiusUniform();
 void uiActionRadiusFadeIn();

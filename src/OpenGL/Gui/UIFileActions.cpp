@@ -2,7 +2,9 @@
 
 #include "Communicate.h"
 #include "OpenGL/Gui/HistorySteps.h"
+#include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/Gui/WebAddresses.h"
 #include "OpenGL/View/VRStruct.h"
 
 namespace {
@@ -37,3 +39,18 @@ void uiActionGetInstantMeshes() { emit fileBus().OpenURL(UI::instance().GetInsta
 void uiActionUndo() { historyUndoStep(); }
 
 void uiActionRedo() { historyRedoStep(); }
+
+void uiActionToolLoad()
+{
+    if (uiToolBox* box = uiToolBox::activeToolBox(false))
+        emit fileBus().tool_load(box);
+}
+
+// The page opens first, then the clipboard takes the text, which is used up.
+void openShadertoyExport()
+{
+    emit fileBus().OpenURL(webAddress(WebPage::ShaderPlayground));
+    std::string& text = UI::instance().pendingClipboardText;
+    emit fileBus().CopyTextToClipboard(text);
+    text.clear();
+}

@@ -16,3 +16,9 @@ void uiActionResetUI();
 void uiActionGetInstantMeshes();
 void uiActionUndo();
 void uiActionRedo();
+// A tool box's ToolLoad: the main window asks for a tool file for the box whose button is checked;
+// nothing when none is.
+void uiActionToolLoad();
+// Pushed by an SDF panel's export with UI::pendingClipboardText filled: the shader playground's page
+// opens, and the text goes to the clipboard and is emptied.
+void openShadertoyExport();

@@ -2,6 +2,7 @@
 
 #include "Communicate.h"
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -17,39 +18,46 @@ Rendering& renderSettings() { return Rendering::instance(); }
 
 void redrawViews() { emit Communicate::instance().signalUpdateViews(); }
 
-// The option takes the button's state; the views redraw when it changed.
-bool storeRenderOption(bool& option, const uiButton* button)
+void announceRenderStyle()
 {
-    if (option == button->checked)
-        return false;
-    option = button->checked;
     redrawViews();
-    return true;
+    emit Communicate::instance().SetRenderStyle();
 }
 
+// The option takes the button's state; the views redraw when it changed.
+void storeRenderOption(bool& option, const uiButton* button)
+{
+    if (option == button->isChecked())
+        return;
+    option = button->isChecked();
+    redrawViews();
+}
+
+// A radio handler: the style of its own button, whatever the button shows.
 void selectRenderStyle(int32_t style)
 {
     if (renderSettings().RenderStyle == style)
         return;
     renderSettings().RenderStyle = style;
-    redrawViews();
+    announceRenderStyle();
 }
 
 // Wireframe and solid wire exclude each other.
 void storeWireOption(bool& option, bool& other, const uiButton* button, uiButton* otherButton)
 {
     otherButton->checked = false;
-    if (option == button->checked)
+    if (option == button->isChecked())
         return;
-    option = button->checked;
+    option = button->isChecked();
     if (option)
         other = false;
     redrawViews();
 }
 
+// The quick bar's toggle and the Render tab's show the same option.
 void mirrorRenderOption(bool& option, const uiButton* button, uiButton* twin)
 {
-    twin->checked = button->checked;
+    twin->checked = button->isChecked();
     storeRenderOption(option, button);
 }
 
@@ -66,7 +74,7 @@ void uiActionRenderMatCap() { selectRenderStyle(Rendering::MATCAP); }
 void uiActionRenderColor() { selectRenderStyle(Rendering::COLOR); }
 void uiActionRenderPbr() { selectRenderStyle(Rendering::PBR); }
 
-void uiActionAnimate() { renderSettings().Animate = renderToolbar().Animate->checked; }
+void uiActionAnimate() { renderSettings().Animate = renderToolbar().Animate->isChecked(); }
 void uiActionGroups() { storeRenderOption(renderSettings().Groups, renderToolbar().Groups); }
 void uiActionSolidWire()
 {
@@ -99,7 +107,7 @@ void uiActionShowBackface()
         || r.RenderStyle == Rendering::MATCAP)
         return;
     r.RenderStyle = Rendering::SHADED;
-    redrawViews();
+    announceRenderStyle();
 }
 void uiActionShowTransparent() { storeRenderOption(renderSettings().ShowTransparent, renderToolbar().ShowTransparent); }
 void uiActionShowHighlight() { storeRenderOption(renderSettings().ShowHighlight, renderToolbar().ShowHighlight); }
@@ -109,7 +117,7 @@ void uiActionShowPhysics() { storeRenderOption(renderSettings().ShowPhysics, ren
 void uiActionAutoscaleUI()
 {
     if (mainWidget)
-        mainWidget->autoScaleUI = renderToolbar().AutoscaleUI->checked;
+        mainWidget->autoScaleUI = renderToolbar().AutoscaleUI->isChecked();
 }
 
 void uiActionDepthTest() { storeRenderOption(renderSettings().DepthTest, renderToolbar().DepthTest); }
@@ -138,47 +146,59 @@ void uiActionNoise() { storeRenderOption(renderSettings().Noise, renderToolbar()
 void uiActionLightSource()
 {
     if (tav::mainView)
-        tav::mainView->showLightSource = renderToolbar().LightSource->checked;
+        tav::mainView->showLightSource = renderToolbar().LightSource->isChecked();
 }
 void uiActionRotateLight()
 {
     if (tav::mainView)
-        tav::mainView->rotateLight = renderToolbar().RotateLight->checked;
+        tav::mainView->rotateLight = renderToolbar().RotateLight->isChecked();
 }
-void uiActionTonemap() { renderSettings().Tonemap = renderToolbar().Tonemap->checked ? 3 : 0; }
+void uiActionTonemap() { renderSettings().Tonemap = renderToolbar().Tonemap->isChecked() ? 3 : 0; }
 void uiActionFieldOfView()
 {
     if (tav::mainView)
-        tav::mainView->setViewMode(renderToolbar().FieldOfView->checked ? 1 : 0);
+        tav::mainView->setViewMode(renderToolbar().FieldOfView->isChecked() ? 1 : 0);
 }
 void uiActionLimitFramesPerSecond()
 {
     if (mainWidget)
         mainWidget->setCAP_FPS(!CAP_FPS);
 }
+// Without an active window (the program in the background) the main window is meant.
 void uiActionFullScreen()
 {
     QWidget* window = QApplication::activeWindow();
     if (!window)
+        window = mainWindowWidget;
+    if (!window)
         return;
-    if (renderToolbar().FullScreen->checked)
+    if (renderToolbar().FullScreen->isChecked())
         window->showFullScreen();
     else
         window->showMaximized();
 }
-void uiActionTurntable() { emit Communicate::instance().turntable(renderToolbar().Turntable->checked); }
-void uiActionTraceMode() { emit Communicate::instance().trace_mode(renderToolbar().TraceMode->checked); }
+void uiActionTurntable() { emit Communicate::instance().turntable(renderToolbar().Turntable->isChecked()); }
+void uiActionTraceMode() { emit Communicate::instance().trace_mode(renderToolbar().TraceMode->isChecked()); }
 void uiActionShowKeys()
 {
     if (mainWidget)
-        mainWidget->showKeys = renderToolbar().ShowKeys->checked;
+        mainWidget->showKeys = renderToolbar().ShowKeys->isChecked();
 }
-// The viewport has no resolution switch yet.
-void uiActionHalfsizeViewport() {}
+void uiActionHalfsizeViewport()
+{
+    if (mainWidget && tav::mainView)
+        mainWidget->setResolutionScale(tav::mainView->resolutionScale < 1.0f ? 1.0f : 0.5f);
+}
 
-void uiActionObjectShadersActive() { tav::ObjectShadersActive = renderToolbar().ObjectShadersActive->checked; }
-void uiActionShaderLayersActive() { tav::ShaderLayersActive = renderToolbar().ShaderLayersActive->checked; }
-// The shader layers have no restart from cleared buffers yet.
-void uiActionResetAllCustomShaderLayers() {}
+void uiActionObjectShadersActive() { tav::ObjectShadersActive = renderToolbar().ObjectShadersActive->isChecked(); }
+void uiActionShaderLayersActive() { tav::ShaderLayersActive = renderToolbar().ShaderLayersActive->isChecked(); }
+// Each layer that keeps its output starts again from a cleared one at its next run; the others keep
+// the request until they do.
+void uiActionResetAllCustomShaderLayers()
+{
+    for (int group = 0; group < Rendering::GROUPS; ++group)
+        for (const Shared<tav::ShaderLayer>& layer : renderSettings().shaderLayerGroup(group))
+            layer->clearPending = true;
+}
 
 void doNothing() {}

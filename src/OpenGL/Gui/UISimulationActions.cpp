@@ -15,7 +15,7 @@ using tav::Animation;
 
 void runSimulationFrom(const uiButton* source, uiButton* twin)
 {
-    tav::gPhysicsRunning = source->checked;
+    tav::gPhysicsRunning = source->isChecked();
     tav::ScenePhysics::instance().exclusionsApplied = false;
     twin->checked = tav::gPhysicsRunning;
 }
@@ -39,7 +39,14 @@ void uiActionResetVelocities() { tav::Scene::instance().stopRigidBodies(); }
 void uiActionRemoveCollisions() { tav::ScenePhysics::instance().removeCollisions(); }
 void uiActionResetCollisions() { tav::ScenePhysics::instance().resetCollisions(); }
 void uiActionSetStartTransforms() { tav::Scene::instance().setPhysicsStartTransforms(); }
-void uiActionGround() { tav::ScenePhysics::instance().groundEnabled = UI::instance().Ground->checked; }
+void uiActionSimulateOneFrame()
+{
+    if (tav::gPhysicsRunning)
+        return;
+    tav::gPhysicsRunning = true;
+    tav::ScenePhysics::instance().singleStep = true;
+}
+void uiActionGround() { tav::ScenePhysics::instance().groundEnabled = UI::instance().Ground->isChecked(); }
 
 void uiActionAnimatePause() { Animation::instance().playing = false; }
 void uiActionAnimatePlay() { Animation::instance().playing = true; }
@@ -54,7 +61,7 @@ void uiActionAnimateEnd()
         Animation::instance().selectKey(std::max(animationKeyCount() - 1, -1), camera);
     });
 }
-void uiActionAnimateLoop() { Animation::instance().looping = UI::instance().AnimateLoop->checked; }
+void uiActionAnimateLoop() { Animation::instance().looping = UI::instance().AnimateLoop->isChecked(); }
 
 void uiActionClearAllHistory() { tav::History::instance().clearCommands(); }
 void uiActionAddKeyFrame()
@@ -63,7 +70,15 @@ void uiActionAddKeyFrame()
 }
 void uiActionSetKeyFrame()
 {
-    withMainCamera([](tav::ViewCamera& camera) { Animation::instance().setKeyFromCamera(camera); });
+    // Keys without a current one (as a scene file may leave them): the camera becomes a new key, as
+    // AddKeyFrame makes it, rather than overwriting a key that was not chosen.
+    withMainCamera([](tav::ViewCamera& camera) {
+        Animation& animation = Animation::instance();
+        if (animation.current < 0 && !animation.keys.empty())
+            animation.addKey(camera);
+        else
+            animation.setKeyFromCamera(camera);
+    });
 }
 void uiActionClearAnimation()
 {

@@ -5,6 +5,8 @@
 
 void uiActionSimulate();
 void uiActionSimulateText();
+// A stopped simulation runs for exactly one physics step, then stops again.
+void uiActionSimulateOneFrame();
 void uiActionResetSimulation();
 void uiActionResetVelocities();
 void uiActionRemoveCollisions();

@@ -5,13 +5,15 @@
 
 // "ViewAll": the scene's bounds refreshed for the view's aspect, the camera back to its start.
 void uiActionViewAll();
-// "FitAll": the same with the scene moved so that its centre is the origin.
+// "FitAll": the same with the scene moved so that its centre is the origin, as the one history
+// step "Fit All" of the top-level objects and the light.
 void uiActionFitAll();
 // "LockSizeWithZoom": the main view's brush lock toggled.
 void uiActionToggleBrushSizeLock();
 
 // The transform target, the orientation of the transform handles and the level inserted objects
-// are added to. The view has no such switches yet: the buttons' check marks are all they change.
+// are added to, each the value of its own button. The add-to level and RelativeToChild keep their
+// setting while the main view is busy with an interaction.
 void uiActionObjectPivot();
 void uiActionObject();
 void uiActionPivot();

@@ -6,6 +6,8 @@
 #include "OpenGL/Passes/Environment.h"
 #include "TextHelpers.h"
 
+#include <algorithm>
+
 namespace tav {
 
 namespace {
@@ -73,6 +75,17 @@ std::string TextureManager::keyOf(const Texture* texture) const
         if (handle.object == texture)
             return key;
     return std::string();
+}
+
+std::vector<std::pair<std::string, Shared<Texture>>> TextureManager::entries() const
+{
+    std::vector<std::pair<std::string, Shared<Texture>>> listed;
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        listed.assign(textures.begin(), textures.end());
+    }
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return listed;
 }
 
 size_t TextureManager::size() const

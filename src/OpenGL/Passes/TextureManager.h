@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace tav {
 
@@ -38,6 +40,8 @@ public:
     void replace(const std::string& name, const Shared<Texture>& texture);
     // The key of the first entry holding this very texture; empty when none does.
     std::string keyOf(const Texture* texture) const;
+    // Every entry, by key in ascending order.
+    std::vector<std::pair<std::string, Shared<Texture>>> entries() const;
     size_t size() const;
     // Drops every entry, with the context current (the view's teardown): a texture no one else
     // holds goes with its GL object, and the next request for its file reads it afresh.

@@ -40,7 +40,9 @@ extern bool gObjectEditorOpen;
 extern bool gCodeEditorTyping;
 // The part of the object menu's tool that its entries act on: 0 the element, 1 the first and 2 the
 // second curve of a swept shape.
-extern int32_t gObjectMenuPart;
+extern int32_t gUniqueTarget;
+// The angle in degrees above which Sharpen marks a mesh's edges sharp; the object menu edits it.
+extern float gSharpenAngle;
 // The GUI's choices its deferred actions pass on: the common include, the shader layer and its group
 // (0 "PreScene", 1 "PostScene", 2 "PostComposit", 3 "Final"), the camera key; and the two deletes
 // that wait for the user's confirmation.
@@ -58,6 +60,8 @@ extern std::array<float, 2> gObjectMenuPosition;
 // The target's material as the object window edits it, and as it was when the window opened.
 extern Material gMenuMaterial;
 extern Material gMenuMaterialOriginal;
+// Set when the object window opens on an object; the material section clears it at its first change.
+extern bool gMenuMaterialFresh;
 // The "Modify Linked Objects" checkboxes of the constraint and the rigid-body panels.
 extern bool gModifyLinkedConstraints;
 extern bool gModifyLinkedRigidBodies;

@@ -8,6 +8,7 @@
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/FrameCap.h"
+#include "OpenGL/Widget/ObjectWindow.h"
 #include "Scene/Base/BrushProperties.h"
 #include "Scene/Base/Sound.h"
 #include "Scene/History/SceneHistory.h"
@@ -137,6 +138,20 @@ void GLWidget::startRedrawTimer() { redrawTimer.start(redrawIntervalMs(FPS_MAX))
 
 void GLWidget::clearSelection() { view->clearPick(); }
 
+void GLWidget::setResolutionScale(float scale)
+{
+    const float change = scale / view->resolutionScale;
+    view->resolutionScale = scale;
+    // The brush and the grid keep their size on the screen.
+    tav::brushSize = std::clamp(tav::brushSize * change, tav::MIN_BRUSH_SIZE, tav::MAX_BRUSH_SIZE);
+    view->lastBrushSize *= change;
+    view->gridStep *= change;
+    if (framebufferWidth > 0)
+        view->resize(framebufferWidth, framebufferHeight);
+    else
+        view->resize(int(width() * devicePixelRatio()), int(height() * devicePixelRatio()));
+}
+
 void GLWidget::setCAP_FPS(bool v)
 {
     if (v == CAP_FPS)
@@ -170,7 +185,15 @@ void GLWidget::openMenu(void* tool, bool asObject)
     tav::gObjectMenuAsObject = asObject;
     tav::gObjectMenuTarget = static_cast<tav::Tool*>(tool);
     tav::gObjectEditorOpen = true;
-    menuPending = 1;
+    objectMenuRequested = true;
+}
+
+void GLWidget::closeObjectWindow()
+{
+    objectMenuRequested = false;
+    objectShaderEditorOpen = false;
+    sdfMapShaderEditorOpen = false;
+    tav::forgetObjectWindowTarget();
 }
 
 void GLWidget::ChangeMaterialObjects(tav::Material m, int mask)

@@ -126,7 +126,13 @@ public:
     // Draw the GUI and the tool-box overlays.
     uint8_t showUI = 1;
     // The object menu opens in the GUI's next frame.
-    uint8_t menuPending = 0;
+    bool objectMenuRequested = false;
+    // The object window's target has its "Object Shader" or "SDF Map Shader" editor open.
+    bool objectShaderEditorOpen = false;
+    bool sdfMapShaderEditorOpen = false;
+    // The scene that held the object window's target is gone: the window and both editors close and
+    // the target is forgotten, so that no deferred action reaches a deleted tool.
+    void closeObjectWindow();
     QString typedText;
     // The GUI draws the keys overlay (KeysOverlay.h).
     uint8_t showKeys = 0;
@@ -144,6 +150,9 @@ public slots:
     // Switches the frame-rate cap; the redraw timer runs at redrawIntervalMs(FPS_MAX) while it is on,
     // and every frame asks for the next one while it is off. Setting the switch it has does nothing.
     void setCAP_FPS(bool v);
+    // The main view renders at `scale` times the widget's pixels (1 full, 0.5 half size); the brush
+    // size and the grid step follow, so that they keep their size on the screen.
+    void setResolutionScale(float scale);
     // Changes the cap (held by boundedFrameRate; a NaN is ignored). While capped, the redraw timer
     // restarts with the new interval after the time that has run since its last shot.
     void setFPS_MAX(float v);

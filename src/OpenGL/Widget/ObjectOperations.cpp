@@ -30,8 +30,6 @@
 
 namespace tav {
 
-float sharpenAngle = 30.0f;
-
 namespace {
 
 void requestRedraw()
@@ -74,8 +72,8 @@ void subdivideCurve(const Shared<Curve>& curve)
 // one during them.
 void subdivideAxisSection(AxisSection& shape)
 {
-    if (gObjectEditorOpen && (gObjectMenuPart == 1 || gObjectMenuPart == 2)) {
-        subdivideCurve(gObjectMenuPart == 1 ? shape.axis : shape.section);
+    if (gObjectEditorOpen && (gUniqueTarget == 1 || gUniqueTarget == 2)) {
+        subdivideCurve(gUniqueTarget == 1 ? shape.axis : shape.section);
         return;
     }
     const int32_t selected = ActStruct::instance().selected;

@@ -7,9 +7,6 @@ namespace tav {
 
 class Tool;
 
-// The angle in degrees above which Sharpen marks a mesh's edges sharp; the object menu edits it.
-extern float sharpenAngle;
-
 // Replaces a group or an array-like object by its parts, placed under its parent by its pivot
 // (group "Explode Object"). A tool without parts leaves no history entry.
 void explodeObject(Tool* tool);

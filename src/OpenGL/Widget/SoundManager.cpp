@@ -1,8 +1,59 @@
+// The sound chooser "pSounds" and the frame's step that opens it for the object window.
+
 #include "OpenGL/Widget/SoundManager.h"
+
+#include "OpenGL/Gui/UIBusActions.h"
+#include "OpenGL/Widget/ChooserPopup.h"
+#include "OpenGL/Widget/ResourceChoosers.h"
+#include "Scene/Base/Sound.h"
 
 namespace tav {
 
-// Nothing is drawn yet.
-void drawSoundManager(GLWidget&) {}
+bool soundMenuRequested = false;
+Shared<Sound>* soundMenuSlot = nullptr;
+
+namespace {
+
+ImVec2 soundChooserSize;
+
+} // namespace
+
+void drawSoundManager(Shared<Sound>* slot)
+{
+    ChooserPopup popup("pSounds", soundChooserSize);
+    if (!popup.begin("##SoundManager"))
+        return;
+    bool chosen = false;
+    if (ImGui::BeginTabItem("Sounds")) {
+        popup.beginList(uiActionSoundsOpen, "##sounds");
+        const std::vector<std::string> paths = listedSounds();
+        for (size_t i = 0; i < paths.size(); ++i) {
+            if (!popup.row(paths[i], int(i)))
+                continue;
+            chosen = true;
+            if (!slot)
+                continue;
+            if (*slot && (*slot)->isPlaying())
+                (*slot)->stop();
+            *slot = Shared<Sound>(new Sound(paths[i]));
+        }
+        popup.endList();
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Generated Sounds"))
+        ImGui::EndTabItem();
+    popup.end(chosen);
+}
+
+void drawSoundManager(GLWidget&)
+{
+    if (soundMenuRequested) {
+        soundMenuRequested = false;
+        ImGui::OpenPopup("pSounds");
+    }
+    drawSoundManager(soundMenuSlot);
+    if (!ImGui::IsPopupOpen("pSounds"))
+        soundMenuSlot = nullptr;
+}
 
 } // namespace tav

@@ -3,13 +3,16 @@
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/GuiState.h"
+#include "OpenGL/Widget/RenderTabPage.h"
 
 namespace tav {
 
 // The Create tab's page holds the five tool boxes, the Tool box opened at the first frame.
-void drawTabPages(GLWidget&, ImGuiWindowFlags windowFlags)
+void drawTabPages(GLWidget& widget, ImGuiWindowFlags windowFlags)
 {
     UI& ui = UI::instance();
+    if (ui.RenderTab->checked)
+        drawRenderTabPage(widget);
     if (!ui.CreateTab->checked) {
         gToolsWindowHeight = int32_t(ImGui::GetCursorScreenPos().y);
         return;

@@ -94,8 +94,8 @@ vec2 Sprite::aspect() const
 
 void Sprite::orderClipRanges()
 {
-    orderClipRange(clipMin.x, clipMax.x, 0.0f);
-    orderClipRange(clipMin.y, clipMax.y, 0.0f);
+    orderClipRange(clipMin.x, clipMax.x, -1.0f);
+    orderClipRange(clipMin.y, clipMax.y, -1.0f);
 }
 
 Texture* Sprite::shownTexture() const

@@ -65,7 +65,7 @@ public:
     virtual vec2 aspect() const;
 
     // Repairs the x and then the y clip range after an edit, as orderClipRange does, with the
-    // lower end kept at 0 or more.
+    // lower end kept within the field's own range, -1 or more, so that it stays below the upper.
     void orderClipRanges();
 
     // The image drawn: `texture`, else the missing-texture image; null only when neither exists.

@@ -4,6 +4,9 @@
 
 #include "OpenGL/Gui/ToolsPanel.h"
 
+#include "AssetManager.h"
+#include "OpenGL/Device/Texture2D.h"
+
 #include "Math/TransformFixtures.h"
 #include "OpenGL/Gui/GuiFrameFixture.h"
 #include "OpenGL/View/GuiState.h"
@@ -179,9 +182,12 @@ protected:
         io.DeltaTime = 1.0f / 60.0f;
         io.MousePos = pointer;
         io.MouseDown[0] = down;
+        io.MouseDown[1] = rightDown;
         uiMouseDownPrevious = uiMouseDown;
         uiMouseDown = down;
         ImGui::NewFrame();
+        if (logText)
+            ImGui::LogToBuffer();
         uiToolBox* box = boxOf(kind);
         const std::string id = "toolbox " + box->name;
         ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -194,6 +200,10 @@ protected:
             opened = true;
         }
         const bool drawn = ToolsPanel::instance().drawPalettePopup(id, level);
+        if (logText) {
+            loggedText = ImGui::GetCurrentContext()->LogBuffer.c_str();
+            ImGui::LogFinish();
+        }
         ImGui::End();
         ImGui::Render();
         return drawn;
@@ -266,10 +276,58 @@ protected:
         return ids;
     }
 
+    // Where the last frame drew this texture; an empty rectangle when it drew none.
+    static ImRect textureRect(GLuint name)
+    {
+        ImRect rect(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+        const ImTextureID texture = reinterpret_cast<ImTextureID>(uintptr_t(name));
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; l < data->CmdListsCount; ++l) {
+            const ImDrawList& list = *data->CmdLists[l];
+            for (const ImDrawCmd& command : list.CmdBuffer)
+                if (command.TextureId == texture)
+                    for (unsigned i = 0; i < command.ElemCount; ++i)
+                        rect.Add(list.VtxBuffer[int(command.VtxOffset + list.IdxBuffer[int(command.IdxOffset + i)])].pos);
+        }
+        return rect;
+    }
+    // The leftmost x at which the last frame drew this colour, FLT_MAX for none.
+    static float leftmostOfColour(ImU32 colour)
+    {
+        float x = FLT_MAX;
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& vertex : data->CmdLists[l]->VtxBuffer)
+                if (vertex.col == colour)
+                    x = std::min(x, vertex.pos.x);
+        return x;
+    }
+    // The Tool box's object made a custom tool: one "Register Tool" step.
+    void registerSimpleTool(int type)
+    {
+        ToolView& tool = boxView(ToolViewTool);
+        tool.ReceiveSimpleTool(type, false, nullptr, mat34());
+        tool.registerTool(true);
+        tool.Delete();
+    }
+    // A click of the given button at the pointer in the next two frames of the box's palette.
+    void clickAt(ImVec2 at, int32_t kind, int32_t level, bool right)
+    {
+        pointer = at;
+        frame(kind, level);
+        (right ? rightDown : down) = true;
+        frame(kind, level);
+        down = rightDown = false;
+        frame(kind, level);
+    }
+
     ImGuiContext* gui = nullptr;
     ImVec2 pointer = ImVec2(-1, -1);
     bool down = false;
+    bool rightDown = false;
     bool opened = false;
+    bool logText = false;
+    std::string loggedText;
 };
 
 TEST_F(ToolsPanelTest, TheEntriesAreTheGoldenTableWithTheirButtons)
@@ -407,6 +465,102 @@ TEST_F(ToolsPanelTest, OnlyTheTwelveDrawnEntriesAreReRun)
         EXPECT_EQ(paletteButton->checked, !c.rerun);
         EXPECT_EQ(boxView(ToolViewTool).activeTool, nullptr) << "none of them makes a simple tool";
     }
+}
+
+// ---- the Tools and Assets lists ------------------------------------------------------------------
+
+// The Axis box takes single curves only: the mesh entry is neither drawn nor counted, the curves
+// close up, and each keeps its own entry index for the right click that deletes it.
+TEST_F(ToolsPanelTest, TheAxisPaletteShowsOnlyTheCurvesWhichKeepTheirEntries)
+{
+    registerSimpleTool(13); // a box mesh
+    registerSimpleTool(23); // a curve segment
+    registerSimpleTool(23);
+    ASSERT_EQ(customTools().size(), 3u);
+    frame(ToolViewAxis, 2);
+    frame(ToolViewAxis, 2);
+    const ImRect mesh = textureRect(customTools()[0]->previewTextureName());
+    const ImRect first = textureRect(customTools()[1]->previewTextureName());
+    const ImRect second = textureRect(customTools()[2]->previewTextureName());
+    EXPECT_EQ(mesh.Min.x, FLT_MAX) << "the mesh is not shown";
+    ASSERT_NE(first.Min.x, FLT_MAX);
+    EXPECT_EQ(first.GetWidth(), 64.0f);
+    EXPECT_EQ(second.Min.x, first.Max.x) << "the curves stand side by side from the row's start";
+
+    clickAt(first.GetCenter(), ToolViewAxis, 2, true);
+    EXPECT_EQ(pendingToolViewDelete, customTools()[1]) << "the first tile shown is entry 1";
+    pendingToolViewDelete = nullptr;
+}
+
+// A left click gives the box a copy at the entry's placement and closes the palette; a right click
+// deletes the entry after the frame as one step that undo takes back to its place. Blocked, both do
+// nothing.
+TEST_F(ToolsPanelTest, AnEntryClickedGoesIntoTheBoxAndARightClickDeletesItUndoably)
+{
+    registerSimpleTool(13);
+    registerSimpleTool(23);
+    ToolView* entry = customTools()[1];
+    entry->camera.position = dvec3(2, 0, 0);
+    frame(ToolViewItem, 1);
+    frame(ToolViewItem, 1);
+    const ImVec2 tile = textureRect(entry->previewTextureName()).GetCenter();
+
+    actionsBlocked = true;
+    clickAt(tile, ToolViewItem, 1, false);
+    clickAt(tile, ToolViewItem, 1, true);
+    actionsBlocked = false;
+    EXPECT_EQ(boxView(ToolViewItem).activeTool, nullptr);
+    EXPECT_EQ(pendingToolViewDelete, nullptr);
+
+    clickAt(tile, ToolViewItem, 1, true);
+    ASSERT_EQ(pendingToolViewDelete, entry);
+    // What the frame's end does once the frame is drawn.
+    ToolView* deleted = pendingToolViewDelete;
+    pendingToolViewDelete = nullptr;
+    deleted->Delete();
+    ASSERT_EQ(customTools().size(), 1u);
+    EXPECT_EQ(historyStepNames().back(), "Unregister Tool");
+    history.moveTo(history.index - 1);
+    ASSERT_EQ(customTools().size(), 2u);
+    entry = customTools()[1];
+    EXPECT_TRUE(entry->activeTool->isSingleCurve()) << "back at its index";
+
+    opened = false;
+    frame(ToolViewItem, 1);
+    frame(ToolViewItem, 1);
+    closePopupRequest = false;
+    clickAt(textureRect(entry->previewTextureName()).GetCenter(), ToolViewItem, 1, false);
+    ToolView& item = boxView(ToolViewItem);
+    ASSERT_NE(item.activeTool, nullptr);
+    EXPECT_NE(item.activeTool, entry->activeTool) << "a copy";
+    EXPECT_EQ(item.storedMatrix(), entry->storedMatrix());
+    EXPECT_FALSE(item.changed);
+    EXPECT_FALSE(boxOf(ToolViewItem)->buttons[0]->checked) << "the palette button let go";
+    EXPECT_TRUE(closePopupRequest);
+    frame(ToolViewItem, 1);
+    EXPECT_EQ(popupWindow(), nullptr) << "the palette closed";
+}
+
+// Files without thumbnails are grey tiles with their names as they are, the first light.
+TEST_F(ToolsPanelTest, AssetsWithoutThumbnailsAreNamedTilesInAlternatingGreys)
+{
+    AssetManager& assets = AssetManager::instance();
+    assets.waitForFirstScan();
+    const std::deque<QFileInfo> savedFiles = assets.files;
+    const std::deque<Shared<Texture2D>> savedThumbnails = assets.thumbnails;
+    assets.files = {QFileInfo("/nowhere/%d.obj"), QFileInfo("/nowhere/b.obj")};
+    assets.thumbnails = {Shared<Texture2D>(), Shared<Texture2D>()};
+    logText = true;
+    frame(ToolViewAxis, 2);
+    frame(ToolViewAxis, 2);
+    logText = false;
+    EXPECT_NE(loggedText.find("%d.obj"), std::string::npos) << loggedText;
+    const float light = leftmostOfColour(0xffaaaaaa), dark = leftmostOfColour(0xff888888);
+    ASSERT_NE(light, FLT_MAX);
+    ASSERT_NE(dark, FLT_MAX);
+    EXPECT_EQ(dark - light, 64.0f);
+    assets.files = savedFiles;
+    assets.thumbnails = savedThumbnails;
 }
 
 } // namespace

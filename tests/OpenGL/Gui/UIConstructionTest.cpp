@@ -188,6 +188,7 @@ const ConstructionRow CONSTRUCTION[] = {
     {"Simulate", Text, "Simulate", "", 0, 30, "", true, On, false, false, uiActionSimulateText},
     {"ResetSimulation", Text, "Reset Simulation", "", 0, 30, "", false, Off, false, false, uiActionResetSimulation},
     {"ResetVelocities", Text, "Reset Velocities", "", 0, 30, "", false, Off, false, false, uiActionResetVelocities},
+    {"SimulateOneFrame", Text, "Simulate One Frame", "", 0, 30, "", false, Off, false, false, uiActionSimulateOneFrame},
     {"RemoveCollisions", Text, "Remove Collisions", "", 0, 30, "", false, Off, false, false, uiActionRemoveCollisions},
     {"ResetCollisions", Text, "Reset Collisions", "", 0, 30, "", false, Off, false, false, uiActionResetCollisions},
     {"SetStartTransforms", Text, "Set Start Transforms", "", 0, 30, "", false, Off, false, false,
@@ -217,6 +218,7 @@ const ConstructionRow CONSTRUCTION[] = {
     {"DrawStroke", Image, "Draw Stroke", "", 36, 36, "DrawStroke", true, On, false, false, uiActionDrawStroke},
     {"DrawFree", Image, "Draw Free", "", 36, 36, "DrawStroke", true, Off, false, false, uiActionDrawFree},
     {"DrawControl", Image, "Draw Control", "", 36, 36, "DrawStroke", true, Off, false, false, uiActionDrawControl},
+    {"DrawSpline", Image, "Draw Spline", "", 36, 36, "DrawStroke", true, Off, false, false, uiActionDrawSpline},
     {"RadiusUniform", Image, "Radius Uniform", "", 36, 36, "RadiusUniform", true, On, false, false,
      uiActionRadiusUniform},
     {"RadiusFadeIn", Image, "Radius Fade In", "", 36, 36, "RadiusUniform", true, Off, false, false,
@@ -494,7 +496,7 @@ TEST(UIConstructionTest, TheExclusiveGroupsHoldTheirMembersInOrderWithTheFirstCh
          "RenderFlat RenderDepth RenderIds RenderNormals RenderShaded RenderMatCap RenderColor RenderPbr"},
         {ui.CreateTab, "CreateTab RenderTab HistoryTab ShadersTab AnimateTab PhysicsTab"},
         {ui.AnimatePause, "AnimatePause AnimatePlay AnimatePlayReverse"},
-        {ui.DrawStroke, "DrawStroke DrawFree DrawControl"},
+        {ui.DrawStroke, "DrawStroke DrawFree DrawControl DrawSpline"},
         {ui.RadiusUniform, "RadiusUniform RadiusFadeIn RadiusFadeOut RadiusFadeInOut"},
     };
     std::vector<const uiActionGroup*> distinct;
@@ -561,7 +563,7 @@ TEST(UIConstructionTest, MenusHaveTheirKindItemsAndFace)
         {ui.deformMenu, Hold, "ScaleDirection SculptScale SculptMove SculptRotate Skew Bend Taper Swirl",
          ui.ScaleDirection},
         {ui.paintMenu, Hold, "Paint Gradient Fill", ui.Paint},
-        {ui.drawModeMenu, Click, "DrawStroke DrawFree DrawControl", ui.DrawStroke},
+        {ui.drawModeMenu, Click, "DrawStroke DrawFree DrawControl DrawSpline", ui.DrawStroke},
         {ui.radiusMenu, Click, "RadiusUniform RadiusFadeIn RadiusFadeOut RadiusFadeInOut", ui.RadiusUniform},
     };
     for (const auto& row : menus) {

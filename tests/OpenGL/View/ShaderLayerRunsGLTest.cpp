@@ -5,6 +5,8 @@
 
 #include "OpenGL/View/ShaderLayerRuns.h"
 
+#include "OpenGL/Gui/UIRenderActions.h"
+
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Passes/FrameUniforms.h"
 #include "OpenGL/Passes/PassFixtures.h"
@@ -221,6 +223,34 @@ TEST_F(ShaderLayerRunsTest, ALayerReadingItsOwnOutputAddsOnePerFrameAfterTheClea
         }
         EXPECT_EQ(imageRow(*visual->currentImage()), "BBBB") << "an own-output layer leaves the view's image";
     }
+}
+
+// The Render tab's reset: a layer that keeps its output starts again from zero at its next run and
+// then counts on; an in-place layer keeps the request, having no output to clear.
+TEST_F(ShaderLayerRunsTest, TheResetClearsAKeptOutputOnceAndLeavesTheOthersPending)
+{
+    ShaderLayer& kept = addOutputLayer(Rendering::FINAL, FEEDBACK_CODE, 3, 2);
+    kept.setChannel(0, Shared<Texture>(kept.output->texture.front()));
+    ShaderLayer& inPlace = addLayer(Rendering::POST_COMPOSIT, false, RED_CODE);
+    ShaderManager::instance().ShaderLayersDirty = false;
+    fillVisual();
+    for (int frame = 0; frame < 3; ++frame)
+        run(Rendering::FINAL);
+    run(Rendering::POST_COMPOSIT);
+    ASSERT_EQ(test::readTexels(*kept.output->texture.front()), std::vector<float>(24, 2.0f));
+    ASSERT_FALSE(kept.clearPending);
+    inPlace.clearPending = false;
+
+    uiActionResetAllCustomShaderLayers();
+    EXPECT_TRUE(kept.clearPending);
+    EXPECT_TRUE(inPlace.clearPending);
+    run(Rendering::FINAL);
+    run(Rendering::POST_COMPOSIT);
+    EXPECT_EQ(test::readTexels(*kept.output->texture.front()), std::vector<float>(24, 0.0f)) << "cleared";
+    EXPECT_FALSE(kept.clearPending);
+    EXPECT_TRUE(inPlace.clearPending) << "an in-place layer keeps the request";
+    run(Rendering::FINAL);
+    EXPECT_EQ(test::readTexels(*kept.output->texture.front()), std::vector<float>(24, 1.0f)) << "and counts on";
 }
 
 TEST_F(ShaderLayerRunsTest, IStartIsOneInTheFirstDrawnFrameOnly)

@@ -49,7 +49,7 @@ protected:
     {
         mainView = nullptr;
         gObjectEditorOpen = false;
-        gObjectMenuPart = 0;
+        gUniqueTarget = 0;
         ActStruct::instance().setAction(savedSelected);
         SceneEditTest::TearDown();
     }
@@ -169,7 +169,7 @@ TEST_F(ObjectOperationsTest, SweptShapesSubdivideTheMenusPartOrBothOutsideSculpt
     ASSERT_EQ(counts(), (Counts{3, 3}));
 
     gObjectEditorOpen = true;
-    gObjectMenuPart = 2;
+    gUniqueTarget = 2;
     subdivideObject(tool);
     EXPECT_EQ(counts(), (Counts{3, 5})) << "menu part 2: the section alone";
     EXPECT_EQ(history.last()->name(), "Subdivide Curve");

@@ -8,10 +8,12 @@
 // the usable ones while blocked; a key lasts one GUI frame; the GUI leaves the scene outside it as
 // it was; in the headset with the panel off the GUI binds nothing.
 
+#include "AssetManager.h"
 #include "Communicate.h"
 #include "KeyboardState.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/ToolBox.h"
+#include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Passes/Rendering.h"
@@ -25,6 +27,7 @@
 #include "OpenGL/Widget/ViewGizmo.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/Settings.h"
+#include "Scene/History/SceneHistory.h"
 #include "TextHelpers.h"
 #include "mainwindow.h"
 
@@ -33,7 +36,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
@@ -744,6 +749,175 @@ TEST_F(ToolbarWindowTest, InTheHeadsetWithThePanelOffTheGuiStopsBeforeBindingAny
     EXPECT_EQ(ui().height, 512);
     viewport()->doneCurrent();
     waitForFrames(viewport(), 1);
+}
+
+// With nothing to undo, Undo is drawn dimmed: its frame in the dimmed grey under the grey veil.
+TEST_F(ToolbarWindowTest, TheDisabledUndoIsDimmedUnderItsVeil)
+{
+    History::instance().clearCommands();
+    waitForFrames(viewport(), 2);
+    ASSERT_FALSE(ui().Undo->enabled);
+    EXPECT_EQ(ui().Undo->name, "Undo");
+    const ImVec2 min(UNDO_BUTTON.x - ICON_ROW / 2, UNDO_BUTTON.y - ICON_ROW / 2);
+    const ImVec2 max(UNDO_BUTTON.x + ICON_ROW / 2, UNDO_BUTTON.y + ICON_ROW / 2);
+    EXPECT_TRUE(drewColourIn(0xff333333, min, max));
+    EXPECT_TRUE(drewColourIn(0xbb333333, min, max));
+    const QImage frame = viewport()->grabFramebuffer();
+    const float toGrab = 1.0f / viewport()->effectiveUIScale();
+    int dimmed = 0;
+    for (float y = min.y + 1; y < max.y - 1; y += 1)
+        for (float x = min.x + 1; x < max.x - 1; x += 1) {
+            const QColor c = frame.pixelColor(int(x * toGrab), int(y * toGrab));
+            dimmed += std::abs(c.red() - 0x33) <= 3 && std::abs(c.green() - 0x33) <= 3 && std::abs(c.blue() - 0x33) <= 3;
+        }
+    EXPECT_GT(dimmed, 0);
+}
+
+// Save As on an empty scene: the warning, no dialog (which would hold the frame loop).
+TEST_F(ToolbarWindowTest, SaveAsOnAnEmptySceneOnlyWarns)
+{
+    ASSERT_TRUE(Rendering::instance().isSceneEmpty());
+    QSignalSpy logs(&Communicate::instance(), &Communicate::LogInfo);
+    clickAt(FILE_MENU_FACE);
+    ASSERT_TRUE(ui().fileMenu->popupOpen);
+    const ImVec2 start = popupStart();
+    pointAt(ImVec2(start.x + 40, start.y + TEXT_ROW * 3.5f));
+    ASSERT_TRUE(ui().SaveAs->hovered);
+    press();
+    release();
+    waitForFrames(viewport(), 1);
+    bool warned = false;
+    for (const QList<QVariant>& line : logs)
+        warned = warned || line.at(0).toString() == "Scene is empty!";
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The Undo button undoes the newest real edit after the frame it was pressed in.
+TEST_F(ToolbarWindowTest, UndoAfterARealEditUndoesIt)
+{
+    ToolView& toolBox = *ui().toolBoxTool->view;
+    toolBox.ReceiveSimpleTool(13, false, nullptr, mat34());
+    ASSERT_NE(toolBox.activeTool, nullptr);
+    waitForFrames(viewport(), 1);
+    ASSERT_TRUE(ui().Undo->enabled);
+    EXPECT_EQ(ui().Undo->name, "Undo Set Tool");
+    clickAt(UNDO_BUTTON);
+    waitForFrames(viewport(), 1);
+    EXPECT_EQ(toolBox.activeTool, nullptr);
+    EXPECT_TRUE(ui().Redo->enabled);
+    clickAt(REDO_BUTTON);
+    waitForFrames(viewport(), 1);
+    EXPECT_NE(toolBox.activeTool, nullptr);
+    toolBox.Delete();
+}
+
+// Without an active window (none under the test's display server) the main window is meant; the
+// trace mode's opacity follows the background's alpha.
+TEST_F(ToolbarWindowTest, FullScreenAndTraceModeActOnTheMainWindow)
+{
+    ui().FullScreen->click();
+    waitForFrames(viewport(), 2);
+    EXPECT_TRUE(window.isFullScreen());
+    ui().FullScreen->click();
+    waitForFrames(viewport(), 2);
+    EXPECT_FALSE(window.isFullScreen());
+    EXPECT_TRUE(window.isMaximized());
+
+    Rendering::instance().BackgroundColor.w = 170.0f / 255.0f;
+    ui().TraceMode->click();
+    waitForFrames(viewport(), 2);
+    EXPECT_NEAR(window.windowOpacity(), (170.0 / 255.0 + 1.0) / 2.0, 0.01);
+    ui().TraceMode->click();
+    waitForFrames(viewport(), 2);
+    EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
+}
+
+// The Render tab's page: "Limit FPS" pressed with the cap on switches it off and stops the redraw
+// timer, after the frame.
+TEST_F(ToolbarWindowTest, TheRenderTabsLimitFpsSwitchesTheCapOff)
+{
+    const bool savedCap = CAP_FPS;
+    viewport()->setCAP_FPS(true);
+    ui().RenderTab->setChecked(true, false);
+    waitForFrames(viewport(), 2);
+    ImGuiWindow* page = nullptr;
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (std::string(w->Name).rfind("wTools/tTabRender", 0) == 0 && w->Active)
+            page = w;
+    ASSERT_NE(page, nullptr);
+    // The first row below the section's header.
+    for (float y = page->Pos.y + ImGui::GetFrameHeight(); y < page->Pos.y + 80 && !ui().LimitFramesPerSecond->hovered;
+         y += 6)
+        pointAt(ImVec2(page->Pos.x + 20, y));
+    ASSERT_TRUE(ui().LimitFramesPerSecond->hovered);
+    press();
+    release();
+    waitForFrames(viewport(), 1);
+    EXPECT_FALSE(CAP_FPS);
+    EXPECT_FALSE(viewport()->redrawTimerForFrames().isActive());
+    ui().CreateTab->setChecked(true, false);
+    viewport()->setCAP_FPS(savedCap);
+}
+
+// An asset clicked in the Tool box's palette loads in the background: the program is blocked
+// ("Loading") until the load has finished, which registers the tool and gives the box a copy.
+TEST_F(ToolbarWindowTest, AnAssetClickedLoadsIntoTheBoxAndTheToolsList)
+{
+    QFile obj(folder.filePath("triangle.obj"));
+    ASSERT_TRUE(obj.open(QIODevice::WriteOnly));
+    obj.write("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    obj.close();
+    AssetManager& assets = AssetManager::instance();
+    assets.waitForFirstScan();
+    const std::deque<QString> savedFolders = assets.folders;
+    assets.clear();
+    assets.scanFolder(folder.path(), false);
+    ASSERT_EQ(assets.files.size(), 1u);
+    const size_t entriesBefore = ToolsPanel::instance().customTools.entries.size();
+
+    clickAt(toolBoxLayout().button(uiToolBox::TOOL_SELECT));
+    ASSERT_TRUE(anyPopupOpen());
+    // The asset grid stands at the bottom of the palette: scrolled into view.
+    const auto assetGrid = [] {
+        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+            if (std::string(w->Name).find("/Assetscontent") != std::string::npos && w->Active)
+                return w;
+        return static_cast<ImGuiWindow*>(nullptr);
+    };
+    waitForFrames(viewport(), 2);
+    ImGuiWindow* popup = ImGui::GetCurrentContext()->OpenPopupStack.back().Window;
+    ImGui::SetScrollY(popup, popup->ScrollMax.y);
+    waitForFrames(viewport(), 2);
+    ImGuiWindow* grid = assetGrid();
+    ASSERT_NE(grid, nullptr);
+    const ImVec2 tile(grid->Pos.x + 32, grid->Pos.y + 32);
+    ASSERT_LT(tile.y, ImGui::GetIO().DisplaySize.y);
+
+    QSignalSpy blocks(&Communicate::instance(), &Communicate::BlockAllActions);
+    QSignalSpy done(&Communicate::instance(), &Communicate::DoneThread);
+    pointAt(tile);
+    press();
+    release();
+    ASSERT_GE(blocks.size(), 1);
+    EXPECT_TRUE(blocks.first().at(0).toBool());
+    EXPECT_EQ(blocks.first().at(1).value<std::string>(), "Loading");
+    QElapsedTimer clock;
+    clock.start();
+    while ((done.isEmpty() || actionsBlocked) && clock.elapsed() < 30000)
+        waitForFrames(viewport(), 1);
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done.first().at(1).toInt(), 4);
+    EXPECT_FALSE(actionsBlocked);
+    EXPECT_EQ(ToolsPanel::instance().customTools.entries.size(), entriesBefore + 1);
+    EXPECT_NE(ui().toolBoxTool->view->activeTool, nullptr) << "the box holds a copy";
+
+    closePopupRequest = true;
+    waitForFrames(viewport(), 2);
+    ui().toolBoxTool->view->Delete();
+    assets.clear();
+    for (const QString& kept : savedFolders)
+        assets.scanFolder(kept, false);
 }
 
 } // namespace

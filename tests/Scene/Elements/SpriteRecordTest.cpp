@@ -251,6 +251,37 @@ TEST(SpriteAnimationTest, TheFrameDepthIsTheCentreOfTheCurrentFrame)
             << c.time << " s, " << c.delay << " s, " << c.frames << " frames";
 }
 
+TEST(SpriteClipRangesTest, AnInvertedOrNarrowRangeBecomesTheNarrowestOneWithItsLowerEndBelowItsUpper)
+{
+    struct Case {
+        float lower, upper;
+        float orderedLower, orderedUpper;
+    };
+    const Case cases[] = {
+        {0.5f, 0.4f, 0.5f, 0.501f},    // the upper end follows the lower one
+        {1.0f, 0.2f, 0.999f, 1.0f},    // at the top the lower end gives way
+        {-0.5f, -0.6f, -0.5f, -0.499f}, // below 0 too: no floor at 0 lifts the lower end above the upper
+        {-1.0f, -1.0f, -1.0f, -0.999f},
+        {-0.2f, 0.3f, -0.2f, 0.3f}, // wide enough: unchanged
+    };
+    for (const Case& c : cases) {
+        Sprite sprite;
+        sprite.clipMin = vec2(c.lower, 0.0f);
+        sprite.clipMax = vec2(c.upper, 1.0f);
+        sprite.orderClipRanges();
+        EXPECT_NEAR(sprite.clipMin.x, c.orderedLower, 1e-6f) << c.lower << " over " << c.upper;
+        EXPECT_NEAR(sprite.clipMax.x, c.orderedUpper, 1e-6f) << c.lower << " over " << c.upper;
+        EXPECT_LT(sprite.clipMin.x, sprite.clipMax.x) << c.lower << " over " << c.upper;
+        // y is repaired alike and independently.
+        sprite.clipMin = vec2(0.0f, c.lower);
+        sprite.clipMax = vec2(1.0f, c.upper);
+        sprite.orderClipRanges();
+        EXPECT_NEAR(sprite.clipMin.y, c.orderedLower, 1e-6f) << c.lower << " over " << c.upper << " in y";
+        EXPECT_NEAR(sprite.clipMax.y, c.orderedUpper, 1e-6f) << c.lower << " over " << c.upper << " in y";
+        EXPECT_EQ(sprite.clipMax.x, 1.0f);
+    }
+}
+
 TEST(DecalLimitsTest, EqualAnglesGetAFadeOfTheirOwn)
 {
     Decal decal;

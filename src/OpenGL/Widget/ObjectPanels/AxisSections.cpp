@@ -1,0 +1,60 @@
+#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Widget/DragFields.h"
+#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Widget/ObjectMenuActions.h"
+#include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/Widget/ObjectPanels/ParameterSections.h"
+#include "Scene/Base/ElementKind.h"
+#include "Scene/Elements/AxisSection.h"
+#include "Scene/ToolTree/Tool.h"
+
+#include <imgui.h>
+
+#include <string>
+
+namespace tav {
+
+namespace {
+
+constexpr ImU32 CURVE_HEADER_COLOUR = 0xFF111111;
+
+// A curve's header with its counts when open, then its Unique and Subdivide items for that curve.
+void curveSection(const char* header, int part, int32_t vertices, int32_t edges, int& sectionCounter)
+{
+    for (ImGuiCol colour : {ImGuiCol_Header, ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive})
+        ImGui::PushStyleColor(colour, CURVE_HEADER_COLOUR);
+    const bool open = accordionHeaderA(sectionCounter, header);
+    ImGui::PopStyleColor(3);
+    if (open) {
+        ImGui::Text(" Verts    : %d", vertices);
+        ImGui::Text(" Edges    : %d", edges);
+        accordionSectionEndA(sectionCounter);
+    }
+    const std::string suffix = part == 1 ? "##Axis" : "##Section";
+    if (ImGui::MenuItem((" Unique" + suffix).c_str())) {
+        gUniqueTarget = part;
+        uiActionQueue.push_back(objectMenuUnique);
+    }
+    if (ImGui::MenuItem((" Subdivide" + suffix).c_str())) {
+        gUniqueTarget = part;
+        uiActionQueue.push_back(objectMenuSubdivide);
+    }
+}
+
+} // namespace
+
+void drawAxisSections(Tool& tool, AxisSection& swept, const SweptCurveCounts& counts, int& sectionCounter)
+{
+    curveSection("AXIS", 1, counts.axisVertices, counts.axisEdges, sectionCounter);
+    const int kind = swept.Type();
+    if ((kind == ElementKindTube || kind == ElementKindSolidTube || tool.isArrayLike()) && swept.axis) {
+        if (accordionHeaderA(sectionCounter, "Params")) {
+            if (dragFloat("Twist", swept.axis->twist, 0.0f, 0.01f, -10000.0f, 10000.0f))
+                swept.axis->changed(0);
+            accordionSectionEndA(sectionCounter);
+        }
+    }
+    curveSection("SECTION", 2, counts.sectionVertices, counts.sectionEdges, sectionCounter);
+}
+
+} // namespace tav

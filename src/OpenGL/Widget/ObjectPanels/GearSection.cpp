@@ -1,0 +1,42 @@
+#include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/Widget/DragFields.h"
+#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Widget/ObjectMenuActions.h"
+#include "OpenGL/Widget/ObjectPanels/ParameterSections.h"
+#include "Scene/History/SceneHistory.h"
+#include "Scene/Tools/Gear.h"
+
+#include <imgui.h>
+
+#include <memory>
+
+namespace tav {
+
+void finishGearEdit(Gear& gear, std::unique_ptr<CommandGearSave> snapshot, bool changed, bool invert)
+{
+    if (!changed && !invert)
+        return;
+    History::instance().pushCommand(std::move(snapshot));
+    if (invert)
+        gear.flipProfile();
+    else
+        uiActionQueue.push_back(objectMenuRebuildGear);
+}
+
+void drawGearSection(Gear& gear, int& sectionCounter)
+{
+    if (!accordionHeaderA(sectionCounter, "Parameters##gear"))
+        return;
+    auto snapshot = std::make_unique<CommandGearSave>(&gear);
+    bool changed = dragInt("N", gear.teeth, 1.0f, 3, 1000);
+    changed = dragFloat("Ri", gear.innerRadius, 0.8f, 0.01f, 0.0001f, 10.0f) || changed;
+    changed = dragFloat("Rm", gear.middleRadius, 0.95f, 0.01f, 0.0001f, 10.0f) || changed;
+    changed = dragFloat("Re", gear.outerRadius, 1.05f, 0.01f, 0.0001f, 10.0f) || changed;
+    changed = dragFloat("H", gear.height, 0.2f, 0.01f, 0.01f, 10.0f) || changed;
+    changed = dragFloat("A", gear.angle, 0.0f, 0.5f, -90.0f, 90.0f) || changed;
+    const bool invert = ImGui::MenuItem(" Invert radii");
+    finishGearEdit(gear, std::move(snapshot), changed, invert);
+    accordionSectionEndA(sectionCounter);
+}
+
+} // namespace tav

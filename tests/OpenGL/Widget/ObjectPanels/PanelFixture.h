@@ -1,0 +1,54 @@
+#pragma once
+
+// The object window's sections on a headless GUI with the shared GL context current (the toolbar's
+// icons compile on first draw) and a scene root of their own, as the scene tests have it.
+
+#include "OpenGL/Gui/GuiFrameFixture.h"
+#include "Scene/SceneFixtures.h"
+#include "Support/GLContext.h"
+
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Widget/GuiHelpers.h"
+
+#include <memory>
+
+namespace tav::test {
+
+class PanelTest : public GuiFrameTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(GLContext::makeCurrent());
+        GuiFrameTest::SetUp();
+        UI& ui = UI::instance();
+        ui.width = 1000;
+        ui.height = 800;
+        SimpleCube::instance();
+        root = std::make_unique<Root>();
+        resetHistory();
+        accordionA = AccordionGroup();
+    }
+    void TearDown() override
+    {
+        root.reset();
+        resetHistory();
+        accordionA = AccordionGroup();
+        GuiFrameTest::TearDown();
+    }
+
+    // A frame of a section drawn first in its window, opened by the frame before when `open`: the
+    // accordion counter starts at -1 as in the object window.
+    void sectionFrame(const std::function<void(int&)>& section)
+    {
+        frame([&] {
+            int counter = -1;
+            ImGui::SetNextItemOpen(true, ImGuiCond_Always);
+            section(counter);
+        });
+    }
+
+    History& history = History::instance();
+    std::unique_ptr<Root> root;
+};
+
+} // namespace tav::test
