@@ -18,6 +18,7 @@
 #include "OpenGL/Widget/KeysOverlay.h"
 #include "OpenGL/Widget/ObjectShaderEditors.h"
 #include "OpenGL/Widget/ObjectWindow.h"
+#include "OpenGL/Widget/RenderTabPage.h"
 #include "OpenGL/Widget/SceneOutliner.h"
 #include "OpenGL/Widget/SoundManager.h"
 #include "OpenGL/Widget/StartWindow.h"
@@ -149,8 +150,12 @@ bool GLWidget::buildGui()
             tav::drawTextWindow();
         tav::drawActionsWindow(inVR);
         tav::drawToolsColumn(inVR,
-                             {logText, lastLogMessage, lastLogLevel, view->camera, view->navigationLocked,
-                              [this] { tav::drawTabPages(*this, tav::toolbarWindowFlags()); }});
+                             {logText, lastLogMessage, lastLogLevel, view->camera, view->navigationLocked, [this, &ui] {
+                                  // The Render tab's viewport switches stand above its page.
+                                  if (ui.RenderTab->checked)
+                                      tav::drawRenderTabPage(*this);
+                                  tav::drawTabPages(tav::toolbarWindowFlags());
+                              }});
         ImGui::PopStyleVar(); // the action window's item spacing
     }
     if (!inVR)

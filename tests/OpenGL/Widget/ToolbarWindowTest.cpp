@@ -274,7 +274,7 @@ TEST_F(ToolbarWindowTest, TheGrabShowsTheFacesAndThePopupRows)
     }
 }
 
-// The tool boxes' child window of "wTools", where the Create tab draws them.
+// The Create tab's page in "wTools", where the tool boxes are drawn.
 ImGuiWindow* createTab()
 {
     for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
