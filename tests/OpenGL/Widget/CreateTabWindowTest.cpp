@@ -1,12 +1,18 @@
-// The Create tab in the shown main window, dragged as a user does: the pointer warped onto the
-// "Size" field of "wTools", a press sent to the viewport, Control held, the pointer moved and
-// released, frames painted between.
+// The tools window in the shown main window, used as a user does: the pointer warped onto the
+// Create tab's "Size" field and dragged with Control held, and the quick bar's FitAll pressed with
+// Control held and undone from the toolbar; presses sent to the viewport, frames painted between.
 
 #include "KeyboardState.h"
+#include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "PlatformKeyboard.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/History/SceneHistory.h"
+#include "Scene/Scene.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
@@ -23,6 +29,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace tav::test {
 namespace {
@@ -45,6 +52,9 @@ protected:
         setPlatformKey(KeyControl, false);
         waitForFrames(viewport(), 2);
         brushSize = savedBrushSize;
+        recordControlRects = false;
+        History::instance().clearCommands();
+        Scene::instance().clearScene(false);
     }
 
     GLWidget* viewport() { return window.viewport(); }
@@ -53,6 +63,22 @@ protected:
     QPoint widgetPoint(ImVec2 gui)
     {
         return QPoint(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
+    }
+
+    void clickAt(ImVec2 gui)
+    {
+        pointAt(gui);
+        send(QEvent::MouseButtonPress);
+        waitForFrames(viewport(), 1);
+        send(QEvent::MouseButtonRelease);
+        waitForFrames(viewport(), 2);
+    }
+    // Where the control was drawn in the last frame; recording is on from the test's start.
+    static ImVec2 controlAt(const std::string& id)
+    {
+        const auto found = controlRects.find(id);
+        EXPECT_NE(found, controlRects.end()) << id;
+        return found != controlRects.end() ? found->second.centre() : ImVec2(-1, -1);
     }
 
     // Warps the pointer onto a GUI point and lets two frames see it there.
@@ -127,6 +153,34 @@ TEST_F(CreateTabWindowTest, AControlDragOfTenPixelsOnSizeAddsAHundredToTheBrushS
     EXPECT_NEAR(brushSize, 300 + 10 * moved, 1e-2);
     EXPECT_NEAR(moved, 10, 1) << "the pointer moved ten GUI pixels";
     viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/create-tab.png");
+}
+
+// Two cubes at x 5 and 7: FitAll, shown while Control is held, moves them as one step so that
+// their bounds are centred at the origin; Undo puts them back.
+TEST_F(CreateTabWindowTest, WithControlHeldFitAllRecentresTwoOffsetCubesAndUndoPutsThemBack)
+{
+    recordControlRects = true;
+    std::vector<Tool*> cubes;
+    for (const double x : {5.0, 7.0}) {
+        mat34 pivot;
+        pivot.setTranslation(dvec3(x, 0, 0));
+        cubes.push_back(new Tool(Shared<Element>(buildMesh(cube()).release()), mat34(), pivot, Material()));
+        Scene::instance().root->addChild(cubes.back());
+    }
+    setPlatformKey(KeyControl, true);
+    waitForFrames(viewport(), 3);
+    clickAt(controlAt("FitAll"));
+    const double shift = cubes[0]->pivot.translation().x - 5;
+    EXPECT_NEAR(cubes[1]->pivot.translation().x - 7, shift, 1e-9) << "both moved alike";
+    EXPECT_NEAR(shift, -6, 0.6) << "their middle to the origin";
+    ASSERT_NE(History::instance().current(), nullptr);
+    EXPECT_EQ(History::instance().current()->name(), "Fit All");
+
+    setPlatformKey(KeyControl, false);
+    waitForFrames(viewport(), 2);
+    clickAt(controlAt("Undo"));
+    EXPECT_EQ(cubes[0]->pivot.translation().x, 5);
+    EXPECT_EQ(cubes[1]->pivot.translation().x, 7);
 }
 
 } // namespace
