@@ -4,6 +4,7 @@
 // library reports no hover for an item submitted disabled.
 
 #include "OpenGL/Gui/Gui.h"
+#include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Widget/GuiHelpers.h"
 
 #include "Scene/Base/Action.h"
@@ -120,6 +121,7 @@ int uiImageButton::drawButton(const std::string& tooltip, int style, bool showCh
 
     ImGui::PushID(this);
     drawIcon();
+    tav::recordControlRect(id);
     const ImVec2 itemMin = ImGui::GetItemRectMin();
     const ImVec2 nominalMax(itemMin.x + width, itemMin.y + height);
     if (style == ButtonStyleMenuFace || style == ButtonStyleOpenMenuFace || style == ButtonStyleDimmedOpenMenuFace)
@@ -189,6 +191,7 @@ int uiTextButton::drawButton(const std::string& tooltip, int, bool)
     const std::string label = ownText ? text : width <= 0 ? name : " " + name + " ";
     ImGui::PushID(this);
     ImGui::Button(label.c_str(), buttonSize);
+    tav::recordControlRect(id);
     ImGui::PopID();
     if (highlight)
         ImGui::PopStyleColor();

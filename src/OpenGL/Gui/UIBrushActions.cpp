@@ -27,9 +27,12 @@ void storeSnapFlag(uint8_t tav::GLView::*flag, const uiButton* toggle)
         tav::mainView->*flag = toggle->isChecked();
 }
 
+// A gesture begun in another mode is no spline drawing any more.
 void selectDrawMode(tav::DrawMode mode)
 {
     tav::drawMode = mode;
+    if (tav::mainView)
+        tav::mainView->gesture.splineMode = 0;
     tav::ToolsPanel::instance().invokeCurrentEntry();
 }
 

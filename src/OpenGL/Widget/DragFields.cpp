@@ -16,11 +16,29 @@ bool resetByRightClick(float* value, const float* defaultValue, int components)
     return true;
 }
 
+// The library drags ten times faster while Shift is down; the fields' speeds follow the held keys
+// by dragSpeed alone, so Shift is hidden from it for the drag.
+template <class Drag>
+bool withoutLibraryShift(Drag drag)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    const bool shift = io.KeyShift;
+    const ImGuiKeyModFlags mods = io.KeyMods;
+    io.KeyShift = false;
+    io.KeyMods &= ~ImGuiKeyModFlags_Shift;
+    const bool edited = drag();
+    io.KeyShift = shift;
+    io.KeyMods = mods;
+    return edited;
+}
+
 bool clampedFloats(const char* label, float* value, int components, float speed, float min, float max,
                    const char* format, ImGuiSliderFlags flags)
 {
-    return ImGui::DragScalarN(label, ImGuiDataType_Float, value, components, speed, &min, &max, format,
-                              flags | ImGuiSliderFlags_AlwaysClamp);
+    return withoutLibraryShift([&] {
+        return ImGui::DragScalarN(label, ImGuiDataType_Float, value, components, speed, &min, &max, format,
+                                  flags | ImGuiSliderFlags_AlwaysClamp);
+    });
 }
 
 bool floatsWithDefault(const char* label, float* value, const float* defaultValue, int components, float speed,
@@ -65,7 +83,8 @@ bool dragFloat3(const char* label, float value[3], float speed, float min, float
 bool dragInt(const char* label, int& value, float speed, int min, int max, const char* format,
              ImGuiSliderFlags flags)
 {
-    return ImGui::DragInt(label, &value, speed, min, max, format, flags | ImGuiSliderFlags_AlwaysClamp);
+    return withoutLibraryShift(
+        [&] { return ImGui::DragInt(label, &value, speed, min, max, format, flags | ImGuiSliderFlags_AlwaysClamp); });
 }
 
 bool dragInt3(const char* label, int value[3], float speed, const char* format)

@@ -1,18 +1,16 @@
 // The in-view GUI's frame: the GUI framebuffer cleared, the pointer, the GUI frame's input state and
-// the modifier keys fed in, the frame-wide styles, the keys overlay, the toolbar's action window
-// with its sculpt and assemble columns, the tools window with the Create and Render pages, and the
-// keys released again so that each press lasts one GUI frame.
+// the modifier keys fed in, the frame-wide styles, the overlays and panels, the toolbar's action
+// window with its sculpt and assemble columns and its tools column, and the keys released again so
+// that each press lasts one GUI frame.
 
 #include "Assert.h"
 #include "KeyboardState.h"
-#include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/VRMatrices.h"
 #include "OpenGL/View/VRStruct.h"
-#include "OpenGL/Widget/CollapsingSection.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/GuiTextInput.h"
@@ -24,11 +22,11 @@
 #include "OpenGL/Widget/ShaderLayerEditor.h"
 #include "OpenGL/Widget/SoundManager.h"
 #include "OpenGL/Widget/StartWindow.h"
+#include "OpenGL/Widget/TabPages.h"
 #include "OpenGL/Widget/ToolbarWindows.h"
 #include "Scene/History/SceneHistory.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,19 +35,9 @@ namespace {
 
 // A controller trigger pulled further than this holds its button down.
 constexpr float VR_TRIGGER_PRESSED = 0.5f;
-constexpr float ACTIONS_WINDOW_WIDTH = 76.0f;
 // The GUI's extent on the headset's panel.
 constexpr int VR_GUI_WIDTH = 264;
 constexpr int VR_GUI_HEIGHT = 512;
-constexpr float ACTIONS_WINDOW_WIDTH_VR = 264.0f;
-constexpr float TOOLBAR_COLUMN_WIDTH = 36.0f;
-constexpr float ASSEMBLE_COLUMN_X = 40.0f;
-constexpr float TOOLS_WINDOW_WIDTH = 180.0f;
-const ImVec2 TOOLBAR_ITEM_SPACING(4.0f, 4.0f);
-// The Render tab's frame-rate field.
-constexpr float FRAME_RATE_DRAG_SPEED = 1.0f;
-constexpr float FRAME_RATE_MIN = 1.0f;
-constexpr float FRAME_RATE_MAX = 1000.0f;
 
 // The style the toolbar windows are drawn in: transparent buttons and square tabs, the windows'
 // and headers' colours. Pushed after the GUI frame opens, popped before it ends.
@@ -64,99 +52,6 @@ void pushToolbarFrameStyle()
     ImGui::PushStyleColor(ImGuiCol_ChildBg, 0xff333333u);
     for (ImGuiCol header : {ImGuiCol_Header, ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive})
         ImGui::PushStyleColor(header, 0xff444444u);
-}
-
-ImGuiWindowFlags toolbarWindowFlags()
-{
-    // A drag or wheel over a tool box canvas turns its object, not the toolbar.
-    return canvasHoveredLastFrame ? tav::GUI_BASE_WINDOW_FLAGS | ImGuiWindowFlags_NoScrollWithMouse
-                                  : tav::GUI_BASE_WINDOW_FLAGS;
-}
-
-// One column in a child of the action window; answers the cursor's height after it.
-float drawToolbarColumn(const char* child, ImVec2 size, uiLayout& column)
-{
-    ImGui::BeginChild(child, size, false, toolbarWindowFlags());
-    column.draw();
-    const float bottom = ImGui::GetCursorPosY();
-    ImGui::EndChild();
-    return bottom;
-}
-
-// "wActions" at the top left, as high as its taller column was: the sculpt column, and the
-// assemble column 40 pixels from the left. Its item spacing stays in force for what follows; in
-// the headset the window stays open for the tools column.
-void drawActionsWindow(bool inVR)
-{
-    UI& ui = UI::instance();
-    const float height = float(tav::gActionsWindowHeight);
-    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(inVR ? ACTIONS_WINDOW_WIDTH_VR : ACTIONS_WINDOW_WIDTH, height), ImGuiCond_Always);
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, TOOLBAR_ITEM_SPACING);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    const ImVec4 button = ImGui::GetStyleColorVec4(ImGuiCol_Button);
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, button);
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, button);
-    ImGui::Begin("wActions", nullptr, toolbarWindowFlags());
-    float tallest = drawToolbarColumn("tSculpt", ImVec2(TOOLBAR_COLUMN_WIDTH, height), *ui.sculptColumn);
-    ImGui::SetCursorPos(ImVec2(ASSEMBLE_COLUMN_X, 0));
-    tallest = std::max(tallest, drawToolbarColumn("tAssemble", ImVec2(TOOLBAR_COLUMN_WIDTH, 0), *ui.assembleColumn));
-    tav::gActionsWindowHeight = int32_t(tallest);
-    if (!inVR)
-        ImGui::End();
-    ImGui::PopStyleColor(2);
-    ImGui::PopStyleVar();
-}
-
-// The Render tab's page: the viewport's switches, the frame-rate cap edited on a copy that the
-// widget takes only when it differs.
-void drawRenderTabPage(GLWidget& widget)
-{
-    UI& ui = UI::instance();
-    ImGui::BeginChild("tTabRender", ImVec2(0, 0), false, toolbarWindowFlags());
-    tav::beginCollapsingSections(ImGui::GetCurrentWindow()->ID);
-    if (tav::collapsingSection("View##PostProcess", "", true, 0, nullptr, false)) {
-        ui.LimitFramesPerSecond->drawButton("", 0, true);
-        ImGui::SameLine();
-        float rate = FPS_MAX;
-        ImGui::DragFloat("##LimitFps", &rate, FRAME_RATE_DRAG_SPEED, FRAME_RATE_MIN, FRAME_RATE_MAX, "%.0f");
-        widget.setFPS_MAX(rate);
-        for (uiButton* toggle : std::initializer_list<uiButton*>{ui.FullScreen, ui.TraceMode, ui.ShowKeys,
-                                                                 ui.HalfsizeViewport})
-            toggle->drawButton("", 0, true);
-    }
-    ImGui::EndChild();
-}
-
-// "wTools": on the desktop a window along the right edge, 180 wide; in the headset a group inside
-// "wActions". The Create tab's page holds the five tool boxes, the Tool box opened at the first frame.
-void drawToolsColumn(GLWidget& widget, bool inVR)
-{
-    UI& ui = UI::instance();
-    if (inVR) {
-        ImGui::BeginGroup();
-    } else {
-        const ImGuiIO& io = ImGui::GetIO();
-        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - TOOLS_WINDOW_WIDTH, 0), ImGuiCond_Always);
-        ImGui::SetNextWindowSize(ImVec2(TOOLS_WINDOW_WIDTH, io.DisplaySize.y), ImGuiCond_Always);
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-        ImGui::Begin("wTools", nullptr, toolbarWindowFlags());
-    }
-    if (const uiButton* create = ui.button("CreateTab"); create && create->checked) {
-        ImGui::BeginChild("tTabCreate", ImVec2(0, 0), false, toolbarWindowFlags());
-        ImGui::SetNextItemOpen(true, ImGuiCond_Once);
-        for (uiToolBox* box : ui.toolBoxes)
-            box->draw(true);
-        ImGui::EndChild();
-    }
-    if (ui.RenderTab->checked)
-        drawRenderTabPage(widget);
-    if (inVR) {
-        ImGui::EndGroup();
-    } else {
-        ImGui::End();
-        ImGui::PopStyleVar();
-    }
 }
 
 // Undo and Redo are usable exactly when there is a step to take, and name it.
@@ -253,11 +148,11 @@ bool GLWidget::buildGui()
     tav::drawSoundManager(*this);
     if (inVR || showUI) {
         if (!inVR)
-            tav::drawTextWindow(*this);
-        drawActionsWindow(inVR);
-        drawToolsColumn(*this, inVR);
-        if (inVR)
-            ImGui::End();     // the tools column sits inside the action window in the headset
+            tav::drawTextWindow();
+        tav::drawActionsWindow(inVR);
+        tav::drawToolsColumn(inVR, {logText, lastLogMessage, lastLogLevel, view->camera, view->navigationLocked, [] {
+                                        tav::drawTabPages(tav::toolbarWindowFlags());
+                                    }});
         ImGui::PopStyleVar(); // the action window's item spacing
     }
     if (!inVR)

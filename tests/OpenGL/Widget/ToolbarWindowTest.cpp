@@ -2,25 +2,35 @@
 // onto a button, a mouse press and release sent to the viewport, frames painted between. The file
 // menu opens at the press and a recent file loads after the frame, unless the actions are blocked;
 // the insert menu held opens its popup and a chosen entry becomes its face, running the old face's
-// handler before the new one's; the grab shows the faces and the popup rows.
+// handler before the new one's; the grab shows the faces and the popup rows. The tools column at
+// the right edge: the gizmo turns the camera, its square's right click locks the view, the hint line
+// opens the log, the File menu's "Controls" its text; a click runs exactly its button's handler, only
+// the usable ones while blocked; a key lasts one GUI frame; the GUI leaves the scene outside it as
+// it was; in the headset with the panel off the GUI binds nothing.
 
-#include "Communicate.h"
 #include "AssetManager.h"
+#include "Communicate.h"
+#include "KeyboardState.h"
+#include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Gui/UIFileActions.h"
 #include "OpenGL/Gui/WebAddresses.h"
-#include "OpenGL/View/ToolView.h"
-#include "Scene/History/SceneHistory.h"
-#include "Scene/Base/Action.h"
-#include "TextHelpers.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
+#include "OpenGL/View/ToolView.h"
+#include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Widget/ToolbarWindows.h"
+#include "OpenGL/Widget/ViewGizmo.h"
+#include "Scene/Base/Action.h"
 #include "Scene/Base/Settings.h"
+#include "Scene/History/SceneHistory.h"
+#include "TextHelpers.h"
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
@@ -37,6 +47,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -114,12 +125,12 @@ protected:
         QCursor::setPos(viewport()->mapToGlobal(local));
         waitForFrames(viewport(), 2);
     }
-    // A left press or release at the pointer, as the platform delivers it to the viewport.
-    void send(QEvent::Type type)
+    // A press or release of the button at the pointer, as the platform delivers it to the viewport.
+    void send(QEvent::Type type, Qt::MouseButton button = Qt::LeftButton)
     {
         const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, local, Qt::LeftButton, held, Qt::NoModifier);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+        QMouseEvent event(type, local, button, held, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport(), &event);
     }
     void press()
@@ -279,12 +290,14 @@ TEST_F(ToolbarWindowTest, TheGrabShowsTheFacesAndThePopupRows)
     }
 }
 
-// The tool boxes' child window of "wTools", where the Create tab draws them.
+// The Create tab's page in "wTools", where the tool boxes are drawn.
 ImGuiWindow* createTab()
 {
-    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
-        if (std::string(window->Name).rfind("wTools/tTabCreate", 0) == 0)
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        const std::string name = window->Name;
+        if (name.rfind("wTools/", 0) == 0 && name.find("/tTabCreate_") != std::string::npos)
             return window;
+    }
     return nullptr;
 }
 
@@ -415,7 +428,8 @@ TEST_F(ToolbarWindowTest, TheItemBoxPicksFromTheToolBoxsCanvas)
         for (const ImVec2 at : {tool.button(row), ImVec2(tool.button(row).x + 153, tool.button(row).y)})
             for (int dy = -10; dy <= 10; dy += 2)
                 for (int dx = -10; dx <= 10; dx += 2) {
-                    const QColor c = frame.pixelColor(int((at.x + float(dx)) * toGrab), int((at.y + float(dy)) * toGrab));
+                    const QColor c =
+                        frame.pixelColor(int((at.x + float(dx)) * toGrab), int((at.y + float(dy)) * toGrab));
                     standing += std::abs(c.redF() - background.x) + std::abs(c.greenF() - background.y)
                             + std::abs(c.blueF() - background.z)
                         > 0.15;
@@ -426,6 +440,331 @@ TEST_F(ToolbarWindowTest, TheItemBoxPicksFromTheToolBoxsCanvas)
         view->Delete();
     ui().toolBoxItem->pendingOpen = -1;
     ActStruct::instance().setAction(ActionInsert);
+}
+
+// ---- the tools column ---------------------------------------------------------------------------
+
+// The tests below find the controls where the last frame drew them.
+class ToolsColumnWindowTest : public ToolbarWindowTest {
+protected:
+    void SetUp() override
+    {
+        ToolbarWindowTest::SetUp();
+        recordControlRects = true;
+        waitForFrames(viewport(), 2);
+    }
+    void TearDown() override
+    {
+        view().navigationLocked = 0;
+        recordControlRects = false;
+        ToolbarWindowTest::TearDown();
+    }
+    GLView& view() { return *viewport()->mainViewOfWidget(); }
+    static ImVec2 centreOf(const std::string& id)
+    {
+        EXPECT_EQ(controlRects.count(id), 1u) << id;
+        return controlRects[id].centre();
+    }
+    void rightClickAt(ImVec2 gui)
+    {
+        pointAt(gui);
+        send(QEvent::MouseButtonPress, Qt::RightButton);
+        waitForFrames(viewport(), 1);
+        send(QEvent::MouseButtonRelease, Qt::RightButton);
+        waitForFrames(viewport(), 1);
+    }
+    // Where the −Z disc of the gizmo lies for the camera now, in GUI pixels.
+    ImVec2 minusZDisc()
+    {
+        for (const GizmoAxisEnd& end : gizmoAxisEnds(view().camera.orientation, centreOf("navRMB"), 90.0f))
+            if (end.axis == 2 && !end.positive)
+                return end.position;
+        return ImVec2();
+    }
+    // A yaw-pitch camera turned so that every disc of the gizmo can be seen.
+    void turnCamera()
+    {
+        ViewCamera& camera = view().camera;
+        camera.mode = 1;
+        camera.yaw = 0.6;
+        camera.pitch = 0.4;
+        camera.updateFromYawPitch();
+        waitForFrames(viewport(), 1);
+    }
+    static const ImGuiWindow* topPopup()
+    {
+        const ImGuiContext& gui = *ImGui::GetCurrentContext();
+        return gui.OpenPopupStack.empty() ? nullptr : gui.OpenPopupStack.back().Window;
+    }
+};
+
+// "wTools" stands 180 wide at the right edge with the hint line, the quick bar, the gizmo in the
+// axis colours and the tab row; the grab shows them over the scene.
+TEST_F(ToolsColumnWindowTest, TheGrabShowsTheToolsColumnAtTheRightEdge)
+{
+    turnCamera();
+    pointAt(ImVec2(600, 600));
+    const ImGuiWindow* tools = ImGui::FindWindowByName("wTools");
+    ASSERT_NE(tools, nullptr);
+    const float width = ImGui::GetIO().DisplaySize.x;
+    EXPECT_EQ(tools->Pos.x, width - 180.0f);
+    EXPECT_EQ(tools->Size.x, 180.0f);
+    // The hint line's button runs on past the edge, where the window clips it.
+    const auto inTools = [&](const std::string& id) {
+        const ControlRect r = controlRects[id];
+        return r.min.x >= tools->Pos.x - 0.5f && (id == "HintLine" || r.max.x <= width + 0.5f)
+            && r.min.y >= tools->Pos.y;
+    };
+    for (const char* id :
+         {"HintLine", "navRMB", "CreateTab", "RenderTab", "ShadersTab", "AnimateTab", "PhysicsTab", "HistoryTab"})
+        EXPECT_TRUE(inTools(id)) << id;
+    EXPECT_LT(controlRects["HintLine"].max.y, controlRects["navRMB"].min.y) << "the hint line above the square";
+    EXPECT_GT(controlRects["CreateTab"].min.y, controlRects["navRMB"].min.y) << "the tab row below it";
+
+    const ControlRect square = controlRects["navRMB"];
+    EXPECT_EQ(square.max.x - square.min.x, 90.0f);
+    EXPECT_EQ(square.max.y - square.min.y, 90.0f);
+    const ImU32 axisColours[3][2] = {{0xFF5336FF, 0xFF47399A}, {0xFF00DB8A, 0xFF228A62}, {0xFFFF8F2C, 0xFF9A6434}};
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_TRUE(drewColourIn(axisColours[axis][0], square.min, square.max)
+                    && drewColourIn(axisColours[axis][1], square.min, square.max))
+            << "axis " << axis;
+
+    const QImage frame = viewport()->grabFramebuffer();
+    frame.save(QCoreApplication::applicationDirPath() + "/toolbar-tools-column.png");
+    const float toGrab = 1.0f / viewport()->effectiveUIScale();
+    const vec4 background = Rendering::instance().BackgroundColor;
+    const auto pixel = [&](ImVec2 gui) { return frame.pixelColor(int(gui.x * toGrab), int(gui.y * toGrab)); };
+    const auto standsOut = [&](ImVec2 gui) {
+        const QColor c = pixel(gui);
+        return std::abs(c.redF() - background.x) + std::abs(c.greenF() - background.y)
+            + std::abs(c.blueF() - background.z)
+            > 0.15;
+    };
+    EXPECT_TRUE(standsOut(ImVec2(width - 60, centreOf("HintLine").y))) << "the hint line";
+    EXPECT_TRUE(standsOut(centreOf("CreateTab")));
+    // The nearest disc, right of its label, shows its axis's front colour.
+    const GizmoAxisEnd nearest = gizmoAxisEnds(view().camera.orientation, square.centre(), 90.0f).back();
+    const QColor disc = pixel(ImVec2(nearest.position.x + 7.0f, nearest.position.y));
+    const QColor expected = QColor::fromRgba(qRgba(int(axisColours[nearest.axis][0] & 0xFF),
+                                                   int((axisColours[nearest.axis][0] >> 8) & 0xFF),
+                                                   int((axisColours[nearest.axis][0] >> 16) & 0xFF), 255));
+    EXPECT_LT(std::abs(disc.red() - expected.red()) + std::abs(disc.green() - expected.green())
+                  + std::abs(disc.blue() - expected.blue()),
+              40)
+        << "axis " << nearest.axis;
+}
+
+// A click on the −Z disc looks at the scene from behind: yaw π, pitch 0 in the yaw-pitch mode.
+TEST_F(ToolsColumnWindowTest, AClickOnTheMinusZDiscTurnsTheCameraToLookFromBehind)
+{
+    turnCamera();
+    clickAt(minusZDisc());
+    const ViewCamera& camera = view().camera;
+    EXPECT_EQ(camera.mode, 1);
+    EXPECT_NEAR(std::abs(camera.yaw), 3.14159265358979323846, 1e-9);
+    EXPECT_NEAR(camera.pitch, 0.0, 1e-9);
+    EXPECT_NEAR(camera.orientation.axis(2).z, -1.0, 1e-9);
+}
+
+// A right click on the square locks the view: the lock image is drawn over the gizmo and left
+// clicks on it change nothing; a second right click unlocks it.
+TEST_F(ToolsColumnWindowTest, ARightClickOnTheSquareLocksTheViewAndDrawsTheLock)
+{
+    turnCamera();
+    const ImVec2 square = centreOf("navRMB");
+    rightClickAt(square);
+    EXPECT_EQ(view().navigationLocked, 1);
+    EXPECT_EQ(Communicate::instance().takeMessage(0.0f), "Viewport locked");
+    waitForFrames(viewport(), 1);
+    const ImTextureID lock = reinterpret_cast<ImTextureID>(uintptr_t(UI::instance().lockImage->id()));
+    bool lockDrawn = false;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; data && l < data->CmdListsCount; ++l)
+        for (const ImDrawCmd& command : data->CmdLists[l]->CmdBuffer)
+            lockDrawn = lockDrawn || (command.TextureId == lock && command.ElemCount > 0);
+    EXPECT_TRUE(lockDrawn);
+    viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/toolbar-view-locked.png");
+
+    const dmat3 before = view().camera.orientation;
+    clickAt(minusZDisc());
+    EXPECT_EQ(view().camera.orientation, before);
+
+    rightClickAt(square);
+    EXPECT_EQ(view().navigationLocked, 0);
+    EXPECT_EQ(Communicate::instance().takeMessage(0.0f), "Viewport unlocked");
+}
+
+TEST_F(ToolsColumnWindowTest, AClickOnTheHintLineOpensTheLogWindowLeftOfTheColumn)
+{
+    clickAt(centreOf("HintLine"));
+    waitForFrames(viewport(), 1);
+    const ImGuiWindow* log = topPopup();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->Pos.x, std::max(0.0f, ImGui::GetIO().DisplaySize.x - 692.0f));
+    EXPECT_EQ(log->Size.x, 512.0f);
+    EXPECT_EQ(log->Size.y, ImGui::GetIO().DisplaySize.y);
+}
+
+// "Controls" chosen from the File menu opens its text, 450 wide, and is unchecked again.
+TEST_F(ToolsColumnWindowTest, ControlsFromTheFileMenuOpensItsText)
+{
+    clickAt(FILE_MENU_FACE);
+    ASSERT_TRUE(ui().fileMenu->popupOpen);
+    waitForFrames(viewport(), 1);
+    clickAt(centreOf("Controls"));
+    waitForFrames(viewport(), 2);
+    EXPECT_FALSE(ui().Controls->checked);
+    EXPECT_EQ(textWindowFile, ":/Docs/Controls.txt");
+    const ImGuiWindow* text = topPopup();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Pos.x, 0.0f);
+    EXPECT_EQ(text->Size.x, 450.0f);
+    pointAt(ImVec2(600, 600));
+    viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/toolbar-controls-text.png");
+}
+
+// The handlers of clicked buttons, in order, by their place in the table below.
+std::vector<int> clickedHandlers;
+template <int N>
+void noteClickedHandler()
+{
+    clickedHandlers.push_back(N);
+}
+const std::vector<std::pair<std::string, uiCallback>> CLICKED_BUTTONS = {
+    {"ViewAll", noteClickedHandler<0>},       {"Glow", noteClickedHandler<1>},
+    {"SolidWire", noteClickedHandler<2>},     {"Simulate", noteClickedHandler<3>},
+    {"HistoryTab", noteClickedHandler<4>},    {"Groups", noteClickedHandler<5>},
+    {"ClosedContour", noteClickedHandler<6>}, {"Bloom", noteClickedHandler<7>},
+};
+
+// A real click on each of these buttons runs its own handler once, after the frame; while all
+// actions are blocked only the buttons usable then react.
+TEST_F(ToolsColumnWindowTest, AClickRunsExactlyTheButtonsHandlerAndOnlyUsableOnesWhileBlocked)
+{
+    UI& tree = ui();
+    std::vector<uiCallback> saved;
+    std::vector<bool> checked;
+    for (const auto& [id, note] : CLICKED_BUTTONS) {
+        uiButton* button = tree.button(id);
+        ASSERT_NE(button, nullptr) << id;
+        saved.push_back(button->callback);
+        checked.push_back(button->checked);
+        button->callback = note;
+    }
+    bool someUsableWhileBlocked = false, someNot = false;
+    for (const bool blocked : {false, true}) {
+        for (size_t i = 0; i < CLICKED_BUTTONS.size(); ++i) {
+            const std::string& id = CLICKED_BUTTONS[i].first;
+            SCOPED_TRACE(id + (blocked ? " blocked" : ""));
+            actionsBlocked = blocked;
+            const ImVec2 at = centreOf(id);
+            clickedHandlers.clear();
+            pointAt(at);
+            send(QEvent::MouseButtonPress);
+            EXPECT_TRUE(clickedHandlers.empty()) << "nothing before the frame";
+            waitForFrames(viewport(), 2);
+            release();
+            const bool usable = !blocked || tree.button(id)->availableWhileBlocked;
+            (tree.button(id)->availableWhileBlocked ? someUsableWhileBlocked : someNot) = true;
+            EXPECT_EQ(clickedHandlers, usable ? std::vector<int>{int(i)} : std::vector<int>{});
+            actionsBlocked = false;
+            if (tree.button(id)->checked != checked[i])
+                tree.button(id)->setChecked(checked[i], false);
+        }
+    }
+    EXPECT_TRUE(someUsableWhileBlocked && someNot) << "the table holds both kinds";
+    for (size_t i = 0; i < CLICKED_BUTTONS.size(); ++i)
+        tree.button(CLICKED_BUTTONS[i].first)->callback = saved[i];
+    tree.CreateTab->setChecked(true, false);
+}
+
+// A key the viewport delivers while the GUI holds the keyboard is down in exactly one GUI frame.
+TEST_F(ToolsColumnWindowTest, AKeyIsDownInTheGuiForExactlyOneFrame)
+{
+    const int key = ImGui::GetIO().KeyMap[ImGuiKey_Backspace];
+    keyboardState.guiTextInput = true;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport(), &press);
+    EXPECT_TRUE(ImGui::GetIO().KeysDown[key]);
+    waitForFrames(viewport(), 1);
+    EXPECT_FALSE(ImGui::GetIO().KeysDown[key]) << "released after the frame";
+    EXPECT_EQ(ImGui::GetIO().KeysDownDuration[key], 0.0f) << "down in that frame, just pressed";
+    waitForFrames(viewport(), 1);
+    EXPECT_LT(ImGui::GetIO().KeysDownDuration[key], 0.0f) << "up in the next";
+}
+
+// The columns and the quick bar stand at their rectangles over the scene, which is the same with
+// and without the GUI everywhere outside it.
+TEST_F(ToolsColumnWindowTest, TheGrabShowsTheColumnsAndTheQuickBarAndLeavesTheSceneOutside)
+{
+    pointAt(ImVec2(600, 600));
+    const QImage withGui = viewport()->grabFramebuffer();
+    const float toGrab = 1.0f / viewport()->effectiveUIScale();
+    const vec4 background = Rendering::instance().BackgroundColor;
+    const auto standsOut = [&](ImVec2 gui) {
+        const QColor c = withGui.pixelColor(int(gui.x * toGrab), int(gui.y * toGrab));
+        return std::abs(c.redF() - background.x) + std::abs(c.greenF() - background.y)
+            + std::abs(c.blueF() - background.z)
+            > 0.15;
+    };
+    const ImGuiWindow* quick = nullptr;
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (std::string(window->Name).rfind("wTools/tQuick_", 0) == 0)
+            quick = window;
+    ASSERT_NE(quick, nullptr);
+    for (const char* id : {"Glow", "Bloom", "ViewAll", "SolidWire", "Wireframe", "Animate", "Simulate"}) {
+        const ControlRect r = controlRects[id];
+        EXPECT_GE(r.min.x, quick->Pos.x) << id;
+        EXPECT_LE(r.max.x, quick->Pos.x + 90.5f) << id;
+        EXPECT_LE(r.max.y, quick->Pos.y + 90.5f) << id;
+        EXPECT_TRUE(standsOut(r.centre())) << id;
+    }
+    for (const char* id : {"Undo", "Redo", "Groups", "Insert"}) {
+        const ControlRect r = controlRects[id];
+        EXPECT_LE(r.max.x, 76.5f) << id;
+        EXPECT_TRUE(standsOut(r.centre())) << id;
+    }
+
+    const uint8_t shown = viewport()->showUI;
+    viewport()->showUI = 0;
+    waitForFrames(viewport(), 2);
+    const QImage withoutGui = viewport()->grabFramebuffer();
+    viewport()->showUI = shown;
+    withGui.save(QCoreApplication::applicationDirPath() + "/toolbar-with-gui.png");
+    const int guiRight = int((ImGui::GetIO().DisplaySize.x - 180.0f) * toGrab) - 2;
+    const int guiLeft = int(76.0f * toGrab) + 2;
+    int differing = 0, sampled = 0;
+    for (int y = 0; y < withGui.height(); y += 7)
+        for (int x = guiLeft; x < guiRight; x += 7) {
+            ++sampled;
+            differing += withGui.pixel(x, y) != withoutGui.pixel(x, y);
+        }
+    EXPECT_GT(sampled, 1000);
+    EXPECT_EQ(differing, 0);
+}
+
+// In the headset with its panel off the GUI frame stops before it binds a framebuffer or begins.
+TEST_F(ToolbarWindowTest, InTheHeadsetWithThePanelOffTheGuiStopsBeforeBindingAnything)
+{
+    VR_STRUCT& display = VR_STRUCT::instance();
+    viewport()->makeCurrent();
+    GLint boundBefore = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundBefore);
+    const int framesBefore = ImGui::GetFrameCount();
+    display.active = true;
+    display.panelShown = false;
+    const bool drawn = viewport()->buildGui();
+    display.active = false;
+    GLint boundAfter = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundAfter);
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(boundAfter, boundBefore);
+    EXPECT_EQ(ImGui::GetFrameCount(), framesBefore) << "no GUI frame began";
+    EXPECT_EQ(ui().width, 264) << "the headset's extent is set first";
+    EXPECT_EQ(ui().height, 512);
+    viewport()->doneCurrent();
+    waitForFrames(viewport(), 1);
 }
 
 // With nothing to undo, Undo is drawn dimmed: its frame in the dimmed grey under the grey veil.
@@ -535,9 +874,11 @@ TEST_F(ToolbarWindowTest, TheRenderTabsLimitFpsSwitchesTheCapOff)
     ui().RenderTab->setChecked(true, false);
     waitForFrames(viewport(), 2);
     ImGuiWindow* page = nullptr;
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-        if (std::string(w->Name).rfind("wTools/tTabRender", 0) == 0 && w->Active)
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+        const std::string name = w->Name;
+        if (name.rfind("wTools/", 0) == 0 && name.find("/tTabRender_") != std::string::npos && w->Active)
             page = w;
+    }
     ASSERT_NE(page, nullptr);
     // The first row below the section's header.
     for (float y = page->Pos.y + ImGui::GetFrameHeight(); y < page->Pos.y + 80 && !ui().LimitFramesPerSecond->hovered;

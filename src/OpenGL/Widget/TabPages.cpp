@@ -1,0 +1,79 @@
+#include "OpenGL/Widget/TabPages.h"
+
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Widget/CreateTab.h"
+#include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/RenderTabPage.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace tav {
+
+namespace {
+
+constexpr float TAB_PAGE_WIDTH = 180.0f;
+
+// The tabs in the order they are tested, with the names of their pages' children.
+struct TabPage {
+    uiImageButton* UI::*tab;
+    const char* title;
+};
+constexpr std::array<TabPage, 6> TAB_PAGES = {{
+    {&UI::CreateTab, "tTabCreate"},
+    {&UI::RenderTab, "tTabRender"},
+    {&UI::ShadersTab, "tTabShaders"},
+    {&UI::AnimateTab, "tTabAnimate"},
+    {&UI::PhysicsTab, "tTabPhysics"},
+    {&UI::HistoryTab, "tTabHistory"},
+}};
+
+const TabPage* checkedTabPage(const UI& ui)
+{
+    for (const TabPage& page : TAB_PAGES)
+        if ((ui.*page.tab)->checked)
+            return &page;
+    return nullptr;
+}
+
+} // namespace
+
+std::string tabPageTitle(const UI& ui)
+{
+    const TabPage* page = checkedTabPage(ui);
+    return page ? page->title : "";
+}
+
+float clampedPageScroll(float scroll, float bottom, float viewportHeight)
+{
+    if (bottom >= viewportHeight)
+        return scroll;
+    return std::max(0.0f, scroll - (viewportHeight - bottom));
+}
+
+void drawTabPages(ImGuiWindowFlags windowFlags)
+{
+    const UI& ui = UI::instance();
+    ImGui::BeginChild("tTabsContent", ImVec2(TAB_PAGE_WIDTH, 0), false,
+                      windowFlags | ImGuiWindowFlags_NoScrollWithMouse);
+    const TabPage* page = checkedTabPage(ui);
+    ImGui::BeginChild(page ? page->title : "", ImVec2(TAB_PAGE_WIDTH, 0), false, windowFlags);
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 1.0f);
+    if (page && page->tab == &UI::CreateTab)
+        drawCreateTab();
+    else if (page && page->tab == &UI::RenderTab && mainWidget)
+        drawRenderTabPage(*mainWidget);
+
+    const float scroll = ImGui::GetScrollY();
+    const float bottom = scroll + ImGui::GetCursorScreenPos().y;
+    gToolsWindowHeight = int32_t(std::trunc(bottom));
+    const float clamped = clampedPageScroll(scroll, bottom, ImGui::GetMainViewport()->Size.y);
+    if (clamped != scroll)
+        ImGui::SetScrollY(clamped);
+    ImGui::EndChild();
+    ImGui::EndChild();
+}
+
+} // namespace tav

@@ -1,0 +1,187 @@
+// The tools window in the shown main window, used as a user does: the pointer warped onto the
+// Create tab's "Size" field and dragged with Control held, and the quick bar's FitAll pressed with
+// Control held and undone from the toolbar; presses sent to the viewport, frames painted between.
+
+#include "KeyboardState.h"
+#include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/Widget/GLWidget.h"
+#include "PlatformKeyboard.h"
+#include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/History/SceneHistory.h"
+#include "Scene/Scene.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
+#include "mainwindow.h"
+
+#include "Support/FrameWait.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QImage>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace tav::test {
+namespace {
+
+constexpr float CREATE_PAGE_WINDOW_WIDTH = 180.0f;
+
+class CreateTabWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedBrushSize = brushSize;
+        UI::instance().CreateTab->setChecked(true, false);
+        window.showMaximized();
+        waitForFrames(viewport(), 3);
+        ASSERT_GE(viewport()->paintedFrames(), 3);
+    }
+    void TearDown() override
+    {
+        send(QEvent::MouseButtonRelease);
+        setPlatformKey(KeyControl, false);
+        waitForFrames(viewport(), 2);
+        brushSize = savedBrushSize;
+        recordControlRects = false;
+        History::instance().clearCommands();
+        Scene::instance().clearScene(false);
+    }
+
+    GLWidget* viewport() { return window.viewport(); }
+    // GUI pixels per widget pixel.
+    float guiScale() { return viewport()->effectiveUIScale() * float(viewport()->devicePixelRatio()); }
+    QPoint widgetPoint(ImVec2 gui)
+    {
+        return QPoint(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
+    }
+
+    void clickAt(ImVec2 gui)
+    {
+        pointAt(gui);
+        send(QEvent::MouseButtonPress);
+        waitForFrames(viewport(), 1);
+        send(QEvent::MouseButtonRelease);
+        waitForFrames(viewport(), 2);
+    }
+    // Where the control was drawn in the last frame; recording is on from the test's start.
+    static ImVec2 controlAt(const std::string& id)
+    {
+        const auto found = controlRects.find(id);
+        EXPECT_NE(found, controlRects.end()) << id;
+        return found != controlRects.end() ? found->second.centre() : ImVec2(-1, -1);
+    }
+
+    // Warps the pointer onto a GUI point and lets two frames see it there.
+    void pointAt(ImVec2 gui)
+    {
+        QCursor::setPos(viewport()->mapToGlobal(widgetPoint(gui)));
+        waitForFrames(viewport(), 2);
+    }
+    // A left press or release at the pointer, as the platform delivers it to the viewport.
+    void send(QEvent::Type type)
+    {
+        const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, local, Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &event);
+    }
+
+    static ImGuiWindow* createPage()
+    {
+        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+            const std::string name = window->Name;
+            if (name.rfind("wTools/", 0) == 0 && name.find("/tTabCreate_") != std::string::npos)
+                return window;
+        }
+        return nullptr;
+    }
+    // Where the pointer, moved down the page at x in steps of 10 pixels, first hovers the drag
+    // field of this label (which pushes its label and its component's number). Three frames are let
+    // see each place: one already under way at the warp still saw the last.
+    ImVec2 findDragField(const char* label, float x)
+    {
+        const ImGuiWindow* page = createPage();
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return ImVec2();
+        const int component = 0;
+        const ImGuiID id = ImHashData(&component, sizeof(component), ImHashStr(label, 0, page->ID));
+        for (float y = page->Pos.y + 2; y < page->Pos.y + page->Size.y; y += 10) {
+            QCursor::setPos(viewport()->mapToGlobal(widgetPoint(ImVec2(x, y))));
+            waitForFrames(viewport(), 3);
+            if (ImGui::GetCurrentContext()->HoveredId == id)
+                return ImVec2(x, y);
+        }
+        ADD_FAILURE() << label << " not found";
+        return ImVec2();
+    }
+
+    MainWindow window;
+    float savedBrushSize = 0;
+};
+
+// Pressed first (Control at the press would type into the field), then dragged with Control: ten
+// brush units per GUI pixel.
+TEST_F(CreateTabWindowTest, AControlDragOfTenPixelsOnSizeAddsAHundredToTheBrushSize)
+{
+    const float width = float(viewport()->guiFramebuffer().Width);
+    const ImVec2 size = findDragField("Size", width - CREATE_PAGE_WINDOW_WIDTH + 40);
+    brushSize = 300;
+    pointAt(size);
+    send(QEvent::MouseButtonPress);
+    waitForFrames(viewport(), 2);
+    setPlatformKey(KeyControl, true);
+    waitForFrames(viewport(), 2);
+    const QPoint from = widgetPoint(size);
+    const QPoint to = widgetPoint(ImVec2(size.x + 10, size.y));
+    QCursor::setPos(viewport()->mapToGlobal(to));
+    waitForFrames(viewport(), 2);
+    send(QEvent::MouseButtonRelease);
+    setPlatformKey(KeyControl, false);
+    waitForFrames(viewport(), 2);
+    const float moved = float(to.x() - from.x()) * guiScale();
+    EXPECT_NEAR(brushSize, 300 + 10 * moved, 1e-2);
+    EXPECT_NEAR(moved, 10, 1) << "the pointer moved ten GUI pixels";
+    viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/create-tab.png");
+}
+
+// Two cubes at x 5 and 7: FitAll, shown while Control is held, moves them as one step so that
+// their bounds are centred at the origin; Undo puts them back.
+TEST_F(CreateTabWindowTest, WithControlHeldFitAllRecentresTwoOffsetCubesAndUndoPutsThemBack)
+{
+    recordControlRects = true;
+    std::vector<Tool*> cubes;
+    for (const double x : {5.0, 7.0}) {
+        mat34 pivot;
+        pivot.setTranslation(dvec3(x, 0, 0));
+        cubes.push_back(new Tool(Shared<Element>(buildMesh(cube()).release()), mat34(), pivot, Material()));
+        Scene::instance().root->addChild(cubes.back());
+    }
+    setPlatformKey(KeyControl, true);
+    waitForFrames(viewport(), 3);
+    clickAt(controlAt("FitAll"));
+    const double shift = cubes[0]->pivot.translation().x - 5;
+    EXPECT_NEAR(cubes[1]->pivot.translation().x - 7, shift, 1e-9) << "both moved alike";
+    EXPECT_NEAR(shift, -6, 0.6) << "their middle to the origin";
+    ASSERT_NE(History::instance().current(), nullptr);
+    EXPECT_EQ(History::instance().current()->name(), "Fit All");
+
+    setPlatformKey(KeyControl, false);
+    waitForFrames(viewport(), 2);
+    clickAt(controlAt("Undo"));
+    EXPECT_EQ(cubes[0]->pivot.translation().x, 5);
+    EXPECT_EQ(cubes[1]->pivot.translation().x, 7);
+}
+
+} // namespace
+} // namespace tav::test

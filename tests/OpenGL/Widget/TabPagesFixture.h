@@ -1,0 +1,205 @@
+#pragma once
+
+// The tab pages drawn on a headless GUI, in a 180-pixel panel as "wTools" holds them, with the
+// shared GL context current for the tool boxes and a main view of the test's own. The tabs, the
+// brush and paint settings, the action and the view's settings are put back afterwards. Items are
+// found by a sweep of the pointer down one column of the page.
+
+#include "KeyboardState.h"
+#include "OpenGL/Gui/GuiFrameFixture.h"
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/Input/PaintSettings.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/Widget/TabPages.h"
+#include "PlatformKeyboard.h"
+#include "Scene/Base/BrushProperties.h"
+#include "Support/GLContext.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tav::test {
+
+constexpr float PAGE_PANEL_HEIGHT = 800.0f;
+
+class TabPagesTest : public GuiFrameTest {
+protected:
+    void SetUp() override
+    {
+        if (!GLContext::makeCurrent())
+            GTEST_FAIL() << "no OpenGL 4.0 core context";
+        GuiFrameTest::SetUp();
+        UI& ui = UI::instance();
+        for (size_t i = 0; i < tabs().size(); ++i)
+            savedTabs[i] = tabs()[i]->checked;
+        savedBrushSize = brushSize;
+        savedMaterial = paintMaterial;
+        savedChannels = paintChannels;
+        savedColorMask = paintColorMask;
+        savedLightMask = paintLightMask;
+        savedActionMode = actionMode;
+        savedView = mainView;
+        mainView = &view;
+        savedPaintButtons = {ui.UseColor->checked, ui.colorR->checked, ui.lightR->checked};
+        uiActionQueue.clear();
+    }
+    void TearDown() override
+    {
+        UI& ui = UI::instance();
+        for (size_t i = 0; i < tabs().size(); ++i)
+            tabs()[i]->checked = savedTabs[i];
+        brushSize = savedBrushSize;
+        paintMaterial = savedMaterial;
+        paintChannels = savedChannels;
+        paintColorMask = savedColorMask;
+        paintLightMask = savedLightMask;
+        actionMode = savedActionMode;
+        mainView = savedView;
+        ui.UseColor->checked = savedPaintButtons[0];
+        ui.colorR->checked = savedPaintButtons[1];
+        ui.lightR->checked = savedPaintButtons[2];
+        releaseKeys();
+        uiActionQueue.clear();
+        GuiFrameTest::TearDown();
+    }
+
+    static std::array<uiImageButton*, 6> tabs()
+    {
+        UI& ui = UI::instance();
+        return {ui.CreateTab, ui.RenderTab, ui.ShadersTab, ui.AnimateTab, ui.PhysicsTab, ui.HistoryTab};
+    }
+    // Only this tab checked (none for null), without the group's notification.
+    static void showOnly(uiButton* tab)
+    {
+        for (uiImageButton* each : tabs())
+            each->checked = each == tab;
+    }
+
+    void pageFrame()
+    {
+        frame([] { drawTabPages(GUI_BASE_WINDOW_FLAGS); }, ImVec2(180, PAGE_PANEL_HEIGHT));
+    }
+    // The text the page rendered in one frame.
+    std::string pageText()
+    {
+        std::string text;
+        frame(
+            [&] {
+                ImGui::LogToBuffer();
+                drawTabPages(GUI_BASE_WINDOW_FLAGS);
+                text = ImGui::GetCurrentContext()->LogBuffer.c_str();
+                ImGui::LogFinish();
+            },
+            ImVec2(180, PAGE_PANEL_HEIGHT));
+        return text;
+    }
+
+    // The page's child window ("tTabCreate" ...; "" for the empty page).
+    static ImGuiWindow* pageWindow(const std::string& title)
+    {
+        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+            const std::string name = window->Name;
+            const size_t content = name.find("/tTabsContent_");
+            if (name.rfind("Panel/", 0) != 0 || content == std::string::npos)
+                continue;
+            const size_t page = name.find('/', content + 1);
+            if (page != std::string::npos && name.compare(page + 1, title.size() + 1, title + "_") == 0)
+                return window;
+        }
+        return nullptr;
+    }
+    static ImGuiID itemId(const char* label) { return ImHashStr(label, 0, pageWindow("tTabCreate")->ID); }
+    // A drag field's item: the field pushes its label and its component's number.
+    static ImGuiID dragId(const char* label)
+    {
+        const int component = 0;
+        return ImHashData(&component, sizeof(component), itemId(label));
+    }
+    // A toolbar button's item: the button pushes its address, then draws its label.
+    static ImGuiID buttonId(const uiTextButton* button)
+    {
+        const void* address = button;
+        const ImGuiID seed = ImHashData(&address, sizeof(address), pageWindow("tTabCreate")->ID);
+        return ImHashStr((button->text.empty() ? button->name : button->text).c_str(), 0, seed);
+    }
+
+    // The items hovered as the pointer moves down the column at x in steps of 3 pixels, one frame
+    // each, from the top: each with the middle of the heights at which it was hovered.
+    struct HoveredItem {
+        ImGuiID id;
+        ImVec2 centre;
+    };
+    std::vector<HoveredItem> sweepColumn(float x)
+    {
+        std::vector<HoveredItem> items;
+        std::vector<int> counts;
+        for (float y = 1; y < PAGE_PANEL_HEIGHT; y += 3) {
+            pointer = ImVec2(x, y);
+            pageFrame();
+            const ImGuiID hovered = ImGui::GetCurrentContext()->HoveredId;
+            if (!hovered)
+                continue;
+            if (items.empty() || items.back().id != hovered) {
+                items.push_back({hovered, ImVec2(x, 0)});
+                counts.push_back(0);
+            }
+            items.back().centre.y += y;
+            ++counts.back();
+        }
+        for (size_t i = 0; i < items.size(); ++i)
+            items[i].centre.y /= float(counts[i]);
+        pointer = ImVec2(-1, -1);
+        return items;
+    }
+    // The middle of the item hovered `after` items below the one with this id in the sweep (0 for
+    // that one itself).
+    static ImVec2 itemBelow(const std::vector<HoveredItem>& items, ImGuiID id, size_t after = 0)
+    {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].id == id) {
+                EXPECT_LT(i + after, items.size());
+                return i + after < items.size() ? items[i + after].centre : ImVec2(-1, -1);
+            }
+        ADD_FAILURE() << "no item " << id << " in the sweep";
+        return ImVec2(-1, -1);
+    }
+
+    // Presses and releases the left button at a point, a frame each, with the pointer moved there
+    // first.
+    void clickAt(ImVec2 at)
+    {
+        pointer = at;
+        pageFrame();
+        down = true;
+        pageFrame();
+        down = false;
+        pageFrame();
+    }
+
+    static void holdKeys(bool control, bool shift)
+    {
+        setPlatformKey(KeyControl, control);
+        setPlatformKey(KeyShift, shift);
+        keyboardState.poll();
+        ImGui::GetIO().KeyCtrl = control;
+        ImGui::GetIO().KeyShift = shift;
+    }
+    static void releaseKeys() { holdKeys(false, false); }
+
+    GLView view;
+    std::array<bool, 6> savedTabs{};
+    float savedBrushSize = 0;
+    Material savedMaterial;
+    int32_t savedChannels = 0, savedColorMask = 0, savedLightMask = 0, savedActionMode = 0;
+    GLView* savedView = nullptr;
+    std::array<bool, 3> savedPaintButtons{};
+};
+
+} // namespace tav::test
