@@ -842,9 +842,13 @@ TEST_F(ToolbarWindowTest, TheRenderTabsLimitFpsSwitchesTheCapOff)
     ui().RenderTab->setChecked(true, false);
     waitForFrames(viewport(), 2);
     ImGuiWindow* page = nullptr;
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-        if (std::string(w->Name).rfind("wTools/tTabRender", 0) == 0 && w->Active)
+    // The page's switches stand in the tab bar above the page region.
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+        const std::string name = w->Name;
+        if (name.rfind("wTools/", 0) == 0 && name.find("/tTabRender_") != std::string::npos
+            && name.find("tTabsContent") == std::string::npos && w->Active)
             page = w;
+    }
     ASSERT_NE(page, nullptr);
     // The first row below the section's header.
     for (float y = page->Pos.y + ImGui::GetFrameHeight(); y < page->Pos.y + 80 && !ui().LimitFramesPerSecond->hovered;
