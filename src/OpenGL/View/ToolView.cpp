@@ -88,41 +88,6 @@ bool isSectionCreationMode(int32_t mode)
 
 namespace {
 
-// The history names of the creation modes, by number; null for a number that is no mode.
-const char* creationModeName(int32_t mode)
-{
-    switch (mode) {
-    case CreationTorus: return "Torus";
-    case CreationChainlink: return "Chainlink";
-    case CreationHelix: return "Helix";
-    case CreationProfile: return "Profile";
-    case CreationCurve: return "Curve";
-    case CreationRevolutionDraw: return "RevolutonDraw";
-    case CreationFan: return "Fan";
-    case CreationTube: return "Tube";
-    case CreationTubeDraw: return "TubeDraw";
-    case CreationSolidTube: return "SolidTube";
-    case CreationSolidTubeDraw: return "SolidTubeDraw";
-    case CreationSnake: return "Snake";
-    case CreationSnakeChain: return "SnakeChain";
-    case CreationSnakeZipper: return "SnakeZipper";
-    case CreationSnakeDraw: return "SnakeDraw";
-    case CreationSnakeArrayDraw: return "SnakeArrayDraw";
-    case CreationSnakeChainDraw: return "SnakeChainDraw";
-    case CreationSnakeZipperDraw: return "SnakeZipperDraw";
-    case CreationHull: return "Hull";
-    case CreationSolidDraw: return "SolidDraw";
-    case CreationArray: return "Array";
-    case CreationChain: return "Chain";
-    case CreationZipper: return "Zipper";
-    case CreationArrayDraw: return "ArrayDraw";
-    case CreationChainDraw: return "ChainDraw";
-    case CreationZipperDraw: return "ZipperDraw";
-    case CreationEnderDraw: return "EnderDraw";
-    default: return nullptr;
-    }
-}
-
 // A new copy of a tool: an SDF tool gets its priority, like the tools put into the scene.
 Tool* withSDFPriority(Tool* copy)
 {
@@ -156,6 +121,13 @@ ToolBoxSlot* toolBoxSlot(int32_t kind)
 }
 
 mat34 defaultCreationFrame() { return transformTimesMatrix3(itemToolSlot.transform, quarterTurnY); }
+
+mat34 pointSetCreationFrame()
+{
+    mat34 frame = itemToolSlot.transform;
+    frame.setLinear(scaledMatrix(frame.linear(), 2.0));
+    return frame;
+}
 
 ToolView* toolViewOfKind(int32_t kind)
 {
@@ -226,12 +198,6 @@ void ToolView::ReceiveToolTransform(bool Clone, Tool* t, const mat34& m)
 }
 
 void ToolView::ReceiveSimpleTool(int Type, bool Clone, Tool* t) { ReceiveSimpleTool(Type, Clone, t, mat34()); }
-
-void ToolView::ReceiveToolCreation(int toolCreation)
-{
-    if (const char* name = creationModeName(toolCreation))
-        HistoryGroup group((std::string("Create ") + name).c_str());
-}
 
 void ToolView::receiveMaterial(const Material& mat, int mask)
 {

@@ -10,6 +10,7 @@
 //   - construction, tables, tool and transform slots, registration, deletion  (ToolView.cpp)
 //   - canvas input and the carrying of part boxes into the main tool       (ToolViewCanvas.cpp)
 //   - the tools of the palette's type codes                                  (ToolViewSimpleTools.cpp)
+//   - the creation modes, which build composites from the part boxes         (ToolViewCreation.cpp)
 //   - the preview pass and the thumbnails of registered assets               (ToolViewPreview.cpp)
 //
 // Every change of the tool, of the preview transform and of the creation mode is an undo command
@@ -114,6 +115,9 @@ ToolBoxSlot* toolBoxSlot(int32_t kind);
 // The frame new items are placed in: the item slot's transform followed by the quarter turn
 // quarterTurnY, which lays an item's z axis along the curve it follows.
 mat34 defaultCreationFrame();
+// The frame Hull and SolidDraw take their item's points in: the item slot's transform with its 3x3
+// part doubled, at the slot's own place.
+mat34 pointSetCreationFrame();
 
 class ToolView : public QObject {
     Q_OBJECT
@@ -188,8 +192,11 @@ public slots:
     // Tool box (1 for a tool, 0 for none) and hands the tool to ReceiveToolTransform.
     void ReceiveSimpleTool(int Type, bool Clone, tav::Tool* t, const mat34& m);
     void ReceiveSimpleTool(int Type, bool Clone, tav::Tool* t);
-    // Starts a creation mode: the history group "Create " followed by the mode's name. Building the
-    // composite from the part boxes comes with the creation modes themselves.
+    // Starts the creation mode toolCreation (10 to 45) as the history group "Create " followed by
+    // the mode's name: default parts go into the part boxes that lack usable ones, the composite
+    // built from them into this view, and on the Tool box the mode becomes `creationMode`, last.
+    // Views without a box slot (the Alpha box, custom tools) get nothing. A number that is no mode
+    // is a programming error.
     void ReceiveToolCreation(int toolCreation);
     // Copies the masked fields into the tool's material and carries the material to the slot's
     // tool (the Item box also to the main tool's item). Not recorded.

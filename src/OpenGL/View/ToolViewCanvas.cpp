@@ -42,14 +42,14 @@ void markToolBoxChanged()
         toolBox->markChanged();
 }
 
-// The point sets that Hull and SolidDraw build from: the item tool's points under the item frame
-// scaled by 2, given to the main tool's and the draw tool's elements.
-void rebuildPointSets(const Tool& item, const mat34& itemFrame)
+// The point sets that Hull and SolidDraw build from: the item tool's points in the point-set frame
+// of the item slot, given to the main tool's and the draw tool's elements.
+void rebuildPointSets(const Tool& item)
 {
     Element* element = item.element();
     if (!element)
         return;
-    const std::vector<vec3> points = element->pointList(transformTimesMatrix3(itemFrame, diagonalMatrix3d(2.0)));
+    const std::vector<vec3> points = element->pointList(pointSetCreationFrame());
     for (Tool* target : {mainToolSlot.tool, drawTool})
         if (auto* pointSet = target ? dynamic_cast<MeshFromPoints*>(target->element()) : nullptr)
             pointSet->setPoints(points);
@@ -76,7 +76,7 @@ void propagateItem(Tool& item)
 {
     Tool* main = mainToolSlot.tool;
     if (isPointSetMode(creationMode)) {
-        rebuildPointSets(item, itemToolSlot.transform);
+        rebuildPointSets(item);
     } else if (isToolItemMode(creationMode)) {
         auto* holder = dynamic_cast<ToolItem*>(main);
         if (!holder)
@@ -216,7 +216,7 @@ void ToolView::applyPreviewTransform()
             item->pivot = transformTimesMatrix3(P, quarterTurnY);
             markToolBoxChanged();
         } else if (isItemCreationMode(creationMode) && itemToolSlot.tool) {
-            rebuildPointSets(*itemToolSlot.tool, P);
+            rebuildPointSets(*itemToolSlot.tool);
         }
         break;
     case ToolViewSection: {

@@ -436,8 +436,9 @@ TEST_F(ToolsPanelTest, ThePopupIs349WideBesideTheBoxAndItsRowsWrapBeforeTheWidth
     }
 }
 
-// A re-run sends the entry's request again, which closes the popup and unchecks the Tool box's
-// palette button that the re-run checked; anything else leaves that button checked.
+// A re-run sends the entry's request again, which closes the popup, unchecks the Tool box's palette
+// button that the re-run checked and builds the entry's composite; anything else leaves that button
+// checked and the Tool box empty.
 TEST_F(ToolsPanelTest, OnlyTheTwelveDrawnEntriesAreReRun)
 {
     ToolsPanel& panel = ToolsPanel::instance();
@@ -463,7 +464,7 @@ TEST_F(ToolsPanelTest, OnlyTheTwelveDrawnEntriesAreReRun)
         panel.invokeCurrentEntry();
         EXPECT_EQ(closePopupRequest, c.rerun);
         EXPECT_EQ(paletteButton->checked, !c.rerun);
-        EXPECT_EQ(boxView(ToolViewTool).activeTool, nullptr) << "none of them makes a simple tool";
+        EXPECT_EQ(boxView(ToolViewTool).activeTool != nullptr, c.rerun) << "a re-run builds the drawn composite";
     }
 }
 

@@ -23,6 +23,8 @@
 //   gear                                        - MeshPrimitivesGear.cpp
 //   rounded-box template                        - MeshPrimitivesRoundedBox.cpp
 //   solid of a depth image                      - MeshPrimitivesHeightfield.cpp
+//   helix tube                                  - MeshPrimitivesHelix.cpp
+//   chain link                                  - MeshPrimitivesChainlink.cpp
 // Beside them on tav::Mesh: subdivideToSphere (MeshShape.cpp) and setTriangulatedPolygon
 // (MeshPolygonFill.cpp). The rounded-box template's program and drawing:
 // MeshPrimitivesRoundedBoxProgram.cpp (ShapeDrawing.h).
@@ -83,6 +85,11 @@ SolidTube* makeHelixSolidTube(int turns, int samples, int sides, float sectionSc
 // 1 along x from 0 to 2, their normals pointing away from the helix (kept by the next normal
 // update); the caps are welded on.
 Mesh* makeHelixTubeMesh(int turns, int samples, int sides);
+
+// ---- chain link -----------------------------------------------------------------------------------
+// A solid tube (own caps) along makeChainlinkCurve(linkPoints, sharp) with a smooth regular polygon
+// of sectionSides as its section, scaled by sectionScale: the item of the chain modes.
+SolidTube* makeChainlinkTube(int linkPoints, int sectionSides, float sectionScale, bool sharp);
 
 // ---- gear -----------------------------------------------------------------------------------------
 // A ring gear in the xy plane: bore radius r0, root radius r1, tip radius r2, face width

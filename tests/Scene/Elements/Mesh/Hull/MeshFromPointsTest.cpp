@@ -3,6 +3,7 @@
 // copies that keep their kind and points.
 
 #include "Scene/Elements/Mesh/Hull/ConvexHull.h"
+#include "Scene/Elements/Mesh/Hull/SolidDraw.h"
 
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/RecordFixtures.h"
@@ -219,6 +220,33 @@ TEST_F(MeshFromPointsTest, ReplacingBeforeTheFirstAppendKeepsTheMesh)
     copy->changed(0);
     EXPECT_EQ(copy->componentCount, 3) << "the copy took back none of the original's pieces";
     EXPECT_EQ(copy->check(), "");
+}
+
+// The solid of the SolidDraw mode starts empty; its copy is a solid again, with the geometry, the
+// kept points and the normalisation, so a draw tool copied from the Tool box goes on appending.
+TEST_F(MeshFromPointsTest, ASolidDrawsCopyIsASolidDrawWithItsPoints)
+{
+    SolidDraw solid;
+    EXPECT_EQ(solid.verts.size(), 0u);
+    EXPECT_EQ(solid.dataType, 0);
+    solid.setPoints({vec3(1, 0, 0), vec3(0, 1, 0), vec3(0, 0, 1), vec3(0, 0, 0)});
+    solid.appendHull(cubeCornersAt(0.0f), false);
+    solid.changed(0);
+    solid.normOffset = vec3(1, 2, 3);
+    solid.normScale = 0.5f;
+
+    std::unique_ptr<Element> copied(solid.clone());
+    auto* copy = dynamic_cast<SolidDraw*>(copied.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->points, solid.points);
+    EXPECT_EQ(copy->verts.size(), 8u);
+    EXPECT_EQ(copy->faces.size(), solid.faces.size());
+    EXPECT_EQ(copy->normOffset, vec3(1, 2, 3));
+    EXPECT_EQ(copy->normScale, 0.5f);
+    copy->appendHull(cubeCornersAt(3.0f), false);
+    copy->changed(0);
+    EXPECT_EQ(copy->componentCount, 2);
+    EXPECT_EQ(solid.componentCount, 1) << "the original is left alone";
 }
 
 TEST_F(MeshFromPointsTest, AMillionPointsInABallGiveAClosedConvexHull)
