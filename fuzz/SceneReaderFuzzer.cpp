@@ -5,6 +5,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/ToolBoxEntry.h"
+#include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/File/OptionChunks.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/Records/SceneLoadFlags.h"
@@ -27,6 +28,10 @@
 namespace {
 
 using namespace tav;
+
+// The program-wide meshes that tools draw with (an SDF map's cube, ...) live for the program: they
+// are made once before any load, so a load is checked for the elements it made itself.
+int32_t sharedMeshElements = 0;
 
 void require(bool condition, const char* what)
 {
@@ -71,7 +76,7 @@ void loadOnce(const std::string& path)
         Rendering::instance().shaderLayerGroup(group).clear();
     PendingPayloads::instance().closeChunkStreams();
     require(Tool::COUNT == 0, "a tool outlived its scene");
-    require(Element::COUNT == 0, "an element outlived its scene");
+    require(Element::COUNT == sharedMeshElements, "an element outlived its scene");
 }
 
 std::string inputPath()
@@ -88,6 +93,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     History& history = History::instance();
     history.notify = false;
     history.clear();
+    restorePrimitiveMeshes();
+    sharedMeshElements = Element::COUNT;
     return 0;
 }
 
