@@ -1,0 +1,6 @@
+#include "DemoSceneRecipe.h"
+
+std::vector<DemoSceneRecipe> mannequinRecipes()
+{
+    return {};
+}
