@@ -2,7 +2,8 @@
 // layer builds through the checked compile with empty logs; the filters change the frame their
 // scene gives with the layers off, the generators paint a picture that is not flat, and the
 // simulations on feedback move from one frame to the next. The frames go to one sheet,
-// shader-layer-scenes.png in the working folder.
+// shader-layer-scenes.png in the working folder. A scene saved with the scene writer and loaded
+// back has the same layers, reading the same outputs.
 
 #include "DemoSceneRecipe.h"
 
@@ -14,10 +15,17 @@
 #include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GLViewFrame.h"
+#include "Scene/File/OptionChunks.h"
+#include "Scene/File/PendingPayloads.h"
+#include "Scene/File/SceneFileFixtures.h"
+#include "Scene/File/SceneReader.h"
+#include "Scene/File/SceneWriter.h"
+#include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "Support/GLViewSuite.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +185,28 @@ protected:
         return all;
     }
 
+    // What a file must keep of every layer, in group order: its settings, code and includes, and for
+    // each channel the group and place of the layer whose output it samples.
+    std::vector<std::string> describeLayers() const
+    {
+        std::vector<std::string> described;
+        for (int group = 0; group < Rendering::GROUPS; ++group)
+            for (const Shared<ShaderLayer>& layer : rendering.shaderLayerGroup(group)) {
+                std::string text = std::to_string(group) + (layer->ownOutput ? " own" : " in place")
+                                   + (layer->mipmaps ? " mipmaps" : "") + (layer->enabled ? " on" : " off");
+                for (const std::string& include : layer->includes)
+                    text += " include " + include;
+                for (const Shared<Texture>& channel : layer->channels) {
+                    int sourceGroup = -1, sourceIndex = -1;
+                    if (channel)
+                        rendering.FindCustomShaderLayer(channel.object, sourceGroup, sourceIndex);
+                    text += " reads " + std::to_string(sourceGroup) + "." + std::to_string(sourceIndex);
+                }
+                described.push_back(text + "\n" + layer->code.toStdString());
+            }
+        return described;
+    }
+
     Rendering& rendering = Rendering::instance();
     int frame = 0;
     bool savedLayersActive = ShaderLayersActive;
@@ -208,6 +238,39 @@ TEST_F(ShaderLayerScenesTest, EveryLayerIsOnAndBuildsWithoutACompilerLog)
                 EXPECT_EQ(log, "") << "stage " << stage << " of\n" << layer->code.toStdString();
         }
     }
+}
+
+TEST_F(ShaderLayerScenesTest, TheirFilesRestoreEveryLayerWithTheOutputsItReads)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string file = folder.filePath("scene.tvs").toStdString();
+    History& history = History::instance();
+    history.notify = false;
+    for (const LayerSceneCase& scene : LAYER_SCENES) {
+        SCOPED_TRACE(scene.path);
+        build(scene.path);
+        const std::vector<std::string> built = describeLayers();
+        // The feedback scenes: the own output comes first, reading itself.
+        const std::string firstSettings = built.front().substr(0, built.front().find('\n'));
+        if (firstSettings.find(" own") != std::string::npos)
+            EXPECT_NE(firstSettings.find(" reads 3.0"), std::string::npos) << firstSettings;
+        const bool switchedOn = ShaderLayersActive;
+        ASSERT_TRUE(writeSceneFile(Scene::instance(), file));
+
+        emptyDocument();
+        ShaderLayersActive = !switchedOn;
+        // The load task runs with the history off.
+        history.recording = false;
+        const test::LoadedScene loaded = test::loadFile(file);
+        history.recording = true;
+        ASSERT_EQ(loaded.result, LoadResult::Loaded);
+        EXPECT_TRUE(applyLoadedRenderSettings(false));
+        PendingPayloads::instance().closeChunkStreams();
+        EXPECT_EQ(describeLayers(), built);
+        EXPECT_EQ(ShaderLayersActive, switchedOn);
+    }
+    history.notify = true;
 }
 
 TEST_F(ShaderLayerScenesTest, EverySceneShowsItsSubject)
