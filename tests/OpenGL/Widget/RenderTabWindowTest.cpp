@@ -1,7 +1,6 @@
 // The Render tab in the shown main window, used as a user does: the pointer warped onto a button of
 // the page, a press and a release sent to the viewport, frames painted between.
 
-#include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -13,17 +12,13 @@
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
-
-#include <imgui.h>
+#include "Support/ViewportPointer.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QImage>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 namespace tav::test {
@@ -44,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        send(QEvent::MouseButtonRelease);
+        pointer.send(QEvent::MouseButtonRelease);
         waitForFrames(viewport(), 2);
         Rendering& r = Rendering::instance();
         r.RenderStyle = savedStyle;
@@ -57,41 +52,9 @@ protected:
     }
 
     GLWidget* viewport() { return window.viewport(); }
-    // GUI pixels per widget pixel.
-    float guiScale() { return viewport()->effectiveUIScale() * float(viewport()->devicePixelRatio()); }
-
-    // Warps the pointer onto a GUI point and lets two frames see it there.
-    void pointAt(ImVec2 gui)
-    {
-        const QPoint local(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
-        QCursor::setPos(viewport()->mapToGlobal(local));
-        waitForFrames(viewport(), 2);
-    }
-    // A left press or release at the pointer, as the platform delivers it to the viewport.
-    void send(QEvent::Type type)
-    {
-        const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, local, Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport(), &event);
-    }
-    void clickAt(ImVec2 gui)
-    {
-        pointAt(gui);
-        send(QEvent::MouseButtonPress);
-        waitForFrames(viewport(), 1);
-        send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 2);
-    }
-    // Where the control was drawn in the last frame.
-    static ImVec2 controlAt(const std::string& id)
-    {
-        const auto found = controlRects.find(id);
-        EXPECT_NE(found, controlRects.end()) << id;
-        return found != controlRects.end() ? found->second.centre() : ImVec2(-1, -1);
-    }
 
     MainWindow window;
+    ViewportPointer pointer{window.viewport()};
     int32_t savedStyle = 0;
     bool savedBackface = false;
 };
@@ -110,7 +73,7 @@ TEST_F(RenderTabWindowTest, AClickOnBackfaceInPbrTurnsTheFrameToShaded)
     const QImage pbr = viewport()->grabFramebuffer();
     const QPoint middle(pbr.width() / 2, pbr.height() / 2);
 
-    clickAt(controlAt("ShowBackface"));
+    pointer.clickAt(controlCentre("ShowBackface"));
     EXPECT_TRUE(UI::instance().ShowBackface->checked);
     EXPECT_TRUE(r.ShowBackface);
     EXPECT_EQ(r.RenderStyle, Rendering::SHADED);
