@@ -122,8 +122,8 @@ void buildMannequin(Scene& scene)
         demo::addMeshPart(bones[limb.from], sphere, dvec3(limb.across, length(along) / 2, limb.depth),
                           rotationBetweenVectors(dvec3(0, 1, 0), along), (from + to) * 0.5, LIMB_COLOUR);
     }
-    scene.centre = dvec3(0, 0.95, 0);
-    scene.radius = 1.1;
+    scene.centre = dvec3(0, 0.96, 0);
+    scene.radius = 2.2;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -28,7 +29,6 @@ const vec3 EARTH_GRAVITY(0.0f, -10.0f, 0.0f);
 const vec4 STEEL(0.62f, 0.64f, 0.68f, 1.0f);
 const vec4 BRASS(0.85f, 0.66f, 0.30f, 1.0f);
 const vec4 WOOD(0.70f, 0.50f, 0.32f, 1.0f);
-const vec4 GLASS(0.75f, 0.85f, 0.95f, 0.25f);
 const vec4 FLOOR(0.45f, 0.47f, 0.50f, 1.0f);
 const std::array<vec4, 4> TOY_COLOURS = {vec4(0.90f, 0.30f, 0.25f, 1.0f), vec4(0.25f, 0.60f, 0.90f, 1.0f),
                                          vec4(0.95f, 0.80f, 0.25f, 1.0f), vec4(0.35f, 0.80f, 0.40f, 1.0f)};
@@ -47,27 +47,31 @@ void makeBouncy(RigidBody* body)
     body->friction = 0.0f;
 }
 
-// A drum of panels turning about a horizontal axis between two glass end walls, with toys inside.
+// A cage drum of bars turning about a horizontal axis across the view, closed at both ends, with
+// toys tumbling inside, seen between the bars.
 void buildTumblers(Scene& scene)
 {
     setPhysicsOptions(EARTH_GRAVITY, true, 0.0f);
     Tool* rig = addGroup(scene.root.get());
-    addFloor(rig, 2.0f, 1.2f);
-    const dvec3 axle(0, 1.6, 0);
-    constexpr int PANELS = 10;
-    constexpr double RADIUS = 1.2, HALF_THICKNESS = 0.05, HALF_DEPTH = 0.6;
-    // The panels' inner edges leave a narrow slit, so that neighbours never touch.
-    const double halfWidth = (RADIUS - HALF_THICKNESS) * std::tan(PI / PANELS) - 0.012;
-    for (int i = 0; i < PANELS; ++i) {
-        const double angle = 2.0 * PI * i / PANELS;
-        const dvec3 centre = axle + dvec3(RADIUS * std::cos(angle), RADIUS * std::sin(angle), 0);
-        RigidBody* panel = addBody(rig, ShapeBox, false, 3.0f, vec3(float(HALF_THICKNESS), float(halfWidth), float(HALF_DEPTH)),
-                                   toMat34(rotationZ(angle), centre), i % 2 ? STEEL : BRASS);
-        setJointMotor(addJoint(JointHinge, panel, rig, translationTransform(axle)), 0.8f, MOTOR_FORCE);
-    }
+    addFloor(rig, 2.0f, 1.6f);
+    constexpr int BARS = 16;
+    constexpr double RADIUS = 1.2, HALF_THICKNESS = 0.05, HALF_WIDTH = 0.15, HALF_DEPTH = 0.6;
+    // The drum's own frame: its axis, the frame's z axis, runs along the world's x axis.
+    const mat34 drum = toMat34(rotationY(PI / 2), dvec3(0, 1.6, 0));
+    const auto inDrum = [&](const dmat3& turn, const dvec3& at) { return composeTransforms(toMat34(turn, at), drum); };
+    std::vector<RigidBody*> ends;
     for (double side : {-1.0, 1.0})
-        addBody(rig, ShapeBox, true, 1.0f, vec3(float(RADIUS) + 0.15f, float(RADIUS) + 0.15f, 0.04f),
-                translationTransform(axle + dvec3(0, 0, side * (HALF_DEPTH + 0.06))), GLASS);
+        ends.push_back(addBody(rig, ShapeBox, true, 1.0f, vec3(float(RADIUS) + 0.15f, float(RADIUS) + 0.15f, 0.04f),
+                               inDrum(dmat3(), dvec3(0, 0, side * (HALF_DEPTH + 0.06))), STEEL));
+    // Each bar turns on a hinge to an end wall: a joint between two bodies keeps the drum's axis
+    // whatever way the bar is turned.
+    for (int i = 0; i < BARS; ++i) {
+        const double angle = 2.0 * PI * i / BARS;
+        RigidBody* bar = addBody(rig, ShapeBox, false, 2.0f, vec3(float(HALF_THICKNESS), float(HALF_WIDTH), float(HALF_DEPTH)),
+                                 inDrum(rotationZ(angle), dvec3(RADIUS * std::cos(angle), RADIUS * std::sin(angle), 0)),
+                                 i % 2 ? STEEL : BRASS);
+        setJointMotor(addJoint(JointHinge, bar, ends.front(), drum), 0.8f, MOTOR_FORCE);
+    }
 
     constexpr std::array<int32_t, 6> TOY_SHAPES = {ShapeBox, ShapeSphere, ShapeCylinder, ShapeCone, ShapeCapsule, ShapeTwoSpheres};
     int toy = 0;
@@ -75,11 +79,11 @@ void buildTumblers(Scene& scene)
         for (double y : {-0.3, 0.15})
             for (double z : {-0.25, 0.25}) {
                 const int32_t shape = TOY_SHAPES[size_t(toy) % TOY_SHAPES.size()];
-                addBody(rig, shape, false, 0.3f, vec3(0.14f, 0.1f, 0.1f), translationTransform(axle + dvec3(x, y, z)),
+                addBody(rig, shape, false, 0.3f, vec3(0.14f, 0.1f, 0.1f), inDrum(dmat3(), dvec3(x, y, z)),
                         TOY_COLOURS[size_t(toy) % TOY_COLOURS.size()]);
                 ++toy;
             }
-    frameScene(scene, axle, 2.0);
+    frameScene(scene, dvec3(0, 1.4, 0), 3.4);
 }
 
 // Weightless pong: a ball held to the table's plane bounces off the walls and two spinning bats.
@@ -102,10 +106,10 @@ void buildPong(Scene& scene)
     ball->linearDamping = 0.0f;
     ball->angularDamping = 0.0f;
     addJoint(JointPlane, ball, rig, at(-1.7, 0.25, 0));
-    frameScene(scene, dvec3(), 3.2);
+    frameScene(scene, dvec3(), 3.8);
 }
 
-// A crank turned by a motor drives a rod, which drives a piston up and down its glass cylinder.
+// A crank turned by a motor drives a rod, which drives a piston up and down between its guides.
 void buildPiston(Scene& scene)
 {
     setPhysicsOptions(EARTH_GRAVITY, true, -1.0f);
@@ -124,15 +128,17 @@ void buildPiston(Scene& scene)
                              STEEL);
     RigidBody* piston = addBody(rig, ShapeCylinder, false, 1.0f, vec3(0.2f, 0.25f, 0.0f),
                                 toMat34(rotationX(-PI / 2), pistonPin + dvec3(0, 0.1, 0.24)), TOY_COLOURS[0]);
-    RigidBody* cylinder = addBody(rig, ShapeCylinder, true, 1.0f, vec3(0.26f, 0.65f, 0.0f),
-                                  toMat34(rotationX(-PI / 2), dvec3(0, pistonPin.y + 0.15, 0.24)), GLASS);
+    std::vector<RigidBody*> parts = {base, crank, rod, piston};
+    for (double side : {-1.0, 1.0})
+        parts.push_back(addBody(rig, ShapeBox, true, 1.0f, vec3(0.04f, 0.7f, 0.2f),
+                                at(side * 0.3, pistonPin.y + 0.2, 0.24), STEEL));
 
     setJointMotor(addJoint(JointHinge, crank, rig, mat34()), 3.0f, MOTOR_FORCE);
     addJoint(JointHinge, crank, rod, translationTransform(crankPin + dvec3(0, 0, 0.06)));
     addJoint(JointHinge, rod, piston, translationTransform(pistonPin + dvec3(0, 0, 0.18)));
     addJoint(JointSlider, piston, rig, frameAlong(dvec3(0, 1, 0), pistonPin));
-    excludeCollisionsBetween({base, crank, rod, piston, cylinder});
-    frameScene(scene, dvec3(0, 0.6, 0), 2.2);
+    excludeCollisionsBetween(parts);
+    frameScene(scene, dvec3(0, 0.65, 0), 3.4);
 }
 
 // Cubes hinged edge to edge, alternately at the top and the bottom, held out from a block: the
@@ -153,7 +159,7 @@ void buildFoldingCubes(Scene& scene)
         rightFace = centre + HALF;
         previous = cube;
     }
-    frameScene(scene, dvec3(0, 1.2, 0), 2.6);
+    frameScene(scene, dvec3(-0.5, 1.1, 0), 2.8);
 }
 
 // The wall segments of the maze on a 4 x 4 grid of cells: the rim and a winding path with stubs.
@@ -198,7 +204,7 @@ void buildLabyrinth(Scene& scene)
     excludeCollisionsBetween(maze);
     addBody(rig, ShapeSphere, false, 0.3f, vec3(0.12f, 0.12f, 0.12f),
             at(ORIGIN + CELL / 2, ORIGIN + 3.5 * CELL, BOARD_TOP + 0.125), TOY_COLOURS[0]);
-    frameScene(scene, dvec3(), 1.9);
+    frameScene(scene, dvec3(), 2.9);
 }
 
 } // namespace

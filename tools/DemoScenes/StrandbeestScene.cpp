@@ -182,7 +182,7 @@ void buildStrandbeest(Scene& scene)
             addLeg(build, legOnSide(pair.pin, side), crank, frame);
         }
     excludeCollisionsBetween(bodies);
-    frameScene(scene, AXLE + dvec3(0, -1.0, 0), 2.4);
+    frameScene(scene, dvec3(0, 1.35, 0), 3.0);
 }
 
 } // namespace tav::demo
