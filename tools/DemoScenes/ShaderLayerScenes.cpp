@@ -5,7 +5,7 @@
 // the shader layers are switched on globally.
 
 #include "DemoSceneRecipe.h"
-#include "ShaderLayerCode.h"
+#include "ShaderLayers/ShaderLayerCode.h"
 
 #include "Math/Matrix3.h"
 #include "Math/Rotation.h"
