@@ -212,12 +212,16 @@ protected:
     bool savedLayersActive = ShaderLayersActive;
 };
 
-TEST_F(ShaderLayerScenesTest, TheRecipesAreTheShaderLayerScenesOfTheStartWindow)
+TEST_F(ShaderLayerScenesTest, TheRecipesAreTheShaderLayerScenesOfTheStartWindowAndBuildSilently)
 {
     const std::vector<DemoSceneRecipe> recipes = shaderLayerRecipes();
     ASSERT_EQ(recipes.size(), LAYER_SCENES.size());
-    for (size_t i = 0; i < LAYER_SCENES.size(); ++i)
+    for (size_t i = 0; i < LAYER_SCENES.size(); ++i) {
         EXPECT_EQ(recipes[i].path, LAYER_SCENES[i].path);
+        const test::LogCapture log;
+        build(LAYER_SCENES[i].path);
+        EXPECT_TRUE(log.lines.empty()) << LAYER_SCENES[i].path << ": " << log.lines.front().first;
+    }
 }
 
 TEST_F(ShaderLayerScenesTest, EveryLayerIsOnAndBuildsWithoutACompilerLog)

@@ -238,10 +238,10 @@ void main()
 )glsl";
 
 const char* const LENS_FLARES = R"glsl(// Lens flares: light scattered between the elements of a camera lens. A sun at the shader pointer
-// (iMouse[2], the "Manual" mouse point of the Shaders tab) glows, throws a star of streaks and a
-// chain of tinted ghosts mirrored through the image centre; the bright parts of the picture throw
-// blurred ghosts of their own and a halo, with the colour fringes of a real lens. The blur comes
-// from iImage's mipmaps.
+// (iMouse[2]: the mouse, or the point the Shaders tab holds; the upper right while that is at the
+// origin) glows and throws a star of streaks and a chain of tinted ghosts mirrored through the
+// image centre; the bright parts of the picture throw blurred ghosts of their own and a halo, with
+// the colour fringes of a real lens. The blur comes from iImage's mipmaps.
 const int GHOSTS = 5;
 const float GHOST_SPACING = 0.35;
 const float BRIGHT = 0.75; // the picture's light above this throws ghosts
