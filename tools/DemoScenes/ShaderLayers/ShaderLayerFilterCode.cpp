@@ -106,47 +106,35 @@ void main()
 
 const char* const MANGA_DOTS = R"glsl(// Manga screentone: the picture in black ink on white paper. Light tones stay paper, mid tones
 // become a grid of dots turned by 45 degrees whose size follows the darkness, the darkest go solid,
-// and the outlines of objects are inked where depth or normal jump. The empty background is paper.
+// and the outlines of objects are inked where the depth jumps. The empty background is paper.
 const float PITCH = 5.0; // dot spacing in pixels
 const vec3 PAPER = vec3(0.98, 0.97, 0.94);
 const vec3 INK = vec3(0.06, 0.05, 0.08);
 
-float viewDepth(vec2 uv)
-{
-    vec4 p = iScreenToView * vec4(uv, texture(iDepth, uv).r, 1.0);
-    return abs(p.z / p.w);
-}
-
-// 1 on the outlines: a relative jump of the depth, or a turn of the normal, to a neighbour.
+// 1 on the outlines: where the frame's depth jumps between the neighbours of the pixel.
 float outline(vec2 uv)
 {
     vec2 px = 1.0 / iResolution;
-    float centreDepth = viewDepth(uv);
-    vec3 centreNormal = texture(iNormal, uv).xyz;
-    float line = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        vec2 offset = (i < 2 ? vec2(i == 0 ? 1.0 : -1.0, 0.0) : vec2(0.0, i == 2 ? 1.0 : -1.0)) * px;
-        float depthJump = abs(viewDepth(uv + offset) - centreDepth) / max(centreDepth, 1e-3);
-        float normalJump = length(texture(iNormal, uv + offset).xyz - centreNormal);
-        line = max(line, max(smoothstep(0.02, 0.06, depthJump), smoothstep(0.4, 0.8, normalJump)));
-    }
-    return line;
+    float jump = abs(texture(iDepth, uv + vec2(px.x, 0.0)).r - texture(iDepth, uv - vec2(px.x, 0.0)).r)
+                 + abs(texture(iDepth, uv + vec2(0.0, px.y)).r - texture(iDepth, uv - vec2(0.0, px.y)).r);
+    return smoothstep(0.002, 0.01, jump);
 }
 
 void main()
 {
     vec2 uv = gl_FragCoord.xy / iResolution;
     bool background = texture(iDepth, uv).r >= 1.0;
-    float luminance = dot(texture(iImage, uv).rgb, vec3(0.299, 0.587, 0.114));
-    float darkness = background ? 0.0 : smoothstep(0.12, 0.85, 1.0 - luminance);
+    // Lifted, as screentone is laid over a drawing's mid tones rather than its shadows.
+    float luminance = pow(dot(texture(iImage, uv).rgb, vec3(0.299, 0.587, 0.114)), 0.6);
+    float darkness = background ? 0.0 : smoothstep(0.1, 0.9, 1.0 - luminance);
 
     vec2 q = mat2(0.7071, 0.7071, -0.7071, 0.7071) * gl_FragCoord.xy / PITCH;
     float d = length(fract(q) - 0.5);
-    float radius = 0.75 * sqrt(darkness);
+    float radius = 0.62 * sqrt(darkness);
     float edge = fwidth(q.x);
     // Below a trace of darkness there is no dot at all, not even an antialiased speck.
     float ink = (1.0 - smoothstep(radius - edge, radius + edge, d)) * smoothstep(0.0, 0.05, darkness);
-    ink = max(ink, smoothstep(0.9, 0.95, darkness));
+    ink = max(ink, smoothstep(0.93, 0.98, darkness));
     ink = max(ink, outline(uv));
     oColor = vec4(mix(PAPER, INK, ink), 1.0);
 }
@@ -226,7 +214,7 @@ void main()
             vec2 spot = cell + 0.5 + 0.8 * (hash2(cell) - 0.5);
             vec2 uv = spot * CELL / iResolution;
             bool background = texture(iDepth, uv).r >= 1.0;
-            float luminance = dot(texture(iImage, uv).rgb, vec3(0.299, 0.587, 0.114));
+            float luminance = pow(dot(texture(iImage, uv).rgb, vec3(0.299, 0.587, 0.114)), 0.6);
             float darkness = background ? 0.0 : smoothstep(0.1, 0.9, 1.0 - luminance);
             float radius = 0.8 * sqrt(darkness);
             float dotInk = 1.0 - smoothstep(radius - edge, radius + edge, length(q - spot));
