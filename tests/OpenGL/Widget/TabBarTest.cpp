@@ -1,12 +1,14 @@
-// The tab bar's headers on a headless GUI, pressed where their buttons were drawn: "Clear History"
-// and the Animate header's "Clear" through the deferred queue, and the Shaders header's standalone
-// texture and include choosers.
+// The tab bar's headers on a headless GUI, pressed where their buttons were drawn: "Clear
+// History", the Animate header's "Clear" and the Shaders header's switches through the deferred
+// queue, and the Shaders header's standalone texture and include choosers.
 
 #include "OpenGL/Widget/TabBar.h"
 
 #include "Animation/Animation.h"
 #include "Communicate.h"
 #include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Widget/TabPagesFixture.h"
 #include "Scene/History/SceneHistory.h"
 
@@ -67,22 +69,34 @@ protected:
     }
 };
 
+// Each dropped command is announced while the history notifies, none while it does not.
 TEST_F(TabBarTest, ClearHistoryOverThreeCommandsLeavesTheHistoryEmptyAndRecording)
 {
     History& history = History::instance();
-    for (int i = 0; i < 3; ++i)
-        history.pushCommand(std::make_unique<Command>());
-    ASSERT_EQ(history.count(), 3);
     showOnly(UI::instance().HistoryTab);
-    QSignalSpy pops(&Communicate::instance(), &Communicate::historyPop);
+    struct Case {
+        int commands;
+        bool notify;
+        int pops;
+    };
+    for (const Case& c : {Case{3, true, 3}, Case{3, false, 0}, Case{0, true, 0}}) {
+        SCOPED_TRACE(std::to_string(c.commands) + (c.notify ? " commands, notifying" : " commands, silent"));
+        history.clearCommands();
+        for (int i = 0; i < c.commands; ++i)
+            history.pushCommand(std::make_unique<Command>());
+        ASSERT_EQ(history.count(), c.commands);
+        history.notify = c.notify;
+        QSignalSpy pops(&Communicate::instance(), &Communicate::historyPop);
 
-    clickControl("ClearAllHistory");
-    EXPECT_EQ(history.count(), 3) << "the button's action waits for the frame's end";
-    runDeferredActions();
-    EXPECT_EQ(history.count(), 0);
-    EXPECT_EQ(history.index, -1);
-    EXPECT_TRUE(history.isRecording());
-    EXPECT_EQ(pops.count(), 3);
+        clickControl("ClearAllHistory");
+        EXPECT_EQ(history.count(), c.commands) << "the button's action waits for the frame's end";
+        runDeferredActions();
+        history.notify = true;
+        EXPECT_EQ(history.count(), 0);
+        EXPECT_EQ(history.index, -1);
+        EXPECT_TRUE(history.isRecording());
+        EXPECT_EQ(pops.count(), c.pops);
+    }
 }
 
 // The header shows the animation playing; "Clear" stops it at once, empties the keys and checks
@@ -107,6 +121,37 @@ TEST_F(TabBarTest, ClearDuringPlaybackLeavesAnimatePauseCheckedAndNoKeys)
     runDeferredActions();
     EXPECT_FALSE(animation.playing);
     EXPECT_TRUE(UI::instance().AnimatePause->checked);
+}
+
+// The switches store their checked state after the frame; "Reset(0)" has every custom layer start
+// again from cleared buffers.
+TEST_F(TabBarTest, TheShaderSwitchesAndResetZeroActAfterTheFrame)
+{
+    Rendering& rendering = Rendering::instance();
+    const Shared<ShaderLayer> layer(new ShaderLayer(rendering.shaderIO(Rendering::FINAL, false)));
+    layer->clearPending = false;
+    rendering.shaderLayerGroup(Rendering::FINAL).push_back(layer);
+    showOnly(UI::instance().ShadersTab);
+    ASSERT_TRUE(ObjectShadersActive && ShaderLayersActive);
+
+    clickControl("ObjectShadersActive");
+    runDeferredActions();
+    EXPECT_FALSE(ObjectShadersActive);
+    EXPECT_TRUE(ShaderLayersActive);
+    clickControl("ShaderLayersActive");
+    clickControl("ObjectShadersActive");
+    runDeferredActions();
+    EXPECT_TRUE(ObjectShadersActive);
+    EXPECT_FALSE(ShaderLayersActive);
+    clickControl("ResetAllCustomShaderLayers");
+    EXPECT_FALSE(layer->clearPending);
+    runDeferredActions();
+    EXPECT_TRUE(layer->clearPending);
+
+    clickControl("ShaderLayersActive");
+    runDeferredActions();
+    EXPECT_TRUE(ShaderLayersActive);
+    rendering.shaderLayerGroup(Rendering::FINAL).pop_back();
 }
 
 TEST_F(TabBarTest, TheShadersHeadersTexturesAndIncludesButtonsOpenTheirChoosers)
