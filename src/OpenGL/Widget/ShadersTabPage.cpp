@@ -17,6 +17,7 @@
 #include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ResourceChoosers.h"
 #include "OpenGL/Widget/ShaderLayerEditor.h"
+#include "OpenGL/Widget/TabPageParts.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -30,16 +31,11 @@ namespace tav {
 
 namespace {
 
-constexpr ImU32 SHADERS_PAGE_HEADER_COLOUR = 0xff181818u;
-constexpr std::array<ImGuiCol, 3> SHADERS_PAGE_HEADER_SLOTS = {ImGuiCol_Header, ImGuiCol_HeaderHovered,
-                                                               ImGuiCol_HeaderActive};
 constexpr ImU32 LAYER_BUTTON_FAINT_TEXT = 0x80FFFFFFu;
 constexpr ImU32 MIPMAPS_ON_TEXT = 0xFF00FF00u;
 constexpr ImU32 LAYER_RUNNING_TEXT = 0xFF01C5FDu;
 constexpr ImU32 CODE_BUTTON_FAILED_COLOUR = 0xFF222277u;
 constexpr ImU32 CODE_BUTTON_COMPILED_COLOUR = 0xFF227722u;
-// A closed section leaves this much space in place of its content.
-constexpr float SHADERS_CLOSED_SECTION_SPACE = 3.0f;
 constexpr int EDIT_TOOLTIP_LINES = 3;
 
 constexpr std::array<const char*, Rendering::GROUPS> LAYER_GROUP_TITLES = {"PreScene", "PostScene", "PostComposit",
@@ -56,12 +52,11 @@ constexpr std::array<const char*, 3> SHADER_MOUSE_UPDATE_MODES = {"Manual", "Con
 
 bool controlKeyHeld() { return keyboardState.held(KeyControl); }
 
+// A section of the page with a tooltip on its header.
 bool shadersSection(const std::string& title, const char* tooltip)
 {
-    const bool open = collapsingSection(title, "", true, 0, nullptr, false);
+    const bool open = pageSection(title.c_str(), true);
     itemTooltip(tooltip);
-    if (!open)
-        ImGui::SetCursorPosY(ImGui::GetCursorPosY() + SHADERS_CLOSED_SECTION_SPACE);
     return open;
 }
 
@@ -270,14 +265,7 @@ void drawShaderMouseSection()
         ImGui::TextUnformatted(line.c_str());
 
     int32_t& mode = ShaderLayerMouseMode;
-    const char* preview =
-        mode >= 0 && size_t(mode) < SHADER_MOUSE_UPDATE_MODES.size() ? SHADER_MOUSE_UPDATE_MODES[size_t(mode)] : "";
-    if (ImGui::BeginCombo("Update##Mouse", preview)) {
-        for (size_t i = 0; i < SHADER_MOUSE_UPDATE_MODES.size(); ++i)
-            if (ImGui::Selectable(SHADER_MOUSE_UPDATE_MODES[i], int32_t(i) == mode))
-                mode = int32_t(i);
-        ImGui::EndCombo();
-    }
+    pageCombo("Update##Mouse", SHADER_MOUSE_UPDATE_MODES, mode);
     recordControlRect("Update##Mouse");
     if (mode != ShaderLayerMouseManual)
         return;
@@ -349,8 +337,7 @@ void drawShadersTabPage()
     const UI& ui = UI::instance();
     ImGui::BeginGroup();
     beginCollapsingSections(ImGui::GetCurrentWindow()->ID);
-    for (const ImGuiCol slot : SHADERS_PAGE_HEADER_SLOTS)
-        ImGui::PushStyleColor(slot, SHADERS_PAGE_HEADER_COLOUR);
+    pushPageHeaderColours();
     ImVec4 normal = ImGui::GetStyleColorVec4(ImGuiCol_Text);
     normal.w = 1.0f;
     const ImU32 normalText = ImGui::ColorConvertFloat4ToU32(normal);
@@ -362,7 +349,7 @@ void drawShadersTabPage()
     ImGui::Separator();
     drawShaderMouseSection();
 
-    ImGui::PopStyleColor(int(SHADERS_PAGE_HEADER_SLOTS.size()));
+    popHeaderColours();
     ImGui::EndGroup();
 }
 

@@ -18,18 +18,16 @@
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
+#include "Support/ViewportPointer.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QImage>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -48,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        send(QEvent::MouseButtonRelease);
+        pointer.send(QEvent::MouseButtonRelease);
         waitForFrames(viewport(), 2);
         recordControlRects = false;
         viewport()->shaderLayerEditorOpen = false;
@@ -60,41 +58,8 @@ protected:
     }
 
     GLWidget* viewport() { return window.viewport(); }
-    // GUI pixels per widget pixel.
-    float guiScale() { return viewport()->effectiveUIScale() * float(viewport()->devicePixelRatio()); }
-    QPoint widgetPoint(ImVec2 gui)
-    {
-        return QPoint(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
-    }
-    // Warps the pointer onto a GUI point and lets two frames see it there.
-    void pointAt(ImVec2 gui)
-    {
-        QCursor::setPos(viewport()->mapToGlobal(widgetPoint(gui)));
-        waitForFrames(viewport(), 2);
-    }
-    // A left press or release at the pointer, as the platform delivers it to the viewport.
-    void send(QEvent::Type type)
-    {
-        const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, local, Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport(), &event);
-    }
-    // Where the control was drawn in the last frame.
-    static ImVec2 controlAt(const std::string& id)
-    {
-        const auto found = controlRects.find(id);
-        EXPECT_NE(found, controlRects.end()) << id;
-        return found != controlRects.end() ? found->second.centre() : ImVec2(-1, -1);
-    }
-    void click(const std::string& id)
-    {
-        pointAt(controlAt(id));
-        send(QEvent::MouseButtonPress);
-        waitForFrames(viewport(), 1);
-        send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 2);
-    }
+    void click(const std::string& id) { pointer.clickAt(controlCentre(id)); }
+
     // The page's child window in the tools window, when it was drawn in the last frame.
     static const ImGuiWindow* shownPage(const char* title)
     {
@@ -121,6 +86,7 @@ protected:
     }
 
     MainWindow window;
+    ViewportPointer pointer{viewport()};
 };
 
 // Three moves of a cube from x 0 to 1, 2 and 3: a click on entry 0 undoes the last two, a click on
