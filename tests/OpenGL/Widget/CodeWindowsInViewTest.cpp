@@ -15,27 +15,27 @@
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 
+#include "Support/GuiWindows.h"
+#include "Support/WindowPointer.h"
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QImage>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace tav::test {
 namespace {
 
 const ImVec2 OUTLINER_TEST_UNDO_BUTTON(18, 54);
 
-class CodeWindowsInViewTest : public SceneLoadTest {
+class CodeWindowsInViewTest : public SceneLoadTest, protected WindowPointer {
 protected:
     void SetUp() override
     {
@@ -53,28 +53,7 @@ protected:
         SceneLoadTest::TearDown();
     }
 
-    float guiScale() { return viewport()->effectiveUIScale() * float(viewport()->devicePixelRatio()); }
-    void pointAt(ImVec2 gui)
-    {
-        const QPoint local(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
-        QCursor::setPos(viewport()->mapToGlobal(local));
-        waitForFrames(viewport(), 2);
-    }
-    void send(QEvent::Type type)
-    {
-        const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, local, Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport(), &event);
-    }
-    void clickAt(ImVec2 gui)
-    {
-        pointAt(gui);
-        send(QEvent::MouseButtonPress);
-        waitForFrames(viewport(), 1);
-        send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 2);
-    }
+    GLWidget* viewport() override { return SceneLoadTest::viewport(); }
     // Keys typed into the viewport, a frame after each so that none waits long.
     void type(const char* text)
     {
@@ -90,13 +69,7 @@ protected:
 
     static ImGuiWindow* window(const char* name) { return ImGui::FindWindowByName(name); }
     // The child window whose name holds `part`, or null.
-    static ImGuiWindow* childHolding(const char* part)
-    {
-        for (ImGuiWindow* candidate : ImGui::GetCurrentContext()->Windows)
-            if (candidate->Active && std::strstr(candidate->Name, part))
-                return candidate;
-        return nullptr;
-    }
+    static ImGuiWindow* childHolding(const char* part) { return findGuiWindow("", {part}, true); }
     // The box of the vertices the window drew with the texture; empty when it drew none.
     static ImRect texturedBox(const ImGuiWindow& shown, ImTextureID texture)
     {

@@ -16,6 +16,8 @@
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
+#include "Support/GuiWindows.h"
+#include "Support/WindowPointer.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -23,7 +25,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ namespace {
 
 constexpr float CREATE_PAGE_WINDOW_WIDTH = 180.0f;
 
-class CreateTabWindowTest : public ::testing::Test {
+class CreateTabWindowTest : public ::testing::Test, protected WindowPointer {
 protected:
     void SetUp() override
     {
@@ -57,22 +58,8 @@ protected:
         Scene::instance().clearScene(false);
     }
 
-    GLWidget* viewport() { return window.viewport(); }
-    // GUI pixels per widget pixel.
-    float guiScale() { return viewport()->effectiveUIScale() * float(viewport()->devicePixelRatio()); }
-    QPoint widgetPoint(ImVec2 gui)
-    {
-        return QPoint(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
-    }
+    GLWidget* viewport() override { return window.viewport(); }
 
-    void clickAt(ImVec2 gui)
-    {
-        pointAt(gui);
-        send(QEvent::MouseButtonPress);
-        waitForFrames(viewport(), 1);
-        send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 2);
-    }
     // Where the control was drawn in the last frame; recording is on from the test's start.
     static ImVec2 controlAt(const std::string& id)
     {
@@ -81,30 +68,7 @@ protected:
         return found != controlRects.end() ? found->second.centre() : ImVec2(-1, -1);
     }
 
-    // Warps the pointer onto a GUI point and lets two frames see it there.
-    void pointAt(ImVec2 gui)
-    {
-        QCursor::setPos(viewport()->mapToGlobal(widgetPoint(gui)));
-        waitForFrames(viewport(), 2);
-    }
-    // A left press or release at the pointer, as the platform delivers it to the viewport.
-    void send(QEvent::Type type)
-    {
-        const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, local, Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport(), &event);
-    }
-
-    static ImGuiWindow* createPage()
-    {
-        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
-            const std::string name = window->Name;
-            if (name.rfind("wTools/", 0) == 0 && name.find("/tTabCreate_") != std::string::npos)
-                return window;
-        }
-        return nullptr;
-    }
+    static ImGuiWindow* createPage() { return findGuiWindow("wTools/", {"/tTabCreate_"}); }
     // Where the pointer, moved down the page at x in steps of 10 pixels, first hovers the drag
     // field of this label (which pushes its label and its component's number). Three frames are let
     // see each place: one already under way at the warp still saw the last.

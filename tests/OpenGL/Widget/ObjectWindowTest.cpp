@@ -18,14 +18,13 @@
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
+#include "Support/WindowPointer.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QImage>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +38,7 @@ namespace {
 // Where the tests open the window, in GUI pixels: clear of the toolbar columns.
 const ImVec2 WINDOW_PLACE(200, 60);
 
-class ObjectWindowTest : public ::testing::Test {
+class ObjectWindowTest : public ::testing::Test, protected WindowPointer {
 protected:
     void SetUp() override
     {
@@ -59,9 +58,7 @@ protected:
         closePopupRequest = false;
     }
 
-    GLWidget* viewport() { return window.viewport(); }
-
-    float guiScale() { return viewport()->effectiveUIScale() * float(viewport()->devicePixelRatio()); }
+    GLWidget* viewport() override { return window.viewport(); }
 
     // The popup open at the top of the GUI's popup stack, or null.
     static ImGuiWindow* openPopup()
@@ -71,27 +68,6 @@ protected:
     }
     static bool objectWindowOpen() { return openPopup() != nullptr; }
 
-    void pointAt(ImVec2 gui)
-    {
-        const QPoint local(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
-        QCursor::setPos(viewport()->mapToGlobal(local));
-        waitForFrames(viewport(), 2);
-    }
-    void send(QEvent::Type type, Qt::MouseButton button)
-    {
-        const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-        QMouseEvent event(type, local, button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport(), &event);
-    }
-    void clickAt(ImVec2 gui, Qt::MouseButton button = Qt::LeftButton)
-    {
-        pointAt(gui);
-        send(QEvent::MouseButtonPress, button);
-        waitForFrames(viewport(), 1);
-        send(QEvent::MouseButtonRelease, button);
-        waitForFrames(viewport(), 2);
-    }
     // Clicks the middle of the item the window drew under the label at its last frame.
     void clickItem(const std::string& label, Qt::MouseButton button = Qt::LeftButton)
     {

@@ -34,6 +34,8 @@
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
+#include "Support/GuiWindows.h"
+#include "Support/WindowPointer.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -44,7 +46,6 @@
 #include <QUrl>
 #include <QCoreApplication>
 #include <QFile>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
@@ -54,9 +55,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tav::test {
@@ -90,7 +93,7 @@ constexpr int FILE_COMMANDS = 12;
 constexpr float TEXT_ROW = 30;
 constexpr float ICON_ROW = 36;
 
-class ToolbarWindowTest : public ::testing::Test {
+class ToolbarWindowTest : public ::testing::Test, protected WindowPointer {
 protected:
     void SetUp() override
     {
@@ -112,42 +115,23 @@ protected:
         UI::instance().CreateTab->setChecked(true, false);
     }
 
-    GLWidget* viewport() { return window.viewport(); }
+    GLWidget* viewport() override { return window.viewport(); }
     UI& ui() { return UI::instance(); }
 
-    // GUI pixels per widget pixel.
-    float guiScale() { return viewport()->effectiveUIScale() * float(viewport()->devicePixelRatio()); }
-
-    // Warps the pointer onto a GUI point and lets two frames see it there.
-    void pointAt(ImVec2 gui)
+    // A grabbed frame's pixel at a GUI point.
+    QColor grabbedAt(const QImage& frame, ImVec2 gui)
     {
-        const QPoint local(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
-        QCursor::setPos(viewport()->mapToGlobal(local));
-        waitForFrames(viewport(), 2);
+        const float toGrab = 1.0f / viewport()->effectiveUIScale();
+        return frame.pixelColor(int(gui.x * toGrab), int(gui.y * toGrab));
     }
-    // A press or release of the button at the pointer, as the platform delivers it to the viewport.
-    void send(QEvent::Type type, Qt::MouseButton button = Qt::LeftButton)
+    // Whether a grabbed frame shows something other than the scene's background at a GUI point.
+    bool standsOutIn(const QImage& frame, ImVec2 gui)
     {
-        const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-        QMouseEvent event(type, local, button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport(), &event);
-    }
-    void press()
-    {
-        send(QEvent::MouseButtonPress);
-        waitForFrames(viewport(), 1);
-    }
-    void release()
-    {
-        send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 1);
-    }
-    void clickAt(ImVec2 gui)
-    {
-        pointAt(gui);
-        press();
-        release();
+        const QColor c = grabbedAt(frame, gui);
+        const vec4 background = Rendering::instance().BackgroundColor;
+        return std::abs(c.redF() - background.x) + std::abs(c.greenF() - background.y)
+            + std::abs(c.blueF() - background.z)
+            > 0.15;
     }
 
     // Where the open popup's entries start, in GUI pixels.
@@ -271,14 +255,7 @@ TEST_F(ToolbarWindowTest, TheGrabShowsTheFacesAndThePopupRows)
     const ImVec2 start = popupStart();
     const QImage frame = viewport()->grabFramebuffer();
     frame.save(QCoreApplication::applicationDirPath() + "/toolbar-window.png");
-    const float toGrab = 1.0f / viewport()->effectiveUIScale();
-    const vec4 background = Rendering::instance().BackgroundColor;
-    const auto standsOut = [&](ImVec2 gui) {
-        const QColor c = frame.pixelColor(int(gui.x * toGrab), int(gui.y * toGrab));
-        return std::abs(c.redF() - background.x) + std::abs(c.greenF() - background.y)
-            + std::abs(c.blueF() - background.z)
-            > 0.15;
-    };
+    const auto standsOut = [&](ImVec2 gui) { return standsOutIn(frame, gui); };
     for (const ImVec2 face : {FILE_MENU_FACE, UNDO_BUTTON, REDO_BUTTON, INSERT_MENU_FACE})
         EXPECT_TRUE(standsOut(face)) << face.x << ", " << face.y;
     // Each row holds the light pixels of its label.
@@ -291,15 +268,7 @@ TEST_F(ToolbarWindowTest, TheGrabShowsTheFacesAndThePopupRows)
 }
 
 // The Create tab's page in "wTools", where the tool boxes are drawn.
-ImGuiWindow* createTab()
-{
-    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
-        const std::string name = window->Name;
-        if (name.rfind("wTools/", 0) == 0 && name.find("/tTabCreate_") != std::string::npos)
-            return window;
-    }
-    return nullptr;
-}
+ImGuiWindow* createTab() { return findGuiWindow("wTools/", {"/tTabCreate_"}); }
 
 // The Tool box's and the open Item box's parts, in GUI pixels: the header is one frame high and
 // followed by the toolbar's item spacing; the group is the command column, the canvas and the
@@ -420,20 +389,13 @@ TEST_F(ToolbarWindowTest, TheItemBoxPicksFromTheToolBoxsCanvas)
     pointAt(ImVec2(600, 600));
     const QImage frame = viewport()->grabFramebuffer();
     frame.save(QCoreApplication::applicationDirPath() + "/toolbar-tool-boxes.png");
-    const float toGrab = 1.0f / viewport()->effectiveUIScale();
-    const vec4 background = Rendering::instance().BackgroundColor;
     const BoxLayout tool = toolBoxLayout();
     for (int row = 0; row < 5; ++row) {
         int standing = 0;
         for (const ImVec2 at : {tool.button(row), ImVec2(tool.button(row).x + 153, tool.button(row).y)})
             for (int dy = -10; dy <= 10; dy += 2)
-                for (int dx = -10; dx <= 10; dx += 2) {
-                    const QColor c =
-                        frame.pixelColor(int((at.x + float(dx)) * toGrab), int((at.y + float(dy)) * toGrab));
-                    standing += std::abs(c.redF() - background.x) + std::abs(c.greenF() - background.y)
-                            + std::abs(c.blueF() - background.z)
-                        > 0.15;
-                }
+                for (int dx = -10; dx <= 10; dx += 2)
+                    standing += standsOutIn(frame, ImVec2(at.x + float(dx), at.y + float(dy)));
         EXPECT_GT(standing, 0) << "row " << row;
     }
     for (ToolView* view : {ui().toolBoxItem->view, ui().toolBoxTool->view})
@@ -443,6 +405,10 @@ TEST_F(ToolbarWindowTest, TheItemBoxPicksFromTheToolBoxsCanvas)
 }
 
 // ---- the tools column ---------------------------------------------------------------------------
+
+// Where a button of the click table is drawn: in the toolbar as it stands, in the File menu's popup,
+// in the render-style menu's popup, or in the animation bar, which the Animate tab shows.
+enum class Reach { Shown, FileMenu, StyleMenu, AnimationBar };
 
 // The tests below find the controls where the last frame drew them.
 class ToolsColumnWindowTest : public ToolbarWindowTest {
@@ -465,14 +431,6 @@ protected:
         EXPECT_EQ(controlRects.count(id), 1u) << id;
         return controlRects[id].centre();
     }
-    void rightClickAt(ImVec2 gui)
-    {
-        pointAt(gui);
-        send(QEvent::MouseButtonPress, Qt::RightButton);
-        waitForFrames(viewport(), 1);
-        send(QEvent::MouseButtonRelease, Qt::RightButton);
-        waitForFrames(viewport(), 1);
-    }
     // Where the −Z disc of the gizmo lies for the camera now, in GUI pixels.
     ImVec2 minusZDisc()
     {
@@ -491,6 +449,7 @@ protected:
         camera.updateFromYawPitch();
         waitForFrames(viewport(), 1);
     }
+    void reach(Reach where);
     static const ImGuiWindow* topPopup()
     {
         const ImGuiContext& gui = *ImGui::GetCurrentContext();
@@ -532,15 +491,8 @@ TEST_F(ToolsColumnWindowTest, TheGrabShowsTheToolsColumnAtTheRightEdge)
 
     const QImage frame = viewport()->grabFramebuffer();
     frame.save(QCoreApplication::applicationDirPath() + "/toolbar-tools-column.png");
-    const float toGrab = 1.0f / viewport()->effectiveUIScale();
-    const vec4 background = Rendering::instance().BackgroundColor;
-    const auto pixel = [&](ImVec2 gui) { return frame.pixelColor(int(gui.x * toGrab), int(gui.y * toGrab)); };
-    const auto standsOut = [&](ImVec2 gui) {
-        const QColor c = pixel(gui);
-        return std::abs(c.redF() - background.x) + std::abs(c.greenF() - background.y)
-            + std::abs(c.blueF() - background.z)
-            > 0.15;
-    };
+    const auto pixel = [&](ImVec2 gui) { return grabbedAt(frame, gui); };
+    const auto standsOut = [&](ImVec2 gui) { return standsOutIn(frame, gui); };
     EXPECT_TRUE(standsOut(ImVec2(width - 60, centreOf("HintLine").y))) << "the hint line";
     EXPECT_TRUE(standsOut(centreOf("CreateTab")));
     // The nearest disc, right of its label, shows its axis's front colour.
@@ -573,7 +525,7 @@ TEST_F(ToolsColumnWindowTest, ARightClickOnTheSquareLocksTheViewAndDrawsTheLock)
 {
     turnCamera();
     const ImVec2 square = centreOf("navRMB");
-    rightClickAt(square);
+    clickAt(square, Qt::RightButton);
     EXPECT_EQ(view().navigationLocked, 1);
     EXPECT_EQ(Communicate::instance().takeMessage(0.0f), "Viewport locked");
     waitForFrames(viewport(), 1);
@@ -590,7 +542,7 @@ TEST_F(ToolsColumnWindowTest, ARightClickOnTheSquareLocksTheViewAndDrawsTheLock)
     clickAt(minusZDisc());
     EXPECT_EQ(view().camera.orientation, before);
 
-    rightClickAt(square);
+    clickAt(square, Qt::RightButton);
     EXPECT_EQ(view().navigationLocked, 0);
     EXPECT_EQ(Communicate::instance().takeMessage(0.0f), "Viewport unlocked");
 }
@@ -624,59 +576,178 @@ TEST_F(ToolsColumnWindowTest, ControlsFromTheFileMenuOpensItsText)
     viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/toolbar-controls-text.png");
 }
 
-// The handlers of clicked buttons, in order, by their place in the table below.
-std::vector<int> clickedHandlers;
-template <int N>
-void noteClickedHandler()
-{
-    clickedHandlers.push_back(N);
-}
-const std::vector<std::pair<std::string, uiCallback>> CLICKED_BUTTONS = {
-    {"ViewAll", noteClickedHandler<0>},       {"Glow", noteClickedHandler<1>},
-    {"SolidWire", noteClickedHandler<2>},     {"Simulate", noteClickedHandler<3>},
-    {"HistoryTab", noteClickedHandler<4>},    {"Groups", noteClickedHandler<5>},
-    {"ClosedContour", noteClickedHandler<6>}, {"Bloom", noteClickedHandler<7>},
+struct ClickRow {
+    const char* id;
+    Reach reach;
+    // The button whose handler the click queues first, unchecking it: its group's selection.
+    const char* uncheckedFirst;
+};
+const ClickRow CLICKED_BUTTONS[] = {
+    {"ViewAll", Reach::Shown, ""},           {"Glow", Reach::Shown, ""},
+    {"SolidWire", Reach::Shown, ""},         {"Simulate", Reach::Shown, ""},
+    {"HistoryTab", Reach::Shown, ""},        {"Groups", Reach::Shown, ""},
+    {"ClosedContour", Reach::Shown, ""},     {"Bloom", Reach::Shown, ""},
+    {"RenderToFile", Reach::FileMenu, ""},   {"RenderPbr", Reach::StyleMenu, "RenderMatCap"},
+    {"AnimateEnd", Reach::AnimationBar, ""},
 };
 
-// A real click on each of these buttons runs its own handler once, after the frame; while all
-// actions are blocked only the buttons usable then react.
+// The ids of the buttons whose handlers ran, in order: each noted button's callback is the note of
+// its place in `notedIds`.
+std::vector<std::string> notedIds, clickedIds;
+template <size_t N>
+void noteClick()
+{
+    clickedIds.push_back(notedIds[N]);
+}
+template <size_t... N>
+constexpr std::array<uiCallback, sizeof...(N)> clickNotes(std::index_sequence<N...>)
+{
+    return {noteClick<N>...};
+}
+constexpr auto CLICK_NOTES = clickNotes(std::make_index_sequence<16>());
+
+// Brings the row's button onto the screen.
+void ToolsColumnWindowTest::reach(Reach where)
+{
+    switch (where) {
+    case Reach::Shown:
+        break;
+    case Reach::FileMenu:
+        clickAt(FILE_MENU_FACE);
+        ASSERT_TRUE(ui().fileMenu->popupOpen);
+        break;
+    case Reach::StyleMenu:
+        clickAt(centreOf(ui().renderStyleMenu->current->id));
+        ASSERT_TRUE(ui().renderStyleMenu->popupOpen);
+        break;
+    case Reach::AnimationBar:
+        ui().AnimateTab->setChecked(true, false);
+        waitForFrames(viewport(), 2);
+        break;
+    }
+    waitForFrames(viewport(), 1);
+}
+
+// A real click on each of these buttons runs its own handler once, after the frame, and a group's
+// previous selection's first; while all actions are blocked only the buttons usable then react.
 TEST_F(ToolsColumnWindowTest, AClickRunsExactlyTheButtonsHandlerAndOnlyUsableOnesWhileBlocked)
 {
     UI& tree = ui();
+    notedIds.clear();
+    for (const ClickRow& row : CLICKED_BUTTONS)
+        for (const char* id : {row.id, row.uncheckedFirst})
+            if (*id)
+                notedIds.push_back(id);
+    ASSERT_LE(notedIds.size(), CLICK_NOTES.size());
     std::vector<uiCallback> saved;
-    std::vector<bool> checked;
-    for (const auto& [id, note] : CLICKED_BUTTONS) {
-        uiButton* button = tree.button(id);
-        ASSERT_NE(button, nullptr) << id;
+    for (size_t i = 0; i < notedIds.size(); ++i) {
+        uiButton* button = tree.button(notedIds[i]);
+        ASSERT_NE(button, nullptr) << notedIds[i];
         saved.push_back(button->callback);
-        checked.push_back(button->checked);
-        button->callback = note;
+        button->callback = CLICK_NOTES[i];
     }
     bool someUsableWhileBlocked = false, someNot = false;
     for (const bool blocked : {false, true}) {
-        for (size_t i = 0; i < CLICKED_BUTTONS.size(); ++i) {
-            const std::string& id = CLICKED_BUTTONS[i].first;
-            SCOPED_TRACE(id + (blocked ? " blocked" : ""));
+        for (const ClickRow& row : CLICKED_BUTTONS) {
+            SCOPED_TRACE(std::string(row.id) + (blocked ? " blocked" : ""));
+            uiButton* button = tree.button(row.id);
+            const bool checked = button->checked;
+            uiButton* selected = button->group && button->group->exclusive ? button->group->selected : nullptr;
+            reach(row.reach);
             actionsBlocked = blocked;
-            const ImVec2 at = centreOf(id);
-            clickedHandlers.clear();
-            pointAt(at);
+            clickedIds.clear();
+            pointAt(centreOf(row.id));
             send(QEvent::MouseButtonPress);
-            EXPECT_TRUE(clickedHandlers.empty()) << "nothing before the frame";
+            EXPECT_TRUE(clickedIds.empty()) << "nothing before the frame";
             waitForFrames(viewport(), 2);
             release();
-            const bool usable = !blocked || tree.button(id)->availableWhileBlocked;
-            (tree.button(id)->availableWhileBlocked ? someUsableWhileBlocked : someNot) = true;
-            EXPECT_EQ(clickedHandlers, usable ? std::vector<int>{int(i)} : std::vector<int>{});
+            const bool usable = !blocked || button->availableWhileBlocked;
+            (button->availableWhileBlocked ? someUsableWhileBlocked : someNot) = true;
+            std::vector<std::string> expected;
+            if (usable && *row.uncheckedFirst)
+                expected.push_back(row.uncheckedFirst);
+            if (usable)
+                expected.push_back(row.id);
+            EXPECT_EQ(clickedIds, expected);
             actionsBlocked = false;
-            if (tree.button(id)->checked != checked[i])
-                tree.button(id)->setChecked(checked[i], false);
+            if (selected)
+                selected->setChecked(true, false);
+            else if (button->checked != checked)
+                button->setChecked(checked, false);
+            closePopupRequest = anyPopupOpen();
+            tree.CreateTab->setChecked(true, false);
+            waitForFrames(viewport(), 2);
+            closePopupRequest = false;
         }
     }
     EXPECT_TRUE(someUsableWhileBlocked && someNot) << "the table holds both kinds";
-    for (size_t i = 0; i < CLICKED_BUTTONS.size(); ++i)
-        tree.button(CLICKED_BUTTONS[i].first)->callback = saved[i];
-    tree.CreateTab->setChecked(true, false);
+    for (size_t i = 0; i < notedIds.size(); ++i)
+        tree.button(notedIds[i])->callback = saved[i];
+}
+
+// ---- the quick bar, with its own handlers ---------------------------------------------------------
+
+// The style face opens the eight styles; PBR chosen is the render style after the frame and
+// becomes the face.
+TEST_F(ToolsColumnWindowTest, ThePbrStyleChosenFromTheFaceIsTheStyleAfterTheFrame)
+{
+    Rendering& rendering = Rendering::instance();
+    ASSERT_EQ(ui().renderStyleMenu->current, ui().RenderMatCap);
+    ASSERT_EQ(rendering.RenderStyle, Rendering::MATCAP);
+    clickAt(centreOf("RenderMatCap"));
+    ASSERT_TRUE(ui().renderStyleMenu->popupOpen);
+    waitForFrames(viewport(), 1);
+    pointAt(centreOf("RenderPbr"));
+    send(QEvent::MouseButtonPress);
+    EXPECT_EQ(rendering.RenderStyle, Rendering::MATCAP) << "nothing before the frame";
+    waitForFrames(viewport(), 2);
+    release();
+    EXPECT_EQ(rendering.RenderStyle, Rendering::PBR);
+    EXPECT_EQ(ui().renderStyleMenu->current, ui().RenderPbr);
+    EXPECT_TRUE(ui().RenderPbr->checked);
+    EXPECT_FALSE(ui().RenderMatCap->checked);
+    EXPECT_FALSE(anyPopupOpen());
+
+    ui().RenderMatCap->click();
+    waitForFrames(viewport(), 2);
+    EXPECT_EQ(rendering.RenderStyle, Rendering::MATCAP);
+}
+
+// The quick bar's Glow takes the Render tab's Glow and the glow pass with it, off and on again.
+TEST_F(ToolsColumnWindowTest, TheGlowIconChecksItsTextTwin)
+{
+    Rendering& rendering = Rendering::instance();
+    ASSERT_TRUE(ui().Glow->checked);
+    ASSERT_TRUE(ui().GlowText->checked);
+    ASSERT_TRUE(rendering.Glow);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        clickAt(centreOf("Glow"));
+        EXPECT_EQ(ui().Glow->checked, on);
+        EXPECT_EQ(ui().GlowText->checked, on);
+        EXPECT_EQ(rendering.Glow, on);
+    }
+}
+
+// SolidWire and then Wireframe: only Wireframe is left checked and drawn, one view update each.
+TEST_F(ToolsColumnWindowTest, SolidWireThenWireframeLeavesWireframeAloneChecked)
+{
+    Rendering& rendering = Rendering::instance();
+    ASSERT_FALSE(rendering.SolidWire || rendering.Wireframe);
+    QSignalSpy updates(&Communicate::instance(), &Communicate::signalUpdateViews);
+    clickAt(centreOf("SolidWire"));
+    EXPECT_TRUE(ui().SolidWire->checked);
+    EXPECT_TRUE(rendering.SolidWire);
+    clickAt(centreOf("Wireframe"));
+    EXPECT_TRUE(ui().Wireframe->checked);
+    EXPECT_FALSE(ui().SolidWire->checked);
+    EXPECT_TRUE(rendering.Wireframe);
+    EXPECT_FALSE(rendering.SolidWire);
+    EXPECT_EQ(updates.size(), 2);
+
+    clickAt(centreOf("Wireframe"));
+    EXPECT_FALSE(ui().Wireframe->checked);
+    EXPECT_FALSE(rendering.Wireframe);
 }
 
 // A key the viewport delivers while the GUI holds the keyboard is down in exactly one GUI frame.
@@ -701,19 +772,12 @@ TEST_F(ToolsColumnWindowTest, TheGrabShowsTheColumnsAndTheQuickBarAndLeavesTheSc
     pointAt(ImVec2(600, 600));
     const QImage withGui = viewport()->grabFramebuffer();
     const float toGrab = 1.0f / viewport()->effectiveUIScale();
-    const vec4 background = Rendering::instance().BackgroundColor;
-    const auto standsOut = [&](ImVec2 gui) {
-        const QColor c = withGui.pixelColor(int(gui.x * toGrab), int(gui.y * toGrab));
-        return std::abs(c.redF() - background.x) + std::abs(c.greenF() - background.y)
-            + std::abs(c.blueF() - background.z)
-            > 0.15;
-    };
-    const ImGuiWindow* quick = nullptr;
-    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
-        if (std::string(window->Name).rfind("wTools/tQuick_", 0) == 0)
-            quick = window;
+    const auto standsOut = [&](ImVec2 gui) { return standsOutIn(withGui, gui); };
+    const ImGuiWindow* quick = findGuiWindow("wTools/tQuick_");
     ASSERT_NE(quick, nullptr);
-    for (const char* id : {"Glow", "Bloom", "ViewAll", "SolidWire", "Wireframe", "Animate", "Simulate"}) {
+    for (const std::string& id : {ui().renderStyleMenu->current->id, std::string("Glow"), std::string("Bloom"),
+                                  std::string("ViewAll"), std::string("SolidWire"), std::string("Wireframe"),
+                                  std::string("Animate"), std::string("Simulate")}) {
         const ControlRect r = controlRects[id];
         EXPECT_GE(r.min.x, quick->Pos.x) << id;
         EXPECT_LE(r.max.x, quick->Pos.x + 90.5f) << id;
@@ -873,12 +937,7 @@ TEST_F(ToolbarWindowTest, TheRenderTabsLimitFpsSwitchesTheCapOff)
     viewport()->setCAP_FPS(true);
     ui().RenderTab->setChecked(true, false);
     waitForFrames(viewport(), 2);
-    ImGuiWindow* page = nullptr;
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
-        const std::string name = w->Name;
-        if (name.rfind("wTools/", 0) == 0 && name.find("/tTabRender_") != std::string::npos && w->Active)
-            page = w;
-    }
+    const ImGuiWindow* page = findGuiWindow("wTools/", {"/tTabRender_"}, true);
     ASSERT_NE(page, nullptr);
     // The first row below the section's header.
     for (float y = page->Pos.y + ImGui::GetFrameHeight(); y < page->Pos.y + 80 && !ui().LimitFramesPerSecond->hovered;
@@ -912,12 +971,7 @@ TEST_F(ToolbarWindowTest, AnAssetClickedLoadsIntoTheBoxAndTheToolsList)
     clickAt(toolBoxLayout().button(uiToolBox::TOOL_SELECT));
     ASSERT_TRUE(anyPopupOpen());
     // The asset grid stands at the bottom of the palette: scrolled into view.
-    const auto assetGrid = [] {
-        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-            if (std::string(w->Name).find("/Assetscontent") != std::string::npos && w->Active)
-                return w;
-        return static_cast<ImGuiWindow*>(nullptr);
-    };
+    const auto assetGrid = [] { return findGuiWindow("", {"/Assetscontent"}, true); };
     waitForFrames(viewport(), 2);
     ImGuiWindow* popup = ImGui::GetCurrentContext()->OpenPopupStack.back().Window;
     ImGui::SetScrollY(popup, popup->ScrollMax.y);
