@@ -3,7 +3,6 @@
 // Control held and undone from the toolbar; presses sent to the viewport, frames painted between.
 
 #include "KeyboardState.h"
-#include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -17,7 +16,7 @@
 
 #include "Support/FrameWait.h"
 #include "Support/GuiWindows.h"
-#include "Support/WindowPointer.h"
+#include "Support/ViewportPointer.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -28,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -37,7 +35,7 @@ namespace {
 
 constexpr float CREATE_PAGE_WINDOW_WIDTH = 180.0f;
 
-class CreateTabWindowTest : public ::testing::Test, protected WindowPointer {
+class CreateTabWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        send(QEvent::MouseButtonRelease);
+        pointer.send(QEvent::MouseButtonRelease);
         setPlatformKey(KeyControl, false);
         waitForFrames(viewport(), 2);
         brushSize = savedBrushSize;
@@ -58,15 +56,7 @@ protected:
         Scene::instance().clearScene(false);
     }
 
-    GLWidget* viewport() override { return window.viewport(); }
-
-    // Where the control was drawn in the last frame; recording is on from the test's start.
-    static ImVec2 controlAt(const std::string& id)
-    {
-        const auto found = controlRects.find(id);
-        EXPECT_NE(found, controlRects.end()) << id;
-        return found != controlRects.end() ? found->second.centre() : ImVec2(-1, -1);
-    }
+    GLWidget* viewport() { return window.viewport(); }
 
     static ImGuiWindow* createPage() { return findGuiWindow("wTools/", {"/tTabCreate_"}); }
     // Where the pointer, moved down the page at x in steps of 10 pixels, first hovers the drag
@@ -81,7 +71,7 @@ protected:
         const int component = 0;
         const ImGuiID id = ImHashData(&component, sizeof(component), ImHashStr(label, 0, page->ID));
         for (float y = page->Pos.y + 2; y < page->Pos.y + page->Size.y; y += 10) {
-            QCursor::setPos(viewport()->mapToGlobal(widgetPoint(ImVec2(x, y))));
+            QCursor::setPos(viewport()->mapToGlobal(pointer.widgetPoint(ImVec2(x, y))));
             waitForFrames(viewport(), 3);
             if (ImGui::GetCurrentContext()->HoveredId == id)
                 return ImVec2(x, y);
@@ -91,6 +81,7 @@ protected:
     }
 
     MainWindow window;
+    ViewportPointer pointer{window.viewport()};
     float savedBrushSize = 0;
 };
 
@@ -101,19 +92,19 @@ TEST_F(CreateTabWindowTest, AControlDragOfTenPixelsOnSizeAddsAHundredToTheBrushS
     const float width = float(viewport()->guiFramebuffer().Width);
     const ImVec2 size = findDragField("Size", width - CREATE_PAGE_WINDOW_WIDTH + 40);
     brushSize = 300;
-    pointAt(size);
-    send(QEvent::MouseButtonPress);
+    pointer.pointAt(size);
+    pointer.send(QEvent::MouseButtonPress);
     waitForFrames(viewport(), 2);
     setPlatformKey(KeyControl, true);
     waitForFrames(viewport(), 2);
-    const QPoint from = widgetPoint(size);
-    const QPoint to = widgetPoint(ImVec2(size.x + 10, size.y));
+    const QPoint from = pointer.widgetPoint(size);
+    const QPoint to = pointer.widgetPoint(ImVec2(size.x + 10, size.y));
     QCursor::setPos(viewport()->mapToGlobal(to));
     waitForFrames(viewport(), 2);
-    send(QEvent::MouseButtonRelease);
+    pointer.send(QEvent::MouseButtonRelease);
     setPlatformKey(KeyControl, false);
     waitForFrames(viewport(), 2);
-    const float moved = float(to.x() - from.x()) * guiScale();
+    const float moved = float(to.x() - from.x()) * pointer.guiScale();
     EXPECT_NEAR(brushSize, 300 + 10 * moved, 1e-2);
     EXPECT_NEAR(moved, 10, 1) << "the pointer moved ten GUI pixels";
     viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/create-tab.png");
@@ -133,7 +124,7 @@ TEST_F(CreateTabWindowTest, WithControlHeldFitAllRecentresTwoOffsetCubesAndUndoP
     }
     setPlatformKey(KeyControl, true);
     waitForFrames(viewport(), 3);
-    clickAt(controlAt("FitAll"));
+    pointer.clickAt(controlCentre("FitAll"));
     const double shift = cubes[0]->pivot.translation().x - 5;
     EXPECT_NEAR(cubes[1]->pivot.translation().x - 7, shift, 1e-9) << "both moved alike";
     EXPECT_NEAR(shift, -6, 0.6) << "their middle to the origin";
@@ -142,7 +133,7 @@ TEST_F(CreateTabWindowTest, WithControlHeldFitAllRecentresTwoOffsetCubesAndUndoP
 
     setPlatformKey(KeyControl, false);
     waitForFrames(viewport(), 2);
-    clickAt(controlAt("Undo"));
+    pointer.clickAt(controlCentre("Undo"));
     EXPECT_EQ(cubes[0]->pivot.translation().x, 5);
     EXPECT_EQ(cubes[1]->pivot.translation().x, 7);
 }

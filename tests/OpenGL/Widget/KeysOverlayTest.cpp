@@ -12,7 +12,7 @@
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
-#include "Support/WindowPointer.h"
+#include "Support/ViewportPointer.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -40,7 +40,7 @@ struct GuiRect {
     bool empty() const { return right <= left || bottom <= top; }
 };
 
-class KeysOverlayTest : public ::testing::Test, protected WindowPointer {
+class KeysOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -51,7 +51,7 @@ protected:
         ASSERT_GE(viewport()->paintedFrames(), 3);
         // The wheel's arrow shows during the first 0.3 s of running time.
         waitUntil([] { return uiFrameTime > KEYS_OVERLAY_HOLD_TIME; });
-        pointAt(ImVec2(ImGui::GetIO().DisplaySize.x / 2, ImGui::GetIO().DisplaySize.y / 2));
+        pointer.pointAt(ImVec2(ImGui::GetIO().DisplaySize.x / 2, ImGui::GetIO().DisplaySize.y / 2));
     }
     void TearDown() override
     {
@@ -59,7 +59,7 @@ protected:
         releasePlatformKeys();
     }
 
-    GLWidget* viewport() override { return window.viewport(); }
+    GLWidget* viewport() { return window.viewport(); }
 
     template <class Condition>
     void waitUntil(Condition done)
@@ -157,6 +157,7 @@ protected:
     }
 
     MainWindow window;
+    ViewportPointer pointer{window.viewport()};
     QImage frame;
     QColor background;
     float guiScaleSeen = 1.0f;
@@ -216,11 +217,11 @@ TEST_F(KeysOverlayTest, TheOverlayShowsTheKeyTheButtonAndTheModifierInUse)
     grab();
     EXPECT_EQ(countPixels(whole, isAmber), 0) << "Control released";
 
-    send(QEvent::MouseButtonPress);
+    pointer.send(QEvent::MouseButtonPress);
     grab();
     frame.save(QCoreApplication::applicationDirPath() + "/keys-overlay-left-button.png");
     expectAmberOnlyIn(slot(0, firstLabelLeft(), labelWidth("L")), "\"L\"");
-    send(QEvent::MouseButtonRelease);
+    pointer.send(QEvent::MouseButtonRelease);
     grab();
     EXPECT_EQ(countPixels(whole, isAmber), 0) << "the button released";
 

@@ -18,7 +18,7 @@
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
-#include "Support/WindowPointer.h"
+#include "Support/ViewportPointer.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -38,7 +38,7 @@ namespace {
 // Where the tests open the window, in GUI pixels: clear of the toolbar columns.
 const ImVec2 WINDOW_PLACE(200, 60);
 
-class ObjectWindowTest : public ::testing::Test, protected WindowPointer {
+class ObjectWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -51,14 +51,14 @@ protected:
     }
     void TearDown() override
     {
-        send(QEvent::MouseButtonRelease, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, Qt::RightButton);
+        pointer.send(QEvent::MouseButtonRelease, Qt::LeftButton);
+        pointer.send(QEvent::MouseButtonRelease, Qt::RightButton);
         closePopupRequest = objectWindowOpen();
         waitForFrames(viewport(), 2);
         closePopupRequest = false;
     }
 
-    GLWidget* viewport() override { return window.viewport(); }
+    GLWidget* viewport() { return window.viewport(); }
 
     // The popup open at the top of the GUI's popup stack, or null.
     static ImGuiWindow* openPopup()
@@ -73,7 +73,7 @@ protected:
     {
         const ImVec4 rect = objectWindowItemRect(label);
         ASSERT_GT(rect.z, rect.x) << label << " was not drawn";
-        clickAt(ImVec2((rect.x + rect.z) * 0.5f, (rect.y + rect.w) * 0.5f), button);
+        pointer.clickAt(ImVec2((rect.x + rect.z) * 0.5f, (rect.y + rect.w) * 0.5f), button);
     }
 
     void openOn(Tool* tool)
@@ -91,6 +91,7 @@ protected:
     }
 
     MainWindow window;
+    ViewportPointer pointer{window.viewport()};
     History& history = History::instance();
 };
 
@@ -165,7 +166,7 @@ TEST_F(ObjectWindowTest, AClickOutsideClosesTheWindowAndForgetsTheTarget)
     openOn(body);
     ImGuiWindow* popup = openPopup();
     ASSERT_NE(popup, nullptr);
-    clickAt(ImVec2(popup->Pos.x + popup->Size.x + 100.0f, popup->Pos.y + 200.0f));
+    pointer.clickAt(ImVec2(popup->Pos.x + popup->Size.x + 100.0f, popup->Pos.y + 200.0f));
     EXPECT_FALSE(objectWindowOpen());
     EXPECT_EQ(gObjectMenuTarget, nullptr);
     EXPECT_FALSE(gObjectEditorOpen);

@@ -35,7 +35,7 @@
 
 #include "Support/FrameWait.h"
 #include "Support/GuiWindows.h"
-#include "Support/WindowPointer.h"
+#include "Support/ViewportPointer.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -55,6 +55,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
@@ -93,7 +94,7 @@ constexpr int FILE_COMMANDS = 12;
 constexpr float TEXT_ROW = 30;
 constexpr float ICON_ROW = 36;
 
-class ToolbarWindowTest : public ::testing::Test, protected WindowPointer {
+class ToolbarWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -104,7 +105,7 @@ protected:
     }
     void TearDown() override
     {
-        send(QEvent::MouseButtonRelease);
+        pointer.send(QEvent::MouseButtonRelease);
         actionsBlocked = false;
         // A request left over would close the next test's first popup.
         closePopupRequest = anyPopupOpen();
@@ -115,7 +116,7 @@ protected:
         UI::instance().CreateTab->setChecked(true, false);
     }
 
-    GLWidget* viewport() override { return window.viewport(); }
+    GLWidget* viewport() { return window.viewport(); }
     UI& ui() { return UI::instance(); }
 
     // A grabbed frame's pixel at a GUI point.
@@ -158,6 +159,7 @@ protected:
     }
 
     MainWindow window;
+    ViewportPointer pointer{window.viewport()};
     QTemporaryDir folder;
     std::deque<std::string> savedRecentFiles;
 };
@@ -165,16 +167,16 @@ protected:
 TEST_F(ToolbarWindowTest, TheFileMenuOpensAtThePressAndARecentFileLoadsAfterTheFrame)
 {
     showTwoRecentFiles();
-    pointAt(FILE_MENU_FACE);
-    press();
+    pointer.pointAt(FILE_MENU_FACE);
+    pointer.press();
     EXPECT_TRUE(ui().fileMenu->popupOpen) << "drawn in the press frame";
-    release();
+    pointer.release();
     EXPECT_TRUE(ui().fileMenu->popupOpen);
 
-    pointAt(recentEntry(1));
+    pointer.pointAt(recentEntry(1));
     ASSERT_TRUE(ui().recentFileButtons[1]->hovered) << "the pointer is over Recent1";
     QSignalSpy loads(&Communicate::instance(), &Communicate::LoadScene);
-    send(QEvent::MouseButtonPress);
+    pointer.send(QEvent::MouseButtonPress);
     EXPECT_TRUE(loads.isEmpty()) << "nothing before the frame";
     // The load is queued for after the frame that drew the press; on a loaded machine the frame
     // counted first can be one that was already under way, so the next one is waited for too.
@@ -182,7 +184,7 @@ TEST_F(ToolbarWindowTest, TheFileMenuOpensAtThePressAndARecentFileLoadsAfterTheF
     ASSERT_EQ(loads.size(), 1);
     EXPECT_EQ(loads.first().at(0).value<std::string>(), recentFiles[1]);
     EXPECT_FALSE(loads.first().at(1).toBool()) << "loaded as a fresh open";
-    release();
+    pointer.release();
     EXPECT_FALSE(anyPopupOpen()) << "the choice closes the popup";
     EXPECT_EQ(ui().fileMenu->current, ui().button("FileMenu")) << "the face stays";
     EXPECT_EQ(loads.size(), 1);
@@ -191,14 +193,14 @@ TEST_F(ToolbarWindowTest, TheFileMenuOpensAtThePressAndARecentFileLoadsAfterTheF
 TEST_F(ToolbarWindowTest, WhileActionsAreBlockedARecentFileEntryDoesNothing)
 {
     showTwoRecentFiles();
-    clickAt(FILE_MENU_FACE);
+    pointer.clickAt(FILE_MENU_FACE);
     ASSERT_TRUE(ui().fileMenu->popupOpen);
     actionsBlocked = true;
-    pointAt(recentEntry(0));
+    pointer.pointAt(recentEntry(0));
     ASSERT_TRUE(ui().recentFileButtons[0]->hovered);
     QSignalSpy loads(&Communicate::instance(), &Communicate::LoadScene);
-    press();
-    release();
+    pointer.press();
+    pointer.release();
     waitForFrames(viewport(), 1);
     EXPECT_TRUE(loads.isEmpty());
     EXPECT_TRUE(ui().fileMenu->popupOpen) << "the popup stays open";
@@ -215,8 +217,8 @@ TEST_F(ToolbarWindowTest, TheInsertMenuHeldOpensItsPopupAndTheChosenToolBecomesI
     placeEnds->callback = noteToolHandler<1>;
     toolHandlers.clear();
 
-    pointAt(INSERT_MENU_FACE);
-    press();
+    pointer.pointAt(INSERT_MENU_FACE);
+    pointer.press();
     const double pressed = uiFrameTime;
     QElapsedTimer clock;
     clock.start();
@@ -227,12 +229,12 @@ TEST_F(ToolbarWindowTest, TheInsertMenuHeldOpensItsPopupAndTheChosenToolBecomesI
     EXPECT_FALSE(ui().insertMenu->popupOpen) << "opened, not drawn, in the frame the hold time passed";
     waitForFrames(viewport(), 1);
     EXPECT_TRUE(ui().insertMenu->popupOpen);
-    release();
+    pointer.release();
     EXPECT_TRUE(toolHandlers.empty()) << "the release after the hold clicks nothing";
     viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/toolbar-insert-menu.png");
 
     const ImVec2 start = popupStart();
-    clickAt(ImVec2(start.x + ICON_ROW / 2, start.y + ICON_ROW * 1.5f));
+    pointer.clickAt(ImVec2(start.x + ICON_ROW / 2, start.y + ICON_ROW * 1.5f));
     EXPECT_EQ(ui().insertMenu->current, placeEnds);
     EXPECT_TRUE(placeEnds->checked);
     EXPECT_FALSE(insert->checked);
@@ -249,9 +251,9 @@ TEST_F(ToolbarWindowTest, TheInsertMenuHeldOpensItsPopupAndTheChosenToolBecomesI
 TEST_F(ToolbarWindowTest, TheGrabShowsTheFacesAndThePopupRows)
 {
     showTwoRecentFiles();
-    clickAt(FILE_MENU_FACE);
+    pointer.clickAt(FILE_MENU_FACE);
     ASSERT_TRUE(ui().fileMenu->popupOpen);
-    pointAt(ImVec2(600, 600));
+    pointer.pointAt(ImVec2(600, 600));
     const ImVec2 start = popupStart();
     const QImage frame = viewport()->grabFramebuffer();
     frame.save(QCoreApplication::applicationDirPath() + "/toolbar-window.png");
@@ -335,7 +337,7 @@ TEST_F(ToolbarWindowTest, OpeningAPaletteKeepsTheTool)
     ActStruct& actions = ActStruct::instance();
     actions.setAction(ActionObjectMove);
     actions.setAction(ActionInsert);
-    clickAt(toolBoxLayout().button(0));
+    pointer.clickAt(toolBoxLayout().button(0));
     EXPECT_TRUE(anyPopupOpen());
     EXPECT_TRUE(ui().toolBoxTool->buttons[uiToolBox::TOOL_SELECT]->checked);
     EXPECT_EQ(actions.selected, ActionInsert);
@@ -349,13 +351,13 @@ TEST_F(ToolbarWindowTest, OpeningAPaletteKeepsTheTool)
 TEST_F(ToolbarWindowTest, AFaceClickedSelectsItsToolAndMarksItsColumn)
 {
     const ImVec2 csgFace(58, 54);
-    clickAt(csgFace);
+    pointer.clickAt(csgFace);
     waitForFrames(viewport(), 1);
     EXPECT_EQ(ActStruct::instance().selected, ActionCSGUnion);
     EXPECT_EQ(Communicate::instance().takeMessage(0.0f), camelCaseToWords("Assemble : CSGUnion"));
 
     const ImVec2 brushFace(18, 130);
-    clickAt(brushFace);
+    pointer.clickAt(brushFace);
     waitForFrames(viewport(), 1);
     EXPECT_EQ(ActStruct::instance().selected, ActionAdd);
     EXPECT_EQ(Communicate::instance().takeMessage(0.0f), camelCaseToWords("Sculpt : Add"));
@@ -377,16 +379,16 @@ TEST_F(ToolbarWindowTest, TheItemBoxPicksFromTheToolBoxsCanvas)
     ui().toolBoxItem->pendingOpen = 1;
     waitForFrames(viewport(), 2);
     ASSERT_TRUE(ui().toolBoxItem->open);
-    clickAt(itemBoxLayout().button(uiToolBox::TOOL_PICK));
+    pointer.clickAt(itemBoxLayout().button(uiToolBox::TOOL_PICK));
     waitForFrames(viewport(), 1);
     EXPECT_EQ(ActStruct::instance().selected, ActionPick);
-    pointAt(toolBoxLayout().canvas());
-    press();
-    release();
+    pointer.pointAt(toolBoxLayout().canvas());
+    pointer.press();
+    pointer.release();
     ASSERT_NE(ui().toolBoxItem->view->activeTool, nullptr);
     EXPECT_NE(ui().toolBoxItem->view->activeTool, ui().toolBoxTool->view->activeTool);
 
-    pointAt(ImVec2(600, 600));
+    pointer.pointAt(ImVec2(600, 600));
     const QImage frame = viewport()->grabFramebuffer();
     frame.save(QCoreApplication::applicationDirPath() + "/toolbar-tool-boxes.png");
     const BoxLayout tool = toolBoxLayout();
@@ -426,15 +428,10 @@ protected:
         ToolbarWindowTest::TearDown();
     }
     GLView& view() { return *viewport()->mainViewOfWidget(); }
-    static ImVec2 centreOf(const std::string& id)
-    {
-        EXPECT_EQ(controlRects.count(id), 1u) << id;
-        return controlRects[id].centre();
-    }
     // Where the −Z disc of the gizmo lies for the camera now, in GUI pixels.
     ImVec2 minusZDisc()
     {
-        for (const GizmoAxisEnd& end : gizmoAxisEnds(view().camera.orientation, centreOf("navRMB"), 90.0f))
+        for (const GizmoAxisEnd& end : gizmoAxisEnds(view().camera.orientation, controlCentre("navRMB"), 90.0f))
             if (end.axis == 2 && !end.positive)
                 return end.position;
         return ImVec2();
@@ -462,7 +459,7 @@ protected:
 TEST_F(ToolsColumnWindowTest, TheGrabShowsTheToolsColumnAtTheRightEdge)
 {
     turnCamera();
-    pointAt(ImVec2(600, 600));
+    pointer.pointAt(ImVec2(600, 600));
     const ImGuiWindow* tools = ImGui::FindWindowByName("wTools");
     ASSERT_NE(tools, nullptr);
     const float width = ImGui::GetIO().DisplaySize.x;
@@ -493,8 +490,8 @@ TEST_F(ToolsColumnWindowTest, TheGrabShowsTheToolsColumnAtTheRightEdge)
     frame.save(QCoreApplication::applicationDirPath() + "/toolbar-tools-column.png");
     const auto pixel = [&](ImVec2 gui) { return grabbedAt(frame, gui); };
     const auto standsOut = [&](ImVec2 gui) { return standsOutIn(frame, gui); };
-    EXPECT_TRUE(standsOut(ImVec2(width - 60, centreOf("HintLine").y))) << "the hint line";
-    EXPECT_TRUE(standsOut(centreOf("CreateTab")));
+    EXPECT_TRUE(standsOut(ImVec2(width - 60, controlCentre("HintLine").y))) << "the hint line";
+    EXPECT_TRUE(standsOut(controlCentre("CreateTab")));
     // The nearest disc, right of its label, shows its axis's front colour.
     const GizmoAxisEnd nearest = gizmoAxisEnds(view().camera.orientation, square.centre(), 90.0f).back();
     const QColor disc = pixel(ImVec2(nearest.position.x + 7.0f, nearest.position.y));
@@ -511,7 +508,7 @@ TEST_F(ToolsColumnWindowTest, TheGrabShowsTheToolsColumnAtTheRightEdge)
 TEST_F(ToolsColumnWindowTest, AClickOnTheMinusZDiscTurnsTheCameraToLookFromBehind)
 {
     turnCamera();
-    clickAt(minusZDisc());
+    pointer.clickAt(minusZDisc());
     const ViewCamera& camera = view().camera;
     EXPECT_EQ(camera.mode, 1);
     EXPECT_NEAR(std::abs(camera.yaw), 3.14159265358979323846, 1e-9);
@@ -524,8 +521,8 @@ TEST_F(ToolsColumnWindowTest, AClickOnTheMinusZDiscTurnsTheCameraToLookFromBehin
 TEST_F(ToolsColumnWindowTest, ARightClickOnTheSquareLocksTheViewAndDrawsTheLock)
 {
     turnCamera();
-    const ImVec2 square = centreOf("navRMB");
-    clickAt(square, Qt::RightButton);
+    const ImVec2 square = controlCentre("navRMB");
+    pointer.clickAt(square, Qt::RightButton);
     EXPECT_EQ(view().navigationLocked, 1);
     EXPECT_EQ(Communicate::instance().takeMessage(0.0f), "Viewport locked");
     waitForFrames(viewport(), 1);
@@ -539,17 +536,17 @@ TEST_F(ToolsColumnWindowTest, ARightClickOnTheSquareLocksTheViewAndDrawsTheLock)
     viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/toolbar-view-locked.png");
 
     const dmat3 before = view().camera.orientation;
-    clickAt(minusZDisc());
+    pointer.clickAt(minusZDisc());
     EXPECT_EQ(view().camera.orientation, before);
 
-    clickAt(square, Qt::RightButton);
+    pointer.clickAt(square, Qt::RightButton);
     EXPECT_EQ(view().navigationLocked, 0);
     EXPECT_EQ(Communicate::instance().takeMessage(0.0f), "Viewport unlocked");
 }
 
 TEST_F(ToolsColumnWindowTest, AClickOnTheHintLineOpensTheLogWindowLeftOfTheColumn)
 {
-    clickAt(centreOf("HintLine"));
+    pointer.clickAt(controlCentre("HintLine"));
     waitForFrames(viewport(), 1);
     const ImGuiWindow* log = topPopup();
     ASSERT_NE(log, nullptr);
@@ -561,10 +558,10 @@ TEST_F(ToolsColumnWindowTest, AClickOnTheHintLineOpensTheLogWindowLeftOfTheColum
 // "Controls" chosen from the File menu opens its text, 450 wide, and is unchecked again.
 TEST_F(ToolsColumnWindowTest, ControlsFromTheFileMenuOpensItsText)
 {
-    clickAt(FILE_MENU_FACE);
+    pointer.clickAt(FILE_MENU_FACE);
     ASSERT_TRUE(ui().fileMenu->popupOpen);
     waitForFrames(viewport(), 1);
-    clickAt(centreOf("Controls"));
+    pointer.clickAt(controlCentre("Controls"));
     waitForFrames(viewport(), 2);
     EXPECT_FALSE(ui().Controls->checked);
     EXPECT_EQ(textWindowFile, ":/Docs/Controls.txt");
@@ -572,7 +569,7 @@ TEST_F(ToolsColumnWindowTest, ControlsFromTheFileMenuOpensItsText)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->Pos.x, 0.0f);
     EXPECT_EQ(text->Size.x, 450.0f);
-    pointAt(ImVec2(600, 600));
+    pointer.pointAt(ImVec2(600, 600));
     viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/toolbar-controls-text.png");
 }
 
@@ -588,7 +585,7 @@ const ClickRow CLICKED_BUTTONS[] = {
     {"HistoryTab", Reach::Shown, ""},        {"Groups", Reach::Shown, ""},
     {"ClosedContour", Reach::Shown, ""},     {"Bloom", Reach::Shown, ""},
     {"RenderToFile", Reach::FileMenu, ""},   {"RenderPbr", Reach::StyleMenu, "RenderMatCap"},
-    {"AnimateEnd", Reach::AnimationBar, ""},
+    {"AnimateEnd", Reach::AnimationBar, ""},     {"MirrorSymmetryX", Reach::Shown, ""},
 };
 
 // The ids of the buttons whose handlers ran, in order: each noted button's callback is the note of
@@ -613,11 +610,11 @@ void ToolsColumnWindowTest::reach(Reach where)
     case Reach::Shown:
         break;
     case Reach::FileMenu:
-        clickAt(FILE_MENU_FACE);
+        pointer.clickAt(FILE_MENU_FACE);
         ASSERT_TRUE(ui().fileMenu->popupOpen);
         break;
     case Reach::StyleMenu:
-        clickAt(centreOf(ui().renderStyleMenu->current->id));
+        pointer.clickAt(controlCentre(ui().renderStyleMenu->current->id));
         ASSERT_TRUE(ui().renderStyleMenu->popupOpen);
         break;
     case Reach::AnimationBar:
@@ -656,11 +653,11 @@ TEST_F(ToolsColumnWindowTest, AClickRunsExactlyTheButtonsHandlerAndOnlyUsableOne
             reach(row.reach);
             actionsBlocked = blocked;
             clickedIds.clear();
-            pointAt(centreOf(row.id));
-            send(QEvent::MouseButtonPress);
+            pointer.pointAt(controlCentre(row.id));
+            pointer.send(QEvent::MouseButtonPress);
             EXPECT_TRUE(clickedIds.empty()) << "nothing before the frame";
             waitForFrames(viewport(), 2);
-            release();
+            pointer.release();
             const bool usable = !blocked || button->availableWhileBlocked;
             (button->availableWhileBlocked ? someUsableWhileBlocked : someNot) = true;
             std::vector<std::string> expected;
@@ -694,14 +691,14 @@ TEST_F(ToolsColumnWindowTest, ThePbrStyleChosenFromTheFaceIsTheStyleAfterTheFram
     Rendering& rendering = Rendering::instance();
     ASSERT_EQ(ui().renderStyleMenu->current, ui().RenderMatCap);
     ASSERT_EQ(rendering.RenderStyle, Rendering::MATCAP);
-    clickAt(centreOf("RenderMatCap"));
+    pointer.clickAt(controlCentre("RenderMatCap"));
     ASSERT_TRUE(ui().renderStyleMenu->popupOpen);
     waitForFrames(viewport(), 1);
-    pointAt(centreOf("RenderPbr"));
-    send(QEvent::MouseButtonPress);
+    pointer.pointAt(controlCentre("RenderPbr"));
+    pointer.send(QEvent::MouseButtonPress);
     EXPECT_EQ(rendering.RenderStyle, Rendering::MATCAP) << "nothing before the frame";
     waitForFrames(viewport(), 2);
-    release();
+    pointer.release();
     EXPECT_EQ(rendering.RenderStyle, Rendering::PBR);
     EXPECT_EQ(ui().renderStyleMenu->current, ui().RenderPbr);
     EXPECT_TRUE(ui().RenderPbr->checked);
@@ -722,7 +719,7 @@ TEST_F(ToolsColumnWindowTest, TheGlowIconChecksItsTextTwin)
     ASSERT_TRUE(rendering.Glow);
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on ? "on" : "off");
-        clickAt(centreOf("Glow"));
+        pointer.clickAt(controlCentre("Glow"));
         EXPECT_EQ(ui().Glow->checked, on);
         EXPECT_EQ(ui().GlowText->checked, on);
         EXPECT_EQ(rendering.Glow, on);
@@ -735,17 +732,17 @@ TEST_F(ToolsColumnWindowTest, SolidWireThenWireframeLeavesWireframeAloneChecked)
     Rendering& rendering = Rendering::instance();
     ASSERT_FALSE(rendering.SolidWire || rendering.Wireframe);
     QSignalSpy updates(&Communicate::instance(), &Communicate::signalUpdateViews);
-    clickAt(centreOf("SolidWire"));
+    pointer.clickAt(controlCentre("SolidWire"));
     EXPECT_TRUE(ui().SolidWire->checked);
     EXPECT_TRUE(rendering.SolidWire);
-    clickAt(centreOf("Wireframe"));
+    pointer.clickAt(controlCentre("Wireframe"));
     EXPECT_TRUE(ui().Wireframe->checked);
     EXPECT_FALSE(ui().SolidWire->checked);
     EXPECT_TRUE(rendering.Wireframe);
     EXPECT_FALSE(rendering.SolidWire);
     EXPECT_EQ(updates.size(), 2);
 
-    clickAt(centreOf("Wireframe"));
+    pointer.clickAt(controlCentre("Wireframe"));
     EXPECT_FALSE(ui().Wireframe->checked);
     EXPECT_FALSE(rendering.Wireframe);
 }
@@ -769,7 +766,7 @@ TEST_F(ToolsColumnWindowTest, AKeyIsDownInTheGuiForExactlyOneFrame)
 // and without the GUI everywhere outside it.
 TEST_F(ToolsColumnWindowTest, TheGrabShowsTheColumnsAndTheQuickBarAndLeavesTheSceneOutside)
 {
-    pointAt(ImVec2(600, 600));
+    pointer.pointAt(ImVec2(600, 600));
     const QImage withGui = viewport()->grabFramebuffer();
     const float toGrab = 1.0f / viewport()->effectiveUIScale();
     const auto standsOut = [&](ImVec2 gui) { return standsOutIn(withGui, gui); };
@@ -832,25 +829,48 @@ TEST_F(ToolbarWindowTest, InTheHeadsetWithThePanelOffTheGuiStopsBeforeBindingAny
 }
 
 // With nothing to undo, Undo is drawn dimmed: its frame in the dimmed grey under the grey veil.
+// A real edit enables it: the veil goes, and the grab shows the icon brighter than under it.
 TEST_F(ToolbarWindowTest, TheDisabledUndoIsDimmedUnderItsVeil)
 {
+    // The button's square without its bottom edge, where Redo's below starts.
+    const ImVec2 min(UNDO_BUTTON.x - ICON_ROW / 2 - 0.5f, UNDO_BUTTON.y - ICON_ROW / 2 - 0.5f);
+    const ImVec2 max(UNDO_BUTTON.x + ICON_ROW / 2 + 0.5f, UNDO_BUTTON.y + ICON_ROW / 2 - 0.5f);
+    const auto pixels = [&] {
+        const QImage frame = viewport()->grabFramebuffer();
+        std::vector<QColor> square;
+        for (float y = min.y + 0.5f; y < max.y; y += 1)
+            for (float x = min.x + 0.5f; x < max.x; x += 1)
+                square.push_back(grabbedAt(frame, ImVec2(x, y)));
+        return square;
+    };
+    const auto distanceFromGrey = [](const QColor& c) {
+        return std::abs(c.red() - 0x33) + std::abs(c.green() - 0x33) + std::abs(c.blue() - 0x33);
+    };
     History::instance().clearCommands();
     waitForFrames(viewport(), 2);
     ASSERT_FALSE(ui().Undo->enabled);
     EXPECT_EQ(ui().Undo->name, "Undo");
-    const ImVec2 min(UNDO_BUTTON.x - ICON_ROW / 2, UNDO_BUTTON.y - ICON_ROW / 2);
-    const ImVec2 max(UNDO_BUTTON.x + ICON_ROW / 2, UNDO_BUTTON.y + ICON_ROW / 2);
     EXPECT_TRUE(drewColourIn(0xff333333, min, max));
     EXPECT_TRUE(drewColourIn(0xbb333333, min, max));
-    const QImage frame = viewport()->grabFramebuffer();
-    const float toGrab = 1.0f / viewport()->effectiveUIScale();
-    int dimmed = 0;
-    for (float y = min.y + 0.5f; y < max.y; y += 1)
-        for (float x = min.x + 0.5f; x < max.x; x += 1) {
-            const QColor c = frame.pixelColor(int(x * toGrab), int(y * toGrab));
-            dimmed += std::abs(c.red() - 0x33) <= 3 && std::abs(c.green() - 0x33) <= 3 && std::abs(c.blue() - 0x33) <= 3;
-        }
-    EXPECT_GT(dimmed, 0);
+    const std::vector<QColor> disabled = pixels();
+    EXPECT_GT(std::count_if(disabled.begin(), disabled.end(), [&](const QColor& c) { return distanceFromGrey(c) <= 3; }),
+              0);
+
+    ToolView& toolBox = *ui().toolBoxTool->view;
+    toolBox.ReceiveSimpleTool(13, false, nullptr, mat34());
+    waitForFrames(viewport(), 2);
+    ASSERT_TRUE(ui().Undo->enabled);
+    EXPECT_FALSE(drewColourIn(0xbb333333, min, max));
+    const std::vector<QColor> enabled = pixels();
+    ASSERT_EQ(enabled.size(), disabled.size());
+    int brighter = 0;
+    for (size_t i = 0; i < enabled.size(); ++i) {
+        EXPECT_LE(distanceFromGrey(disabled[i]), distanceFromGrey(enabled[i]) + 3) << i;
+        brighter += distanceFromGrey(enabled[i]) > distanceFromGrey(disabled[i]) + 30;
+    }
+    EXPECT_GT(brighter, 0) << "the icon stands out of the grey once enabled";
+    toolBox.Delete();
+    History::instance().clearCommands();
 }
 
 // The shader-playground export queued with its text: the page opens, then the clipboard holds the
@@ -874,13 +894,13 @@ TEST_F(ToolbarWindowTest, SaveAsOnAnEmptySceneOnlyWarns)
 {
     ASSERT_TRUE(Rendering::instance().isSceneEmpty());
     QSignalSpy logs(&Communicate::instance(), &Communicate::LogInfo);
-    clickAt(FILE_MENU_FACE);
+    pointer.clickAt(FILE_MENU_FACE);
     ASSERT_TRUE(ui().fileMenu->popupOpen);
     const ImVec2 start = popupStart();
-    pointAt(ImVec2(start.x + 40, start.y + TEXT_ROW * 3.5f));
+    pointer.pointAt(ImVec2(start.x + 40, start.y + TEXT_ROW * 3.5f));
     ASSERT_TRUE(ui().SaveAs->hovered);
-    press();
-    release();
+    pointer.press();
+    pointer.release();
     waitForFrames(viewport(), 1);
     bool warned = false;
     for (const QList<QVariant>& line : logs)
@@ -898,11 +918,11 @@ TEST_F(ToolbarWindowTest, UndoAfterARealEditUndoesIt)
     waitForFrames(viewport(), 1);
     ASSERT_TRUE(ui().Undo->enabled);
     EXPECT_EQ(ui().Undo->name, "Undo Set Tool");
-    clickAt(UNDO_BUTTON);
+    pointer.clickAt(UNDO_BUTTON);
     waitForFrames(viewport(), 1);
     EXPECT_EQ(toolBox.activeTool, nullptr);
     EXPECT_TRUE(ui().Redo->enabled);
-    clickAt(REDO_BUTTON);
+    pointer.clickAt(REDO_BUTTON);
     waitForFrames(viewport(), 1);
     EXPECT_NE(toolBox.activeTool, nullptr);
     toolBox.Delete();
@@ -935,18 +955,22 @@ TEST_F(ToolbarWindowTest, TheRenderTabsLimitFpsSwitchesTheCapOff)
 {
     const bool savedCap = CAP_FPS;
     viewport()->setCAP_FPS(true);
+    recordControlRects = true;
     ui().RenderTab->setChecked(true, false);
     waitForFrames(viewport(), 2);
-    const ImGuiWindow* page = findGuiWindow("wTools/", {"/tTabRender_"}, true);
+    ImGuiWindow* page = findGuiWindow("wTools/", {"/tTabRender_"}, true);
     ASSERT_NE(page, nullptr);
-    // The first row below the section's header.
-    for (float y = page->Pos.y + ImGui::GetFrameHeight(); y < page->Pos.y + 80 && !ui().LimitFramesPerSecond->hovered;
-         y += 6)
-        pointAt(ImVec2(page->Pos.x + 20, y));
+    // The row is far down the page: scrolled to the end, it is in sight.
+    ImGui::SetScrollY(page, page->ScrollMax.y);
+    waitForFrames(viewport(), 2);
+    const auto found = controlRects.find("LimitFramesPerSecond");
+    ASSERT_NE(found, controlRects.end());
+    pointer.pointAt(found->second.centre());
     ASSERT_TRUE(ui().LimitFramesPerSecond->hovered);
-    press();
-    release();
+    pointer.press();
+    pointer.release();
     waitForFrames(viewport(), 1);
+    recordControlRects = false;
     EXPECT_FALSE(CAP_FPS);
     EXPECT_FALSE(viewport()->redrawTimerForFrames().isActive());
     viewport()->setCAP_FPS(savedCap);
@@ -968,7 +992,7 @@ TEST_F(ToolbarWindowTest, AnAssetClickedLoadsIntoTheBoxAndTheToolsList)
     ASSERT_EQ(assets.files.size(), 1u);
     const size_t entriesBefore = ToolsPanel::instance().customTools.entries.size();
 
-    clickAt(toolBoxLayout().button(uiToolBox::TOOL_SELECT));
+    pointer.clickAt(toolBoxLayout().button(uiToolBox::TOOL_SELECT));
     ASSERT_TRUE(anyPopupOpen());
     // The asset grid stands at the bottom of the palette: scrolled into view.
     const auto assetGrid = [] { return findGuiWindow("", {"/Assetscontent"}, true); };
@@ -983,9 +1007,9 @@ TEST_F(ToolbarWindowTest, AnAssetClickedLoadsIntoTheBoxAndTheToolsList)
 
     QSignalSpy blocks(&Communicate::instance(), &Communicate::BlockAllActions);
     QSignalSpy done(&Communicate::instance(), &Communicate::DoneThread);
-    pointAt(tile);
-    press();
-    release();
+    pointer.pointAt(tile);
+    pointer.press();
+    pointer.release();
     ASSERT_GE(blocks.size(), 1);
     EXPECT_TRUE(blocks.first().at(0).toBool());
     EXPECT_EQ(blocks.first().at(1).value<std::string>(), "Loading");
