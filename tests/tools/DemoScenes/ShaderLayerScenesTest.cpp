@@ -1,7 +1,8 @@
 // The shader-layer demo scenes, each built into a fresh scene and rendered by a real view: every
 // layer builds through the checked compile with empty logs; the filters change the frame their
 // scene gives with the layers off, the generators paint a picture that is not flat, and the
-// simulations on feedback move from one frame to the next. The frames go to one sheet,
+// simulations on feedback move from one frame to the next and stay finite and alive when left
+// running. The frames go to one sheet,
 // shader-layer-scenes.png in the working folder. A scene saved with the scene writer and loaded
 // back has the same layers, reading the same outputs.
 
@@ -41,6 +42,8 @@ constexpr int LAYER_SCENE_WIDTH = 160, LAYER_SCENE_HEIGHT = 120;
 // Frames rendered before one is looked at: the first builds the programs, the next clear the own
 // outputs, and the simulations need a few steps to show something.
 constexpr int LAYER_SCENE_SETTLING_FRAMES = 8;
+// Frames a simulation runs on its own before it is looked at again.
+constexpr int LAYER_SCENE_LONG_RUN = 150;
 
 enum class LayerSceneShows { Filter, Picture, Motion };
 
@@ -297,6 +300,10 @@ TEST_F(ShaderLayerScenesTest, EverySceneShowsItsSubject)
             EXPECT_GT(pictureBrightnessSpread(shown), 0.1f) << "a flat image";
             const LayerSceneFrame next = render(1);
             EXPECT_GT(largestTexelDifference(shown, next), 1e-3f) << "the simulation stands still";
+            // Left running, a stable step neither blows up nor dies away.
+            const LayerSceneFrame later = render(LAYER_SCENE_LONG_RUN);
+            EXPECT_TRUE(std::all_of(later.begin(), later.end(), [](float v) { return std::isfinite(v); }));
+            EXPECT_GT(pictureBrightnessSpread(later), 0.1f) << "the simulation died away";
             break;
         }
         }
