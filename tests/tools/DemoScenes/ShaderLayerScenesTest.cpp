@@ -2,9 +2,8 @@
 // layer builds through the checked compile with empty logs; the filters change the frame their
 // scene gives with the layers off, the generators paint a picture that is not flat, and the
 // simulations on feedback move from one frame to the next and stay finite and alive when left
-// running. The frames go to one sheet,
-// shader-layer-scenes.png in the working folder. A scene saved with the scene writer and loaded
-// back has the same layers, reading the same outputs.
+// running. The frames go to one sheet, shader-layer-scenes.png in the working folder. A scene saved
+// with the scene writer and loaded back has the same layers, reading the same outputs.
 
 #include "DemoSceneRecipe.h"
 
