@@ -55,7 +55,7 @@ void buildTumblers(Scene& scene)
     Tool* rig = addGroup(scene.root.get());
     addFloor(rig, 2.0f, 1.6f);
     constexpr int BARS = 16;
-    constexpr double RADIUS = 1.2, HALF_THICKNESS = 0.05, HALF_WIDTH = 0.15, HALF_DEPTH = 0.6;
+    constexpr double RADIUS = 1.2, HALF_THICKNESS = 0.05, HALF_WIDTH = 0.15, HALF_DEPTH = 1.0;
     // The drum's own frame: its axis, the frame's z axis, runs along the world's x axis.
     const mat34 drum = toMat34(rotationY(PI / 2), dvec3(0, 1.6, 0));
     const auto inDrum = [&](const dmat3& turn, const dvec3& at) { return composeTransforms(toMat34(turn, at), drum); };
@@ -77,7 +77,7 @@ void buildTumblers(Scene& scene)
     int toy = 0;
     for (double x : {-0.45, 0.0, 0.45})
         for (double y : {-0.3, 0.15})
-            for (double z : {-0.25, 0.25}) {
+            for (double z : {-0.5, 0.5}) {
                 const int32_t shape = TOY_SHAPES[size_t(toy) % TOY_SHAPES.size()];
                 addBody(rig, shape, false, 0.3f, vec3(0.14f, 0.1f, 0.1f), inDrum(dmat3(), dvec3(x, y, z)),
                         TOY_COLOURS[size_t(toy) % TOY_COLOURS.size()]);

@@ -30,7 +30,7 @@ struct Room {
 };
 
 const Room ROOMS[] = {
-    {"Physics/Tumblers.tvs", {0, 1.6, 0}, 1.3, 0.3, true},
+    {"Physics/Tumblers.tvs", {0, 1.6, 0}, 1.6, 0.3, true},
     {"Physics/Pong.tvs", {0, 0, 0}, 3.0, NO_FLOOR, true},
     {"Physics/Piston.tvs", {0, 0.8, 0}, 1.6, -0.7, true},
     {"Physics/FoldingCubes.tvs", {0, 1.0, 0}, 3.5, 0.15, false},
