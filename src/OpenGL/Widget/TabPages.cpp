@@ -2,8 +2,11 @@
 
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/GuiState.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/Widget/AnimateTabPage.h"
 #include "OpenGL/Widget/CreateTab.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/PhysicsTabPage.h"
 #include "OpenGL/Widget/RenderTabPage.h"
 
 #include <algorithm>
@@ -65,6 +68,10 @@ void drawTabPages(ImGuiWindowFlags windowFlags)
         drawCreateTab();
     else if (page && page->tab == &UI::RenderTab && mainWidget)
         drawRenderTabPage(*mainWidget);
+    else if (page && page->tab == &UI::AnimateTab && mainView)
+        drawAnimateTabPage(mainView->camera);
+    else if (page && page->tab == &UI::PhysicsTab)
+        drawPhysicsTabPage();
 
     const float scroll = ImGui::GetScrollY();
     const float bottom = scroll + ImGui::GetCursorScreenPos().y;
