@@ -1,6 +1,6 @@
 // The Animate page on a headless GUI, pressed with the pointer: which rows are grey and which have
 // their timing fields, a click on a key that moves the camera in that frame, a delete that waits
-// for the frame's end, and the time field's default.
+// for the frame's end, the time field's default, and a stored transition outside the combo's items.
 
 #include "OpenGL/Widget/AnimateTabPage.h"
 
@@ -160,6 +160,19 @@ TEST_F(AnimateTabPageTest, ARightClickOnAKeysTimeRestoresOneSecondAndTheOtherKey
     pageFrame();
     EXPECT_EQ(Animation::instance().keys[1].duration, 1.0);
     EXPECT_EQ(Animation::instance().keys[0].duration, 0.5);
+}
+
+// A transition read from a file may be any number: its combo shows no item and keeps it.
+TEST_F(AnimateTabPageTest, ATransitionOutsideItsItemsPreviewsNothingAndIsKept)
+{
+    makeKeys(3, 2, false);
+    Animation::instance().keys[0].transition = 3;
+    Animation::instance().keys[1].transition = -1;
+    const std::string text = pageText();
+    for (const char* item : {"Cut", "Linear", "Cubic"})
+        EXPECT_EQ(text.find(item), std::string::npos) << item;
+    EXPECT_EQ(Animation::instance().keys[0].transition, 3);
+    EXPECT_EQ(Animation::instance().keys[1].transition, -1);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-// The start window, the information overlay and the Physics tab in the shown main window, used as a
-// user does: the pointer warped onto the rectangles the controls were drawn in, mouse presses and
-// releases sent to the viewport, frames painted between and grabbed.
+// The start window, the information overlay and the Animate and Physics tabs in the shown main
+// window, used as a user does: the pointer warped onto the rectangles the controls were drawn in,
+// mouse presses and releases sent to the viewport, frames painted between and grabbed.
 
+#include "Animation/Animation.h"
 #include "Communicate.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/UI.h"
@@ -241,6 +242,39 @@ TEST_F(PhysicsTabWindowTest, SimulateOnThePageStopsAFallingBoxAndAnotherClickRes
     waitForFrames(viewport(), 3);
     EXPECT_TRUE(gPhysicsRunning);
     EXPECT_LT(boxHeight(), stopped) << "falling again";
+}
+
+class AnimateTabWindowTest : public InViewWindowTest {
+protected:
+    void SetUp() override
+    {
+        show();
+        Animation& animation = Animation::instance();
+        animation.clear();
+        ViewCamera& camera = viewport()->mainViewOfWidget()->camera;
+        for (const double x : {0.0, 1.0, 2.0}) {
+            camera.position = dvec3(x, 0, 5);
+            animation.addKey(camera);
+        }
+        UI::instance().AnimateTab->setChecked(true, true);
+        waitForFrames(viewport(), 3);
+    }
+    void TearDown() override
+    {
+        Animation::instance().clear();
+        UI::instance().CreateTab->setChecked(true, true);
+        InViewWindowTest::TearDown();
+    }
+};
+
+TEST_F(AnimateTabWindowTest, AClickOnAKeyOfThePageMovesTheViewToIt)
+{
+    ASSERT_EQ(Animation::instance().current, 2);
+    viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/animate-tab.png");
+    clickAt(controlAt("Keyframe 0"));
+    waitForFrames(viewport(), 2);
+    EXPECT_EQ(Animation::instance().current, 0);
+    EXPECT_EQ(viewport()->mainViewOfWidget()->camera.position.x, 0.0);
 }
 
 } // namespace
