@@ -3,6 +3,7 @@
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Widget/DragFields.h"
+#include "OpenGL/Widget/TabPageParts.h"
 #include "Scene/ScenePhysics.h"
 
 #include <imgui.h>
@@ -14,8 +15,6 @@ namespace tav {
 
 namespace {
 
-constexpr ImU32 PAGE_HEADER_COLOUR = 0xFF181818u;
-constexpr std::array<ImGuiCol, 3> HEADER_COLOURS = {ImGuiCol_Header, ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive};
 constexpr float SPEED_DEFAULT = 1.0f;
 constexpr float GROUND_DEFAULT = -10.0f;
 constexpr float GROUND_LIMIT = 1000.0f;
@@ -32,10 +31,10 @@ constexpr std::array<GravityField, 3> GRAVITY_FIELDS = {{
     {"Z", &vec3::z, 0.0f},
 }};
 
-void drawColumn(std::initializer_list<uiButton*> buttons)
+void drawButtons(std::initializer_list<uiButton*> buttons)
 {
     for (uiButton* button : buttons)
-        button->drawButton("", ButtonStylePlain, true);
+        drawInPlace(button);
 }
 
 // Open the first time the page shows it; the user's choice is kept after that.
@@ -53,11 +52,10 @@ void drawPhysicsTabPage()
 {
     UI& ui = UI::instance();
     ScenePhysics& physics = ScenePhysics::instance();
-    for (ImGuiCol header : HEADER_COLOURS)
-        ImGui::PushStyleColor(header, PAGE_HEADER_COLOUR);
-    drawColumn({ui.SimulateText, ui.ResetSimulationText, ui.ResetVelocitiesText});
+    pushPageHeaderColours();
+    drawButtons({ui.SimulateText, ui.ResetSimulationText, ui.ResetVelocitiesText});
     ImGui::Separator();
-    drawColumn({ui.RemoveCollisions, ui.ResetCollisions, ui.SetStartTransforms});
+    drawButtons({ui.RemoveCollisions, ui.ResetCollisions, ui.SetStartTransforms});
     ImGui::Separator();
     dragFloat("Speed", physics.speed, SPEED_DEFAULT, dragSpeed(0.001f, 0.01f, 0.0001f), physics.minimumSpeed,
               physics.maximumSpeed, "%.3f");
@@ -67,7 +65,7 @@ void drawPhysicsTabPage()
                   -GROUND_LIMIT, GROUND_LIMIT, "%.3f");
         recordControlRect("##PhysicsGroundLevel");
         ImGui::SameLine();
-        drawColumn({ui.Ground});
+        drawInPlace(ui.Ground);
     }
     if (sectionOpenAtFirst("Gravity"))
         for (const GravityField& field : GRAVITY_FIELDS) {
@@ -75,7 +73,7 @@ void drawPhysicsTabPage()
                       dragSpeed(0.01f, 0.1f, 0.001f), -GRAVITY_LIMIT, GRAVITY_LIMIT, "%.3f");
             recordControlRect(field.label);
         }
-    ImGui::PopStyleColor(int(HEADER_COLOURS.size()));
+    popHeaderColours();
 }
 
 } // namespace tav

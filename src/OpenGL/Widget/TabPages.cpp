@@ -1,8 +1,8 @@
 #include "OpenGL/Widget/TabPages.h"
 
 #include "OpenGL/Gui/UI.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/GLView.h"
+#include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/AnimateTabPage.h"
 #include "OpenGL/Widget/CreateTab.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -66,8 +66,8 @@ void drawTabPages(ImGuiWindowFlags windowFlags)
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 1.0f);
     if (page && page->tab == &UI::CreateTab)
         drawCreateTab();
-    else if (page && page->tab == &UI::RenderTab && mainWidget)
-        drawRenderTabPage(*mainWidget);
+    else if (page && page->tab == &UI::RenderTab && mainWidget && mainView)
+        drawRenderTabPage(*mainWidget, *mainView);
     else if (page && page->tab == &UI::AnimateTab && mainView)
         drawAnimateTabPage(mainView->camera);
     else if (page && page->tab == &UI::PhysicsTab)

@@ -18,6 +18,7 @@
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
+#include "Support/ViewportPointer.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -48,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        send(QEvent::MouseButtonRelease);
+        pointer.send(QEvent::MouseButtonRelease);
         waitForFrames(viewport(), 2);
         recordControlRects = false;
         controlRects.clear();
@@ -58,44 +59,11 @@ protected:
     }
 
     GLWidget* viewport() { return window.viewport(); }
-    // GUI pixels per widget pixel.
-    float guiScale() { return viewport()->effectiveUIScale() * float(viewport()->devicePixelRatio()); }
-    QPoint widgetPoint(ImVec2 gui)
-    {
-        return QPoint(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
-    }
     // The grab's colour at a GUI point.
     QColor grabbedAt(const QImage& grab, ImVec2 gui)
     {
         const float toImage = float(grab.width()) / float(viewport()->guiFramebuffer().Width);
         return grab.pixelColor(int(gui.x * toImage), int(gui.y * toImage));
-    }
-    static ImVec2 controlAt(const std::string& id)
-    {
-        const auto found = controlRects.find(id);
-        EXPECT_NE(found, controlRects.end()) << id;
-        return found != controlRects.end() ? found->second.centre() : ImVec2(-1, -1);
-    }
-    // Warps the pointer onto a GUI point and lets two frames see it there.
-    void pointAt(ImVec2 gui)
-    {
-        QCursor::setPos(viewport()->mapToGlobal(widgetPoint(gui)));
-        waitForFrames(viewport(), 2);
-    }
-    void send(QEvent::Type type)
-    {
-        const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, local, Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport(), &event);
-    }
-    // Press and release at the point, the release seen by the next frame alone.
-    void clickAt(ImVec2 gui)
-    {
-        pointAt(gui);
-        send(QEvent::MouseButtonPress);
-        waitForFrames(viewport(), 1);
-        send(QEvent::MouseButtonRelease);
     }
     static ImGuiWindow* shownStartWindow()
     {
@@ -112,6 +80,7 @@ protected:
     }
 
     MainWindow window;
+    ViewportPointer pointer{window.viewport()};
 };
 
 class StartWindowInViewTest : public InViewWindowTest {
@@ -140,8 +109,7 @@ TEST_F(StartWindowInViewTest, TheFirstFramesShowItCentredAndNewIsSentOnceAndClos
     QSignalSpy starts(&Communicate::instance(), &Communicate::StartScene);
     {
         ModalAnswers none;
-        clickAt(controlAt("New"));
-        waitForFrames(viewport(), 2);
+        pointer.clickAt(controlCentre("New"));
     }
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts.first().at(0).toInt(), 0);
@@ -164,18 +132,17 @@ protected:
 
 TEST_F(InfoOverlayInViewTest, ThePointerAtTheCornerShowsTheButtonWhoseClickListsTheLines)
 {
-    pointAt(ImVec2(ImGui::GetIO().DisplaySize.x / 2, ImGui::GetIO().DisplaySize.y / 2));
+    pointer.pointAt(ImVec2(ImGui::GetIO().DisplaySize.x / 2, ImGui::GetIO().DisplaySize.y / 2));
     EXPECT_EQ(shownWindow("wInfo"), nullptr) << "far from the corner";
-    pointAt(ImVec2(80, 6));
+    pointer.pointAt(ImVec2(80, 6));
     const ImGuiWindow* info = shownWindow("wInfo");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->Pos.x, 76.0f);
     viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/info-button.png");
-    clickAt(ImVec2(info->Pos.x + info->Size.x / 2, info->Pos.y + info->Size.y / 2));
-    waitForFrames(viewport(), 2);
+    pointer.clickAt(ImVec2(info->Pos.x + info->Size.x / 2, info->Pos.y + info->Size.y / 2));
     EXPECT_EQ(viewport()->mainViewOfWidget()->showInfo, 1);
     ASSERT_FALSE(viewport()->mainViewOfWidget()->infoLines.empty());
-    pointAt(ImVec2(ImGui::GetIO().DisplaySize.x / 2, ImGui::GetIO().DisplaySize.y / 2));
+    pointer.pointAt(ImVec2(ImGui::GetIO().DisplaySize.x / 2, ImGui::GetIO().DisplaySize.y / 2));
     info = shownWindow("wInfo");
     ASSERT_NE(info, nullptr) << "shown wherever the pointer is";
     const float widest = ImGui::CalcTextSize(viewport()->mainViewOfWidget()->infoLines.front().text.c_str()).x;
@@ -228,17 +195,16 @@ TEST_F(PhysicsTabWindowTest, SimulateOnThePageStopsAFallingBoxAndAnotherClickRes
     waitForFrames(viewport(), 3);
     ASSERT_LT(boxHeight(), before) << "falling";
 
-    const ImVec2 simulate = controlAt("Simulate");
+    const ImVec2 simulate = controlCentre("Simulate");
     EXPECT_GT(simulate.x, float(viewport()->guiFramebuffer().Width) - 180.0f) << "the page's button";
-    clickAt(simulate);
-    waitForFrames(viewport(), 2);
+    pointer.clickAt(simulate);
     EXPECT_FALSE(gPhysicsRunning);
     const double stopped = boxHeight();
     waitForFrames(viewport(), 3);
     EXPECT_EQ(boxHeight(), stopped) << "two frames alike";
     viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/physics-tab.png");
 
-    clickAt(simulate);
+    pointer.clickAt(simulate);
     waitForFrames(viewport(), 3);
     EXPECT_TRUE(gPhysicsRunning);
     EXPECT_LT(boxHeight(), stopped) << "falling again";
@@ -271,8 +237,7 @@ TEST_F(AnimateTabWindowTest, AClickOnAKeyOfThePageMovesTheViewToIt)
 {
     ASSERT_EQ(Animation::instance().current, 2);
     viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/animate-tab.png");
-    clickAt(controlAt("Keyframe 0"));
-    waitForFrames(viewport(), 2);
+    pointer.clickAt(controlCentre("Keyframe 0"));
     EXPECT_EQ(Animation::instance().current, 0);
     EXPECT_EQ(viewport()->mainViewOfWidget()->camera.position.x, 0.0);
 }

@@ -16,14 +16,14 @@
 namespace tav::test {
 namespace {
 
-constexpr int FIELD_ENTER_KEY = 13;
+constexpr int SPEED_ENTER_KEY = 13;
 
 class PhysicsTabPageTest : public TabPagesTest {
 protected:
     void SetUp() override
     {
         TabPagesTest::SetUp();
-        ImGui::GetIO().KeyMap[ImGuiKey_Enter] = FIELD_ENTER_KEY;
+        ImGui::GetIO().KeyMap[ImGuiKey_Enter] = SPEED_ENTER_KEY;
         ScenePhysics& physics = ScenePhysics::instance();
         savedSpeed = physics.speed;
         savedGround = physics.groundHeight;
@@ -86,9 +86,9 @@ TEST_F(PhysicsTabPageTest, SpeedTypedAboveTheWorldsMaximumStoresTheMaximum)
     pageFrame();
     io.AddInputCharacter('5');
     pageFrame();
-    io.KeysDown[FIELD_ENTER_KEY] = true;
+    io.KeysDown[SPEED_ENTER_KEY] = true;
     pageFrame();
-    io.KeysDown[FIELD_ENTER_KEY] = false;
+    io.KeysDown[SPEED_ENTER_KEY] = false;
     pageFrame();
     EXPECT_FLOAT_EQ(physics.speed, 2.0f);
 }

@@ -24,7 +24,7 @@
 namespace tav::test {
 namespace {
 
-const ImVec2 DISPLAY(1000, 800);
+const ImVec2 START_DISPLAY(1000, 800);
 
 class StartWindowTest : public GuiFrameTest {
 protected:
@@ -207,13 +207,13 @@ TEST_F(StartWindowTest, OpeningASectionClosesTheOpenOneInTheNextFrame)
 
 TEST_F(StartWindowTest, ALowViewportLowersTheWindowForGoodAndItStaysCentredAcross)
 {
-    ImGui::GetIO().DisplaySize = ImVec2(DISPLAY.x, 300);
+    ImGui::GetIO().DisplaySize = ImVec2(START_DISPLAY.x, 300);
     startFrame();
     ASSERT_NE(startWindow(), nullptr);
     EXPECT_EQ(startWindow()->Size.y, 300.0f);
     EXPECT_EQ(startWindow()->Pos.y, 0.0f);
     EXPECT_EQ(startWindow()->Pos.x, 350.0f);
-    ImGui::GetIO().DisplaySize = DISPLAY;
+    ImGui::GetIO().DisplaySize = START_DISPLAY;
     startFrame();
     startFrame();
     EXPECT_EQ(startWindow()->Size.y, 300.0f) << "kept lowered";
