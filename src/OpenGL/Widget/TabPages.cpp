@@ -6,8 +6,10 @@
 #include "OpenGL/Widget/AnimateTabPage.h"
 #include "OpenGL/Widget/CreateTab.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/HistoryTabPage.h"
 #include "OpenGL/Widget/PhysicsTabPage.h"
 #include "OpenGL/Widget/RenderTabPage.h"
+#include "OpenGL/Widget/ShadersTabPage.h"
 
 #include <algorithm>
 #include <array>
@@ -68,10 +70,14 @@ void drawTabPages(ImGuiWindowFlags windowFlags)
         drawCreateTab();
     else if (page && page->tab == &UI::RenderTab && mainWidget && mainView)
         drawRenderTabPage(*mainWidget, *mainView);
+    else if (page && page->tab == &UI::ShadersTab)
+        drawShadersTabPage();
     else if (page && page->tab == &UI::AnimateTab && mainView)
         drawAnimateTabPage(mainView->camera);
     else if (page && page->tab == &UI::PhysicsTab)
         drawPhysicsTabPage();
+    else if (page && page->tab == &UI::HistoryTab)
+        drawHistoryTabPage();
 
     const float scroll = ImGui::GetScrollY();
     const float bottom = scroll + ImGui::GetCursorScreenPos().y;
