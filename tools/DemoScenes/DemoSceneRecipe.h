@@ -21,3 +21,5 @@ std::vector<DemoSceneRecipe> physicsRecipes();
 std::vector<DemoSceneRecipe> shaderLayerRecipes();
 std::vector<DemoSceneRecipe> sdfRecipes();
 std::vector<DemoSceneRecipe> objectShaderRecipes();
+// Every family's recipes, in the order above.
+std::vector<DemoSceneRecipe> allDemoSceneRecipes();
