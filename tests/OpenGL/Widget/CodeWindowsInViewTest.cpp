@@ -195,7 +195,7 @@ TEST_F(CodeWindowsInViewTest, HoveringViewShowsTheLayersOwnOutput)
     const ImGuiStyle& style = ImGui::GetStyle();
     const auto buttonWidth = [&](const char* text) { return ImGui::CalcTextSize(text).x + 2 * style.FramePadding.x; };
     const ImVec2 start = editor->DC.CursorStartPos;
-    pointAt(
+    pointer.pointAt(
         ImVec2(start.x + buttonWidth("Custom") + 6 + buttonWidth("View") / 2, start.y + ImGui::GetFrameHeight() / 2));
 
     const ImGuiWindow* tooltip = window("##Tooltip_00");
