@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace tav {
 
@@ -63,6 +64,8 @@ void drawLayerOwnOutputRow(ShaderLayer& layer)
 {
     ImGui::SameLine(0, 6);
     ImGui::Button("View");
+    if (layer.output)
+        showTexturePreviewTooltip(layer.output->firstTexture().object, std::string(), false);
     ImGui::SameLine(0, 6);
     if (ImGui::Button("Reset(0)"))
         layer.clearPending = true;

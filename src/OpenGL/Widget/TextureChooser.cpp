@@ -47,13 +47,8 @@ bool layerOutputButtons(ShaderCode* target, int slot)
                 continue;
             const Shared<Texture2D> output = layer->output->firstTexture();
             const bool clicked = ImGui::Button(shaderLayerCaption(int(g), int(i)).c_str());
-            if (output && ImGui::IsItemHovered()) {
-                ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-                ImGui::BeginTooltip();
-                previewImage(output.object, false);
-                ImGui::EndTooltip();
-                ImGui::PopStyleVar();
-            }
+            if (output)
+                showTexturePreviewTooltip(output.object, std::string(), false);
             if (!clicked)
                 continue;
             chosen = true;

@@ -2,6 +2,7 @@
 
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "Support/GLTest.h"
+#include "Support/SDFProgramsSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,7 @@ TEST_F(ShaderCatalogueTest, StartsWithoutSDFProgramsAndWithTheIncludesRead)
 {
     // A view test of this process may have drawn an SDF tool, which starts the SDF compile: the
     // catalogue is made again as at start-up.
-    catalogue.releasePrograms();
-    catalogue.restoreCatalogue();
+    test::releaseSDFPrograms();
     EXPECT_EQ(catalogue.SDFState, 0);
     for (Shader* sdf : {catalogue.ShaderSimpleSDF, catalogue.ShaderSDF_UBO, catalogue.ShaderSDF_Voxel_PBR_UBO_Ops})
         EXPECT_EQ(sdf, nullptr);

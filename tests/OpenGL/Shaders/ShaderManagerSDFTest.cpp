@@ -5,6 +5,7 @@
 
 #include "Communicate.h"
 #include "Support/GLTest.h"
+#include "Support/SDFProgramsSuite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,19 +84,14 @@ protected:
     void SetUp() override
     {
         test::GLTest::SetUp();
-        restart();
+        test::releaseSDFPrograms();
     }
     void TearDown() override
     {
         gMaxSDFs = savedMaxSDFs;
-        restart();
+        test::releaseSDFPrograms();
     }
 
-    void restart()
-    {
-        manager.releasePrograms();
-        manager.restoreCatalogue();
-    }
     Shader* member(size_t row) const { return manager.*sdfMembers()[row]; }
     std::string message() const { return Communicate::instance().takeMessage(0.0f); }
     void compileInThreeCalls()
@@ -203,7 +199,7 @@ TEST_F(ShaderManagerSDFTest, BlockVariantsLinkWithTheBlockSizedForTheGPU)
 {
     for (int maxSDFs : {64, 200}) {
         SCOPED_TRACE(maxSDFs);
-        restart();
+        test::releaseSDFPrograms();
         gMaxSDFs = maxSDFs;
         compileInThreeCalls();
         for (size_t row = 2; row < 18; ++row) {

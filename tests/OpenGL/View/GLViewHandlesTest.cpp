@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -194,82 +195,72 @@ TEST_F(GLViewHandlesTest, APickOverHandleTwoStartsAMoveAlongItsAxis)
     EXPECT_EQ(dragged.kind, PickRotation);
 }
 
-// A hovered spline shows a sphere at each control point carrying the point's code where the pick
-// reads handles, so a press there grabs that control point.
-TEST_F(GLViewHandlesTest, ASplinesControlPointsArePickedByTheirCodes)
+// A hovered object with control points shows a disc at each, carrying the point's code where the
+// pick reads handles, so that a press there grabs that point: a spline's control points, and a
+// Bezier SDF primitive's four curve points, numbered (k + 1) << 8.
+TEST_F(GLViewHandlesTest, ControlPointsArePickedByTheirCodes)
 {
+    struct Case {
+        const char* what;
+        std::vector<vec3> points; // in the tool's frame
+        int32_t codeStep;         // point k has the code (k + 1) times the step
+        std::function<Tool*(const std::vector<vec3>&)> make;
+    };
+    const Case cases[] = {
+        {"a spline",
+         {vec3(-0.6f, 0, 0), vec3(0, 0.5f, 0), vec3(0.6f, 0, 0)},
+         BaseSpline::CONTROL_POINT_CODE_STEP,
+         [](const std::vector<vec3>& points) {
+             auto* spline = new Spline();
+             spline->setPoints(points, {}, false);
+             return new Tool(Shared<Element>(spline), mat34(), mat34(), Material());
+         }},
+        {"a Bezier SDF primitive",
+         {vec3(-0.6f, 0, 0), vec3(-0.2f, 0.3f, 0), vec3(0.2f, 0.3f, 0), vec3(0.6f, 0, 0)},
+         1 << 8,
+         [](const std::vector<vec3>& points) {
+             SDFPrimitive primitive;
+             primitive.shape = SDFPrimitive::BEZIER_SHAPE;
+             primitive.dims = vec3(1, 1, 1);
+             for (size_t k = 0; k < points.size(); ++k)
+                 primitive.bezier[k] = vec4(points[k].x, points[k].y, points[k].z, 0.2f);
+             return new SDFTool(primitive, translationTransform(dvec3(0.1, 0, 0)), mat34(), Material());
+         }},
+    };
     view->resolutionScale = 0.3f;
     rendering.ShowHandles = false;
-    auto* spline = new Spline();
-    const std::vector<vec3> points = {vec3(-0.6f, 0, 0), vec3(0, 0.5f, 0), vec3(0.6f, 0, 0)};
-    spline->setPoints(points, {}, false);
-    Tool* tool = Scene::instance().root->addChild(new Tool(Shared<Element>(spline), mat34(), mat34(), Material()));
-    frameScene();
-    renderFrame(*view);
-    const int32_t id = Scene::instance().toolIndex(tool);
-    view->currentPick.tool = tool;
-    view->currentPick.objectItemsElement = {id, 0, 0, 0};
-    ActStruct::instance().current = ActStruct::instance().selected = ActionObjectMove;
-    renderFrame(*view);
-    const auto handles = handlePixels(id);
-    ASSERT_EQ(handles.size(), points.size());
-    for (size_t k = 0; k < points.size(); ++k) {
-        const int32_t code = int32_t(k + 1) * BaseSpline::CONTROL_POINT_CODE_STEP;
-        ASSERT_TRUE(handles.count(code)) << code;
-        const std::vector<size_t>& disc = handles.at(code);
-        double x = 0.0, y = 0.0;
-        for (size_t i : disc) {
-            x += double(i % VIEW_WIDTH) + 0.5;
-            y += double(i / VIEW_WIDTH) + 0.5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene::instance().clearScene(false);
+        Tool* tool = Scene::instance().root->addChild(c.make(c.points));
+        frameScene();
+        renderFrame(*view);
+        const int32_t id = Scene::instance().toolIndex(tool);
+        view->currentPick.tool = tool;
+        view->currentPick.objectItemsElement = {id, 0, 0, 0};
+        ActStruct::instance().current = ActStruct::instance().selected = ActionObjectMove;
+        renderFrame(*view);
+        const auto handles = handlePixels(id);
+        ASSERT_EQ(handles.size(), c.points.size());
+        for (size_t k = 0; k < c.points.size(); ++k) {
+            const int32_t code = int32_t(k + 1) * c.codeStep;
+            ASSERT_TRUE(handles.count(code)) << code;
+            const std::vector<size_t>& disc = handles.at(code);
+            double x = 0.0, y = 0.0;
+            for (size_t i : disc) {
+                x += double(i % VIEW_WIDTH) + 0.5;
+                y += double(i / VIEW_WIDTH) + 0.5;
+            }
+            const dvec3 at = view->project(tool->worldMatrix().translation() + dvec3(c.points[k]));
+            EXPECT_NEAR(x / double(disc.size()), at.x, 1.0) << code;
+            EXPECT_NEAR(y / double(disc.size()), at.y, 1.0) << code;
         }
-        const dvec3 at = view->project(tool->worldMatrix().translation() + dvec3(points[k]));
-        EXPECT_NEAR(x / double(disc.size()), at.x, 1.0) << code;
-        EXPECT_NEAR(y / double(disc.size()), at.y, 1.0) << code;
+        const ViewPick grabbed = pickAtMiddleOf(handles.at(2 * c.codeStep));
+        EXPECT_EQ(grabbed.handle, 2 * c.codeStep);
+        EXPECT_EQ(grabbed.objectItemsElement[0], id);
+        view->hintsPickable = 0;
+        view->currentPick.reset();
     }
-    const ViewPick grabbed = pickAtMiddleOf(handles.at(2 * BaseSpline::CONTROL_POINT_CODE_STEP));
-    EXPECT_EQ(grabbed.handle, 2 * BaseSpline::CONTROL_POINT_CODE_STEP);
-    EXPECT_EQ(grabbed.objectItemsElement[0], id);
-}
-
-// A hovered Bezier SDF primitive draws a disc at each of its four curve points, numbered
-// (k + 1) << 8 as its control points, so that a pick grabs one.
-TEST_F(GLViewHandlesTest, ABezierSDFPrimitivesCurvePointsArePickedByTheirIds)
-{
-    view->resolutionScale = 0.3f;
-    rendering.ShowHandles = false;
-    SDFPrimitive primitive;
-    primitive.shape = SDFPrimitive::BEZIER_SHAPE;
-    primitive.dims = vec3(1, 1, 1);
-    primitive.bezier = {vec4(-0.6f, 0, 0, 0.2f), vec4(-0.2f, 0.3f, 0, 0.2f), vec4(0.2f, 0.3f, 0, 0.2f),
-                        vec4(0.6f, 0, 0, 0.2f)};
-    Tool* tool =
-        Scene::instance().root->addChild(new SDFTool(primitive, translationTransform(dvec3(0.1, 0, 0)), mat34(), Material()));
-    frameScene();
-    renderFrame(*view);
-    const int32_t id = Scene::instance().toolIndex(tool);
-    view->currentPick.tool = tool;
-    view->currentPick.objectItemsElement = {id, 0, 0, 0};
-    ActStruct::instance().current = ActStruct::instance().selected = ActionObjectMove;
-    renderFrame(*view);
-    const auto handles = handlePixels(id);
-    ASSERT_EQ(handles.size(), primitive.bezier.size());
-    for (size_t k = 0; k < primitive.bezier.size(); ++k) {
-        const int32_t code = int32_t(k + 1) << 8;
-        ASSERT_TRUE(handles.count(code)) << code;
-        const std::vector<size_t>& disc = handles.at(code);
-        double x = 0.0, y = 0.0;
-        for (size_t i : disc) {
-            x += double(i % VIEW_WIDTH) + 0.5;
-            y += double(i / VIEW_WIDTH) + 0.5;
-        }
-        const vec4& point = primitive.bezier[k];
-        const dvec3 at = view->project(tool->worldMatrix().translation() + dvec3(point.x, point.y, point.z));
-        EXPECT_NEAR(x / double(disc.size()), at.x, 1.0) << code;
-        EXPECT_NEAR(y / double(disc.size()), at.y, 1.0) << code;
-    }
-    const ViewPick grabbed = pickAtMiddleOf(handles.at(2 << 8));
-    EXPECT_EQ(grabbed.handle, 2 << 8);
-    EXPECT_EQ(grabbed.objectItemsElement[0], id);
 }
 
 TEST_F(GLViewHandlesTest, ShowPivotsMarksEveryInstanceWithItsId)

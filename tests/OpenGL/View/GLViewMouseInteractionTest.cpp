@@ -1,6 +1,6 @@
 // The view's press, drag and release on a rendered scene, the pointer driven through the frame's
 // input step, so that every pick is the frame's own: cubes, a turned and stretched cube, a linked
-// pair whose second member lies below the first, a rigid body, bones, and an SDF primitive. One
+// pair whose second member lies below the first, a rigid body, bones, and a Bezier SDF primitive. One
 // table of action code, button and what lies under the press and the release gives the code in
 // force, the interaction and the history after the press and after the release, and what the
 // objects show afterwards; the sculpt stroke over three symmetric copies, the Sticky mode with the
@@ -36,6 +36,7 @@
 #include "Scene/ToolTree/ToolTreeCheck.h"
 #include "Scene/Tools/Bone/Bone.h"
 #include "Scene/Tools/Physics/RigidBody.h"
+#include "Scene/Tools/SDFTool/SDFCommands.h"
 #include "Scene/Tools/SDFTool/SDFToolFixtures.h"
 #include "Support/GLViewSuite.h"
 
@@ -55,6 +56,10 @@ namespace tav::test {
 namespace {
 
 constexpr int POINTER_VIEW_WIDTH = 160, POINTER_VIEW_HEIGHT = 120;
+// The SDF primitive's curve, its second point grabbed by its id.
+constexpr std::array<vec4, 4> SDF_CURVE = {vec4(-0.6f, 0, 0, 0.3f), vec4(-0.2f, 0.3f, 0, 0.3f),
+                                           vec4(0.2f, 0.3f, 0, 0.3f), vec4(0.6f, 0, 0, 0.3f)};
+constexpr int32_t SDF_POINT_ID = 2 << 8;
 // A pixel the scene leaves empty.
 const ivec2 BACKGROUND_PIXEL(POINTER_VIEW_WIDTH / 2, 3);
 
@@ -97,7 +102,7 @@ public:
 // a child of the first, both selected), the rigid body and the two child bones; the bones' parents
 // carry no element, so they stay out of the picture. The first child bone lies far from its parent
 // (it can be split), the second close to it, its end sphere inside the parent's (it cannot). The
-// SDF primitive has no drawing of its own yet.
+// SDF primitive is a Bezier tube, whose curve points show while it is hovered.
 struct PointerScene {
     Tool* cube = nullptr;
     Tool* turned = nullptr;
@@ -112,7 +117,18 @@ struct PointerScene {
 };
 
 // What the press and the release lie over.
-enum Over { OverNothing, OverCube, OverTurned, OverLinkedA, OverLinkedB, OverRigid, OverChildBone, OverNearChildBone };
+enum Over {
+    OverNothing,
+    OverCube,
+    OverTurned,
+    OverLinkedA,
+    OverLinkedB,
+    OverRigid,
+    OverChildBone,
+    OverNearChildBone,
+    OverSDF,
+    OverSDFPoint // the second curve point of the SDF primitive
+};
 
 using Names = std::vector<std::string>;
 class GLViewMouseInteractionTest;
@@ -169,6 +185,8 @@ protected:
         releasePlatformKeys();
         keyboardState.clear();
         menuOpen = false;
+        view->hintsPickable = 0;
+        Rendering::instance().ShowHandles = true;
         box.activeTool = nullptr;
         toolViewsByKind.erase(ToolViewTool);
         view->transformFrame = ObjectFrame;
@@ -221,6 +239,9 @@ protected:
         objects.nearChildBone = addCube(new DrawnBone(mat34(), mat34(), Material()),
                                         centredAt(dvec3(0.1, 0, 0), 0.5), objects.nearParentBone);
         objects.sdf = static_cast<SDFTool*>(scene.root->addChild(newSDFTool()));
+        objects.sdf->primitive.shape = SDFPrimitive::BEZIER_SHAPE;
+        objects.sdf->primitive.dims = vec3(1, 1, 1);
+        objects.sdf->primitive.bezier = SDF_CURVE;
         objects.sdf->transform = translationTransform(dvec3(3, -1.2, 0));
         for (Tool* member : {objects.linkedA, objects.linkedB})
             member->setSelected(true);
@@ -328,14 +349,36 @@ protected:
         case OverRigid: return objects.rigid;
         case OverChildBone: return objects.childBone;
         case OverNearChildBone: return objects.nearChildBone;
+        case OverSDF:
+        case OverSDFPoint: return objects.sdf;
         }
         return nullptr;
     }
 
-    ivec2 pixelOver(Over over) const
+    // The pixel to point at. The SDF primitive's curve point shows once the primitive is hovered,
+    // which the pointer does first; the point's disc is found in the overlay the picks read.
+    ivec2 pixelOver(Over over)
     {
         const Tool* tool = toolOver(over);
-        return tool ? pixelOf(tool) : BACKGROUND_PIXEL;
+        if (!tool)
+            return BACKGROUND_PIXEL;
+        const ivec2 body = pixelOf(tool);
+        if (over != OverSDFPoint)
+            return body;
+        pointerTo(body);
+        pointerTo(body);
+        Texture2D& overlay = *view->HintsOverlayLayer->texture[2];
+        std::vector<std::array<int32_t, 4>> ids(size_t(overlay.width()) * size_t(overlay.height()));
+        overlay.enable();
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA_INTEGER, GL_INT, ids.data());
+        overlay.disable();
+        const int32_t pointTool = Scene::instance().toolIndex(tool) | HANDLE_ID;
+        std::vector<ivec2> disc;
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i][0] == pointTool && ids[i][3] == SDF_POINT_ID)
+                disc.emplace_back(int(i % POINTER_VIEW_WIDTH), int(i / POINTER_VIEW_WIDTH));
+        EXPECT_FALSE(disc.empty()) << "the curve point shows";
+        return disc.empty() ? body : disc[disc.size() / 2];
     }
 
     // The names of the history's entries after the user's earlier step, which must still lead.
@@ -434,6 +477,11 @@ std::vector<PointerRow> GLViewMouseInteractionTest::pointerRows()
     const auto keepMatrixOf = [](Tool* S::*tool) {
         return [tool](T& t, S& o) { t.keptMatrix = (o.*tool)->worldMatrix(); };
     };
+    // The curve points of the hint overlay are picked.
+    const auto curvePointsPickable = [](T& t, S&) {
+        t.view->hintsPickable = 1;
+        Rendering::instance().ShowHandles = false;
+    };
     const auto rigidMaterial = [](T& t, S& o) {
         o.rigid->material.words = {0x5ffff, 0x1, 0x2, 0x3};
         t.keptMaterial = o.cube->material;
@@ -478,6 +526,39 @@ std::vector<PointerRow> GLViewMouseInteractionTest::pointerRows()
              EXPECT_EQ(&gDragConstraint->getRigidBodyA(), static_cast<RigidBody*>(o.rigid)->body);
          },
          [](T&, S&) { EXPECT_EQ(gDragConstraint, nullptr); }},
+        {"Move of the SDF primitive follows the pointer",
+         {ActionObjectMove, 0, OverSDF, OverSDF, right10},
+         {ActionObjectMove, 1, moved},
+         {ActionObjectMove, 0, moved},
+         0,
+         [](T& t, S& o) { t.keptPoint = originOnScreen(*t.view, *o.sdf); },
+         nullptr,
+         [](T& t, S& o) { EXPECT_NEAR(originOnScreen(*t.view, *o.sdf).x - t.keptPoint.x, 10.0, 0.5); }},
+        {"Move of an SDF curve point released unmoved leaves no step",
+         {ActionObjectMove, 0, OverSDFPoint, OverSDFPoint, none},
+         {ActionObjectMove, 1, {}},
+         {ActionObjectMove, 0, {}},
+         0,
+         curvePointsPickable,
+         [](T& t, S&) { EXPECT_EQ(t.view->currentPick.handle, SDF_POINT_ID) << "the curve point grabbed"; },
+         [](T&, S& o) { EXPECT_EQ(o.sdf->primitive.bezier, SDF_CURVE); }},
+        {"Move of an SDF curve point is one SDF Parameters step, undone to the curve before",
+         {ActionObjectMove, 0, OverSDFPoint, OverSDFPoint, right10},
+         {ActionObjectMove, 1, {}},
+         {ActionObjectMove, 0, {"SDF Parameters"}},
+         0,
+         curvePointsPickable,
+         nullptr,
+         [](T&, S& o) {
+             const std::array<vec4, 4>& moved = o.sdf->primitive.bezier;
+             EXPECT_GT(moved[1].x, SDF_CURVE[1].x + 0.2f) << "the second point follows the pointer";
+             for (size_t k : {0u, 2u, 3u})
+                 EXPECT_EQ(moved[k], SDF_CURVE[k]) << k;
+             EXPECT_EQ(History::instance().last()->kind, CommandSDFSaveOld::Kind);
+             History::instance().undoLast();
+             EXPECT_EQ(o.sdf->primitive.bezier, SDF_CURVE);
+             EXPECT_EQ(o.sdf->transform, translationTransform(dvec3(3, -1.2, 0))) << "the primitive stays";
+         }},
         {"Rotate dragged",
          {ActionObjectRotate, 0, OverTurned, OverTurned, right10},
          {ActionObjectRotate, 1, moved},

@@ -13,6 +13,7 @@
 #include "Scene/Tools/SDFTool/SDFPrimitive.h"
 #include "Support/GLTest.h"
 #include "Support/ReadbackTarget.h"
+#include "Support/SDFProgramsSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,11 @@ struct OverlayImage {
     Shader* program = nullptr; // the program the overlay drew with
 };
 
-class SDFPrimitiveOverlayGLTest : public test::GLTest {
+class SDFPrimitiveOverlayGLTest : public test::SDFProgramsSuite<test::GLTest> {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
+        SDFProgramsSuite::SetUp();
         savedMatrices = viewMatrices;
         savedViewport = Rendering::instance().frameUniforms.viewport;
         Matrix4 projection;
@@ -51,8 +52,6 @@ protected:
         viewMatrices.inverseViewProjection = projection.inverse();
         viewMatrices.depthOffset = 0.0f;
         Rendering::instance().frameUniforms.viewport = {SIZE, SIZE};
-        while (!ShaderManager::instance().compileSDFShaders()) {
-        }
     }
     void TearDown() override
     {
@@ -60,13 +59,6 @@ protected:
         Rendering::instance().frameUniforms.viewport = savedViewport;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    // The SDF programs go with the suite: the catalogue's own tests expect to start without them.
-    static void TearDownTestSuite()
-    {
-        ShaderManager::instance().releasePrograms();
-        ShaderManager::instance().restoreCatalogue();
-    }
-
     static OverlayImage draw(const SDFPrimitive& record, const mat34& world, const InstanceIds& ids)
     {
         test::ReadbackTarget target(SIZE, {test::FLOAT4_TARGET, test::INT4_TARGET}, true);

@@ -268,63 +268,83 @@ TEST_F(ToolViewCreationTest, EveryModeOnTheToolBoxBuildsItsCompositeFromTheBoxes
     }
 }
 
-// Torus on the Tool box: the Tool box emptied, then the axis, the section and the tube, and the
-// mode last; one undo brings back the boxes' tools, the composite before and its mode, and redo the
-// same new objects.
-TEST_F(ToolViewCreationTest, OneUndoTakesTheWholeCreationBack)
+// What a creation request changes: the boxes' tools, the Tool box's slot, the Section box's
+// published scale and the mode.
+struct BoxesState {
+    std::vector<Tool*> tools;
+    Tool* main;
+    mat34 sectionTransform;
+    int32_t mode;
+};
+
+BoxesState boxesState()
 {
-    ToolView& toolBox = boxView(ToolViewTool);
-    toolBox.ReceiveSimpleTool(13, false, nullptr, mat34());
-    boxView(ToolViewSection).ReceiveSimpleTool(13, false, nullptr, mat34());
-    Tool* box = toolBox.activeTool;
-    Tool* sectionBefore = boxTool(ToolViewSection);
-    ASSERT_EQ(creationMode, CreationReadyTool);
-
-    toolBox.ReceiveToolCreation(CreationTorus);
-    EXPECT_EQ(lastGroupMembers(),
-              (std::vector<std::string>{"Object Delete", "Set Active Tool",          // Tool box emptied
-                                        "Register Tool Creation", "Set Active Tool", // axis
-                                        "Register Tool Creation", "Object Delete", "Set Active Tool", // section
-                                        "Set Active Tool Transform",                                  // shown at 0.5
-                                        "Register Tool Creation", "Set Active Tool",                  // tube
-                                        "Set Tool Creation"}));
-    Tool* tube = toolBox.activeTool;
-    Tool* axis = boxTool(ToolViewAxis);
-    Tool* section = boxTool(ToolViewSection);
-
-    history.moveTo(history.index - 1);
-    EXPECT_EQ(toolBox.activeTool, box);
-    EXPECT_EQ(mainToolSlot.tool, box);
-    EXPECT_EQ(boxTool(ToolViewAxis), nullptr);
-    EXPECT_EQ(boxTool(ToolViewSection), sectionBefore);
-    expectNear(sectionToolSlot.transform, mat34());
-    EXPECT_EQ(creationMode, CreationReadyTool);
-
-    history.moveTo(history.index + 1);
-    EXPECT_EQ(toolBox.activeTool, tube);
-    EXPECT_EQ(boxTool(ToolViewAxis), axis);
-    EXPECT_EQ(boxTool(ToolViewSection), section);
-    expectNear(sectionToolSlot.transform, uniformScale(0.5));
-    EXPECT_EQ(creationMode, CreationTorus);
+    BoxesState state{{}, mainToolSlot.tool, sectionToolSlot.transform, creationMode};
+    for (int32_t kind : {ToolViewTool, ToolViewItem, ToolViewAxis, ToolViewSection})
+        state.tools.push_back(toolViewOfKind(kind)->activeTool);
+    return state;
 }
 
-// An array's step: the default item, the axis, the item's copy in its own group, the composite
-// with its item, the mode last. Undone, the boxes are empty and the mode is back.
-TEST_F(ToolViewCreationTest, AnArraysStepCopiesTheItemInItsOwnGroup)
+void expectBoxesState(const BoxesState& expected, const char* when)
 {
+    const BoxesState now = boxesState();
+    EXPECT_EQ(now.tools, expected.tools) << when;
+    EXPECT_EQ(now.main, expected.main) << when;
+    SCOPED_TRACE(when);
+    expectNear(now.sectionTransform, expected.sectionTransform);
+    EXPECT_EQ(now.mode, expected.mode) << when;
+}
+
+// One request is one step, its members in order with the mode last; one undo brings back the boxes'
+// tools, the Section box's scale and the mode from before, and redo the same new objects. Torus on
+// filled Tool and Section boxes empties the Tool box, then makes the axis, the section (shown at
+// 0.5) and the tube; an array on empty boxes makes the default item, the axis, the item's copy in
+// its own group and the composite with its item.
+TEST_F(ToolViewCreationTest, OneUndoTakesTheWholeCreationBack)
+{
+    struct Case {
+        int32_t mode;
+        bool filledBoxes; // a cube in the Tool and Section boxes
+        std::vector<std::string> members;
+    };
+    const Case cases[] = {
+        {CreationTorus,
+         true,
+         {"Object Delete", "Set Active Tool",                           // Tool box emptied
+          "Register Tool Creation", "Set Active Tool",                  // axis
+          "Register Tool Creation", "Object Delete", "Set Active Tool", // section
+          "Set Active Tool Transform",                                  // shown at 0.5
+          "Register Tool Creation", "Set Active Tool",                  // tube
+          "Set Tool Creation"}},
+        {CreationArray,
+         false,
+         {"Register Tool Creation", "Set Active Tool",        // cube
+          "Register Tool Creation", "Set Active Tool",        // circle
+          "Clone Tool", "Register Tool Creation", "Set Item", // array
+          "Set Active Tool", "Set Tool Creation"}},
+    };
     ToolView& toolBox = boxView(ToolViewTool);
-    toolBox.ReceiveToolCreation(CreationArray);
-    EXPECT_EQ(lastGroupMembers(),
-              (std::vector<std::string>{"Register Tool Creation", "Set Active Tool", // cube
-                                        "Register Tool Creation", "Set Active Tool", // circle
-                                        "Clone Tool", "Register Tool Creation",
-                                        "Set Item", // array
-                                        "Set Active Tool", "Set Tool Creation"}));
-    history.moveTo(history.index - 1);
-    for (int32_t kind : {ToolViewTool, ToolViewItem, ToolViewAxis})
-        EXPECT_EQ(boxTool(kind), nullptr);
-    EXPECT_EQ(creationMode, 0);
-    history.moveTo(history.index + 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        if (c.filledBoxes) {
+            toolBox.ReceiveSimpleTool(13, false, nullptr, mat34());
+            boxView(ToolViewSection).ReceiveSimpleTool(13, false, nullptr, mat34());
+            ASSERT_EQ(creationMode, CreationReadyTool);
+        }
+        const BoxesState before = boxesState();
+
+        toolBox.ReceiveToolCreation(c.mode);
+        EXPECT_EQ(lastGroupMembers(), c.members);
+        const BoxesState after = boxesState();
+        EXPECT_EQ(after.mode, c.mode);
+
+        history.moveTo(history.index - 1);
+        expectBoxesState(before, "undone");
+        history.moveTo(history.index + 1);
+        expectBoxesState(after, "redone");
+        emptyBoxes();
+        resetHistory();
+    }
 }
 
 // On the Item box Torus makes a finished tube and Helix the helix mesh; no other box and not the

@@ -2,8 +2,8 @@
 // warped onto what the last frame drew, presses sent to the viewport, keys typed with QTest, frames
 // painted between. A Final layer's editor opens at the right edge, takes typed code, compiles it
 // and runs it over the view, and marks a syntax error on its line; the editor closes when its layer
-// leaves its group. In "SCENE" a cube is hidden, shown, deleted after the frame and brought back
-// by Undo.
+// leaves its group; "View" previews a custom layer's output. In "SCENE" a cube is hidden, shown,
+// deleted after the frame and brought back by Undo.
 
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
@@ -169,6 +169,45 @@ TEST_F(CodeWindowsInViewTest, AFinalLayersEditorCompilesRunsAndMarksAnErrorOnIts
     waitForFrames(viewport(), 2);
     EXPECT_FALSE(viewport()->shaderLayerEditorOpen);
     EXPECT_FALSE(editedShaderLayer);
+}
+
+// A Final layer with its own output of 64 x 32 pixels, red in its lower rows and green in its
+// upper ones: hovering "View" shows that output upright, 256 pixels wide.
+TEST_F(CodeWindowsInViewTest, HoveringViewShowsTheLayersOwnOutput)
+{
+    Rendering& rendering = Rendering::instance();
+    Shared<ShaderLayer> layer(new ShaderLayer(rendering.shaderIO(Rendering::FINAL, true)));
+    layer->setGroup(Rendering::FINAL, true);
+    layer->relativeSize = false;
+    layer->width = 64;
+    layer->height = 32;
+    layer->setCode("void main(){oColor=gl_FragCoord.y<16.0?vec4(1,0,0,1):vec4(0,1,0,1);}");
+    layer->enabled = true;
+    rendering.shaderLayerGroup(Rendering::FINAL).push_back(layer);
+    editedShaderLayer = layer;
+    viewport()->shaderLayerEditorOpen = true;
+    waitForFrames(viewport(), 4);
+    ASSERT_EQ(layer->compileResult, 1);
+
+    // "View" follows "Custom", the first item of the window.
+    const ImGuiWindow* editor = window("Final.Layer.0");
+    ASSERT_TRUE(editor && editor->Active);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const auto buttonWidth = [&](const char* text) { return ImGui::CalcTextSize(text).x + 2 * style.FramePadding.x; };
+    const ImVec2 start = editor->DC.CursorStartPos;
+    pointer.pointAt(
+        ImVec2(start.x + buttonWidth("Custom") + 6 + buttonWidth("View") / 2, start.y + ImGui::GetFrameHeight() / 2));
+
+    const ImGuiWindow* tooltip = window("##Tooltip_00");
+    ASSERT_TRUE(tooltip && tooltip->Active) << "the preview shows";
+    const auto front = reinterpret_cast<ImTextureID>(uintptr_t(layer->output->firstTexture()->id()));
+    const ImRect image = texturedBox(*tooltip, front);
+    ASSERT_TRUE(found(image));
+    EXPECT_EQ(image.GetWidth(), 256.0f);
+    EXPECT_EQ(image.GetHeight(), 128.0f);
+    const auto green = [](const QColor& c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; };
+    EXPECT_TRUE(green(viewColourAt(ImVec2(image.GetCenter().x, image.Min.y + 16)))) << "the upper rows on top";
+    EXPECT_TRUE(red(viewColourAt(ImVec2(image.GetCenter().x, image.Max.y - 16))));
 }
 
 TEST_F(CodeWindowsInViewTest, TheOutlinerHidesShowsAndDeletesACubeAndUndoBringsItBack)

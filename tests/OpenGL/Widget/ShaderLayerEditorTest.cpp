@@ -1,9 +1,10 @@
 // The shader-layer editor's window in a GUI frame: "Custom" switches the layer to its own output,
 // which takes the stencil combo and the depth-write toggle away and gives the layer the custom
-// declarations; a compile error on the real context marks the line of the code the user wrote.
+// declarations; "View" previews that output; a compile error on the real context marks the line of the code the user wrote.
 
 #include "OpenGL/Widget/ShaderLayerEditor.h"
 
+#include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
@@ -13,6 +14,11 @@
 #include "Support/GLTest.h"
 
 #include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tav::test {
 namespace {
@@ -60,6 +66,47 @@ TEST_F(ShaderLayerWindowTest, CustomTakesTheStencilAndDepthWriteAwayAndGivesTheC
     EXPECT_EQ(after.find("Stencil All"), std::string::npos);
     EXPECT_NE(after.find(" % "), std::string::npos) << "the size unit of the own output";
     EXPECT_FALSE(drewIcon(*UI::instance().DepthWrite));
+}
+
+// Hovering "View" shows the own output's front texture upright at 256 pixels on its longer side,
+// and its size; without the own output there is no "View".
+TEST_F(ShaderLayerWindowTest, HoveringViewPreviewsTheOwnOutput)
+{
+    layer->setGroup(Rendering::FINAL, true);
+    ASSERT_TRUE(layer->output);
+    layer->output->resize(64, 32);
+    Texture2D& front = *layer->output->firstTexture();
+    const auto texture = reinterpret_cast<ImTextureID>(uintptr_t(front.id()));
+    windowFrame([&] { draw(); });
+    const ImGuiWindow* shown = window("Final.Layer.0");
+    ASSERT_NE(shown, nullptr);
+    // The first row, below the title bar.
+    const ImRect firstRow(shown->Pos, ImVec2(shown->Pos.x + shown->Size.x, shown->Pos.y + 60));
+    const ImVec2 view = findItem("View", shown->ID, firstRow, [&] { draw(); });
+    ASSERT_GE(view.x, 0.0f) << "a View button";
+
+    ASSERT_TRUE(tooltipShown());
+    const ImDrawList& list = *window("##Tooltip_00")->DrawList;
+    std::vector<const ImDrawVert*> corners;
+    for (const ImDrawCmd& command : list.CmdBuffer)
+        if (command.TextureId == texture)
+            for (unsigned i = 0; i < command.ElemCount; ++i)
+                corners.push_back(&list.VtxBuffer[int(command.VtxOffset + list.IdxBuffer[int(command.IdxOffset + i)])]);
+    ImRect image(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
+    for (const ImDrawVert* corner : corners)
+        image.Add(corner->pos);
+    ImVec2 topLeftUV(-1, -1);
+    for (const ImDrawVert* corner : corners)
+        if (corner->pos.x == image.Min.x && corner->pos.y == image.Min.y)
+            topLeftUV = corner->uv;
+    EXPECT_EQ(image.GetWidth(), 256.0f) << "the output's texture, drawn";
+    EXPECT_EQ(image.GetHeight(), 128.0f);
+    EXPECT_EQ(topLeftUV.x, 0.0f);
+    EXPECT_EQ(topLeftUV.y, 1.0f) << "mirrored vertically: the output's first row at the bottom";
+    EXPECT_NE(drawnText([&] { draw(); }).find("W:64  H:32"), std::string::npos);
+
+    layer->setGroup(Rendering::FINAL, false);
+    EXPECT_EQ(findItem("View", shown->ID, firstRow, [&] { draw(); }).x, -1.0f);
 }
 
 TEST_F(ShaderLayerWindowTest, ACompileAskedForElsewhereIsTakenByTheWindow)

@@ -4,15 +4,14 @@
 
 #include "OpenGL/Widget/ShaderSections.h"
 
-#include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/ObjectShader.h"
-#include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/Widget/CodeWindowFixture.h"
 #include "OpenGL/Widget/ShaderLayerEditorText.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/Tools/SDFTool/SDFMapTool.h"
 #include "Scene/Tools/SDFTool/SDFToolFixtures.h"
+#include "Support/SDFProgramsSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +23,13 @@ namespace {
 
 void exportSpy() {}
 
-class ShaderSectionsTest : public CodeWindowTest {
+class ShaderSectionsTest : public SDFProgramsSuite<CodeWindowTest> {
 protected:
-    static void TearDownTestSuite()
-    {
-        ShaderManager::instance().releasePrograms();
-        ShaderManager::instance().restoreCatalogue();
-    }
     void SetUp() override
     {
-        CodeWindowTest::SetUp();
+        SDFProgramsSuite::SetUp();
         // The sections are drawn in the panel itself.
         panelSize = ImVec2(400, 600);
-        OpenGLManager::instance().resetState();
-        ShaderManager& shaders = ShaderManager::instance();
-        for (int call = 0; call < 3 && !shaders.compileSDFShaders(); ++call) {}
         resetHistory();
         uiActionQueue.clear();
         UI::instance().pendingClipboardText.clear();

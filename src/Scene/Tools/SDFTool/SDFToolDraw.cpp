@@ -455,8 +455,12 @@ void SDFTool::sendUniforms(bool pbr, bool update)
             glUniformMatrix4fv(at, n, GL_FALSE, a.bezier);
     } else if (Shader::CURRENT) {
         const GLuint block = glGetUniformBlockIndex(Shader::CURRENT_ID, BLOCK_NAME);
-        if (block != GL_INVALID_INDEX)
+        if (block != GL_INVALID_INDEX) {
             glUniformBlockBinding(Shader::CURRENT_ID, block, 0);
+            // Bound at every use: another buffer may have taken the binding point since the upload.
+            if (sharedData && sharedData->compiled)
+                glBindBufferBase(GL_UNIFORM_BUFFER, 0, sharedData->ID);
+        }
     }
     if (evaluationMode == 0 && a.pairCount > 0)
         if (const int at = Shader::location(U_OPS); at >= 0)

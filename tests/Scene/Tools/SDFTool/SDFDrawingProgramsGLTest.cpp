@@ -8,6 +8,7 @@
 #include "SDFProgramReference.h"
 #include "Support/GLTest.h"
 #include "Support/ReadbackTarget.h"
+#include "Support/SDFProgramsSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -52,21 +53,8 @@ struct DrawnImage {
     std::vector<float> normal;
 };
 
-class SDFDrawingProgramsGLTest : public test::GLTest {
+class SDFDrawingProgramsGLTest : public test::SDFProgramsSuite<test::GLTest> {
 protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        while (!ShaderManager::instance().compileSDFShaders()) {
-        }
-    }
-    // The SDF programs go with the suite: the catalogue's own tests expect to start without them.
-    static void TearDownTestSuite()
-    {
-        ShaderManager::instance().releasePrograms();
-        ShaderManager::instance().restoreCatalogue();
-    }
-
     template <size_t N, class Field>
     static std::vector<float> floats(const SDFGroupReference& g, Field field)
     {

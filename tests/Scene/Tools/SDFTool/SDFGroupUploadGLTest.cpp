@@ -6,8 +6,8 @@
 
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "Support/GLContext.h"
 #include "Support/ReadbackTarget.h"
+#include "Support/SDFProgramsSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +18,7 @@
 namespace tav::test {
 namespace {
 
-class SDFGroupUploadGLTest : public SceneTest {
-protected:
-    void SetUp() override
-    {
-        if (!GLContext::makeCurrent())
-            GTEST_FAIL() << "no OpenGL 4.0 core context";
-        OpenGLManager::instance().resetState();
-        SceneTest::SetUp();
-        while (!ShaderManager::instance().compileSDFShaders()) {
-        }
-    }
-    // The SDF programs go with the suite: the catalogue's own tests expect to start without them.
-    static void TearDownTestSuite()
-    {
-        ShaderManager::instance().releasePrograms();
-        ShaderManager::instance().restoreCatalogue();
-    }
-};
+using SDFGroupUploadGLTest = SDFProgramsSuite<SceneTest>;
 
 TEST_F(SDFGroupUploadGLTest, ARootAndAMemberSampleAsTheirUnion)
 {

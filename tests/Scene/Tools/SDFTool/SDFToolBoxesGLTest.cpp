@@ -11,6 +11,7 @@
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/History/RecordingPause.h"
 #include "Scene/ToolTree/Root.h"
+#include "Support/SDFProgramsSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +32,15 @@ protected:
         // The tools share the one cube: made before the element count starts.
         SimpleCube::instance();
         ElementDrawTest::SetUp();
-        ShaderManager& programs = ShaderManager::instance();
-        if (programs.SDFState != 0) {
-            programs.releasePrograms();
-            programs.restoreCatalogue();
-        }
+        // Each test starts as the program does, before its SDF programs compile.
+        if (ShaderManager::instance().SDFState != 0)
+            releaseSDFPrograms();
         Rendering::instance().RenderStyle = Rendering::MATCAP;
     }
     void TearDown() override
     {
         Communicate::instance().setMessage(std::string());
-        ShaderManager::instance().releasePrograms();
-        ShaderManager::instance().restoreCatalogue();
+        releaseSDFPrograms();
         ElementDrawTest::TearDown();
     }
 

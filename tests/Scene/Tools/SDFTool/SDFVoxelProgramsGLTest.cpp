@@ -8,6 +8,7 @@
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "SDFProgramReference.h"
 #include "Support/GLTest.h"
+#include "Support/SDFProgramsSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -73,22 +74,8 @@ void writeRecord(uint8_t* out, const SDFSlot& s)
     put(192, s.bezier.data(), 64);
 }
 
-class SDFVoxelProgramsGLTest : public test::GLTest {
+class SDFVoxelProgramsGLTest : public test::SDFProgramsSuite<test::GLTest> {
 protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        ShaderManager& manager = ShaderManager::instance();
-        while (!manager.compileSDFShaders()) {
-        }
-    }
-    // The SDF programs go with the suite: the catalogue's own tests expect to start without them.
-    static void TearDownTestSuite()
-    {
-        ShaderManager::instance().releasePrograms();
-        ShaderManager::instance().restoreCatalogue();
-    }
-
     template <class Value, size_t N, class Field>
     static std::vector<Value> gather(const SDFGroupReference& g, Field field)
     {

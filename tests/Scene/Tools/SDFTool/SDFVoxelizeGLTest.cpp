@@ -1,15 +1,14 @@
 // SDF groups and map tools baked into meshes on the real context, and the group's playground text.
 
 #include "Math/Angles.h"
-#include "OpenGL/Device/OpenGLManager.h"
-#include "OpenGL/Shaders/ShaderManager.h"
+#include "OpenGL/Device/UBO.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/History/HistoryGroup.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Tools/SDFTool/SDFMapTool.h"
 #include "Scene/Tools/SDFTool/SDFToolFixtures.h"
-#include "Support/GLContext.h"
+#include "Support/SDFProgramsSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -22,32 +21,8 @@
 namespace tav::test {
 namespace {
 
-class SDFVoxelizeTest : public SceneTest {
+class SDFVoxelizeTest : public SDFProgramsSuite<SceneTest> {
 protected:
-    // The SDF programs go with the suite: the catalogue's own tests expect to start without them.
-    static void TearDownTestSuite()
-    {
-        ShaderManager::instance().releasePrograms();
-        ShaderManager::instance().restoreCatalogue();
-    }
-
-    void SetUp() override
-    {
-        const bool context = GLContext::makeCurrent();
-        if (context) {
-            OpenGLManager::instance().resetState();
-            // The programs compile on the third call, once their status text has been shown. The
-            // elements the catalogue makes on its first compile live on, so they are made before
-            // the scene's counts are taken.
-            ShaderManager& shaders = ShaderManager::instance();
-            for (int call = 0; call < 3 && !shaders.compileSDFShaders(); ++call) {
-            }
-        }
-        SceneTest::SetUp();
-        if (!context)
-            GTEST_FAIL() << "no OpenGL 4.0 core context";
-    }
-
     // One frame's walk from the scene root: the roots collect their members and draw lists.
     void walk(SDFTool* groupRoot)
     {
@@ -114,30 +89,40 @@ float maxX(const Mesh& mesh)
     return x;
 }
 
+// The uniform arrays hold 32 slots: only the block reaches the last of 33 spheres, whose rim is at
+// 16.2. The block is bound where the program reads it at every use, so a buffer another user bound
+// there after the block was made hides nothing.
 TEST_F(SDFVoxelizeTest, ThirtyThreeMembersBakeThroughTheBlockProgramUpToTheLastMember)
 {
-    SDFTool* R = addSDFTool(root.get(), SDF_ADD);
-    R->primitive.dims = vec3(0.4f, 0.4f, 0.4f);
-    R->voxelSize = 0.05;
-    for (int i = 1; i < 33; ++i) {
-        SDFTool* member = addSDFTool(R, SDF_ADD, int16_t(i));
-        member->primitive.dims = vec3(0.4f, 0.4f, 0.4f);
-        member->transform.setTranslation(dvec3(0.5 * i, 0, 0));
+    for (const bool otherBuffer : {false, true}) {
+        SCOPED_TRACE(otherBuffer ? "another buffer at the binding point" : "the block alone");
+        SDFTool* R = addSDFTool(root.get(), SDF_ADD);
+        R->primitive.dims = vec3(0.4f, 0.4f, 0.4f);
+        R->voxelSize = 0.05;
+        for (int i = 1; i < 33; ++i) {
+            SDFTool* member = addSDFTool(R, SDF_ADD, int16_t(i));
+            member->primitive.dims = vec3(0.4f, 0.4f, 0.4f);
+            member->transform.setTranslation(dvec3(0.5 * i, 0, 0));
+        }
+        walk(R);
+        ASSERT_EQ(R->memberList.size(), 33u);
+        ASSERT_EQ(R->sdfCapacity, 33) << "beyond the uniform arrays";
+        UBO other;
+        if (otherBuffer) {
+            ASSERT_TRUE(SDFTool::sharedData->compile());
+            ASSERT_TRUE(other.compile()) << "bound at the block's binding point";
+        }
+        std::unique_ptr<Mesh> mesh;
+        {
+            HistoryGroup group("Bake");
+            mesh.reset(R->voxelizeGroupToMesh());
+        }
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(mesh->check(), "");
+        EXPECT_EQ(borderHalfEdges(*mesh), 0);
+        EXPECT_NEAR(maxX(*mesh), 16.2f, 0.05f);
+        EXPECT_TRUE(R->children.empty());
     }
-    walk(R);
-    ASSERT_EQ(R->memberList.size(), 33u);
-    ASSERT_EQ(R->sdfCapacity, 33) << "beyond the uniform arrays";
-    std::unique_ptr<Mesh> mesh;
-    {
-        HistoryGroup group("Bake");
-        mesh.reset(R->voxelizeGroupToMesh());
-    }
-    ASSERT_TRUE(mesh);
-    EXPECT_EQ(mesh->check(), "");
-    EXPECT_EQ(borderHalfEdges(*mesh), 0);
-    // The uniform arrays hold 32 slots: only the block reaches the last sphere, whose rim is at 16.2.
-    EXPECT_NEAR(maxX(*mesh), 16.2f, 0.05f);
-    EXPECT_TRUE(R->children.empty());
 }
 
 TEST_F(SDFVoxelizeTest, BracketedGroupBakesThroughTheOperationProgram)
