@@ -10,6 +10,7 @@
 #include "OpenGL/Widget/ColorPicker.h"
 #include "OpenGL/Widget/DragFields.h"
 #include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Widget/TabPageParts.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/BrushProperties.h"
 
@@ -22,11 +23,6 @@ namespace tav {
 
 namespace {
 
-constexpr ImU32 PAGE_HEADER_COLOUR = 0xff181818u;
-constexpr std::array<ImGuiCol, 3> HEADER_COLOURS = {ImGuiCol_Header, ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive};
-using HeaderColours = std::array<ImVec4, 3>;
-// A closed section leaves this much space in place of its content.
-constexpr float CLOSED_SECTION_SPACE = 3.0f;
 constexpr float SWATCH_SIDE = 19.0f;
 constexpr float PERCENT_SPEED = 0.125f;
 constexpr float OCULUS_TOOLTIP_WIDTH = 35.0f;
@@ -41,32 +37,6 @@ constexpr std::array<const char*, 3> ACTION_MODES = {"Permanent", "Sticky", "Con
 // Whether the current action was a paint action at the last frame: entering one opens the brush
 // material's section once.
 bool paintActionLastFrame = false;
-
-HeaderColours currentHeaderColours()
-{
-    HeaderColours colours;
-    for (size_t i = 0; i < HEADER_COLOURS.size(); ++i)
-        colours[i] = ImGui::GetStyleColorVec4(HEADER_COLOURS[i]);
-    return colours;
-}
-
-void pushHeaderColours(const HeaderColours& colours)
-{
-    for (size_t i = 0; i < HEADER_COLOURS.size(); ++i)
-        ImGui::PushStyleColor(HEADER_COLOURS[i], colours[i]);
-}
-
-void addSpace(float pixels) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + pixels); }
-
-bool section(const char* title, bool defaultOpen, bool forceOpen = false)
-{
-    const bool open = collapsingSection(title, "", defaultOpen, 0, nullptr, forceOpen);
-    if (!open)
-        addSpace(CLOSED_SECTION_SPACE);
-    return open;
-}
-
-void drawInPlace(uiButton* button) { button->drawButton("", ButtonStylePlain, true); }
 
 // The bit is what counts: the button shows it, and a click flips both.
 void drawMirrored(uiButton* button, int32_t& bits, int32_t bit)
@@ -87,40 +57,6 @@ void drawRow(std::initializer_list<uiButton*> buttons)
     }
 }
 
-// The value a style variable had when the frame began: the backup of its first push, else the
-// value now.
-ImVec2 frameStartStyle(ImGuiStyleVar variable, ImVec2 now)
-{
-    for (const ImGuiStyleMod& pushed : ImGui::GetCurrentContext()->StyleVarStack)
-        if (pushed.VarIdx == variable)
-            return ImVec2(pushed.BackupFloat[0], pushed.BackupFloat[1]);
-    return now;
-}
-
-// A combo without arrow whose list keeps the frame's item spacing and is padded above and below by
-// the window padding. A choice is stored in `index`; answers whether one was made.
-template <size_t N>
-bool pageCombo(const char* label, const std::array<const char*, N>& items, int32_t& index)
-{
-    const char* preview = index >= 0 && size_t(index) < N ? items[size_t(index)] : "";
-    if (!ImGui::BeginCombo(label, preview, ImGuiComboFlags_HeightLargest | ImGuiComboFlags_NoArrowButton))
-        return false;
-    const ImGuiStyle& style = ImGui::GetStyle();
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, frameStartStyle(ImGuiStyleVar_ItemSpacing, style.ItemSpacing));
-    const float padding = frameStartStyle(ImGuiStyleVar_WindowPadding, style.WindowPadding).y;
-    ImGui::Dummy(ImVec2(0, padding));
-    bool chosen = false;
-    for (size_t i = 0; i < N; ++i)
-        if (ImGui::Selectable(items[i], int32_t(i) == index)) {
-            index = int32_t(i);
-            chosen = true;
-        }
-    ImGui::Dummy(ImVec2(0, padding));
-    ImGui::PopStyleVar();
-    ImGui::EndCombo();
-    return chosen;
-}
-
 void drawToolBoxes(const UI& ui)
 {
     ImGui::SetNextItemOpen(true, ImGuiCond_Once);
@@ -132,7 +68,7 @@ void drawToolBoxes(const UI& ui)
 
 void drawBrushSection(const UI& ui)
 {
-    if (!section("Brush", true))
+    if (!pageSection("Brush", true))
         return;
     dragFloat("Size", brushSize, 300.0f, dragSpeed(1.0f, 10.0f, 0.1f), 1.0f, 10000.0f, "%.3f");
     BrushProperties& brush = *brushPropertiesForAction(ActStruct::instance().current);
@@ -197,9 +133,9 @@ void drawBrushMaterialSection(const UI& ui, const HeaderColours& outerHeaders)
     paintActionLastFrame = paint;
     if (!paint)
         pushHeaderColours(outerHeaders);
-    const bool open = section("Brush Material", false, entered);
+    const bool open = pageSection("Brush Material", false, entered);
     if (!paint)
-        ImGui::PopStyleColor(int(HEADER_COLOURS.size()));
+        popHeaderColours();
     if (!open)
         return;
     drawChannelRow("##Color", paintMaterial.colorChannels(), &Material::setColor, ui.UseColor, Material::MaskColor,
@@ -212,7 +148,7 @@ void drawBrushMaterialSection(const UI& ui, const HeaderColours& outerHeaders)
 
 void drawSymmetrySection(const UI& ui)
 {
-    if (!section("Symmetry", true))
+    if (!pageSection("Symmetry", true))
         return;
     drawRow({ui.MirrorSymmetryX, ui.MirrorSymmetryY, ui.MirrorSymmetryZ, ui.RotationSymmetryX, ui.RotationSymmetryY,
              ui.RotationSymmetryZ});
@@ -222,7 +158,7 @@ void drawSymmetrySection(const UI& ui)
 
 void drawSnapSection(const UI& ui)
 {
-    if (!section("Snap", true))
+    if (!pageSection("Snap", true))
         return;
     drawRow({ui.SnapToCurves, ui.SnapToAxes, ui.SnapToGrid, ui.SnapToSymmetry});
     if (mainView) {
@@ -258,16 +194,14 @@ void drawCreateTab()
     const UI& ui = UI::instance();
     beginCollapsingSections(ImGui::GetCurrentWindow()->ID);
     const HeaderColours outerHeaders = currentHeaderColours();
-    pushHeaderColours({ImGui::ColorConvertU32ToFloat4(PAGE_HEADER_COLOUR),
-                       ImGui::ColorConvertU32ToFloat4(PAGE_HEADER_COLOUR),
-                       ImGui::ColorConvertU32ToFloat4(PAGE_HEADER_COLOUR)});
+    pushPageHeaderColours();
     drawToolBoxes(ui);
     drawBrushSection(ui);
     drawBrushMaterialSection(ui, outerHeaders);
     drawSymmetrySection(ui);
     drawSnapSection(ui);
     drawHeadsetSection(ui);
-    ImGui::PopStyleColor(int(HEADER_COLOURS.size()));
+    popHeaderColours();
 }
 
 } // namespace tav

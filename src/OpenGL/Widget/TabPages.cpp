@@ -1,6 +1,7 @@
 #include "OpenGL/Widget/TabPages.h"
 
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/CreateTab.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -63,8 +64,8 @@ void drawTabPages(ImGuiWindowFlags windowFlags)
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 1.0f);
     if (page && page->tab == &UI::CreateTab)
         drawCreateTab();
-    else if (page && page->tab == &UI::RenderTab && mainWidget)
-        drawRenderTabPage(*mainWidget);
+    else if (page && page->tab == &UI::RenderTab && mainWidget && mainView)
+        drawRenderTabPage(*mainWidget, *mainView);
 
     const float scroll = ImGui::GetScrollY();
     const float bottom = scroll + ImGui::GetCursorScreenPos().y;

@@ -3,7 +3,6 @@
 // Control held and undone from the toolbar; presses sent to the viewport, frames painted between.
 
 #include "KeyboardState.h"
-#include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -16,6 +15,7 @@
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
+#include "Support/ViewportPointer.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -23,11 +23,9 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -48,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        send(QEvent::MouseButtonRelease);
+        pointer.send(QEvent::MouseButtonRelease);
         setPlatformKey(KeyControl, false);
         waitForFrames(viewport(), 2);
         brushSize = savedBrushSize;
@@ -58,43 +56,6 @@ protected:
     }
 
     GLWidget* viewport() { return window.viewport(); }
-    // GUI pixels per widget pixel.
-    float guiScale() { return viewport()->effectiveUIScale() * float(viewport()->devicePixelRatio()); }
-    QPoint widgetPoint(ImVec2 gui)
-    {
-        return QPoint(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
-    }
-
-    void clickAt(ImVec2 gui)
-    {
-        pointAt(gui);
-        send(QEvent::MouseButtonPress);
-        waitForFrames(viewport(), 1);
-        send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 2);
-    }
-    // Where the control was drawn in the last frame; recording is on from the test's start.
-    static ImVec2 controlAt(const std::string& id)
-    {
-        const auto found = controlRects.find(id);
-        EXPECT_NE(found, controlRects.end()) << id;
-        return found != controlRects.end() ? found->second.centre() : ImVec2(-1, -1);
-    }
-
-    // Warps the pointer onto a GUI point and lets two frames see it there.
-    void pointAt(ImVec2 gui)
-    {
-        QCursor::setPos(viewport()->mapToGlobal(widgetPoint(gui)));
-        waitForFrames(viewport(), 2);
-    }
-    // A left press or release at the pointer, as the platform delivers it to the viewport.
-    void send(QEvent::Type type)
-    {
-        const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, local, Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport(), &event);
-    }
 
     static ImGuiWindow* createPage()
     {
@@ -117,7 +78,7 @@ protected:
         const int component = 0;
         const ImGuiID id = ImHashData(&component, sizeof(component), ImHashStr(label, 0, page->ID));
         for (float y = page->Pos.y + 2; y < page->Pos.y + page->Size.y; y += 10) {
-            QCursor::setPos(viewport()->mapToGlobal(widgetPoint(ImVec2(x, y))));
+            QCursor::setPos(viewport()->mapToGlobal(pointer.widgetPoint(ImVec2(x, y))));
             waitForFrames(viewport(), 3);
             if (ImGui::GetCurrentContext()->HoveredId == id)
                 return ImVec2(x, y);
@@ -127,6 +88,7 @@ protected:
     }
 
     MainWindow window;
+    ViewportPointer pointer{window.viewport()};
     float savedBrushSize = 0;
 };
 
@@ -137,19 +99,19 @@ TEST_F(CreateTabWindowTest, AControlDragOfTenPixelsOnSizeAddsAHundredToTheBrushS
     const float width = float(viewport()->guiFramebuffer().Width);
     const ImVec2 size = findDragField("Size", width - CREATE_PAGE_WINDOW_WIDTH + 40);
     brushSize = 300;
-    pointAt(size);
-    send(QEvent::MouseButtonPress);
+    pointer.pointAt(size);
+    pointer.send(QEvent::MouseButtonPress);
     waitForFrames(viewport(), 2);
     setPlatformKey(KeyControl, true);
     waitForFrames(viewport(), 2);
-    const QPoint from = widgetPoint(size);
-    const QPoint to = widgetPoint(ImVec2(size.x + 10, size.y));
+    const QPoint from = pointer.widgetPoint(size);
+    const QPoint to = pointer.widgetPoint(ImVec2(size.x + 10, size.y));
     QCursor::setPos(viewport()->mapToGlobal(to));
     waitForFrames(viewport(), 2);
-    send(QEvent::MouseButtonRelease);
+    pointer.send(QEvent::MouseButtonRelease);
     setPlatformKey(KeyControl, false);
     waitForFrames(viewport(), 2);
-    const float moved = float(to.x() - from.x()) * guiScale();
+    const float moved = float(to.x() - from.x()) * pointer.guiScale();
     EXPECT_NEAR(brushSize, 300 + 10 * moved, 1e-2);
     EXPECT_NEAR(moved, 10, 1) << "the pointer moved ten GUI pixels";
     viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/create-tab.png");
@@ -169,7 +131,7 @@ TEST_F(CreateTabWindowTest, WithControlHeldFitAllRecentresTwoOffsetCubesAndUndoP
     }
     setPlatformKey(KeyControl, true);
     waitForFrames(viewport(), 3);
-    clickAt(controlAt("FitAll"));
+    pointer.clickAt(controlCentre("FitAll"));
     const double shift = cubes[0]->pivot.translation().x - 5;
     EXPECT_NEAR(cubes[1]->pivot.translation().x - 7, shift, 1e-9) << "both moved alike";
     EXPECT_NEAR(shift, -6, 0.6) << "their middle to the origin";
@@ -178,7 +140,7 @@ TEST_F(CreateTabWindowTest, WithControlHeldFitAllRecentresTwoOffsetCubesAndUndoP
 
     setPlatformKey(KeyControl, false);
     waitForFrames(viewport(), 2);
-    clickAt(controlAt("Undo"));
+    pointer.clickAt(controlCentre("Undo"));
     EXPECT_EQ(cubes[0]->pivot.translation().x, 5);
     EXPECT_EQ(cubes[1]->pivot.translation().x, 7);
 }

@@ -84,7 +84,7 @@ protected:
 
     void pageFrame()
     {
-        frame([] { drawTabPages(GUI_BASE_WINDOW_FLAGS); }, ImVec2(180, PAGE_PANEL_HEIGHT));
+        frame([] { drawTabPages(GUI_BASE_WINDOW_FLAGS); }, pageSize);
     }
     // The text the page rendered in one frame.
     std::string pageText()
@@ -97,7 +97,7 @@ protected:
                 text = ImGui::GetCurrentContext()->LogBuffer.c_str();
                 ImGui::LogFinish();
             },
-            ImVec2(180, PAGE_PANEL_HEIGHT));
+            pageSize);
         return text;
     }
 
@@ -115,18 +115,18 @@ protected:
         }
         return nullptr;
     }
-    static ImGuiID itemId(const char* label) { return ImHashStr(label, 0, pageWindow("tTabCreate")->ID); }
+    ImGuiID itemId(const char* label) const { return ImHashStr(label, 0, pageWindow(shownPage)->ID); }
     // A drag field's item: the field pushes its label and its component's number.
-    static ImGuiID dragId(const char* label)
+    ImGuiID dragId(const char* label) const
     {
         const int component = 0;
         return ImHashData(&component, sizeof(component), itemId(label));
     }
     // A toolbar button's item: the button pushes its address, then draws its label.
-    static ImGuiID buttonId(const uiTextButton* button)
+    ImGuiID buttonId(const uiTextButton* button) const
     {
         const void* address = button;
-        const ImGuiID seed = ImHashData(&address, sizeof(address), pageWindow("tTabCreate")->ID);
+        const ImGuiID seed = ImHashData(&address, sizeof(address), pageWindow(shownPage)->ID);
         return ImHashStr((button->text.empty() ? button->name : button->text).c_str(), 0, seed);
     }
 
@@ -140,7 +140,7 @@ protected:
     {
         std::vector<HoveredItem> items;
         std::vector<int> counts;
-        for (float y = 1; y < PAGE_PANEL_HEIGHT; y += 3) {
+        for (float y = 1; y < pageSize.y; y += 3) {
             pointer = ImVec2(x, y);
             pageFrame();
             const ImGuiID hovered = ImGui::GetCurrentContext()->HoveredId;
@@ -194,6 +194,9 @@ protected:
     static void releaseKeys() { holdKeys(false, false); }
 
     GLView view;
+    // The page the item ids are taken in, and the panel the pages are drawn in.
+    std::string shownPage = "tTabCreate";
+    ImVec2 pageSize = ImVec2(180, PAGE_PANEL_HEIGHT);
     std::array<bool, 6> savedTabs{};
     float savedBrushSize = 0;
     Material savedMaterial;

@@ -871,6 +871,7 @@ TEST_F(ToolbarWindowTest, TheRenderTabsLimitFpsSwitchesTheCapOff)
 {
     const bool savedCap = CAP_FPS;
     viewport()->setCAP_FPS(true);
+    recordControlRects = true;
     ui().RenderTab->setChecked(true, false);
     waitForFrames(viewport(), 2);
     ImGuiWindow* page = nullptr;
@@ -880,14 +881,17 @@ TEST_F(ToolbarWindowTest, TheRenderTabsLimitFpsSwitchesTheCapOff)
             page = w;
     }
     ASSERT_NE(page, nullptr);
-    // The first row below the section's header.
-    for (float y = page->Pos.y + ImGui::GetFrameHeight(); y < page->Pos.y + 80 && !ui().LimitFramesPerSecond->hovered;
-         y += 6)
-        pointAt(ImVec2(page->Pos.x + 20, y));
+    // The row is far down the page: scrolled to the end, it is in sight.
+    ImGui::SetScrollY(page, page->ScrollMax.y);
+    waitForFrames(viewport(), 2);
+    const auto found = controlRects.find("LimitFramesPerSecond");
+    ASSERT_NE(found, controlRects.end());
+    pointAt(found->second.centre());
     ASSERT_TRUE(ui().LimitFramesPerSecond->hovered);
     press();
     release();
     waitForFrames(viewport(), 1);
+    recordControlRects = false;
     EXPECT_FALSE(CAP_FPS);
     EXPECT_FALSE(viewport()->redrawTimerForFrames().isActive());
     viewport()->setCAP_FPS(savedCap);

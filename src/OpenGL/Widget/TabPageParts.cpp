@@ -1,0 +1,83 @@
+#include "OpenGL/Widget/TabPageParts.h"
+
+#include "OpenGL/Gui/Gui.h"
+#include "OpenGL/Widget/CollapsingSection.h"
+
+#include <imgui_internal.h>
+
+namespace tav {
+
+namespace {
+
+constexpr ImU32 PAGE_HEADER_COLOUR = 0xff181818u;
+constexpr std::array<ImGuiCol, 3> HEADER_COLOURS = {ImGuiCol_Header, ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive};
+constexpr float CLOSED_SECTION_SPACE = 3.0f;
+
+// The value a style variable had when the frame began: the backup of its first push, else the
+// value now.
+ImVec2 frameStartStyle(ImGuiStyleVar variable, ImVec2 now)
+{
+    for (const ImGuiStyleMod& pushed : ImGui::GetCurrentContext()->StyleVarStack)
+        if (pushed.VarIdx == variable)
+            return ImVec2(pushed.BackupFloat[0], pushed.BackupFloat[1]);
+    return now;
+}
+
+} // namespace
+
+HeaderColours currentHeaderColours()
+{
+    HeaderColours colours;
+    for (size_t i = 0; i < HEADER_COLOURS.size(); ++i)
+        colours[i] = ImGui::GetStyleColorVec4(HEADER_COLOURS[i]);
+    return colours;
+}
+
+void pushHeaderColours(const HeaderColours& colours)
+{
+    for (size_t i = 0; i < HEADER_COLOURS.size(); ++i)
+        ImGui::PushStyleColor(HEADER_COLOURS[i], colours[i]);
+}
+
+void pushPageHeaderColours()
+{
+    const ImVec4 dark = ImGui::ColorConvertU32ToFloat4(PAGE_HEADER_COLOUR);
+    pushHeaderColours({dark, dark, dark});
+}
+
+void popHeaderColours() { ImGui::PopStyleColor(int(HEADER_COLOURS.size())); }
+
+void addSpace(float pixels) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + pixels); }
+
+bool pageSection(const char* title, bool defaultOpen, bool forceOpen)
+{
+    const bool open = collapsingSection(title, "", defaultOpen, 0, nullptr, forceOpen);
+    if (!open)
+        addSpace(CLOSED_SECTION_SPACE);
+    return open;
+}
+
+void drawInPlace(uiButton* button) { button->drawButton("", ButtonStylePlain, true); }
+
+bool pageCombo(const char* label, const char* const* items, size_t count, int32_t& index, float itemWidth)
+{
+    const char* preview = index >= 0 && size_t(index) < count ? items[size_t(index)] : "";
+    if (!ImGui::BeginCombo(label, preview, ImGuiComboFlags_HeightLargest | ImGuiComboFlags_NoArrowButton))
+        return false;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, frameStartStyle(ImGuiStyleVar_ItemSpacing, style.ItemSpacing));
+    const float padding = frameStartStyle(ImGuiStyleVar_WindowPadding, style.WindowPadding).y;
+    ImGui::Dummy(ImVec2(0, padding));
+    bool chosen = false;
+    for (size_t i = 0; i < count; ++i)
+        if (ImGui::Selectable(items[i], int32_t(i) == index, 0, ImVec2(itemWidth, 0))) {
+            index = int32_t(i);
+            chosen = true;
+        }
+    ImGui::Dummy(ImVec2(0, padding));
+    ImGui::PopStyleVar();
+    ImGui::EndCombo();
+    return chosen;
+}
+
+} // namespace tav

@@ -1,0 +1,71 @@
+#pragma once
+
+// The display's pointer over a shown viewport, used as a user does: warped onto a point given in
+// GUI pixels, and presses and releases delivered to the viewport as the platform sends them, with
+// frames painted between. The display has one pointer: suites that use it run one at a time.
+
+#include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Widget/GLWidget.h"
+
+#include "Support/FrameWait.h"
+
+#include <imgui.h>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace tav::test {
+
+class ViewportPointer {
+public:
+    explicit ViewportPointer(GLWidget* viewport) : viewport(viewport) {}
+
+    // GUI pixels per widget pixel.
+    float guiScale() const { return viewport->effectiveUIScale() * float(viewport->devicePixelRatio()); }
+    QPoint widgetPoint(ImVec2 gui) const
+    {
+        return QPoint(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
+    }
+    // Warps the pointer onto a GUI point and lets two frames see it there.
+    void pointAt(ImVec2 gui) const
+    {
+        QCursor::setPos(viewport->mapToGlobal(widgetPoint(gui)));
+        waitForFrames(viewport, 2);
+    }
+    // A press or release of the button at the pointer.
+    void send(QEvent::Type type, Qt::MouseButton button = Qt::LeftButton) const
+    {
+        const QPointF local = viewport->mapFromGlobal(QCursor::pos());
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+        QMouseEvent event(type, local, button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    }
+    // A left click at a GUI point: a frame sees the press, two the release.
+    void clickAt(ImVec2 gui) const
+    {
+        pointAt(gui);
+        send(QEvent::MouseButtonPress);
+        waitForFrames(viewport, 1);
+        send(QEvent::MouseButtonRelease);
+        waitForFrames(viewport, 2);
+    }
+
+private:
+    GLWidget* viewport;
+};
+
+// Where the control was drawn in the last frame, while recordControlRects is on.
+inline ImVec2 controlCentre(const std::string& id)
+{
+    const auto found = controlRects.find(id);
+    EXPECT_NE(found, controlRects.end()) << id;
+    return found != controlRects.end() ? found->second.centre() : ImVec2(-1, -1);
+}
+
+} // namespace tav::test
