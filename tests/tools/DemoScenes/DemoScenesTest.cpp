@@ -133,13 +133,15 @@ TEST_F(DemoScenesTest, EachLoadsThroughItsOptionCleanlyAndShowsItsSubject)
     EXPECT_TRUE(sheet.save(VANDRELIS_TESTS_BINARY_DIR "/DemoScenes.png"));
 }
 
+// Loaded as files, not through their options: a simulation started by a button would move the
+// objects between the two saves.
 TEST_F(DemoScenesTest, EachSavedAndReloadedSavesTheSameAgain)
 {
     for (const DemoSceneRecipe& recipe : allDemoSceneRecipes()) {
         SCOPED_TRACE(recipe.path);
-        const DemoScene* demo = tableEntry(recipe);
-        ASSERT_NE(demo, nullptr);
-        start(demo->option, false);
+        startFresh();
+        window.LoadScene((RESOURCE_PREFIX + recipe.path).toStdString(), false);
+        waitUntilUnblocked();
         const std::string first = saveLiveScene("first.tvs");
         startFresh();
         window.LoadScene(first, false);
