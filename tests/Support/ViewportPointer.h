@@ -46,14 +46,25 @@ public:
         QMouseEvent event(type, local, button, held, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &event);
     }
-    // A left click at a GUI point: a frame sees the press, two the release.
-    void clickAt(ImVec2 gui) const
+    // A press or release with the frame that draws it.
+    void press(Qt::MouseButton button = Qt::LeftButton) const
+    {
+        send(QEvent::MouseButtonPress, button);
+        waitForFrames(viewport, 1);
+    }
+    void release(Qt::MouseButton button = Qt::LeftButton) const
+    {
+        send(QEvent::MouseButtonRelease, button);
+        waitForFrames(viewport, 1);
+    }
+    // A click at a GUI point: a frame sees the press, two the release (the second runs what the
+    // click queued).
+    void clickAt(ImVec2 gui, Qt::MouseButton button = Qt::LeftButton) const
     {
         pointAt(gui);
-        send(QEvent::MouseButtonPress);
+        press(button);
+        release(button);
         waitForFrames(viewport, 1);
-        send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport, 2);
     }
 
 private:

@@ -55,6 +55,7 @@ Constraint* addJoint(int32_t kind, Tool* a, Tool* b, const mat34& frame)
     other->target = reference;
     reference->primary = true;
     other->primary = false;
+    // One parameter record, shared by both ends.
     reference->params();
     return reference;
 }
@@ -65,14 +66,6 @@ void setJointMotor(Constraint* reference, float velocity, float force)
     motor.on = true;
     motor.velocity = velocity;
     motor.force = force;
-}
-
-void setJointLimit(Constraint* reference, float lower, float upper)
-{
-    ConstraintLimit& limit = reference->params().object->limits[2];
-    limit.on = true;
-    limit.lower = lower;
-    limit.upper = upper;
 }
 
 void excludeCollisionsBetween(const std::vector<RigidBody*>& bodies)

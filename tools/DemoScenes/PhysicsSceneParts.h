@@ -1,7 +1,7 @@
 #pragma once
 
 // The parts the physics demo scenes are built from: rigid bodies placed in the world, joints of two
-// ends at one world frame, motors and limits, collision exclusions within a mechanism, and the
+// ends at one world frame, motors, collision exclusions within a mechanism, and the
 // world's options each scene saves with itself.
 
 #include "Math/Matrix3.h"
@@ -38,8 +38,6 @@ Constraint* addJoint(int32_t kind, Tool* a, Tool* b, const mat34& frame);
 // The joint's motor that hinges and sliders use: on, at the velocity (radians or lengths per
 // second) with the force.
 void setJointMotor(Constraint* reference, float velocity, float force);
-// The joint's limit that hinges (degrees) and sliders (lengths) use.
-void setJointLimit(Constraint* reference, float lower, float upper);
 
 // No two of the bodies collide: the parts of one mechanism overlap where they are joined.
 void excludeCollisionsBetween(const std::vector<RigidBody*>& bodies);

@@ -54,8 +54,8 @@ void buildTumblers(Scene& scene)
     setPhysicsOptions(EARTH_GRAVITY, true, 0.0f);
     Tool* rig = addGroup(scene.root.get());
     addFloor(rig, 2.0f, 1.6f);
-    constexpr int BARS = 16;
-    constexpr double RADIUS = 1.2, HALF_THICKNESS = 0.05, HALF_WIDTH = 0.15, HALF_DEPTH = 0.6;
+    constexpr int BARS = 12;
+    constexpr double RADIUS = 1.2, HALF_THICKNESS = 0.05, HALF_WIDTH = 0.14, HALF_DEPTH = 1.0;
     // The drum's own frame: its axis, the frame's z axis, runs along the world's x axis.
     const mat34 drum = toMat34(rotationY(PI / 2), dvec3(0, 1.6, 0));
     const auto inDrum = [&](const dmat3& turn, const dvec3& at) { return composeTransforms(toMat34(turn, at), drum); };
@@ -77,9 +77,9 @@ void buildTumblers(Scene& scene)
     int toy = 0;
     for (double x : {-0.45, 0.0, 0.45})
         for (double y : {-0.3, 0.15})
-            for (double z : {-0.25, 0.25}) {
+            for (double z : {-0.5, 0.5}) {
                 const int32_t shape = TOY_SHAPES[size_t(toy) % TOY_SHAPES.size()];
-                addBody(rig, shape, false, 0.3f, vec3(0.14f, 0.1f, 0.1f), inDrum(dmat3(), dvec3(x, y, z)),
+                addBody(rig, shape, false, 0.3f, vec3(0.2f, 0.2f, 0.2f), inDrum(dmat3(), dvec3(x, y, z)),
                         TOY_COLOURS[size_t(toy) % TOY_COLOURS.size()]);
                 ++toy;
             }
@@ -92,11 +92,14 @@ void buildPong(Scene& scene)
     setPhysicsOptions(vec3(0.0f, 0.0f, 0.0f), false, -10.0f);
     Tool* rig = addGroup(scene.root.get());
     for (double side : {-1.0, 1.0}) {
-        makeBouncy(addBody(rig, ShapeBox, true, 1.0f, vec3(3.1f, 0.1f, 0.2f), at(0, side * 1.3, 0), STEEL));
-        makeBouncy(addBody(rig, ShapeBox, true, 1.0f, vec3(0.1f, 1.4f, 0.2f), at(side * 3.0, 0, 0), STEEL));
+        makeBouncy(addBody(rig, ShapeBox, true, 1.0f, vec3(3.4f, 0.1f, 0.2f), at(0, side * 1.3, 0), STEEL));
+        // Far enough behind the bat's reach that the ball is never caught between them.
+        makeBouncy(addBody(rig, ShapeBox, true, 1.0f, vec3(0.1f, 1.4f, 0.2f), at(side * 3.3, 0, 0), STEEL));
         RigidBody* bat = addBody(rig, ShapeBox, false, 1.0f, vec3(0.08f, 0.55f, 0.15f), at(side * 2.1, 0, 0),
                                  side < 0 ? TOY_COLOURS[0] : TOY_COLOURS[1]);
         makeBouncy(bat);
+        // Hits that give back less than all the ball brings keep its speed bounded.
+        bat->restitution = 0.6f;
         // Each bat's upper blade swings towards the middle of the table.
         setJointMotor(addJoint(JointHinge, bat, rig, at(side * 2.1, 0, 0)), float(side) * 3.0f, MOTOR_FORCE);
     }
@@ -106,7 +109,7 @@ void buildPong(Scene& scene)
     ball->linearDamping = 0.0f;
     ball->angularDamping = 0.0f;
     addJoint(JointPlane, ball, rig, at(-1.7, 0.25, 0));
-    frameScene(scene, dvec3(), 3.8);
+    frameScene(scene, dvec3(), 4.0);
 }
 
 // A crank turned by a motor drives a rod, which drives a piston up and down between its guides.

@@ -36,3 +36,12 @@ void historyRedoStep()
     history.moveTo(std::min(history.index + 1, history.count() - 1));
     catchUpAfterHistoryStep();
 }
+
+void historyStepTo(int32_t target)
+{
+    tav::History& history = tav::History::instance();
+    if (!history.isRecording())
+        return;
+    history.moveTo(target);
+    catchUpAfterHistoryStep();
+}

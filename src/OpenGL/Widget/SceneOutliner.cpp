@@ -5,6 +5,7 @@
 #include "OpenGL/Widget/CodeWindowParts.h"
 #include "OpenGL/Widget/IncludeViewerFile.h"
 #include "OpenGL/Widget/OutlinerRows.h"
+#include "OpenGL/Widget/ResourceChoosers.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 
@@ -87,6 +88,22 @@ void drawCommonEditor()
     ImGui::End();
 }
 
+// What the choosers, the include sections and the Shaders tab asked for since the last frame: the
+// newest request opens its window, which closes the other.
+void takeIncludeRequest()
+{
+    if (gIncludeRequest.openFile) {
+        includeWindows.viewerOpen = true;
+        includeWindows.viewerPath = gIncludeRequest.path;
+    } else if (gIncludeRequest.editCommon) {
+        includeWindows.viewerOpen = false;
+        includeWindows.commonOpen = true;
+        includeWindows.viewerPath = gIncludeRequest.path;
+        includeWindows.commonIndex = gIncludeRequest.commonIndex;
+    }
+    gIncludeRequest.openFile = gIncludeRequest.editCommon = false;
+}
+
 } // namespace
 
 void drawSceneOutliner()
@@ -110,6 +127,7 @@ void drawSceneOutliner()
 
 void drawIncludeWindows()
 {
+    takeIncludeRequest();
     if (includeWindows.viewerOpen) {
         drawIncludeViewer();
         includeWindows.commonOpen = false;

@@ -6,6 +6,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Widget/DragFields.h"
 #include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Widget/ResourceChoosers.h"
 
 #include <imgui.h>
 
@@ -38,10 +39,26 @@ bool dragCount(const char* label, int32_t& count, float defaultValue, float min,
     return true;
 }
 
+// The standalone choosers of what the program has loaded: a chosen include opens in its window;
+// a texture has no slot to go to.
+void drawStandaloneChoosers()
+{
+    if (ImGui::Button("Textures##InTab"))
+        ImGui::OpenPopup("pTextures");
+    recordControlRect("Textures##InTab");
+    int32_t noSlotRequest = NO_TEXTURE_REQUEST;
+    drawTextureManager(nullptr, noSlotRequest, -1, "");
+    if (ImGui::Button("Includes##InTab"))
+        ImGui::OpenPopup("pIncludes");
+    recordControlRect("Includes##InTab");
+    drawIncludeManager(nullptr, nullptr);
+}
+
 void drawShadersHeader(UI& ui)
 {
     for (uiButton* button : {ui.ObjectShadersActive, ui.ShaderLayersActive, ui.ResetAllCustomShaderLayers})
         button->drawButton("", ButtonStylePlain, true);
+    drawStandaloneChoosers();
     Rendering& rendering = Rendering::instance();
     dragCount("SDF Iter", rendering.SDFIterations, 100.0f, 2.0f, 300.0f);
     itemTooltip(sdfIterationsTooltip(rendering.realSDFIterations()));

@@ -5,7 +5,9 @@
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/CreateTab.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/HistoryTabPage.h"
 #include "OpenGL/Widget/RenderTabPage.h"
+#include "OpenGL/Widget/ShadersTabPage.h"
 
 #include <algorithm>
 #include <array>
@@ -66,6 +68,10 @@ void drawTabPages(ImGuiWindowFlags windowFlags)
         drawCreateTab();
     else if (page && page->tab == &UI::RenderTab && mainWidget && mainView)
         drawRenderTabPage(*mainWidget, *mainView);
+    else if (page && page->tab == &UI::ShadersTab)
+        drawShadersTabPage();
+    else if (page && page->tab == &UI::HistoryTab)
+        drawHistoryTabPage();
 
     const float scroll = ImGui::GetScrollY();
     const float bottom = scroll + ImGui::GetCursorScreenPos().y;

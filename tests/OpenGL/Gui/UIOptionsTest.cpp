@@ -2,6 +2,7 @@
 // main view.
 
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/Gui/ToolbarSnapshot.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
 #include "Scene/File/Records/SceneFileVersion.h"
@@ -96,6 +97,7 @@ protected:
         Rendering::instance() = *saved;
         delete saved;
         sceneFileVersion = 0;
+        toolbar.restore();
     }
 
     // The record written from the current settings, cut to `size` bytes.
@@ -108,6 +110,8 @@ protected:
 
     Rendering* saved = nullptr;
     GLView view;
+    // The checks the read options set and the handlers a test notes in place of the real ones.
+    ToolbarSnapshot toolbar;
 };
 
 TEST_F(UIOptionsReadTest, ARecordWrittenReadsBackIntoEverySetting)
@@ -308,9 +312,6 @@ TEST_F(UIOptionsReadTest, ALoadedStyleIsClickedOnItsButtonAfterTheOldOne)
     styleHandlers.clear();
     ui.syncCheckStates();
     EXPECT_EQ(styleHandlers, (std::vector<std::string>{"RenderPbr"})) << "already the checked style";
-    for (const char* id : ids)
-        ui.button(id)->callback = nullptr;
-    ui.button("RenderMatCap")->setChecked(true, false);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "OpenGL/Gui/UI.h"
 #include "Communicate.h"
 #include "OpenGL/Gui/ToolBox.h"
+#include "OpenGL/Gui/ToolbarSnapshot.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Settings.h"
@@ -18,7 +19,15 @@
 
 namespace {
 
-TEST(UITest, TheFiveToolBoxesOwnTheirViewsInOrder)
+// Each test leaves the toolbar as it found it: the recent-file entries keep the names they were given.
+class UITest : public ::testing::Test {
+protected:
+    void TearDown() override { toolbar.restore(); }
+
+    tav::test::ToolbarSnapshot toolbar;
+};
+
+TEST_F(UITest, TheFiveToolBoxesOwnTheirViewsInOrder)
 {
     UI& ui = UI::instance();
     ASSERT_EQ(ui.toolBoxes.size(), 5u);
@@ -52,7 +61,7 @@ TEST(UITest, TheFiveToolBoxesOwnTheirViewsInOrder)
     EXPECT_FALSE(ui.toolBoxTool->buttons[3]->checkable) << "ToolRegister is a plain command";
 }
 
-TEST(UITest, ButtonsAreFoundByTheirIds)
+TEST_F(UITest, ButtonsAreFoundByTheirIds)
 {
     UI& ui = UI::instance();
     for (const char* id : {"Insert", "PlaceEnds", "PlaceCenter", "InsertPaint", "Multiply", "DistributeOnSurface",
@@ -68,7 +77,7 @@ TEST(UITest, ButtonsAreFoundByTheirIds)
     EXPECT_TRUE(ui.button("LockSizeWithZoom")->checkable);
 }
 
-TEST(UITest, TheSculptColumnOpensWithTheFileMenuAndTheAssembleColumnWithTheInsertTools)
+TEST_F(UITest, TheSculptColumnOpensWithTheFileMenuAndTheAssembleColumnWithTheInsertTools)
 {
     UI& ui = UI::instance();
     ASSERT_NE(ui.fileMenu, nullptr);
@@ -130,7 +139,7 @@ TEST(UITest, TheSculptColumnOpensWithTheFileMenuAndTheAssembleColumnWithTheInser
 
 // The icons come from the resources, fitted into 34 x 34 (the logo at its own size); buttons
 // whose icon file is the same share one texture, which keeps its pixels for a later GL context.
-TEST(UITest, IconButtonsShareTheTextureOfTheirFile)
+TEST_F(UITest, IconButtonsShareTheTextureOfTheirFile)
 {
     UI& ui = UI::instance();
     const auto icon = [&](const char* id) { return static_cast<uiImageButton*>(ui.button(id))->icon; };
@@ -148,7 +157,7 @@ TEST(UITest, IconButtonsShareTheTextureOfTheirFile)
     EXPECT_EQ(icon("FileMenu")->filter, GLenum(GL_NEAREST));
 }
 
-TEST(UITest, RecentFileEntriesShowTheRecentFilesAndLoadThem)
+TEST_F(UITest, RecentFileEntriesShowTheRecentFilesAndLoadThem)
 {
     UI& ui = UI::instance();
     ASSERT_EQ(ui.recentFileButtons.size(), RECENT_FILES_MAX);

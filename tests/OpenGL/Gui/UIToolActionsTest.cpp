@@ -3,6 +3,7 @@
 // ToolPick switches the pick, and a busy main view drops them all.
 
 #include "OpenGL/Gui/UIToolActions.h"
+#include "OpenGL/Gui/ToolbarSnapshot.h"
 
 #include "Communicate.h"
 #include "OpenGL/Gui/ToolBox.h"
@@ -34,9 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        // The groups' first buttons checked again, as at start-up.
-        for (const char* id : {"Insert", "Add", "CSGAlternateAdd"})
-            UI::instance().button(id)->setChecked(true, false);
+        toolbar.restore();
         uiActionQueue.clear();
         mainView = savedView;
         for (uiToolBox* box : UI::instance().toolBoxes)
@@ -63,6 +62,8 @@ protected:
 
     ActStruct saved = ActStruct::instance();
     GLView* savedView = mainView;
+    // The faces and checks the selections moved, as they were built.
+    ToolbarSnapshot toolbar;
 };
 
 struct SelectorCase {

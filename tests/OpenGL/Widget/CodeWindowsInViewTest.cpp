@@ -15,20 +15,20 @@
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 
+#include "Support/GuiWindows.h"
+#include "Support/ViewportPointer.h"
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QImage>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace tav::test {
 namespace {
@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        send(QEvent::MouseButtonRelease);
+        pointer.send(QEvent::MouseButtonRelease);
         viewport()->shaderLayerEditorOpen = false;
         editedShaderLayer.reset();
         Rendering::instance().shaderLayerGroup(Rendering::FINAL).clear();
@@ -53,28 +53,6 @@ protected:
         SceneLoadTest::TearDown();
     }
 
-    float guiScale() { return viewport()->effectiveUIScale() * float(viewport()->devicePixelRatio()); }
-    void pointAt(ImVec2 gui)
-    {
-        const QPoint local(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
-        QCursor::setPos(viewport()->mapToGlobal(local));
-        waitForFrames(viewport(), 2);
-    }
-    void send(QEvent::Type type)
-    {
-        const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, local, Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport(), &event);
-    }
-    void clickAt(ImVec2 gui)
-    {
-        pointAt(gui);
-        send(QEvent::MouseButtonPress);
-        waitForFrames(viewport(), 1);
-        send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 2);
-    }
     // Keys typed into the viewport, a frame after each so that none waits long.
     void type(const char* text)
     {
@@ -90,13 +68,7 @@ protected:
 
     static ImGuiWindow* window(const char* name) { return ImGui::FindWindowByName(name); }
     // The child window whose name holds `part`, or null.
-    static ImGuiWindow* childHolding(const char* part)
-    {
-        for (ImGuiWindow* candidate : ImGui::GetCurrentContext()->Windows)
-            if (candidate->Active && std::strstr(candidate->Name, part))
-                return candidate;
-        return nullptr;
-    }
+    static ImGuiWindow* childHolding(const char* part) { return findGuiWindow("", {part}, true); }
     // The box of the vertices the window drew with the texture; empty when it drew none.
     static ImRect texturedBox(const ImGuiWindow& shown, ImTextureID texture)
     {
@@ -133,6 +105,8 @@ protected:
         return image.pixelColor(int(gui.x * scale), int(gui.y * scale));
     }
     static bool red(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+
+    ViewportPointer pointer{viewport()};
 };
 
 TEST_F(CodeWindowsInViewTest, AFinalLayersEditorCompilesRunsAndMarksAnErrorOnItsLine)
@@ -156,13 +130,13 @@ TEST_F(CodeWindowsInViewTest, AFinalLayersEditorCompilesRunsAndMarksAnErrorOnIts
 
     const ImGuiWindow* source = childHolding("##SourceCode");
     ASSERT_NE(source, nullptr);
-    clickAt(ImVec2(source->Pos.x + 80, source->Pos.y + 8));
+    pointer.clickAt(ImVec2(source->Pos.x + 80, source->Pos.y + 8));
     type("void main(){oColor=vec4(1,0,0,1);}");
     EXPECT_EQ(layer->code.toStdString(), "void main(){oColor=vec4(1,0,0,1);}");
 
     const ImRect compile = iconBox(*window("Final.Layer.0"), *UI::instance().layerCompile);
     ASSERT_TRUE(found(compile));
-    clickAt(compile.GetCenter());
+    pointer.clickAt(compile.GetCenter());
     waitForFrames(viewport(), 2);
     EXPECT_EQ(layer->compileResult, 1);
     EXPECT_TRUE(found(colouredBox(*window("Final.Layer.0"), COMPILE_SUCCEEDED_COLOUR))) << "\"Compile OK\" in green";
@@ -170,14 +144,14 @@ TEST_F(CodeWindowsInViewTest, AFinalLayersEditorCompilesRunsAndMarksAnErrorOnIts
 
     const ImRect run = iconBox(*window("Final.Layer.0"), *UI::instance().layerRun);
     ASSERT_TRUE(found(run));
-    clickAt(run.GetCenter());
+    pointer.clickAt(run.GetCenter());
     EXPECT_TRUE(layer->enabled);
     waitForFrames(viewport(), 2);
     EXPECT_TRUE(red(viewColourAt(inView))) << "the layer writes red over the view";
 
     // A second line the compiler refuses: the marker lies on it.
     const ImGuiWindow* typedInto = childHolding("##SourceCode");
-    clickAt(ImVec2(typedInto->Pos.x + typedInto->Size.x - 30, typedInto->Pos.y + 8));
+    pointer.clickAt(ImVec2(typedInto->Pos.x + typedInto->Size.x - 30, typedInto->Pos.y + 8));
     type("\nint x = ;");
     ASSERT_NE(layer->code.indexOf("int x = ;"), -1) << layer->code.toStdString();
     waitForFrames(viewport(), 3);
@@ -210,11 +184,11 @@ TEST_F(CodeWindowsInViewTest, TheOutlinerHidesShowsAndDeletesACubeAndUndoBringsI
     // "V" in green is the cube's visibility button.
     const ImRect visibility = colouredBox(*outliner, 0xFF00FF00);
     ASSERT_TRUE(found(visibility));
-    clickAt(visibility.GetCenter());
+    pointer.clickAt(visibility.GetCenter());
     EXPECT_FALSE(cube->flags & Tool::FlagVisible);
     const QImage hidden = viewport()->grabFramebuffer();
     EXPECT_NE(shown, hidden) << "the cube's pixels are gone";
-    clickAt(visibility.GetCenter());
+    pointer.clickAt(visibility.GetCenter());
     EXPECT_TRUE(cube->flags & Tool::FlagVisible);
 
     // "X" follows the shader button on the row.
@@ -224,9 +198,9 @@ TEST_F(CodeWindowsInViewTest, TheOutlinerHidesShowsAndDeletesACubeAndUndoBringsI
     const ImVec2 remove(visibilityLeft + buttonWidth("V") + style.ItemSpacing.x + buttonWidth(" ") + style.ItemSpacing.x
                             + buttonWidth("X") / 2,
                         visibility.GetCenter().y);
-    clickAt(remove);
+    pointer.clickAt(remove);
     EXPECT_TRUE(Scene::instance().root->children.empty()) << "deleted after the frame";
-    clickAt(OUTLINER_TEST_UNDO_BUTTON);
+    pointer.clickAt(OUTLINER_TEST_UNDO_BUTTON);
     ASSERT_EQ(Scene::instance().root->children.size(), 1u);
     EXPECT_EQ(Scene::instance().root->children.front(), cube);
 }

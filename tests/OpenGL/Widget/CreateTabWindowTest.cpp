@@ -15,6 +15,7 @@
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
+#include "Support/GuiWindows.h"
 #include "Support/ViewportPointer.h"
 
 #include <imgui.h>
@@ -57,15 +58,7 @@ protected:
 
     GLWidget* viewport() { return window.viewport(); }
 
-    static ImGuiWindow* createPage()
-    {
-        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
-            const std::string name = window->Name;
-            if (name.rfind("wTools/", 0) == 0 && name.find("/tTabCreate_") != std::string::npos)
-                return window;
-        }
-        return nullptr;
-    }
+    static ImGuiWindow* createPage() { return findGuiWindow("wTools/", {"/tTabCreate_"}); }
     // Where the pointer, moved down the page at x in steps of 10 pixels, first hovers the drag
     // field of this label (which pushes its label and its component's number). Three frames are let
     // see each place: one already under way at the warp still saw the last.

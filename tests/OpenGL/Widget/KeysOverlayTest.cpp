@@ -12,6 +12,7 @@
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
+#include "Support/ViewportPointer.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -22,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ protected:
         ASSERT_GE(viewport()->paintedFrames(), 3);
         // The wheel's arrow shows during the first 0.3 s of running time.
         waitUntil([] { return uiFrameTime > KEYS_OVERLAY_HOLD_TIME; });
-        pointAt(ImVec2(ImGui::GetIO().DisplaySize.x / 2, ImGui::GetIO().DisplaySize.y / 2));
+        pointer.pointAt(ImVec2(ImGui::GetIO().DisplaySize.x / 2, ImGui::GetIO().DisplaySize.y / 2));
     }
     void TearDown() override
     {
@@ -60,8 +60,6 @@ protected:
     }
 
     GLWidget* viewport() { return window.viewport(); }
-    // GUI pixels per grabbed pixel.
-    float guiScale() { return viewport()->effectiveUIScale(); }
 
     template <class Condition>
     void waitUntil(Condition done)
@@ -72,25 +70,11 @@ protected:
             waitForFrames(viewport(), 1);
     }
 
-    void pointAt(ImVec2 gui)
-    {
-        const float toWidget = 1.0f / (guiScale() * float(viewport()->devicePixelRatio()));
-        QCursor::setPos(viewport()->mapToGlobal(QPoint(int(gui.x * toWidget), int(gui.y * toWidget))));
-        waitForFrames(viewport(), 2);
-    }
     void sendKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QKeyEvent event(type, key, modifiers);
         QCoreApplication::sendEvent(viewport(), &event);
     }
-    void sendLeftButton(QEvent::Type type)
-    {
-        const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, local, Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport(), &event);
-    }
-
     void sendWheel(int angle)
     {
         const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
@@ -173,6 +157,7 @@ protected:
     }
 
     MainWindow window;
+    ViewportPointer pointer{window.viewport()};
     QImage frame;
     QColor background;
     float guiScaleSeen = 1.0f;
@@ -182,7 +167,7 @@ TEST_F(KeysOverlayTest, TheOverlayShowsTheKeyTheButtonAndTheModifierInUse)
 {
     // The toggle on the Render tab sets this flag; the frame draws the overlay while it is set.
     grab();
-    guiScaleSeen = guiScale();
+    guiScaleSeen = viewport()->effectiveUIScale();
     background = at(overlayPlace().left + 20, overlayPlace().top + 20);
     EXPECT_TRUE(overlay().empty()) << "off at start";
     viewport()->showKeys = 1;
@@ -232,11 +217,11 @@ TEST_F(KeysOverlayTest, TheOverlayShowsTheKeyTheButtonAndTheModifierInUse)
     grab();
     EXPECT_EQ(countPixels(whole, isAmber), 0) << "Control released";
 
-    sendLeftButton(QEvent::MouseButtonPress);
+    pointer.send(QEvent::MouseButtonPress);
     grab();
     frame.save(QCoreApplication::applicationDirPath() + "/keys-overlay-left-button.png");
     expectAmberOnlyIn(slot(0, firstLabelLeft(), labelWidth("L")), "\"L\"");
-    sendLeftButton(QEvent::MouseButtonRelease);
+    pointer.send(QEvent::MouseButtonRelease);
     grab();
     EXPECT_EQ(countPixels(whole, isAmber), 0) << "the button released";
 

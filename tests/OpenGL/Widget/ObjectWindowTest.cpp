@@ -18,14 +18,13 @@
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
+#include "Support/ViewportPointer.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QImage>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -52,16 +51,14 @@ protected:
     }
     void TearDown() override
     {
-        send(QEvent::MouseButtonRelease, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, Qt::RightButton);
+        pointer.send(QEvent::MouseButtonRelease, Qt::LeftButton);
+        pointer.send(QEvent::MouseButtonRelease, Qt::RightButton);
         closePopupRequest = objectWindowOpen();
         waitForFrames(viewport(), 2);
         closePopupRequest = false;
     }
 
     GLWidget* viewport() { return window.viewport(); }
-
-    float guiScale() { return viewport()->effectiveUIScale() * float(viewport()->devicePixelRatio()); }
 
     // The popup open at the top of the GUI's popup stack, or null.
     static ImGuiWindow* openPopup()
@@ -71,33 +68,12 @@ protected:
     }
     static bool objectWindowOpen() { return openPopup() != nullptr; }
 
-    void pointAt(ImVec2 gui)
-    {
-        const QPoint local(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
-        QCursor::setPos(viewport()->mapToGlobal(local));
-        waitForFrames(viewport(), 2);
-    }
-    void send(QEvent::Type type, Qt::MouseButton button)
-    {
-        const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-        QMouseEvent event(type, local, button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport(), &event);
-    }
-    void clickAt(ImVec2 gui, Qt::MouseButton button = Qt::LeftButton)
-    {
-        pointAt(gui);
-        send(QEvent::MouseButtonPress, button);
-        waitForFrames(viewport(), 1);
-        send(QEvent::MouseButtonRelease, button);
-        waitForFrames(viewport(), 2);
-    }
     // Clicks the middle of the item the window drew under the label at its last frame.
     void clickItem(const std::string& label, Qt::MouseButton button = Qt::LeftButton)
     {
         const ImVec4 rect = objectWindowItemRect(label);
         ASSERT_GT(rect.z, rect.x) << label << " was not drawn";
-        clickAt(ImVec2((rect.x + rect.z) * 0.5f, (rect.y + rect.w) * 0.5f), button);
+        pointer.clickAt(ImVec2((rect.x + rect.z) * 0.5f, (rect.y + rect.w) * 0.5f), button);
     }
 
     void openOn(Tool* tool)
@@ -115,6 +91,7 @@ protected:
     }
 
     MainWindow window;
+    ViewportPointer pointer{window.viewport()};
     History& history = History::instance();
 };
 
@@ -189,7 +166,7 @@ TEST_F(ObjectWindowTest, AClickOutsideClosesTheWindowAndForgetsTheTarget)
     openOn(body);
     ImGuiWindow* popup = openPopup();
     ASSERT_NE(popup, nullptr);
-    clickAt(ImVec2(popup->Pos.x + popup->Size.x + 100.0f, popup->Pos.y + 200.0f));
+    pointer.clickAt(ImVec2(popup->Pos.x + popup->Size.x + 100.0f, popup->Pos.y + 200.0f));
     EXPECT_FALSE(objectWindowOpen());
     EXPECT_EQ(gObjectMenuTarget, nullptr);
     EXPECT_FALSE(gObjectEditorOpen);

@@ -1,12 +1,14 @@
 // The include viewer "VIEW" and the common-include editor "EDIT" in GUI frames: the viewer closes
 // in the frame that finds its file gone and keeps the editor shut while it is open; the editor
-// closes when its include is no longer there (a delete or a load took it); and the outliner's
-// table lists the scene's tools without a row for the root.
+// closes when its include is no longer there (a delete or a load took it); a request of the
+// choosers opens either; and the outliner's table lists the scene's tools without a row for the
+// root.
 
 #include "OpenGL/Widget/SceneOutliner.h"
 
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/Widget/CodeWindowFixture.h"
+#include "OpenGL/Widget/ResourceChoosers.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
@@ -84,6 +86,29 @@ TEST_F(IncludeWindowsTest, TheEditorClosesWhenItsIncludeIsGone)
     EXPECT_FALSE(includeWindows.commonOpen);
     draw();
     EXPECT_FALSE(drawn("EDIT"));
+}
+
+// The choosers, the include sections and the Shaders tab ask through gIncludeRequest; the next
+// frame of the windows opens what was asked for, once.
+TEST_F(IncludeWindowsTest, AnIncludeRequestOpensTheViewerOrTheEditorOnWhatWasAsked)
+{
+    const std::string path = folder.filePath("Asked.glsl").toStdString();
+    std::ofstream(path) << "float asked;\n";
+    ShaderIncludeManager::instance().includes.emplace_back("float second;");
+
+    gIncludeRequest = IncludeRequest{"Common 1", 1, false, true};
+    draw();
+    EXPECT_TRUE(drawn("EDIT"));
+    EXPECT_EQ(includeWindows.commonIndex, 1);
+    EXPECT_FALSE(gIncludeRequest.editCommon) << "taken";
+
+    gIncludeRequest = IncludeRequest{path, -1, true, false};
+    draw();
+    EXPECT_TRUE(drawn("VIEW"));
+    EXPECT_EQ(includeWindows.viewerPath, path);
+    EXPECT_FALSE(includeWindows.commonOpen) << "the viewer replaces the editor";
+    EXPECT_FALSE(gIncludeRequest.openFile);
+    gIncludeRequest = IncludeRequest();
 }
 
 std::string rowLabel(const Tool& tool) { return tool.typeName() + " " + std::to_string(tool.id); }

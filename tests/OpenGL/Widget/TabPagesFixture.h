@@ -16,6 +16,7 @@
 #include "PlatformKeyboard.h"
 #include "Scene/Base/BrushProperties.h"
 #include "Support/GLContext.h"
+#include "Support/GuiWindows.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -104,16 +105,7 @@ protected:
     // The page's child window ("tTabCreate" ...; "" for the empty page).
     static ImGuiWindow* pageWindow(const std::string& title)
     {
-        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
-            const std::string name = window->Name;
-            const size_t content = name.find("/tTabsContent_");
-            if (name.rfind("Panel/", 0) != 0 || content == std::string::npos)
-                continue;
-            const size_t page = name.find('/', content + 1);
-            if (page != std::string::npos && name.compare(page + 1, title.size() + 1, title + "_") == 0)
-                return window;
-        }
-        return nullptr;
+        return findGuiWindow("Panel/", {"/tTabsContent_", "/" + title + "_"});
     }
     ImGuiID itemId(const char* label) const { return ImHashStr(label, 0, pageWindow(shownPage)->ID); }
     // A drag field's item: the field pushes its label and its component's number.

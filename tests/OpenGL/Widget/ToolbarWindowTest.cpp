@@ -34,6 +34,8 @@
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"
+#include "Support/GuiWindows.h"
+#include "Support/ViewportPointer.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -44,7 +46,6 @@
 #include <QUrl>
 #include <QCoreApplication>
 #include <QFile>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
@@ -54,9 +55,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tav::test {
@@ -101,7 +105,7 @@ protected:
     }
     void TearDown() override
     {
-        send(QEvent::MouseButtonRelease);
+        pointer.send(QEvent::MouseButtonRelease);
         actionsBlocked = false;
         // A request left over would close the next test's first popup.
         closePopupRequest = anyPopupOpen();
@@ -115,39 +119,20 @@ protected:
     GLWidget* viewport() { return window.viewport(); }
     UI& ui() { return UI::instance(); }
 
-    // GUI pixels per widget pixel.
-    float guiScale() { return viewport()->effectiveUIScale() * float(viewport()->devicePixelRatio()); }
-
-    // Warps the pointer onto a GUI point and lets two frames see it there.
-    void pointAt(ImVec2 gui)
+    // A grabbed frame's pixel at a GUI point.
+    QColor grabbedAt(const QImage& frame, ImVec2 gui)
     {
-        const QPoint local(int(std::floor(gui.x / guiScale())), int(std::floor(gui.y / guiScale())));
-        QCursor::setPos(viewport()->mapToGlobal(local));
-        waitForFrames(viewport(), 2);
+        const float toGrab = 1.0f / viewport()->effectiveUIScale();
+        return frame.pixelColor(int(gui.x * toGrab), int(gui.y * toGrab));
     }
-    // A press or release of the button at the pointer, as the platform delivers it to the viewport.
-    void send(QEvent::Type type, Qt::MouseButton button = Qt::LeftButton)
+    // Whether a grabbed frame shows something other than the scene's background at a GUI point.
+    bool standsOutIn(const QImage& frame, ImVec2 gui)
     {
-        const QPointF local = viewport()->mapFromGlobal(QCursor::pos());
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-        QMouseEvent event(type, local, button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport(), &event);
-    }
-    void press()
-    {
-        send(QEvent::MouseButtonPress);
-        waitForFrames(viewport(), 1);
-    }
-    void release()
-    {
-        send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 1);
-    }
-    void clickAt(ImVec2 gui)
-    {
-        pointAt(gui);
-        press();
-        release();
+        const QColor c = grabbedAt(frame, gui);
+        const vec4 background = Rendering::instance().BackgroundColor;
+        return std::abs(c.redF() - background.x) + std::abs(c.greenF() - background.y)
+            + std::abs(c.blueF() - background.z)
+            > 0.15;
     }
 
     // Where the open popup's entries start, in GUI pixels.
@@ -174,6 +159,7 @@ protected:
     }
 
     MainWindow window;
+    ViewportPointer pointer{window.viewport()};
     QTemporaryDir folder;
     std::deque<std::string> savedRecentFiles;
 };
@@ -181,16 +167,16 @@ protected:
 TEST_F(ToolbarWindowTest, TheFileMenuOpensAtThePressAndARecentFileLoadsAfterTheFrame)
 {
     showTwoRecentFiles();
-    pointAt(FILE_MENU_FACE);
-    press();
+    pointer.pointAt(FILE_MENU_FACE);
+    pointer.press();
     EXPECT_TRUE(ui().fileMenu->popupOpen) << "drawn in the press frame";
-    release();
+    pointer.release();
     EXPECT_TRUE(ui().fileMenu->popupOpen);
 
-    pointAt(recentEntry(1));
+    pointer.pointAt(recentEntry(1));
     ASSERT_TRUE(ui().recentFileButtons[1]->hovered) << "the pointer is over Recent1";
     QSignalSpy loads(&Communicate::instance(), &Communicate::LoadScene);
-    send(QEvent::MouseButtonPress);
+    pointer.send(QEvent::MouseButtonPress);
     EXPECT_TRUE(loads.isEmpty()) << "nothing before the frame";
     // The load is queued for after the frame that drew the press; on a loaded machine the frame
     // counted first can be one that was already under way, so the next one is waited for too.
@@ -198,7 +184,7 @@ TEST_F(ToolbarWindowTest, TheFileMenuOpensAtThePressAndARecentFileLoadsAfterTheF
     ASSERT_EQ(loads.size(), 1);
     EXPECT_EQ(loads.first().at(0).value<std::string>(), recentFiles[1]);
     EXPECT_FALSE(loads.first().at(1).toBool()) << "loaded as a fresh open";
-    release();
+    pointer.release();
     EXPECT_FALSE(anyPopupOpen()) << "the choice closes the popup";
     EXPECT_EQ(ui().fileMenu->current, ui().button("FileMenu")) << "the face stays";
     EXPECT_EQ(loads.size(), 1);
@@ -207,14 +193,14 @@ TEST_F(ToolbarWindowTest, TheFileMenuOpensAtThePressAndARecentFileLoadsAfterTheF
 TEST_F(ToolbarWindowTest, WhileActionsAreBlockedARecentFileEntryDoesNothing)
 {
     showTwoRecentFiles();
-    clickAt(FILE_MENU_FACE);
+    pointer.clickAt(FILE_MENU_FACE);
     ASSERT_TRUE(ui().fileMenu->popupOpen);
     actionsBlocked = true;
-    pointAt(recentEntry(0));
+    pointer.pointAt(recentEntry(0));
     ASSERT_TRUE(ui().recentFileButtons[0]->hovered);
     QSignalSpy loads(&Communicate::instance(), &Communicate::LoadScene);
-    press();
-    release();
+    pointer.press();
+    pointer.release();
     waitForFrames(viewport(), 1);
     EXPECT_TRUE(loads.isEmpty());
     EXPECT_TRUE(ui().fileMenu->popupOpen) << "the popup stays open";
@@ -231,8 +217,8 @@ TEST_F(ToolbarWindowTest, TheInsertMenuHeldOpensItsPopupAndTheChosenToolBecomesI
     placeEnds->callback = noteToolHandler<1>;
     toolHandlers.clear();
 
-    pointAt(INSERT_MENU_FACE);
-    press();
+    pointer.pointAt(INSERT_MENU_FACE);
+    pointer.press();
     const double pressed = uiFrameTime;
     QElapsedTimer clock;
     clock.start();
@@ -243,12 +229,12 @@ TEST_F(ToolbarWindowTest, TheInsertMenuHeldOpensItsPopupAndTheChosenToolBecomesI
     EXPECT_FALSE(ui().insertMenu->popupOpen) << "opened, not drawn, in the frame the hold time passed";
     waitForFrames(viewport(), 1);
     EXPECT_TRUE(ui().insertMenu->popupOpen);
-    release();
+    pointer.release();
     EXPECT_TRUE(toolHandlers.empty()) << "the release after the hold clicks nothing";
     viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/toolbar-insert-menu.png");
 
     const ImVec2 start = popupStart();
-    clickAt(ImVec2(start.x + ICON_ROW / 2, start.y + ICON_ROW * 1.5f));
+    pointer.clickAt(ImVec2(start.x + ICON_ROW / 2, start.y + ICON_ROW * 1.5f));
     EXPECT_EQ(ui().insertMenu->current, placeEnds);
     EXPECT_TRUE(placeEnds->checked);
     EXPECT_FALSE(insert->checked);
@@ -265,20 +251,13 @@ TEST_F(ToolbarWindowTest, TheInsertMenuHeldOpensItsPopupAndTheChosenToolBecomesI
 TEST_F(ToolbarWindowTest, TheGrabShowsTheFacesAndThePopupRows)
 {
     showTwoRecentFiles();
-    clickAt(FILE_MENU_FACE);
+    pointer.clickAt(FILE_MENU_FACE);
     ASSERT_TRUE(ui().fileMenu->popupOpen);
-    pointAt(ImVec2(600, 600));
+    pointer.pointAt(ImVec2(600, 600));
     const ImVec2 start = popupStart();
     const QImage frame = viewport()->grabFramebuffer();
     frame.save(QCoreApplication::applicationDirPath() + "/toolbar-window.png");
-    const float toGrab = 1.0f / viewport()->effectiveUIScale();
-    const vec4 background = Rendering::instance().BackgroundColor;
-    const auto standsOut = [&](ImVec2 gui) {
-        const QColor c = frame.pixelColor(int(gui.x * toGrab), int(gui.y * toGrab));
-        return std::abs(c.redF() - background.x) + std::abs(c.greenF() - background.y)
-            + std::abs(c.blueF() - background.z)
-            > 0.15;
-    };
+    const auto standsOut = [&](ImVec2 gui) { return standsOutIn(frame, gui); };
     for (const ImVec2 face : {FILE_MENU_FACE, UNDO_BUTTON, REDO_BUTTON, INSERT_MENU_FACE})
         EXPECT_TRUE(standsOut(face)) << face.x << ", " << face.y;
     // Each row holds the light pixels of its label.
@@ -291,15 +270,7 @@ TEST_F(ToolbarWindowTest, TheGrabShowsTheFacesAndThePopupRows)
 }
 
 // The Create tab's page in "wTools", where the tool boxes are drawn.
-ImGuiWindow* createTab()
-{
-    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
-        const std::string name = window->Name;
-        if (name.rfind("wTools/", 0) == 0 && name.find("/tTabCreate_") != std::string::npos)
-            return window;
-    }
-    return nullptr;
-}
+ImGuiWindow* createTab() { return findGuiWindow("wTools/", {"/tTabCreate_"}); }
 
 // The Tool box's and the open Item box's parts, in GUI pixels: the header is one frame high and
 // followed by the toolbar's item spacing; the group is the command column, the canvas and the
@@ -366,7 +337,7 @@ TEST_F(ToolbarWindowTest, OpeningAPaletteKeepsTheTool)
     ActStruct& actions = ActStruct::instance();
     actions.setAction(ActionObjectMove);
     actions.setAction(ActionInsert);
-    clickAt(toolBoxLayout().button(0));
+    pointer.clickAt(toolBoxLayout().button(0));
     EXPECT_TRUE(anyPopupOpen());
     EXPECT_TRUE(ui().toolBoxTool->buttons[uiToolBox::TOOL_SELECT]->checked);
     EXPECT_EQ(actions.selected, ActionInsert);
@@ -380,13 +351,13 @@ TEST_F(ToolbarWindowTest, OpeningAPaletteKeepsTheTool)
 TEST_F(ToolbarWindowTest, AFaceClickedSelectsItsToolAndMarksItsColumn)
 {
     const ImVec2 csgFace(58, 54);
-    clickAt(csgFace);
+    pointer.clickAt(csgFace);
     waitForFrames(viewport(), 1);
     EXPECT_EQ(ActStruct::instance().selected, ActionCSGUnion);
     EXPECT_EQ(Communicate::instance().takeMessage(0.0f), camelCaseToWords("Assemble : CSGUnion"));
 
     const ImVec2 brushFace(18, 130);
-    clickAt(brushFace);
+    pointer.clickAt(brushFace);
     waitForFrames(viewport(), 1);
     EXPECT_EQ(ActStruct::instance().selected, ActionAdd);
     EXPECT_EQ(Communicate::instance().takeMessage(0.0f), camelCaseToWords("Sculpt : Add"));
@@ -408,32 +379,25 @@ TEST_F(ToolbarWindowTest, TheItemBoxPicksFromTheToolBoxsCanvas)
     ui().toolBoxItem->pendingOpen = 1;
     waitForFrames(viewport(), 2);
     ASSERT_TRUE(ui().toolBoxItem->open);
-    clickAt(itemBoxLayout().button(uiToolBox::TOOL_PICK));
+    pointer.clickAt(itemBoxLayout().button(uiToolBox::TOOL_PICK));
     waitForFrames(viewport(), 1);
     EXPECT_EQ(ActStruct::instance().selected, ActionPick);
-    pointAt(toolBoxLayout().canvas());
-    press();
-    release();
+    pointer.pointAt(toolBoxLayout().canvas());
+    pointer.press();
+    pointer.release();
     ASSERT_NE(ui().toolBoxItem->view->activeTool, nullptr);
     EXPECT_NE(ui().toolBoxItem->view->activeTool, ui().toolBoxTool->view->activeTool);
 
-    pointAt(ImVec2(600, 600));
+    pointer.pointAt(ImVec2(600, 600));
     const QImage frame = viewport()->grabFramebuffer();
     frame.save(QCoreApplication::applicationDirPath() + "/toolbar-tool-boxes.png");
-    const float toGrab = 1.0f / viewport()->effectiveUIScale();
-    const vec4 background = Rendering::instance().BackgroundColor;
     const BoxLayout tool = toolBoxLayout();
     for (int row = 0; row < 5; ++row) {
         int standing = 0;
         for (const ImVec2 at : {tool.button(row), ImVec2(tool.button(row).x + 153, tool.button(row).y)})
             for (int dy = -10; dy <= 10; dy += 2)
-                for (int dx = -10; dx <= 10; dx += 2) {
-                    const QColor c =
-                        frame.pixelColor(int((at.x + float(dx)) * toGrab), int((at.y + float(dy)) * toGrab));
-                    standing += std::abs(c.redF() - background.x) + std::abs(c.greenF() - background.y)
-                            + std::abs(c.blueF() - background.z)
-                        > 0.15;
-                }
+                for (int dx = -10; dx <= 10; dx += 2)
+                    standing += standsOutIn(frame, ImVec2(at.x + float(dx), at.y + float(dy)));
         EXPECT_GT(standing, 0) << "row " << row;
     }
     for (ToolView* view : {ui().toolBoxItem->view, ui().toolBoxTool->view})
@@ -443,6 +407,10 @@ TEST_F(ToolbarWindowTest, TheItemBoxPicksFromTheToolBoxsCanvas)
 }
 
 // ---- the tools column ---------------------------------------------------------------------------
+
+// Where a button of the click table is drawn: in the toolbar as it stands, in the File menu's popup,
+// in the render-style menu's popup, or in the animation bar, which the Animate tab shows.
+enum class Reach { Shown, FileMenu, StyleMenu, AnimationBar };
 
 // The tests below find the controls where the last frame drew them.
 class ToolsColumnWindowTest : public ToolbarWindowTest {
@@ -460,23 +428,10 @@ protected:
         ToolbarWindowTest::TearDown();
     }
     GLView& view() { return *viewport()->mainViewOfWidget(); }
-    static ImVec2 centreOf(const std::string& id)
-    {
-        EXPECT_EQ(controlRects.count(id), 1u) << id;
-        return controlRects[id].centre();
-    }
-    void rightClickAt(ImVec2 gui)
-    {
-        pointAt(gui);
-        send(QEvent::MouseButtonPress, Qt::RightButton);
-        waitForFrames(viewport(), 1);
-        send(QEvent::MouseButtonRelease, Qt::RightButton);
-        waitForFrames(viewport(), 1);
-    }
     // Where the −Z disc of the gizmo lies for the camera now, in GUI pixels.
     ImVec2 minusZDisc()
     {
-        for (const GizmoAxisEnd& end : gizmoAxisEnds(view().camera.orientation, centreOf("navRMB"), 90.0f))
+        for (const GizmoAxisEnd& end : gizmoAxisEnds(view().camera.orientation, controlCentre("navRMB"), 90.0f))
             if (end.axis == 2 && !end.positive)
                 return end.position;
         return ImVec2();
@@ -491,6 +446,7 @@ protected:
         camera.updateFromYawPitch();
         waitForFrames(viewport(), 1);
     }
+    void reach(Reach where);
     static const ImGuiWindow* topPopup()
     {
         const ImGuiContext& gui = *ImGui::GetCurrentContext();
@@ -503,7 +459,7 @@ protected:
 TEST_F(ToolsColumnWindowTest, TheGrabShowsTheToolsColumnAtTheRightEdge)
 {
     turnCamera();
-    pointAt(ImVec2(600, 600));
+    pointer.pointAt(ImVec2(600, 600));
     const ImGuiWindow* tools = ImGui::FindWindowByName("wTools");
     ASSERT_NE(tools, nullptr);
     const float width = ImGui::GetIO().DisplaySize.x;
@@ -532,17 +488,10 @@ TEST_F(ToolsColumnWindowTest, TheGrabShowsTheToolsColumnAtTheRightEdge)
 
     const QImage frame = viewport()->grabFramebuffer();
     frame.save(QCoreApplication::applicationDirPath() + "/toolbar-tools-column.png");
-    const float toGrab = 1.0f / viewport()->effectiveUIScale();
-    const vec4 background = Rendering::instance().BackgroundColor;
-    const auto pixel = [&](ImVec2 gui) { return frame.pixelColor(int(gui.x * toGrab), int(gui.y * toGrab)); };
-    const auto standsOut = [&](ImVec2 gui) {
-        const QColor c = pixel(gui);
-        return std::abs(c.redF() - background.x) + std::abs(c.greenF() - background.y)
-            + std::abs(c.blueF() - background.z)
-            > 0.15;
-    };
-    EXPECT_TRUE(standsOut(ImVec2(width - 60, centreOf("HintLine").y))) << "the hint line";
-    EXPECT_TRUE(standsOut(centreOf("CreateTab")));
+    const auto pixel = [&](ImVec2 gui) { return grabbedAt(frame, gui); };
+    const auto standsOut = [&](ImVec2 gui) { return standsOutIn(frame, gui); };
+    EXPECT_TRUE(standsOut(ImVec2(width - 60, controlCentre("HintLine").y))) << "the hint line";
+    EXPECT_TRUE(standsOut(controlCentre("CreateTab")));
     // The nearest disc, right of its label, shows its axis's front colour.
     const GizmoAxisEnd nearest = gizmoAxisEnds(view().camera.orientation, square.centre(), 90.0f).back();
     const QColor disc = pixel(ImVec2(nearest.position.x + 7.0f, nearest.position.y));
@@ -559,7 +508,7 @@ TEST_F(ToolsColumnWindowTest, TheGrabShowsTheToolsColumnAtTheRightEdge)
 TEST_F(ToolsColumnWindowTest, AClickOnTheMinusZDiscTurnsTheCameraToLookFromBehind)
 {
     turnCamera();
-    clickAt(minusZDisc());
+    pointer.clickAt(minusZDisc());
     const ViewCamera& camera = view().camera;
     EXPECT_EQ(camera.mode, 1);
     EXPECT_NEAR(std::abs(camera.yaw), 3.14159265358979323846, 1e-9);
@@ -572,8 +521,8 @@ TEST_F(ToolsColumnWindowTest, AClickOnTheMinusZDiscTurnsTheCameraToLookFromBehin
 TEST_F(ToolsColumnWindowTest, ARightClickOnTheSquareLocksTheViewAndDrawsTheLock)
 {
     turnCamera();
-    const ImVec2 square = centreOf("navRMB");
-    rightClickAt(square);
+    const ImVec2 square = controlCentre("navRMB");
+    pointer.clickAt(square, Qt::RightButton);
     EXPECT_EQ(view().navigationLocked, 1);
     EXPECT_EQ(Communicate::instance().takeMessage(0.0f), "Viewport locked");
     waitForFrames(viewport(), 1);
@@ -587,17 +536,17 @@ TEST_F(ToolsColumnWindowTest, ARightClickOnTheSquareLocksTheViewAndDrawsTheLock)
     viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/toolbar-view-locked.png");
 
     const dmat3 before = view().camera.orientation;
-    clickAt(minusZDisc());
+    pointer.clickAt(minusZDisc());
     EXPECT_EQ(view().camera.orientation, before);
 
-    rightClickAt(square);
+    pointer.clickAt(square, Qt::RightButton);
     EXPECT_EQ(view().navigationLocked, 0);
     EXPECT_EQ(Communicate::instance().takeMessage(0.0f), "Viewport unlocked");
 }
 
 TEST_F(ToolsColumnWindowTest, AClickOnTheHintLineOpensTheLogWindowLeftOfTheColumn)
 {
-    clickAt(centreOf("HintLine"));
+    pointer.clickAt(controlCentre("HintLine"));
     waitForFrames(viewport(), 1);
     const ImGuiWindow* log = topPopup();
     ASSERT_NE(log, nullptr);
@@ -609,10 +558,10 @@ TEST_F(ToolsColumnWindowTest, AClickOnTheHintLineOpensTheLogWindowLeftOfTheColum
 // "Controls" chosen from the File menu opens its text, 450 wide, and is unchecked again.
 TEST_F(ToolsColumnWindowTest, ControlsFromTheFileMenuOpensItsText)
 {
-    clickAt(FILE_MENU_FACE);
+    pointer.clickAt(FILE_MENU_FACE);
     ASSERT_TRUE(ui().fileMenu->popupOpen);
     waitForFrames(viewport(), 1);
-    clickAt(centreOf("Controls"));
+    pointer.clickAt(controlCentre("Controls"));
     waitForFrames(viewport(), 2);
     EXPECT_FALSE(ui().Controls->checked);
     EXPECT_EQ(textWindowFile, ":/Docs/Controls.txt");
@@ -620,63 +569,182 @@ TEST_F(ToolsColumnWindowTest, ControlsFromTheFileMenuOpensItsText)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->Pos.x, 0.0f);
     EXPECT_EQ(text->Size.x, 450.0f);
-    pointAt(ImVec2(600, 600));
+    pointer.pointAt(ImVec2(600, 600));
     viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/toolbar-controls-text.png");
 }
 
-// The handlers of clicked buttons, in order, by their place in the table below.
-std::vector<int> clickedHandlers;
-template <int N>
-void noteClickedHandler()
-{
-    clickedHandlers.push_back(N);
-}
-const std::vector<std::pair<std::string, uiCallback>> CLICKED_BUTTONS = {
-    {"ViewAll", noteClickedHandler<0>},       {"Glow", noteClickedHandler<1>},
-    {"SolidWire", noteClickedHandler<2>},     {"Simulate", noteClickedHandler<3>},
-    {"HistoryTab", noteClickedHandler<4>},    {"Groups", noteClickedHandler<5>},
-    {"ClosedContour", noteClickedHandler<6>}, {"Bloom", noteClickedHandler<7>},
+struct ClickRow {
+    const char* id;
+    Reach reach;
+    // The button whose handler the click queues first, unchecking it: its group's selection.
+    const char* uncheckedFirst;
+};
+const ClickRow CLICKED_BUTTONS[] = {
+    {"ViewAll", Reach::Shown, ""},           {"Glow", Reach::Shown, ""},
+    {"SolidWire", Reach::Shown, ""},         {"Simulate", Reach::Shown, ""},
+    {"HistoryTab", Reach::Shown, ""},        {"Groups", Reach::Shown, ""},
+    {"ClosedContour", Reach::Shown, ""},     {"Bloom", Reach::Shown, ""},
+    {"RenderToFile", Reach::FileMenu, ""},   {"RenderPbr", Reach::StyleMenu, "RenderMatCap"},
+    {"AnimateEnd", Reach::AnimationBar, ""},     {"MirrorSymmetryX", Reach::Shown, ""},
 };
 
-// A real click on each of these buttons runs its own handler once, after the frame; while all
-// actions are blocked only the buttons usable then react.
+// The ids of the buttons whose handlers ran, in order: each noted button's callback is the note of
+// its place in `notedIds`.
+std::vector<std::string> notedIds, clickedIds;
+template <size_t N>
+void noteClick()
+{
+    clickedIds.push_back(notedIds[N]);
+}
+template <size_t... N>
+constexpr std::array<uiCallback, sizeof...(N)> clickNotes(std::index_sequence<N...>)
+{
+    return {noteClick<N>...};
+}
+constexpr auto CLICK_NOTES = clickNotes(std::make_index_sequence<16>());
+
+// Brings the row's button onto the screen.
+void ToolsColumnWindowTest::reach(Reach where)
+{
+    switch (where) {
+    case Reach::Shown:
+        break;
+    case Reach::FileMenu:
+        pointer.clickAt(FILE_MENU_FACE);
+        ASSERT_TRUE(ui().fileMenu->popupOpen);
+        break;
+    case Reach::StyleMenu:
+        pointer.clickAt(controlCentre(ui().renderStyleMenu->current->id));
+        ASSERT_TRUE(ui().renderStyleMenu->popupOpen);
+        break;
+    case Reach::AnimationBar:
+        ui().AnimateTab->setChecked(true, false);
+        waitForFrames(viewport(), 2);
+        break;
+    }
+    waitForFrames(viewport(), 1);
+}
+
+// A real click on each of these buttons runs its own handler once, after the frame, and a group's
+// previous selection's first; while all actions are blocked only the buttons usable then react.
 TEST_F(ToolsColumnWindowTest, AClickRunsExactlyTheButtonsHandlerAndOnlyUsableOnesWhileBlocked)
 {
     UI& tree = ui();
+    notedIds.clear();
+    for (const ClickRow& row : CLICKED_BUTTONS)
+        for (const char* id : {row.id, row.uncheckedFirst})
+            if (*id)
+                notedIds.push_back(id);
+    ASSERT_LE(notedIds.size(), CLICK_NOTES.size());
     std::vector<uiCallback> saved;
-    std::vector<bool> checked;
-    for (const auto& [id, note] : CLICKED_BUTTONS) {
-        uiButton* button = tree.button(id);
-        ASSERT_NE(button, nullptr) << id;
+    for (size_t i = 0; i < notedIds.size(); ++i) {
+        uiButton* button = tree.button(notedIds[i]);
+        ASSERT_NE(button, nullptr) << notedIds[i];
         saved.push_back(button->callback);
-        checked.push_back(button->checked);
-        button->callback = note;
+        button->callback = CLICK_NOTES[i];
     }
     bool someUsableWhileBlocked = false, someNot = false;
     for (const bool blocked : {false, true}) {
-        for (size_t i = 0; i < CLICKED_BUTTONS.size(); ++i) {
-            const std::string& id = CLICKED_BUTTONS[i].first;
-            SCOPED_TRACE(id + (blocked ? " blocked" : ""));
+        for (const ClickRow& row : CLICKED_BUTTONS) {
+            SCOPED_TRACE(std::string(row.id) + (blocked ? " blocked" : ""));
+            uiButton* button = tree.button(row.id);
+            const bool checked = button->checked;
+            uiButton* selected = button->group && button->group->exclusive ? button->group->selected : nullptr;
+            reach(row.reach);
             actionsBlocked = blocked;
-            const ImVec2 at = centreOf(id);
-            clickedHandlers.clear();
-            pointAt(at);
-            send(QEvent::MouseButtonPress);
-            EXPECT_TRUE(clickedHandlers.empty()) << "nothing before the frame";
+            clickedIds.clear();
+            pointer.pointAt(controlCentre(row.id));
+            pointer.send(QEvent::MouseButtonPress);
+            EXPECT_TRUE(clickedIds.empty()) << "nothing before the frame";
             waitForFrames(viewport(), 2);
-            release();
-            const bool usable = !blocked || tree.button(id)->availableWhileBlocked;
-            (tree.button(id)->availableWhileBlocked ? someUsableWhileBlocked : someNot) = true;
-            EXPECT_EQ(clickedHandlers, usable ? std::vector<int>{int(i)} : std::vector<int>{});
+            pointer.release();
+            const bool usable = !blocked || button->availableWhileBlocked;
+            (button->availableWhileBlocked ? someUsableWhileBlocked : someNot) = true;
+            std::vector<std::string> expected;
+            if (usable && *row.uncheckedFirst)
+                expected.push_back(row.uncheckedFirst);
+            if (usable)
+                expected.push_back(row.id);
+            EXPECT_EQ(clickedIds, expected);
             actionsBlocked = false;
-            if (tree.button(id)->checked != checked[i])
-                tree.button(id)->setChecked(checked[i], false);
+            if (selected)
+                selected->setChecked(true, false);
+            else if (button->checked != checked)
+                button->setChecked(checked, false);
+            closePopupRequest = anyPopupOpen();
+            tree.CreateTab->setChecked(true, false);
+            waitForFrames(viewport(), 2);
+            closePopupRequest = false;
         }
     }
     EXPECT_TRUE(someUsableWhileBlocked && someNot) << "the table holds both kinds";
-    for (size_t i = 0; i < CLICKED_BUTTONS.size(); ++i)
-        tree.button(CLICKED_BUTTONS[i].first)->callback = saved[i];
-    tree.CreateTab->setChecked(true, false);
+    for (size_t i = 0; i < notedIds.size(); ++i)
+        tree.button(notedIds[i])->callback = saved[i];
+}
+
+// ---- the quick bar, with its own handlers ---------------------------------------------------------
+
+// The style face opens the eight styles; PBR chosen is the render style after the frame and
+// becomes the face.
+TEST_F(ToolsColumnWindowTest, ThePbrStyleChosenFromTheFaceIsTheStyleAfterTheFrame)
+{
+    Rendering& rendering = Rendering::instance();
+    ASSERT_EQ(ui().renderStyleMenu->current, ui().RenderMatCap);
+    ASSERT_EQ(rendering.RenderStyle, Rendering::MATCAP);
+    pointer.clickAt(controlCentre("RenderMatCap"));
+    ASSERT_TRUE(ui().renderStyleMenu->popupOpen);
+    waitForFrames(viewport(), 1);
+    pointer.pointAt(controlCentre("RenderPbr"));
+    pointer.send(QEvent::MouseButtonPress);
+    EXPECT_EQ(rendering.RenderStyle, Rendering::MATCAP) << "nothing before the frame";
+    waitForFrames(viewport(), 2);
+    pointer.release();
+    EXPECT_EQ(rendering.RenderStyle, Rendering::PBR);
+    EXPECT_EQ(ui().renderStyleMenu->current, ui().RenderPbr);
+    EXPECT_TRUE(ui().RenderPbr->checked);
+    EXPECT_FALSE(ui().RenderMatCap->checked);
+    EXPECT_FALSE(anyPopupOpen());
+
+    ui().RenderMatCap->click();
+    waitForFrames(viewport(), 2);
+    EXPECT_EQ(rendering.RenderStyle, Rendering::MATCAP);
+}
+
+// The quick bar's Glow takes the Render tab's Glow and the glow pass with it, off and on again.
+TEST_F(ToolsColumnWindowTest, TheGlowIconChecksItsTextTwin)
+{
+    Rendering& rendering = Rendering::instance();
+    ASSERT_TRUE(ui().Glow->checked);
+    ASSERT_TRUE(ui().GlowText->checked);
+    ASSERT_TRUE(rendering.Glow);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        pointer.clickAt(controlCentre("Glow"));
+        EXPECT_EQ(ui().Glow->checked, on);
+        EXPECT_EQ(ui().GlowText->checked, on);
+        EXPECT_EQ(rendering.Glow, on);
+    }
+}
+
+// SolidWire and then Wireframe: only Wireframe is left checked and drawn, one view update each.
+TEST_F(ToolsColumnWindowTest, SolidWireThenWireframeLeavesWireframeAloneChecked)
+{
+    Rendering& rendering = Rendering::instance();
+    ASSERT_FALSE(rendering.SolidWire || rendering.Wireframe);
+    QSignalSpy updates(&Communicate::instance(), &Communicate::signalUpdateViews);
+    pointer.clickAt(controlCentre("SolidWire"));
+    EXPECT_TRUE(ui().SolidWire->checked);
+    EXPECT_TRUE(rendering.SolidWire);
+    pointer.clickAt(controlCentre("Wireframe"));
+    EXPECT_TRUE(ui().Wireframe->checked);
+    EXPECT_FALSE(ui().SolidWire->checked);
+    EXPECT_TRUE(rendering.Wireframe);
+    EXPECT_FALSE(rendering.SolidWire);
+    EXPECT_EQ(updates.size(), 2);
+
+    pointer.clickAt(controlCentre("Wireframe"));
+    EXPECT_FALSE(ui().Wireframe->checked);
+    EXPECT_FALSE(rendering.Wireframe);
 }
 
 // A key the viewport delivers while the GUI holds the keyboard is down in exactly one GUI frame.
@@ -698,22 +766,15 @@ TEST_F(ToolsColumnWindowTest, AKeyIsDownInTheGuiForExactlyOneFrame)
 // and without the GUI everywhere outside it.
 TEST_F(ToolsColumnWindowTest, TheGrabShowsTheColumnsAndTheQuickBarAndLeavesTheSceneOutside)
 {
-    pointAt(ImVec2(600, 600));
+    pointer.pointAt(ImVec2(600, 600));
     const QImage withGui = viewport()->grabFramebuffer();
     const float toGrab = 1.0f / viewport()->effectiveUIScale();
-    const vec4 background = Rendering::instance().BackgroundColor;
-    const auto standsOut = [&](ImVec2 gui) {
-        const QColor c = withGui.pixelColor(int(gui.x * toGrab), int(gui.y * toGrab));
-        return std::abs(c.redF() - background.x) + std::abs(c.greenF() - background.y)
-            + std::abs(c.blueF() - background.z)
-            > 0.15;
-    };
-    const ImGuiWindow* quick = nullptr;
-    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
-        if (std::string(window->Name).rfind("wTools/tQuick_", 0) == 0)
-            quick = window;
+    const auto standsOut = [&](ImVec2 gui) { return standsOutIn(withGui, gui); };
+    const ImGuiWindow* quick = findGuiWindow("wTools/tQuick_");
     ASSERT_NE(quick, nullptr);
-    for (const char* id : {"Glow", "Bloom", "ViewAll", "SolidWire", "Wireframe", "Animate", "Simulate"}) {
+    for (const std::string& id : {ui().renderStyleMenu->current->id, std::string("Glow"), std::string("Bloom"),
+                                  std::string("ViewAll"), std::string("SolidWire"), std::string("Wireframe"),
+                                  std::string("Animate"), std::string("Simulate")}) {
         const ControlRect r = controlRects[id];
         EXPECT_GE(r.min.x, quick->Pos.x) << id;
         EXPECT_LE(r.max.x, quick->Pos.x + 90.5f) << id;
@@ -768,25 +829,48 @@ TEST_F(ToolbarWindowTest, InTheHeadsetWithThePanelOffTheGuiStopsBeforeBindingAny
 }
 
 // With nothing to undo, Undo is drawn dimmed: its frame in the dimmed grey under the grey veil.
+// A real edit enables it: the veil goes, and the grab shows the icon brighter than under it.
 TEST_F(ToolbarWindowTest, TheDisabledUndoIsDimmedUnderItsVeil)
 {
+    // The button's square without its bottom edge, where Redo's below starts.
+    const ImVec2 min(UNDO_BUTTON.x - ICON_ROW / 2 - 0.5f, UNDO_BUTTON.y - ICON_ROW / 2 - 0.5f);
+    const ImVec2 max(UNDO_BUTTON.x + ICON_ROW / 2 + 0.5f, UNDO_BUTTON.y + ICON_ROW / 2 - 0.5f);
+    const auto pixels = [&] {
+        const QImage frame = viewport()->grabFramebuffer();
+        std::vector<QColor> square;
+        for (float y = min.y + 0.5f; y < max.y; y += 1)
+            for (float x = min.x + 0.5f; x < max.x; x += 1)
+                square.push_back(grabbedAt(frame, ImVec2(x, y)));
+        return square;
+    };
+    const auto distanceFromGrey = [](const QColor& c) {
+        return std::abs(c.red() - 0x33) + std::abs(c.green() - 0x33) + std::abs(c.blue() - 0x33);
+    };
     History::instance().clearCommands();
     waitForFrames(viewport(), 2);
     ASSERT_FALSE(ui().Undo->enabled);
     EXPECT_EQ(ui().Undo->name, "Undo");
-    const ImVec2 min(UNDO_BUTTON.x - ICON_ROW / 2, UNDO_BUTTON.y - ICON_ROW / 2);
-    const ImVec2 max(UNDO_BUTTON.x + ICON_ROW / 2, UNDO_BUTTON.y + ICON_ROW / 2);
     EXPECT_TRUE(drewColourIn(0xff333333, min, max));
     EXPECT_TRUE(drewColourIn(0xbb333333, min, max));
-    const QImage frame = viewport()->grabFramebuffer();
-    const float toGrab = 1.0f / viewport()->effectiveUIScale();
-    int dimmed = 0;
-    for (float y = min.y + 0.5f; y < max.y; y += 1)
-        for (float x = min.x + 0.5f; x < max.x; x += 1) {
-            const QColor c = frame.pixelColor(int(x * toGrab), int(y * toGrab));
-            dimmed += std::abs(c.red() - 0x33) <= 3 && std::abs(c.green() - 0x33) <= 3 && std::abs(c.blue() - 0x33) <= 3;
-        }
-    EXPECT_GT(dimmed, 0);
+    const std::vector<QColor> disabled = pixels();
+    EXPECT_GT(std::count_if(disabled.begin(), disabled.end(), [&](const QColor& c) { return distanceFromGrey(c) <= 3; }),
+              0);
+
+    ToolView& toolBox = *ui().toolBoxTool->view;
+    toolBox.ReceiveSimpleTool(13, false, nullptr, mat34());
+    waitForFrames(viewport(), 2);
+    ASSERT_TRUE(ui().Undo->enabled);
+    EXPECT_FALSE(drewColourIn(0xbb333333, min, max));
+    const std::vector<QColor> enabled = pixels();
+    ASSERT_EQ(enabled.size(), disabled.size());
+    int brighter = 0;
+    for (size_t i = 0; i < enabled.size(); ++i) {
+        EXPECT_LE(distanceFromGrey(disabled[i]), distanceFromGrey(enabled[i]) + 3) << i;
+        brighter += distanceFromGrey(enabled[i]) > distanceFromGrey(disabled[i]) + 30;
+    }
+    EXPECT_GT(brighter, 0) << "the icon stands out of the grey once enabled";
+    toolBox.Delete();
+    History::instance().clearCommands();
 }
 
 // The shader-playground export queued with its text: the page opens, then the clipboard holds the
@@ -810,13 +894,13 @@ TEST_F(ToolbarWindowTest, SaveAsOnAnEmptySceneOnlyWarns)
 {
     ASSERT_TRUE(Rendering::instance().isSceneEmpty());
     QSignalSpy logs(&Communicate::instance(), &Communicate::LogInfo);
-    clickAt(FILE_MENU_FACE);
+    pointer.clickAt(FILE_MENU_FACE);
     ASSERT_TRUE(ui().fileMenu->popupOpen);
     const ImVec2 start = popupStart();
-    pointAt(ImVec2(start.x + 40, start.y + TEXT_ROW * 3.5f));
+    pointer.pointAt(ImVec2(start.x + 40, start.y + TEXT_ROW * 3.5f));
     ASSERT_TRUE(ui().SaveAs->hovered);
-    press();
-    release();
+    pointer.press();
+    pointer.release();
     waitForFrames(viewport(), 1);
     bool warned = false;
     for (const QList<QVariant>& line : logs)
@@ -834,11 +918,11 @@ TEST_F(ToolbarWindowTest, UndoAfterARealEditUndoesIt)
     waitForFrames(viewport(), 1);
     ASSERT_TRUE(ui().Undo->enabled);
     EXPECT_EQ(ui().Undo->name, "Undo Set Tool");
-    clickAt(UNDO_BUTTON);
+    pointer.clickAt(UNDO_BUTTON);
     waitForFrames(viewport(), 1);
     EXPECT_EQ(toolBox.activeTool, nullptr);
     EXPECT_TRUE(ui().Redo->enabled);
-    clickAt(REDO_BUTTON);
+    pointer.clickAt(REDO_BUTTON);
     waitForFrames(viewport(), 1);
     EXPECT_NE(toolBox.activeTool, nullptr);
     toolBox.Delete();
@@ -874,22 +958,17 @@ TEST_F(ToolbarWindowTest, TheRenderTabsLimitFpsSwitchesTheCapOff)
     recordControlRects = true;
     ui().RenderTab->setChecked(true, false);
     waitForFrames(viewport(), 2);
-    ImGuiWindow* page = nullptr;
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
-        const std::string name = w->Name;
-        if (name.rfind("wTools/", 0) == 0 && name.find("/tTabRender_") != std::string::npos && w->Active)
-            page = w;
-    }
+    ImGuiWindow* page = findGuiWindow("wTools/", {"/tTabRender_"}, true);
     ASSERT_NE(page, nullptr);
     // The row is far down the page: scrolled to the end, it is in sight.
     ImGui::SetScrollY(page, page->ScrollMax.y);
     waitForFrames(viewport(), 2);
     const auto found = controlRects.find("LimitFramesPerSecond");
     ASSERT_NE(found, controlRects.end());
-    pointAt(found->second.centre());
+    pointer.pointAt(found->second.centre());
     ASSERT_TRUE(ui().LimitFramesPerSecond->hovered);
-    press();
-    release();
+    pointer.press();
+    pointer.release();
     waitForFrames(viewport(), 1);
     recordControlRects = false;
     EXPECT_FALSE(CAP_FPS);
@@ -913,15 +992,10 @@ TEST_F(ToolbarWindowTest, AnAssetClickedLoadsIntoTheBoxAndTheToolsList)
     ASSERT_EQ(assets.files.size(), 1u);
     const size_t entriesBefore = ToolsPanel::instance().customTools.entries.size();
 
-    clickAt(toolBoxLayout().button(uiToolBox::TOOL_SELECT));
+    pointer.clickAt(toolBoxLayout().button(uiToolBox::TOOL_SELECT));
     ASSERT_TRUE(anyPopupOpen());
     // The asset grid stands at the bottom of the palette: scrolled into view.
-    const auto assetGrid = [] {
-        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-            if (std::string(w->Name).find("/Assetscontent") != std::string::npos && w->Active)
-                return w;
-        return static_cast<ImGuiWindow*>(nullptr);
-    };
+    const auto assetGrid = [] { return findGuiWindow("", {"/Assetscontent"}, true); };
     waitForFrames(viewport(), 2);
     ImGuiWindow* popup = ImGui::GetCurrentContext()->OpenPopupStack.back().Window;
     ImGui::SetScrollY(popup, popup->ScrollMax.y);
@@ -933,9 +1007,9 @@ TEST_F(ToolbarWindowTest, AnAssetClickedLoadsIntoTheBoxAndTheToolsList)
 
     QSignalSpy blocks(&Communicate::instance(), &Communicate::BlockAllActions);
     QSignalSpy done(&Communicate::instance(), &Communicate::DoneThread);
-    pointAt(tile);
-    press();
-    release();
+    pointer.pointAt(tile);
+    pointer.press();
+    pointer.release();
     ASSERT_GE(blocks.size(), 1);
     EXPECT_TRUE(blocks.first().at(0).toBool());
     EXPECT_EQ(blocks.first().at(1).value<std::string>(), "Loading");

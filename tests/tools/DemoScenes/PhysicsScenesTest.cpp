@@ -1,4 +1,4 @@
-// The physics demo scenes, each built into a fresh scene and simulated for some seconds: the
+// The physics demo scenes, each built into a fresh scene and simulated for twenty seconds: the
 // bodies move, every joint that pins two frames together still does, every body stays inside the
 // scene's own room, and the motor-driven mechanisms are still going at the end.
 
@@ -16,7 +16,7 @@ namespace tav::test {
 namespace {
 
 constexpr int SETTLE_FRAMES = 30;
-constexpr int RUN_FRAMES = 360;
+constexpr int RUN_FRAMES = 1200;
 constexpr double NO_FLOOR = -std::numeric_limits<double>::infinity();
 
 // Where a scene's bodies must stay: within the radius of the centre and above the lowest height
@@ -30,8 +30,8 @@ struct Room {
 };
 
 const Room ROOMS[] = {
-    {"Physics/Tumblers.tvs", {0, 1.6, 0}, 1.3, 0.3, true},
-    {"Physics/Pong.tvs", {0, 0, 0}, 3.0, NO_FLOOR, true},
+    {"Physics/Tumblers.tvs", {0, 1.6, 0}, 1.6, 0.3, true},
+    {"Physics/Pong.tvs", {0, 0, 0}, 3.3, NO_FLOOR, true},
     {"Physics/Piston.tvs", {0, 0.8, 0}, 1.6, -0.7, true},
     {"Physics/FoldingCubes.tvs", {0, 1.0, 0}, 3.5, 0.15, false},
     {"Physics/Labyrinth.tvs", {0, 0, 0}, 1.85, NO_FLOOR, true},

@@ -7,6 +7,7 @@
 #include "Scene/History/SceneHistory.h"
 #include "Scene/ParameterCommands.h"
 #include "Scene/Scene.h"
+#include "Scene/ToolTree/Tool.h"
 
 #include <imgui.h>
 

@@ -179,7 +179,11 @@ btTypedConstraint* makeOneBodyJoint(int32_t kind, btRigidBody& a, const mat34& f
     switch (kind) {
     case JointPoint: return new btPoint2PointConstraint(a, A.getOrigin());
     case JointFixed: return new btFixedConstraint(a, fixed, A, B);
-    case JointHinge: return new btHingeConstraint(a, A, false);
+    case JointHinge:
+        // The engine's hinge on one body takes frame A's axes, read in the world, for the world's
+        // side: the side is given where frame A stands in the world now, so the axis holds on a
+        // body turned off the world's axes.
+        return new btHingeConstraint(a, fixed, A, a.getCenterOfMassTransform() * A, false);
     case JointSlider: return new btSliderConstraint(a, fixed, A, B, false);
     default: return makeSixDof(a, fixed, A, B, kind);
     }

@@ -1,13 +1,15 @@
 // Joints in the real engine: each kind its engine class, hinges held by their limits and turned by
 // their motors (also from the gamepad), a joint to the world holding its body at the partner's
-// place, joints that cannot exist staying inactive, ends moved while running rebuilding the joint,
-// the start placement command rebuilding both ends, and copies owning their parameters.
+// place, a hinge to the world keeping its axis on a turned body, joints that cannot exist staying
+// inactive, ends moved while running rebuilding the joint, the start placement command rebuilding
+// both ends, and copies owning their parameters.
 
 #include "Scene/PhysicsFixtures.h"
 
 #include "GamepadMonitor.h"
 #include "InputNames.h"
 #include "Math/Angles.h"
+#include "Math/Rotation.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Tools/Physics/PhysicsCommands.h"
 
@@ -178,6 +180,29 @@ TEST_F(ConstraintTest, AJointToTheWorldHoldsItsBodyAtThePartnersPlace)
     EXPECT_NEAR(at.x, 2.0, 0.05);
     EXPECT_NEAR(at.y, 1.0, 0.05) << "held against gravity";
     EXPECT_NEAR(at.z, 0.0, 0.05);
+}
+
+// The world side of a hinge takes the axis where the body's end puts it in the world, not the
+// end's axes read as world axes: a body turned off the world's axes keeps its hinge axis.
+TEST_F(ConstraintTest, AHingeToTheWorldKeepsItsAxisWhicheverWayItsBodyIsTurned)
+{
+    physics.gravity = vec3();
+    physics.groundEnabled = false;
+    // The body's z axis, and the frame's, along the world's x axis.
+    const mat34 turned = toMat34(rotationY(PI / 2), dvec3());
+    RigidBody* box = body(turned);
+    Constraint* onBox = end(box, JointHinge);
+    Constraint* onWorld = end(place(nullptr, mat34()), JointHinge, turned);
+    pair(onBox, onWorld);
+    ConstraintMotor& motor = onBox->params()->motors[2];
+    motor.on = true;
+    motor.velocity = 2.0f;
+    frames(60);
+    ASSERT_NE(jointOf(onBox), nullptr);
+    const mat34 W = box->worldMatrix();
+    EXPECT_GT(W.axis(2).x, 0.999) << "the hinge axis stays the world's x axis";
+    EXPECT_LT(length(W.translation()), 0.01);
+    EXPECT_NEAR(std::fabs(box->body->getAngularVelocity().x()), 2.0, 0.1) << "and the body turns about it";
 }
 
 TEST_F(ConstraintTest, JointsThatCannotExistStayInactive)

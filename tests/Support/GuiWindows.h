@@ -1,0 +1,39 @@
+#pragma once
+
+// The GUI library's windows found by name: a child window's name is its parents' names and its own
+// joined by "/", each child's ending in "_" and its id, so a page is found by the parts it holds.
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace tav::test {
+
+// The first window of the current GUI context whose name begins with `prefix` and holds each of
+// `parts`, one after the other; only windows drawn in the last frame when `activeOnly`. Null when
+// none does.
+inline ImGuiWindow* findGuiWindow(const std::string& prefix, std::initializer_list<std::string> parts = {},
+                                  bool activeOnly = false)
+{
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        const std::string name = window->Name;
+        if ((activeOnly && !window->Active) || name.rfind(prefix, 0) != 0)
+            continue;
+        size_t from = 0;
+        bool holdsAll = true;
+        for (const std::string& part : parts) {
+            from = name.find(part, from);
+            holdsAll = from != std::string::npos;
+            if (!holdsAll)
+                break;
+            from += part.size();
+        }
+        if (holdsAll)
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace tav::test
