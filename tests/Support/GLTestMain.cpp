@@ -1,3 +1,4 @@
+#include "OpenGL/View/GuiState.h"
 #include "Support/GLContext.h"
 #include "Support/TestEnvironment.h"
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     tav::test::prepareTestEnvironment();
     QApplication application(argc, argv);
+    // The windows the tests open show the view and the toolbar, not the start window over them,
+    // which would take the first click; the start window's own tests open it.
+    tav::startWindowState = tav::StartWindowClosed;
     const int result = RUN_ALL_TESTS();
     tav::test::GLContext::release();
     return result;

@@ -145,6 +145,8 @@ public:
     // The wheel's last turn as the overlay saw it, in running time, and whether it went up.
     double lastWheelTime = 0.0;
     uint8_t lastWheelUp = 0;
+    // The pointer is over the information overlay's "i" button (InfoOverlay.h).
+    bool infoButtonHovered = false;
 
 public slots:
     // Resets the view's pick kept for the running action.

@@ -1,10 +1,124 @@
 #include "OpenGL/Widget/InfoOverlay.h"
 
+#include "Communicate.h"
+#include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/GuiHelpers.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace tav {
 
-// Nothing is drawn yet.
-void drawInfoOverlay(GLWidget&) {}
+namespace {
 
-void drawHintsOverlay(GLWidget&) {}
+// Where the overlays stand aside for the toolbar while the interface shows.
+constexpr float TOOLBAR_LEFT_WIDTH = 76.0f;
+constexpr float TOOLBAR_RIGHT_WIDTH = 180.0f;
+// How near the corner the pointer brings up the "i" button.
+constexpr float INFO_BUTTON_REACH = 200.0f;
+const ImVec2 INFO_PADDING(6.0f, 1.0f);
+const ImVec2 INFO_SPACING(3.0f, 3.0f);
+constexpr float INFO_EXTRA_WIDTH = 12.0f;
+constexpr float INFO_EXTRA_HEIGHT = 3.0f;
+constexpr ImU32 INFO_BACKGROUND_HOVERED = 0xFF000000u;
+constexpr ImU32 INFO_BACKGROUND = 0x40000000u;
+constexpr ImU32 INFO_BUTTON_BACKGROUND = 0x00000000u;
+
+const ImVec2 HINT_PADDING(10.0f, 3.0f);
+constexpr ImU32 HINT_BACKGROUND = 0x66000000u;
+constexpr ImU32 HINT_TEXT = 0xFFCCCCCCu;
+// The hint's width per byte of text, in font sizes, and its margin.
+constexpr float HINT_WIDTH_PER_BYTE = 0.55f;
+constexpr float HINT_EXTRA_WIDTH = 20.0f;
+
+// The information window's size at its last frame with the lines shown.
+ImVec2 infoWindowSize(0.0f, 0.0f);
+
+bool buttonWithinReach(const GLView& view, ImVec2 mouse, float left)
+{
+    return view.isIdle() && openPopupCount() == 0
+        && std::hypot(mouse.x - left, mouse.y) < INFO_BUTTON_REACH;
+}
+
+// The lines beside and under the button; the window takes their widest.
+void drawInfoLines(const GLView& view)
+{
+    ImGui::SameLine();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
+    float widest = 0.0f;
+    for (const InfoLine& line : view.infoLines) {
+        ImGui::PushStyleColor(ImGuiCol_Text, line.colour);
+        ImGui::TextUnformatted(line.text.c_str());
+        ImGui::PopStyleColor();
+        widest = std::max(widest, ImGui::GetItemRectSize().x);
+    }
+    ImGui::PopStyleVar();
+    infoWindowSize.x = widest + INFO_EXTRA_WIDTH;
+}
+
+} // namespace
+
+void drawInfoOverlay(GLWidget& widget)
+{
+    GLView& view = *widget.mainViewOfWidget();
+    const float left = widget.showUI ? TOOLBAR_LEFT_WIDTH : 0.0f;
+    const bool shown = view.showInfo != 0;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    if (!shown && !buttonWithinReach(view, mouse, left))
+        return;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, INFO_PADDING);
+    ImGui::SetNextWindowPos(ImVec2(left, 0.0f), ImGuiCond_Always, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, INFO_SPACING);
+    ImGuiWindowFlags flags = GUI_BASE_WINDOW_FLAGS | ImGuiWindowFlags_NoScrollWithMouse;
+    if (shown) {
+        ImGui::SetNextWindowSize(infoWindowSize, ImGuiCond_Always);
+        const bool inside = mouse.x > left && mouse.x < left + infoWindowSize.x && mouse.y > 0.0f
+            && mouse.y < infoWindowSize.y;
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, inside && view.isIdle() ? INFO_BACKGROUND_HOVERED : INFO_BACKGROUND);
+    } else {
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, INFO_BUTTON_BACKGROUND);
+        flags |= ImGuiWindowFlags_AlwaysAutoResize;
+    }
+    ImGui::Begin("wInfo", nullptr, flags);
+    // The list follows from the next frame on.
+    if (ImGui::Button("i"))
+        view.showInfo = !view.showInfo;
+    widget.infoButtonHovered = itemTooltip("Info");
+    if (shown)
+        drawInfoLines(view);
+    infoWindowSize.y = ImGui::GetCursorPosY() + INFO_EXTRA_HEIGHT;
+    ImGui::End();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(2);
+}
+
+void drawHintsOverlay(GLWidget& widget)
+{
+    const std::string message = Communicate::instance().takeMessage(float(Rendering::instance().TimeStep));
+    if (message.empty())
+        return;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, HINT_PADDING);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, HINT_BACKGROUND);
+    ImGui::PushStyleColor(ImGuiCol_Text, HINT_TEXT);
+    const float fontSize = ImGui::GetFontSize();
+    const float width = float(message.size()) * fontSize * HINT_WIDTH_PER_BYTE + HINT_EXTRA_WIDTH;
+    ImGui::SetNextWindowSize(ImVec2(width, fontSize), ImGuiCond_Always);
+    const float right = widget.showUI ? TOOLBAR_RIGHT_WIDTH : 0.0f;
+    ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x - width - right, 0.0f), ImGuiCond_Always,
+                            ImVec2(0.0f, 0.0f));
+    ImGui::Begin("wHints", nullptr,
+                 GUI_BASE_WINDOW_FLAGS | ImGuiWindowFlags_NoMouseInputs | ImGuiWindowFlags_NoFocusOnAppearing
+                     | ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
+    ImGui::TextUnformatted(message.c_str());
+    ImGui::End();
+    ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar(2);
+}
 
 } // namespace tav

@@ -3,9 +3,11 @@
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
+#include "OpenGL/Widget/AnimateTabPage.h"
 #include "OpenGL/Widget/CreateTab.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/HistoryTabPage.h"
+#include "OpenGL/Widget/PhysicsTabPage.h"
 #include "OpenGL/Widget/RenderTabPage.h"
 #include "OpenGL/Widget/ShadersTabPage.h"
 
@@ -70,6 +72,10 @@ void drawTabPages(ImGuiWindowFlags windowFlags)
         drawRenderTabPage(*mainWidget, *mainView);
     else if (page && page->tab == &UI::ShadersTab)
         drawShadersTabPage();
+    else if (page && page->tab == &UI::AnimateTab && mainView)
+        drawAnimateTabPage(mainView->camera);
+    else if (page && page->tab == &UI::PhysicsTab)
+        drawPhysicsTabPage();
     else if (page && page->tab == &UI::HistoryTab)
         drawHistoryTabPage();
 

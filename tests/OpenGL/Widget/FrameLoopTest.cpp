@@ -301,7 +301,7 @@ TEST_F(FrameLoopTest, AStartSceneChoiceIsCarriedOutOnceByTheNextFrame)
         viewport()->startSceneAppend = c.append;
         waitForFrames(viewport(), 2);
         EXPECT_EQ(viewport()->pendingStartScene, -1);
-        EXPECT_EQ(startWindowState, StartWindowClosing);
+        EXPECT_EQ(startWindowState, StartWindowClosed) << "closing after the choice's frame, closed by the next";
         ASSERT_EQ(starts.size(), c.emitted) << c.choice;
         if (c.emitted) {
             EXPECT_EQ(starts.first().at(0).toInt(), c.choice);
