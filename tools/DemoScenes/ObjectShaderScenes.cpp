@@ -41,14 +41,14 @@ void buildSimple(tav::Scene& scene)
 {
     addShaded(scene, sphereMesh(), placement(1.0, rotationX(0.3), dvec3()), material(0.7f, 0.7f, 0.7f, false),
               WAVES_SHADER);
-    frameScene(scene, 1.2);
+    frameScene(scene, 1.6);
 }
 
 void buildSierpinski(tav::Scene& scene)
 {
     addShaded(scene, tav::makeQuadMesh(false), placement(1.4, dmat3(), dvec3()), material(0.9f, 0.7f, 0.2f, true),
               SIERPINSKI_SHADER);
-    frameScene(scene, 1.2);
+    frameScene(scene, 2.1);
 }
 
 void buildSymmetry(tav::Scene& scene)
@@ -56,14 +56,14 @@ void buildSymmetry(tav::Scene& scene)
     tav::Tool* helix = addShaded(scene, tav::makeHelixTubeMesh(2, 96, 12), placement(0.6, rotationX(0.5), dvec3()),
                                  material(0.5f, 0.6f, 0.9f, true), SYMMETRY_SHADER);
     helix->objectShader.instances = SYMMETRY_COPIES;
-    frameScene(scene, 1.2);
+    frameScene(scene, 3.0);
 }
 
 void buildSlicing(tav::Scene& scene)
 {
     addShaded(scene, tav::makeCapsuleMesh(0.5f, 1.0f, 32, false), placement(0.9, threeQuarterTurn(), dvec3()),
               material(0.3f, 0.6f, 0.8f, true), SLICING_SHADER);
-    frameScene(scene, 1.2);
+    frameScene(scene, 1.8);
 }
 
 // A cube of wood and a sphere of marble, each cut open at a corner; shown in the PBR style, which
@@ -75,7 +75,7 @@ void buildVolumetricMaterials(tav::Scene& scene)
     addShaded(scene, sphereMesh(), placement(0.9, threeQuarterTurn(), dvec3(0.5, 0.0, 0.0)),
               material(0.9f, 0.9f, 0.9f, true), MARBLE_SHADER);
     tav::Rendering::instance().RenderStyle = tav::Rendering::PBR;
-    frameScene(scene, 1.5);
+    frameScene(scene, 1.6);
 }
 
 } // namespace

@@ -61,14 +61,14 @@ void addMap(tav::Scene& scene, const char* code, float scale, const mat34& at, c
 void buildMandelbulb(tav::Scene& scene)
 {
     addMap(scene, MANDELBULB_MAP_CODE, 0.42f, placement(1.0, rotationX(1.1), dvec3()), colour(0.85f, 0.62f, 0.25f));
-    frameScene(scene, 0.6);
+    frameScene(scene, 1.4);
 }
 
 void buildQuaternionJulia(tav::Scene& scene)
 {
     addMap(scene, QUATERNION_JULIA_MAP_CODE, 0.33f, placement(1.0, threeQuarterTurn(), dvec3()),
            colour(0.45f, 0.6f, 0.9f));
-    frameScene(scene, 0.6);
+    frameScene(scene, 1.4);
 }
 
 // A wide, shallow block of sea seen from above its surface.
@@ -77,7 +77,7 @@ void buildOcean(tav::Scene& scene)
     mat34 at = transformTimesMatrix3(mat34(), diagonalMatrix3d(dvec3(2.4, 1.0, 2.4)));
     at = transformTimesMatrix3(at, rotationX(0.5));
     addMap(scene, OCEAN_MAP_CODE, 1.0f, at, colour(0.08f, 0.3f, 0.5f));
-    frameScene(scene, 1.3);
+    frameScene(scene, 2.0);
 }
 
 // A rounded box with a sphere combined into it by each operation and blend: rows sharp, fillet,
@@ -97,7 +97,7 @@ void buildCSG(tav::Scene& scene)
             sphere.priority = 1;
             addSDF(*group, sphere, translationTransform(dvec3(0.35, 0.35, 0.35)), sphereColour);
         }
-    frameScene(scene, 1.2);
+    frameScene(scene, 3.0);
 }
 
 // Every shape the SDF palette offers, in rows of four, three and four around the centre.
@@ -138,7 +138,7 @@ void buildPrimitives(tav::Scene& scene)
             addSDF(*scene.root, p, placement(0.55, threeQuarterTurn(), at),
                    colour(0.5f + 0.4f * hue, 0.75f - 0.4f * hue, 0.35f + 0.3f * hue));
         }
-    frameScene(scene, 1.5);
+    frameScene(scene, 2.8);
 }
 
 } // namespace

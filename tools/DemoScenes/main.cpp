@@ -3,7 +3,8 @@
 // "demo_scenes.qrc", which lists them under ":/scenes/". Every scene is made in a process of its
 // own (the program runs itself with "--recipe <index>"), so that no render setting, shader layer or
 // include of one recipe carries over into the file of the next. Fails the build when a recipe
-// logs an error or its file cannot be written.
+// logs an error or its file cannot be written. It runs without a display or GL context: nothing is
+// drawn, so a recipe must not ask the renderer (the instance rebuild, say) about its scene.
 
 #include "DemoSceneRecipe.h"
 
@@ -18,6 +19,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // The program's singletons live until exit; they are not leaks of this short run.

@@ -1,7 +1,6 @@
 // The start window's choices on the real main window and scene: the question before the scene is
 // replaced, which must write the user's file before the scene goes, the scenes built in code, the
-// demo scenes loaded from the resources (a test resource stands at some of their paths) with the
-// buttons they click, and the recent files.
+// demo scenes loaded from the resources with the buttons they click, and the recent files.
 
 #include "Communicate.h"
 #include "OpenGL/Gui/UI.h"
@@ -21,6 +20,11 @@
 #include <QSignalSpy>
 
 #include <cmath>
+
+// The program's demo scenes taken out of the resources and put back (at global scope, where the
+// resource functions live).
+static void withoutDemoScenes() { Q_CLEANUP_RESOURCE(demo_scenes); }
+static void withDemoScenes() { Q_INIT_RESOURCE(demo_scenes); }
 
 namespace tav::test {
 namespace {
@@ -191,7 +195,8 @@ TEST_F(StartScenesTest, FallingBoxesAreTheChildrenOfAStaticFloor)
     EXPECT_EQ(History::instance().count(), 0);
 }
 
-// The test resource stands at the demo paths of options 8, 14, 15 and 21; the others are absent.
+// Options 8, 14 and 15 load the scene at their path (a test resource stands at them where the
+// demo scenes of the program are not built in); the file itself says how many tools come.
 TEST_F(StartScenesTest, ADemoSceneLoadsFromTheResourcesAndClicksItsButtons)
 {
     addCube();
@@ -203,14 +208,17 @@ TEST_F(StartScenesTest, ADemoSceneLoadsFromTheResourcesAndClicksItsButtons)
     EXPECT_TRUE(checked("PhysicsTab")) << "clicked at once, before the load finishes";
     EXPECT_TRUE(checked("Move"));
     waitUntilUnblocked();
-    EXPECT_EQ(topTools().size(), 2u) << "the scene of the resource alone";
+    EXPECT_EQ(topTools().size(), toolsInFile(":/scenes/Physics/Tumblers.tvs")) << "the scene of the resource alone";
+    EXPECT_GT(topTools().size(), 0u);
     EXPECT_EQ(window.windowTitle(), "VANDRELIS") << "a resource is not the user's file";
 
     struct Appended {
         int option;
+        const char* path;
         bool clicksShaders;
     };
-    for (const Appended& a : {Appended{14, false}, Appended{15, true}}) {
+    for (const Appended& a : {Appended{14, ":/scenes/ShaderLayers/DefaultFinal.tvs", false},
+                              Appended{15, ":/scenes/ShaderLayers/FilterTiltShift.tvs", true}}) {
         SCOPED_TRACE(a.option);
         showRenderTab();
         const size_t before = topTools().size();
@@ -220,17 +228,22 @@ TEST_F(StartScenesTest, ADemoSceneLoadsFromTheResourcesAndClicksItsButtons)
         }
         EXPECT_EQ(checked("ShadersTab"), a.clicksShaders);
         waitUntilUnblocked();
-        EXPECT_EQ(topTools().size(), before + 2) << "appended";
+        EXPECT_EQ(topTools().size(), before + toolsInFile(a.path)) << "appended";
     }
+}
 
+TEST_F(StartScenesTest, AMissingDemoSceneOnlyLogsItsPath)
+{
+    withoutDemoScenes();
     QSignalSpy log(&Communicate::instance(), &Communicate::LogInfo);
+    addCube();
     showRenderTab();
-    const size_t before = topTools().size();
     {
         ModalAnswers none;
         window.StartScene(9, false);
     }
-    EXPECT_EQ(topTools().size(), before) << "no question, no reset";
+    withDemoScenes();
+    EXPECT_EQ(topTools().size(), 1u) << "no question, no reset";
     EXPECT_TRUE(checked("RenderTab")) << "no click";
     ASSERT_EQ(log.count(), 1);
     EXPECT_TRUE(log.at(0).at(0).toString().contains(":/scenes/Physics/Pong.tvs"));

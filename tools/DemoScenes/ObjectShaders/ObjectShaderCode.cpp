@@ -12,6 +12,14 @@ void writeColour(vec3 colour)
     oRoughMetal = iObjectRoughMetal;
 #endif
 }
+
+// The object's own colour on its outside, `inside` where its back faces show.
+void writeSidedColour(vec3 inside)
+{
+#ifdef RENDER_PBR
+    writeColour(gl_FrontFacing ? iObjectColorAlpha.rgb : inside);
+#endif
+}
 )";
 
 // Value noise on the integer lattice, smoothly interpolated, and its sum over octaves.
@@ -115,7 +123,7 @@ const ObjectShaderSections SLICING_SHADER = {
     COLOUR_OUTPUTS,
     R"(if (fract(wPosition.y * 12.0 - 0.2 * iTime) > 0.55)
     discard;
-writeColour(gl_FrontFacing ? iObjectColorAlpha.rgb : vec3(0.85, 0.2, 0.1));
+writeSidedColour(vec3(0.85, 0.2, 0.1));
 oNormal = gl_FrontFacing ? vec4(vNormal, iRenderFlags.x) : vec4(-vNormal, iRenderFlags.y);
 )",
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+// The program's window for the demo-scene suites: a fresh scene through the start window's "new
+// scene", the frame of that empty scene to compare with, and a recipe built into the live scene.
+
+#include "DemoSceneRecipe.h"
+#include "OpenGL/Widget/SceneLoadFixtures.h"
+#include "Scene/Scene.h"
+#include "Scene/ToolTree/Root.h"
+#include "tools/DemoScenes/DemoSceneFrames.h"
+
+#include <QMessageBox>
+
+namespace tav::test {
+
+class DemoSceneWindowTest : public SceneLoadTest {
+protected:
+    void SetUp() override
+    {
+        SceneLoadTest::SetUp();
+        startFresh();
+        emptyFrame = nextFrame(viewport());
+    }
+
+    // The start window's option, the question about the scene in hand answered No.
+    void start(int option, bool append)
+    {
+        ModalAnswers answers;
+        if (!append && !Scene::instance().root->children.empty())
+            answers.add(ModalAnswers::message(QMessageBox::No));
+        window.StartScene(option, append);
+        waitUntilUnblocked();
+    }
+    void startFresh() { start(0, false); }
+
+    // The recipe built into a fresh live scene, as the generator builds it.
+    void buildRecipe(const DemoSceneRecipe& recipe)
+    {
+        startFresh();
+        recipe.build(Scene::instance());
+    }
+
+    QImage emptyFrame;
+};
+
+} // namespace tav::test
