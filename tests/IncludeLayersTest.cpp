@@ -67,7 +67,7 @@ const std::vector<Layer> LAYERS = {
     // The viewport widget and the toolbar tree read each other's options.
     {"shell",
      {"OpenGL/Widget/", "OpenGL/Gui/"},
-     {"main", "mainwindow", "MainWindowUi", "MainWindowFiles", "MainWindowFinalize", "MainWindowStartScenes",
+     {"main", "mainwindow", "MainWindowUi", "MainWindowFiles", "MainWindowFinalize", "MainWindowStartScenes", "StartDemoScenes",
       "MainWindowShaderLayers", "MainWindowImports", "AssetManager", "SettingsFile", "ActionsBlocked",
       "BackgroundTasks", "GamepadMonitor", "MeshCapture"}},
 };

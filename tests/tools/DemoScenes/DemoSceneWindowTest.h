@@ -4,6 +4,7 @@
 // scene", the frame of that empty scene to compare with, and a recipe built into the live scene.
 
 #include "DemoSceneRecipe.h"
+#include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
@@ -26,7 +27,7 @@ protected:
     void start(int option, bool append)
     {
         ModalAnswers answers;
-        if (!append && !Scene::instance().root->children.empty())
+        if (!append && !Rendering::instance().isSceneEmpty())
             answers.add(ModalAnswers::message(QMessageBox::No));
         window.StartScene(option, append);
         waitUntilUnblocked();

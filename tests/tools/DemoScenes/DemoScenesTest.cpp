@@ -12,6 +12,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "Scene/Base/Element.h"
+#include "Scene/ScenePhysics.h"
 #include "Scene/ToolTree/Tool.h"
 #include "StartDemoScenes.h"
 
@@ -116,7 +117,7 @@ TEST_F(DemoScenesTest, EachLoadsThroughItsOptionCleanlyAndShowsItsSubject)
         start(demo->option, false);
         for (const QList<QVariant>& line : log)
             EXPECT_NE(line.at(1).toInt(), int(Communicate::Error)) << qPrintable(line.at(0).toString());
-        EXPECT_FALSE(Scene::instance().root->children.empty());
+        EXPECT_FALSE(Rendering::instance().isSceneEmpty()) << "neither objects nor shader layers";
         for (const char* id : demo->buttons)
             if (id && QString(id).startsWith("Render")) {
                 EXPECT_TRUE(UI::instance().button(id)->checked) << id << " is the render style";
@@ -133,10 +134,12 @@ TEST_F(DemoScenesTest, EachLoadsThroughItsOptionCleanlyAndShowsItsSubject)
     EXPECT_TRUE(sheet.save(VANDRELIS_TESTS_BINARY_DIR "/DemoScenes.png"));
 }
 
-// Loaded as files, not through their options: a simulation started by a button would move the
-// objects between the two saves.
+// Loaded as files, not through their options, with the simulation paused (it runs by default):
+// a running simulation or a button starting one would move the objects between the two saves.
 TEST_F(DemoScenesTest, EachSavedAndReloadedSavesTheSameAgain)
 {
+    const bool running = gPhysicsRunning;
+    gPhysicsRunning = false;
     for (const DemoSceneRecipe& recipe : allDemoSceneRecipes()) {
         SCOPED_TRACE(recipe.path);
         startFresh();
@@ -151,6 +154,7 @@ TEST_F(DemoScenesTest, EachSavedAndReloadedSavesTheSameAgain)
         EXPECT_FALSE(bytes.isEmpty());
         EXPECT_TRUE(bytes == fileBytes(second)) << "the reloaded scene saves differently";
     }
+    gPhysicsRunning = running;
 }
 
 TEST_F(DemoScenesTest, LoadingAllOneAfterAnotherLeavesNoToolOrElementBehind)
