@@ -66,4 +66,16 @@ inline bool coversCentre(const QImage& frame, const QImage& empty)
     return true;
 }
 
+// Ray-marched fractals compile over the first frames and paint slowly on a loaded machine, so a
+// frame that does not cover the centre yet is read again, a bounded number of times.
+inline bool centreCoveredWithin(GLWidget* viewport, const QImage& frame, const QImage& empty, int rounds = 6)
+{
+    if (coversCentre(frame, empty))
+        return true;
+    for (int k = 0; k < rounds; ++k)
+        if (coversCentre(nextFrame(viewport), empty))
+            return true;
+    return false;
+}
+
 } // namespace tav::test

@@ -63,7 +63,7 @@ protected:
         if (path.startsWith("ObjectShaders/"))
             return differsWithout(ObjectShadersActive, frame) ? "" : "the same with object shaders off";
         if (path.startsWith("SDFs/"))
-            return coversCentre(frame, emptyFrame) ? "" : "nothing at the view's centre";
+            return centreCoveredWithin(viewport(), frame, emptyFrame) ? "" : "nothing at the view's centre";
         if (path.startsWith("Mannequin/"))
             return anyTool([](const Tool& tool) { return tool.isBone(); }) ? "" : "no bones";
         return "belongs to no family";

@@ -18,7 +18,7 @@ TEST_F(SDFScenesTest, EverySceneCoversTheViewsCentre)
         SCOPED_TRACE(recipe.path);
         buildRecipe(recipe);
         const QImage frame = nextFrame(viewport());
-        EXPECT_TRUE(coversCentre(frame, emptyFrame));
+        EXPECT_TRUE(centreCoveredWithin(viewport(), frame, emptyFrame));
         for (Tool* tool : Scene::instance().root->children)
             if (tool->isSDFMapTool()) {
                 EXPECT_EQ(tool->objectShader.compileResult, 1) << "the map code compiles";
