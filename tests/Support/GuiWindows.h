@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace tav::test {
 
@@ -34,6 +35,17 @@ inline ImGuiWindow* findGuiWindow(const std::string& prefix, std::initializer_li
             return window;
     }
     return nullptr;
+}
+
+// The rectangles of the top-level windows drawn in the last frame, in GUI pixels: what the GUI
+// covers, its child windows lying inside their parents.
+inline std::vector<ImRect> drawnGuiWindowRects()
+{
+    std::vector<ImRect> rects;
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (window->Active && window->ParentWindow == nullptr)
+            rects.push_back(window->Rect());
+    return rects;
 }
 
 } // namespace tav::test

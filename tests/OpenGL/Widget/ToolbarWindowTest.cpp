@@ -585,7 +585,8 @@ const ClickRow CLICKED_BUTTONS[] = {
     {"HistoryTab", Reach::Shown, ""},        {"Groups", Reach::Shown, ""},
     {"ClosedContour", Reach::Shown, ""},     {"Bloom", Reach::Shown, ""},
     {"RenderToFile", Reach::FileMenu, ""},   {"RenderPbr", Reach::StyleMenu, "RenderMatCap"},
-    {"AnimateEnd", Reach::AnimationBar, ""},     {"MirrorSymmetryX", Reach::Shown, ""},
+    {"AnimateEnd", Reach::AnimationBar, ""}, {"MirrorSymmetryX", Reach::Shown, ""},
+    {"CSGUnion", Reach::Shown, "Insert"},
 };
 
 // The ids of the buttons whose handlers ran, in order: each noted button's callback is the note of
@@ -626,7 +627,7 @@ void ToolsColumnWindowTest::reach(Reach where)
 }
 
 // A real click on each of these buttons runs its own handler once, after the frame, and a group's
-// previous selection's first; while all actions are blocked only the buttons usable then react.
+// previous selection's first; while a load blocks all actions only the buttons usable then react.
 TEST_F(ToolsColumnWindowTest, AClickRunsExactlyTheButtonsHandlerAndOnlyUsableOnesWhileBlocked)
 {
     UI& tree = ui();
@@ -651,7 +652,7 @@ TEST_F(ToolsColumnWindowTest, AClickRunsExactlyTheButtonsHandlerAndOnlyUsableOne
             const bool checked = button->checked;
             uiButton* selected = button->group && button->group->exclusive ? button->group->selected : nullptr;
             reach(row.reach);
-            actionsBlocked = blocked;
+            Communicate::instance().BlockAllActions(blocked, blocked ? "Loading" : "");
             clickedIds.clear();
             pointer.pointAt(controlCentre(row.id));
             pointer.send(QEvent::MouseButtonPress);
@@ -666,7 +667,7 @@ TEST_F(ToolsColumnWindowTest, AClickRunsExactlyTheButtonsHandlerAndOnlyUsableOne
             if (usable)
                 expected.push_back(row.id);
             EXPECT_EQ(clickedIds, expected);
-            actionsBlocked = false;
+            Communicate::instance().BlockAllActions(false, "");
             if (selected)
                 selected->setChecked(true, false);
             else if (button->checked != checked)
@@ -763,14 +764,13 @@ TEST_F(ToolsColumnWindowTest, AKeyIsDownInTheGuiForExactlyOneFrame)
 }
 
 // The columns and the quick bar stand at their rectangles over the scene, which is the same with
-// and without the GUI everywhere outside it.
-// Off until it tells the information lines beside the "i" button, now drawn at the top left,
-// from the scene: with them the grabs differ outside the columns.
-TEST_F(ToolsColumnWindowTest, DISABLED_TheGrabShowsTheColumnsAndTheQuickBarAndLeavesTheSceneOutside)
+// and without the GUI everywhere outside the windows it drew. The information lines are drawn in
+// both grabs, beside the left column with it and at the corner without it.
+TEST_F(ToolsColumnWindowTest, TheGrabShowsTheColumnsAndTheQuickBarAndLeavesTheSceneOutside)
 {
     pointer.pointAt(ImVec2(600, 600));
     const QImage withGui = viewport()->grabFramebuffer();
-    const float toGrab = 1.0f / viewport()->effectiveUIScale();
+    std::vector<ImRect> covered = drawnGuiWindowRects();
     const auto standsOut = [&](ImVec2 gui) { return standsOutIn(withGui, gui); };
     const ImGuiWindow* quick = findGuiWindow("wTools/tQuick_");
     ASSERT_NE(quick, nullptr);
@@ -788,18 +788,33 @@ TEST_F(ToolsColumnWindowTest, DISABLED_TheGrabShowsTheColumnsAndTheQuickBarAndLe
         EXPECT_LE(r.max.x, 76.5f) << id;
         EXPECT_TRUE(standsOut(r.centre())) << id;
     }
+    const auto coversColumn = [&](float x) {
+        return std::any_of(covered.begin(), covered.end(),
+                           [&](const ImRect& r) { return r.Min.x <= x && r.Max.x >= x; });
+    };
+    EXPECT_TRUE(coversColumn(38.0f) && coversColumn(ImGui::GetIO().DisplaySize.x - 90.0f)) << "both columns drawn";
 
     const uint8_t shown = viewport()->showUI;
     viewport()->showUI = 0;
     waitForFrames(viewport(), 2);
     const QImage withoutGui = viewport()->grabFramebuffer();
+    const std::vector<ImRect> coveredWithout = drawnGuiWindowRects();
     viewport()->showUI = shown;
+    covered.insert(covered.end(), coveredWithout.begin(), coveredWithout.end());
     withGui.save(QCoreApplication::applicationDirPath() + "/toolbar-with-gui.png");
-    const int guiRight = int((ImGui::GetIO().DisplaySize.x - 180.0f) * toGrab) - 2;
-    const int guiLeft = int(76.0f * toGrab) + 2;
+    const float toGui = viewport()->effectiveUIScale();
+    // A pixel is the GUI's when a window reaches it, its anti-aliased edge taken in.
+    const auto underGui = [&](int x, int y) {
+        const ImVec2 gui((float(x) + 0.5f) * toGui, (float(y) + 0.5f) * toGui);
+        return std::any_of(covered.begin(), covered.end(), [&](const ImRect& r) {
+            return gui.x > r.Min.x - 2.0f && gui.x < r.Max.x + 2.0f && gui.y > r.Min.y - 2.0f && gui.y < r.Max.y + 2.0f;
+        });
+    };
     int differing = 0, sampled = 0;
     for (int y = 0; y < withGui.height(); y += 7)
-        for (int x = guiLeft; x < guiRight; x += 7) {
+        for (int x = 0; x < withGui.width(); x += 7) {
+            if (underGui(x, y))
+                continue;
             ++sampled;
             differing += withGui.pixel(x, y) != withoutGui.pixel(x, y);
         }

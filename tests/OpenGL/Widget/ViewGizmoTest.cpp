@@ -61,6 +61,28 @@ TEST_F(ViewGizmoTest, EachDiscClickedTurnsTheCameraToLookAlongItsAxis)
     EXPECT_GE(clicked, 4) << "the turned camera shows most discs uncovered";
 }
 
+// The view each disc turns to, rows X, Y, Z: the clicked end's axis points at the viewer.
+TEST(ViewGizmoViewsTest, EachAxisEndGivesItsFixedView)
+{
+    struct Case {
+        int axis;
+        bool positive;
+        dmat3 view;
+    };
+    const Case cases[] = {
+        {0, true, dmat3{{0, 0, 1, 0, 1, 0, -1, 0, 0}}},  {1, true, dmat3{{1, 0, 0, 0, 0, 1, 0, -1, 0}}},
+        {2, true, dmat3{{1, 0, 0, 0, 1, 0, 0, 0, 1}}},   {0, false, dmat3{{0, 0, -1, 0, 1, 0, 1, 0, 0}}},
+        {1, false, dmat3{{1, 0, 0, 0, 0, -1, 0, 1, 0}}}, {2, false, dmat3{{-1, 0, 0, 0, 1, 0, 0, 0, -1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.positive ? "+" : "-") + "xyz"[c.axis]);
+        GizmoAxisEnd end;
+        end.axis = c.axis;
+        end.positive = c.positive;
+        EXPECT_EQ(viewAlongAxisEnd(end), c.view);
+    }
+}
+
 // Seen from the front, +Z lies over −Z at the centre: the nearer one is hit, and the view stays.
 // The −Z view seen from the yaw-pitch camera is a yaw of π and no pitch.
 TEST_F(ViewGizmoTest, OverlappingDiscsHitTheNearestAndMinusZIsYawPi)
