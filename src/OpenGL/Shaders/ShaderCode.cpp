@@ -14,6 +14,12 @@ CompileErrorTable& compileErrorTable()
     return table;
 }
 
+void eraseCompileLogs(const ShaderCode* code)
+{
+    CompileErrorTable& logs = compileErrorTable();
+    logs.erase(logs.lower_bound({code, INT_MIN}), logs.upper_bound({code, INT_MAX}));
+}
+
 ShaderCode::ShaderCode() : channels(CHANNEL_COUNT) { registerSelf(); }
 
 ShaderCode::ShaderCode(const ShaderCode& other)
@@ -53,8 +59,7 @@ ShaderCode& ShaderCode::operator=(const ShaderCode& other)
 
 ShaderCode::~ShaderCode()
 {
-    CompileErrorTable& logs = compileErrorTable();
-    logs.erase(logs.lower_bound({this, INT_MIN}), logs.upper_bound({this, INT_MAX}));
+    eraseCompileLogs(this);
     registry().erase(this);
     unlinkDependencies();
     leaveIncludes();

@@ -84,5 +84,7 @@ private:
 using CompileLogKey = std::pair<const ShaderCode*, int>;
 using CompileErrorTable = std::map<CompileLogKey, Shader::ErrorMap>;
 CompileErrorTable& compileErrorTable();
+// Drops every log of the code object, of whichever variant.
+void eraseCompileLogs(const ShaderCode* code);
 
 } // namespace tav

@@ -206,4 +206,14 @@ std::string firstLines(const std::string& text, int32_t count)
     return result;
 }
 
+size_t textLinesEnd(const std::string& text, int lines)
+{
+    size_t end = 0;
+    for (int i = 0; i < lines && end < text.size(); ++i) {
+        const size_t lineBreak = text.find('\n', end);
+        end = lineBreak == std::string::npos ? text.size() : lineBreak + 1;
+    }
+    return end;
+}
+
 } // namespace tav

@@ -40,4 +40,7 @@ QString includeDirectives(const std::deque<std::string>& keys, bool expand);
 // A newline before each of the first `count` lines (all lines when negative).
 std::string firstLines(const std::string& text, int32_t count);
 
+// Where the first `lines` lines of the text end, their last line break included.
+size_t textLinesEnd(const std::string& text, int lines);
+
 } // namespace tav

@@ -35,6 +35,16 @@ void drawFlagToggle(uiImageButton& button, bool& flag)
     flag = button.checked;
 }
 
+int pushCompileResultColours(int32_t compileResult)
+{
+    if (compileResult != 0 && compileResult != 1)
+        return 0;
+    const ImU32 colour = compileResult == 1 ? COMPILE_SUCCEEDED_COLOUR : COMPILE_FAILED_COLOUR;
+    for (ImGuiCol part : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive})
+        ImGui::PushStyleColor(part, colour);
+    return 3;
+}
+
 void drawCompileHeader(const char* id, const CompileHeader& header, int status, const std::string& log)
 {
     if (header.coloured)

@@ -1,14 +1,15 @@
 #pragma once
 
 // The pieces the GUI's code windows share: the side window at an edge of the GUI with its width
-// handle, the toolbar toggles drawn on a flag of their owner, the compile header and the include
-// header's tooltip.
+// handle, the toolbar toggles drawn on a flag of their owner, the compile header and the compile
+// result's button colours, and the include header's tooltip.
 
 #include "OpenGL/Widget/CodeEditorBinding.h"
 #include "OpenGL/Widget/ShaderLayerEditorText.h"
 
 #include <imgui.h>
 
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -35,6 +36,10 @@ void drawFlagToggle(uiImageButton& button, bool& flag);
 // The header of the last compile under `id` (closed at first): its label and colours by the
 // status; after a failure the whole log when open, its first line as a tooltip when closed.
 void drawCompileHeader(const char* id, const CompileHeader& header, int status, const std::string& log);
+
+// The button colours of a code's last compile, green after a success and red after a failure, none
+// before its first. Answers how many colours to pop.
+int pushCompileResultColours(int32_t compileResult);
 
 // The include header's tooltip: one "#include "name";" line per entry (file name without folder),
 // or "None".

@@ -5,6 +5,7 @@
 #include "OpenGL/Gui/UIBusActions.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/Shaders/ShaderText.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/CodeWindowParts.h"
 #include "OpenGL/Widget/DragFields.h"
@@ -36,17 +37,6 @@ const char* const LAYER_STENCIL_MODES[] = {"Stencil All", "Stencil Background", 
 WidthHandle layerEditorWidth{LAYER_EDITOR_WIDTH, false};
 int32_t layerTextureRequest = NO_TEXTURE_REQUEST;
 SharedCodeEditor layerIOEditor, layerSourceEditor, layerFullEditor;
-
-// Where the first `lines` lines of the text end, their last line break included.
-size_t textLinesEnd(const std::string& text, int lines)
-{
-    size_t end = 0;
-    for (int i = 0; i < lines && end < text.size(); ++i) {
-        const size_t lineBreak = text.find('\n', end);
-        end = lineBreak == std::string::npos ? text.size() : lineBreak + 1;
-    }
-    return end;
-}
 
 // A text button drawn in green while `on`.
 bool layerSwitchButton(bool on, const char* label)

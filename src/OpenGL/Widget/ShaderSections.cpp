@@ -2,6 +2,7 @@
 
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIFileActions.h"
+#include "OpenGL/Widget/CodeWindowParts.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
@@ -54,12 +55,7 @@ void drawSdfMapShaderSection(int& counter, SDFMapTool& tool, bool& editorOpen)
     if (!accordionHeaderA(counter, "Shader"))
         return;
     ObjectShader& shader = tool.objectShader;
-    const bool compiled = shader.compileResult != -1;
-    if (compiled) {
-        const ImU32 colour = shader.compileResult == 1 ? COMPILE_SUCCEEDED_COLOUR : COMPILE_FAILED_COLOUR;
-        for (ImGuiCol part : {ImGuiCol_Button, ImGuiCol_ButtonActive, ImGuiCol_ButtonHovered})
-            ImGui::PushStyleColor(part, colour);
-    }
+    const int compileColours = pushCompileResultColours(shader.compileResult);
     ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0, 0.5f));
     if (sectionMenuButton(sdfMapCodeLabel(tool.code))) {
         trimMapCodeEnd(tool.code);
@@ -67,8 +63,7 @@ void drawSdfMapShaderSection(int& counter, SDFMapTool& tool, bool& editorOpen)
         editorOpen = true;
     }
     ImGui::PopStyleVar();
-    if (compiled)
-        ImGui::PopStyleColor(3);
+    ImGui::PopStyleColor(compileColours);
     ImGui::Checkbox("Use Custom Shader", &shader.enabled);
     accordionSectionEndA(counter);
 }

@@ -9,8 +9,10 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
+#include "OpenGL/Shaders/ShaderText.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
+#include "OpenGL/Widget/CodeWindowParts.h"
 #include "OpenGL/Widget/CollapsingSection.h"
 #include "OpenGL/Widget/DragFields.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -34,8 +36,6 @@ namespace {
 constexpr ImU32 LAYER_BUTTON_FAINT_TEXT = 0x80FFFFFFu;
 constexpr ImU32 MIPMAPS_ON_TEXT = 0xFF00FF00u;
 constexpr ImU32 LAYER_RUNNING_TEXT = 0xFF01C5FDu;
-constexpr ImU32 CODE_BUTTON_FAILED_COLOUR = 0xFF222277u;
-constexpr ImU32 CODE_BUTTON_COMPILED_COLOUR = 0xFF227722u;
 constexpr int EDIT_TOOLTIP_LINES = 3;
 
 constexpr std::array<const char*, Rendering::GROUPS> LAYER_GROUP_TITLES = {"PreScene", "PostScene", "PostComposit",
@@ -63,24 +63,7 @@ bool shadersSection(const std::string& title, const char* tooltip)
 // "Edit", and below it the first lines of the text when there is any.
 std::string editTooltipOf(const std::string& text)
 {
-    if (text.empty())
-        return "Edit";
-    size_t end = 0;
-    for (int line = 0; line < EDIT_TOOLTIP_LINES && end < text.size(); ++line) {
-        const size_t lineBreak = text.find('\n', end);
-        end = lineBreak == std::string::npos ? text.size() : lineBreak + 1;
-    }
-    return "Edit\n" + text.substr(0, end);
-}
-
-// A plain button in the given text colour, noted under its label for the tests that press it.
-bool textColouredButton(const std::string& label, ImU32 textColour, ImVec2 size = ImVec2(0, 0))
-{
-    ImGui::PushStyleColor(ImGuiCol_Text, textColour);
-    const bool clicked = ImGui::Button(label.c_str(), size);
-    ImGui::PopStyleColor();
-    recordControlRect(label);
-    return clicked;
+    return text.empty() ? "Edit" : "Edit\n" + text.substr(0, textLinesEnd(text, EDIT_TOOLTIP_LINES));
 }
 
 // An image button of the tree drawn once per group: each drawing under the group's identity.
@@ -115,11 +98,10 @@ void drawCommonIncludes(const UI& ui)
     ImGui::PopStyleVar();
     for (size_t i = 0; i < manager.includes.size(); ++i) {
         const std::string number = std::to_string(i);
-        if (textColouredButton("x##CommonDelete" + number, LAYER_BUTTON_FAINT_TEXT)) {
+        if (deleteRowButton("x##CommonDelete" + number)) {
             gChosenCommonInclude = int32_t(i);
             uiActionQueue.push_back(uiActionCommonDelete);
         }
-        itemTooltip("Delete");
         ImGui::SameLine(0, 0);
         const std::string& text = manager.includes[i].text;
         const std::string label = "Common " + number + (text.empty() ? "  {}" : "  {..}");
@@ -177,32 +159,26 @@ void drawLayerArrowButton(const std::string& label, ImGuiDir direction, int grou
 // The code button's colours follow the last compile; a layer never compiled keeps the default.
 void drawLayerCodeButton(ShaderLayer& layer, const std::string& suffix, int group, int index, float pageWidth)
 {
-    const std::string code = layer.code.toStdString();
-    const std::string label = (code.empty() ? "{}##" : "{..}##") + suffix;
-    const bool coloured = layer.compileResult == 0 || layer.compileResult == 1;
-    if (coloured) {
-        const ImU32 colour = layer.compileResult == 1 ? CODE_BUTTON_COMPILED_COLOUR : CODE_BUTTON_FAILED_COLOUR;
-        for (const ImGuiCol slot : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive})
-            ImGui::PushStyleColor(slot, colour);
-    }
+    const std::string label = (layer.code.isEmpty() ? "{}##" : "{..}##") + suffix;
+    const int compileColours = pushCompileResultColours(layer.compileResult);
     const bool clicked = ImGui::Button(label.c_str(), ImVec2(pageWidth - ImGui::GetCursorPosX(), 0));
-    if (coloured)
-        ImGui::PopStyleColor(3);
+    ImGui::PopStyleColor(compileColours);
     recordControlRect(label);
     if (clicked)
         openShaderLayerInEditor(group, index);
-    itemTooltip(editTooltipOf(code));
+    // The whole code is converted only while the tooltip shows it.
+    if (ImGui::IsItemHovered())
+        itemTooltip(editTooltipOf(layer.code.toStdString()));
 }
 
 void drawLayerRow(const Shared<ShaderLayer>& held, int group, int index, float pageWidth, ImU32 normalText)
 {
     ShaderLayer& layer = *held;
     const std::string suffix = LAYER_GROUP_TITLES[size_t(group)] + std::to_string(index);
-    if (textColouredButton("x##ShaderLayerDelete" + suffix, LAYER_BUTTON_FAINT_TEXT)) {
+    if (deleteRowButton("x##ShaderLayerDelete" + suffix)) {
         chooseShaderLayer(group, index);
         uiActionQueue.push_back(uiActionShaderLayerDelete);
     }
-    itemTooltip("Delete");
     ImGui::SameLine(0, 0);
     drawLayerArrowButton("##ShaderLayerMoveUp" + suffix, ImGuiDir_Up, group, index, uiActionShaderLayerMoveUp,
                          uiActionShaderLayerMoveUpDuplicate, "Move Up", "Duplicate Up");
@@ -312,9 +288,7 @@ void openShaderLayerInEditor(int group, int index)
     editedShaderLayer = layer;
     layer->normalizeCode();
     layer->requestRecompile();
-    CompileErrorTable& errors = compileErrorTable();
-    for (auto entry = errors.begin(); entry != errors.end();)
-        entry = entry->first.first == layer.object ? errors.erase(entry) : std::next(entry);
+    eraseCompileLogs(layer.object);
     if (mainWidget)
         mainWidget->shaderLayerEditorOpen = true;
 }
