@@ -4,8 +4,6 @@
 #include "OpenGL/View/ToolView.h"
 #include "Scene/History/SceneHistory.h"
 
-#include <algorithm>
-
 namespace {
 
 void catchUpAfterHistoryStep()
@@ -19,23 +17,9 @@ void catchUpAfterHistoryStep()
 
 } // namespace
 
-void historyUndoStep()
-{
-    tav::History& history = tav::History::instance();
-    if (!history.enabled || !history.recording)
-        return;
-    history.moveTo(std::max(history.index - 1, -1));
-    catchUpAfterHistoryStep();
-}
+void historyUndoStep() { historyStepTo(tav::History::instance().index - 1); }
 
-void historyRedoStep()
-{
-    tav::History& history = tav::History::instance();
-    if (!history.enabled || !history.recording)
-        return;
-    history.moveTo(std::min(history.index + 1, history.count() - 1));
-    catchUpAfterHistoryStep();
-}
+void historyRedoStep() { historyStepTo(tav::History::instance().index + 1); }
 
 void historyStepTo(int32_t target)
 {

@@ -6,6 +6,7 @@
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Widget/ToolbarWindows.h"
 
 #include <imgui.h>
 
@@ -16,9 +17,6 @@ namespace tav {
 
 namespace {
 
-// Where the overlays stand aside for the toolbar while the interface shows.
-constexpr float TOOLBAR_LEFT_WIDTH = 76.0f;
-constexpr float TOOLBAR_RIGHT_WIDTH = 180.0f;
 // How near the corner the pointer brings up the "i" button.
 constexpr float INFO_BUTTON_REACH = 200.0f;
 const ImVec2 INFO_PADDING(6.0f, 1.0f);
@@ -66,7 +64,7 @@ void drawInfoLines(const GLView& view)
 void drawInfoOverlay(GLWidget& widget)
 {
     GLView& view = *widget.mainViewOfWidget();
-    const float left = widget.showUI ? TOOLBAR_LEFT_WIDTH : 0.0f;
+    const float left = widget.showUI ? ACTIONS_WINDOW_WIDTH : 0.0f;
     const bool shown = view.showInfo != 0;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     if (!shown && !buttonWithinReach(view, mouse, left))
@@ -109,7 +107,7 @@ void drawHintsOverlay(GLWidget& widget)
     const float fontSize = ImGui::GetFontSize();
     const float width = float(message.size()) * fontSize * HINT_WIDTH_PER_BYTE + HINT_EXTRA_WIDTH;
     ImGui::SetNextWindowSize(ImVec2(width, fontSize), ImGuiCond_Always);
-    const float right = widget.showUI ? TOOLBAR_RIGHT_WIDTH : 0.0f;
+    const float right = widget.showUI ? TOOLS_WINDOW_WIDTH : 0.0f;
     ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x - width - right, 0.0f), ImGuiCond_Always,
                             ImVec2(0.0f, 0.0f));
     ImGui::Begin("wHints", nullptr,

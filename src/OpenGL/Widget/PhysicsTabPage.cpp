@@ -9,7 +9,6 @@
 #include <imgui.h>
 
 #include <array>
-#include <initializer_list>
 
 namespace tav {
 
@@ -31,12 +30,6 @@ constexpr std::array<GravityField, 3> GRAVITY_FIELDS = {{
     {"Z", &vec3::z, 0.0f},
 }};
 
-void drawButtons(std::initializer_list<uiButton*> buttons)
-{
-    for (uiButton* button : buttons)
-        drawInPlace(button);
-}
-
 // Open the first time the page shows it; the user's choice is kept after that.
 bool sectionOpenAtFirst(const char* label)
 {
@@ -53,9 +46,9 @@ void drawPhysicsTabPage()
     UI& ui = UI::instance();
     ScenePhysics& physics = ScenePhysics::instance();
     pushPageHeaderColours();
-    drawButtons({ui.SimulateText, ui.ResetSimulationText, ui.ResetVelocitiesText});
+    drawInPlace({ui.SimulateText, ui.ResetSimulationText, ui.ResetVelocitiesText});
     ImGui::Separator();
-    drawButtons({ui.RemoveCollisions, ui.ResetCollisions, ui.SetStartTransforms});
+    drawInPlace({ui.RemoveCollisions, ui.ResetCollisions, ui.SetStartTransforms});
     ImGui::Separator();
     dragFloat("Speed", physics.speed, SPEED_DEFAULT, dragSpeed(0.001f, 0.01f, 0.0001f), physics.minimumSpeed,
               physics.maximumSpeed, "%.3f");

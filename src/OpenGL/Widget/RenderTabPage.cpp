@@ -112,8 +112,7 @@ bool swatchAfterItem(vec4& colour, const char* label, bool withAlpha)
 void drawColumn(std::initializer_list<uiButton*> buttons)
 {
     ImGui::BeginGroup();
-    for (uiButton* button : buttons)
-        drawInPlace(button);
+    drawInPlace(buttons);
     ImGui::EndGroup();
 }
 
@@ -151,8 +150,7 @@ void drawPostProcessSection(const UI& ui, Rendering& r, GLView& view)
 {
     if (!pageSection("Post-process##RenderTab", true))
         return;
-    for (uiButton* toggle : std::initializer_list<uiButton*>{ui.DepthTest, ui.Fog, ui.EdgeDetect, ui.Contours})
-        drawInPlace(toggle);
+    drawInPlace({ui.DepthTest, ui.Fog, ui.EdgeDetect, ui.Contours});
     swatchAfterItem(r.ContoursColor, "Contours", true);
     ImGui::Separator();
 
@@ -226,9 +224,7 @@ void drawViewSection(const UI& ui, GLWidget& widget)
     float rate = FPS_MAX;
     buttonWithValue(ui.LimitFramesPerSecond, FRAME_RATE_CAP, rate);
     widget.setFPS_MAX(rate);
-    for (uiButton* toggle :
-         std::initializer_list<uiButton*>{ui.FullScreen, ui.TraceMode, ui.ShowKeys, ui.HalfsizeViewport})
-        drawInPlace(toggle);
+    drawInPlace({ui.FullScreen, ui.TraceMode, ui.ShowKeys, ui.HalfsizeViewport});
 }
 
 // In trace mode the window's opacity follows the background's alpha.

@@ -7,6 +7,7 @@
 #include "OpenGL/Widget/DragFields.h"
 #include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ResourceChoosers.h"
+#include "OpenGL/Widget/TabPageParts.h"
 
 #include <imgui.h>
 
@@ -56,8 +57,7 @@ void drawStandaloneChoosers()
 
 void drawShadersHeader(UI& ui)
 {
-    for (uiButton* button : {ui.ObjectShadersActive, ui.ShaderLayersActive, ui.ResetAllCustomShaderLayers})
-        button->drawButton("", ButtonStylePlain, true);
+    drawInPlace({ui.ObjectShadersActive, ui.ShaderLayersActive, ui.ResetAllCustomShaderLayers});
     drawStandaloneChoosers();
     Rendering& rendering = Rendering::instance();
     dragCount("SDF Iter", rendering.SDFIterations, 100.0f, 2.0f, 300.0f);
@@ -77,8 +77,7 @@ void drawAnimateHeader(UI& ui)
     ui.AnimatePlay->checked = animation.playing;
     ui.AnimatePause->checked = !animation.playing;
     ui.AnimatePlayReverse->enabled = false;
-    for (uiButton* button : {ui.AddKeyFrame, ui.SetKeyFrame, ui.ClearAnimation})
-        button->drawButton("", ButtonStylePlain, true);
+    drawInPlace({ui.AddKeyFrame, ui.SetKeyFrame, ui.ClearAnimation});
     ui.playbackBar->draw();
     ImGui::NewLine();
 }
@@ -91,7 +90,7 @@ bool drawTabHeader(UI& ui)
         return true;
     }
     if (ui.HistoryTab->checked) {
-        ui.ClearAllHistory->drawButton("", ButtonStylePlain, true);
+        drawInPlace(ui.ClearAllHistory);
         return true;
     }
     if (ui.AnimateTab->checked) {

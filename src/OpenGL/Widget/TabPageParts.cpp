@@ -1,7 +1,9 @@
 #include "OpenGL/Widget/TabPageParts.h"
 
+#include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/Gui.h"
 #include "OpenGL/Widget/CollapsingSection.h"
+#include "OpenGL/Widget/GuiHelpers.h"
 
 #include <imgui_internal.h>
 
@@ -12,6 +14,10 @@ namespace {
 constexpr ImU32 PAGE_HEADER_COLOUR = 0xff181818u;
 constexpr std::array<ImGuiCol, 3> HEADER_COLOURS = {ImGuiCol_Header, ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive};
 constexpr float CLOSED_SECTION_SPACE = 3.0f;
+constexpr ImU32 LIST_ROW = 0x00000000u;
+constexpr ImU32 LIST_ROW_HOVERED = 0xFF181818u;
+constexpr ImU32 LIST_ROW_LATER_TEXT = 0xFF808080u;
+constexpr ImU32 DELETE_ROW_TEXT = 0x80FFFFFFu;
 
 // The value a style variable had when the frame began: the backup of its first push, else the
 // value now.
@@ -59,6 +65,12 @@ bool pageSection(const char* title, bool defaultOpen, bool forceOpen)
 
 void drawInPlace(uiButton* button) { button->drawButton("", ButtonStylePlain, true); }
 
+void drawInPlace(std::initializer_list<uiButton*> buttons)
+{
+    for (uiButton* button : buttons)
+        drawInPlace(button);
+}
+
 bool pageCombo(const char* label, const char* const* items, size_t count, int32_t& index, float itemWidth)
 {
     const char* preview = index >= 0 && size_t(index) < count ? items[size_t(index)] : "";
@@ -78,6 +90,44 @@ bool pageCombo(const char* label, const char* const* items, size_t count, int32_
     ImGui::PopStyleVar();
     ImGui::EndCombo();
     return chosen;
+}
+
+ListRowStyle::ListRowStyle()
+{
+    ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0.0f, 0.5f));
+    ImGui::PushStyleColor(ImGuiCol_Button, LIST_ROW);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, LIST_ROW_HOVERED);
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, LIST_ROW_HOVERED);
+}
+
+ListRowStyle::~ListRowStyle()
+{
+    ImGui::PopStyleColor(grey ? 4 : 3);
+    ImGui::PopStyleVar();
+}
+
+void ListRowStyle::beforeRow(int32_t row, int32_t current)
+{
+    if (grey || row <= current)
+        return;
+    ImGui::PushStyleColor(ImGuiCol_Text, LIST_ROW_LATER_TEXT);
+    grey = true;
+}
+
+bool textColouredButton(const std::string& label, ImU32 textColour, ImVec2 size)
+{
+    ImGui::PushStyleColor(ImGuiCol_Text, textColour);
+    const bool clicked = ImGui::Button(label.c_str(), size);
+    ImGui::PopStyleColor();
+    recordControlRect(label);
+    return clicked;
+}
+
+bool deleteRowButton(const std::string& label)
+{
+    const bool clicked = textColouredButton(label, DELETE_ROW_TEXT);
+    itemTooltip("Delete");
+    return clicked;
 }
 
 } // namespace tav

@@ -21,11 +21,9 @@ namespace {
 constexpr const char* TEXT_WINDOW = "pTextWindow";
 constexpr float TEXT_WINDOW_WIDTH = 600.0f;
 constexpr float CONTROLS_WINDOW_WIDTH = 450.0f;
-constexpr float ACTIONS_WINDOW_WIDTH = 76.0f;
 constexpr float ACTIONS_WINDOW_WIDTH_VR = 264.0f;
 constexpr float TOOLBAR_COLUMN_WIDTH = 36.0f;
 constexpr float ASSEMBLE_COLUMN_X = 40.0f;
-constexpr float TOOLS_WINDOW_WIDTH = 180.0f;
 const ImVec2 TOOLBAR_ITEM_SPACING(4.0f, 4.0f);
 
 // A checked entry is a request: it is taken back, so the next click asks again.

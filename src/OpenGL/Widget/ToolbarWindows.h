@@ -17,6 +17,11 @@ namespace tav {
 
 struct ViewCamera;
 
+// The desktop widths of the action window at the left edge and the tools column at the right, which
+// the overlays beside them stand aside for.
+inline constexpr float ACTIONS_WINDOW_WIDTH = 76.0f;
+inline constexpr float TOOLS_WINDOW_WIDTH = 180.0f;
+
 // The flags of the toolbar windows and their children: the base flags, and no wheel scrolling
 // while the pointer was over a tool box canvas in the previous frame, so the wheel goes to it.
 ImGuiWindowFlags toolbarWindowFlags();
