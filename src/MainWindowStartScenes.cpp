@@ -13,22 +13,11 @@
 #include "Scene/History/SceneHistory.h"
 #include "Scene/StartScenes.h"
 #include "StartDemoScenes.h"
+#include "StartOptions.h"
 
 #include <QFileInfo>
 
 namespace {
-
-enum StartOption : int {
-    StartNew = 0,
-    StartOpen = 1,
-    StartSculptSphere = 3,
-    StartSculptPlane = 4,
-    StartSculptCube = 5,
-    StartMaterialGrid = 6,
-    StartFallingBoxes = 7,
-    StartGrid = 21,
-    FirstRecentFile = 38,
-};
 
 void clickStartButtons(const std::array<const char*, 3>& ids)
 {

@@ -67,9 +67,9 @@ const std::vector<Layer> LAYERS = {
     // The viewport widget and the toolbar tree read each other's options.
     {"shell",
      {"OpenGL/Widget/", "OpenGL/Gui/"},
-     {"main", "mainwindow", "MainWindowUi", "MainWindowFiles", "MainWindowFinalize", "MainWindowStartScenes", "StartDemoScenes",
-      "MainWindowShaderLayers", "MainWindowImports", "AssetManager", "SettingsFile", "ActionsBlocked",
-      "BackgroundTasks", "GamepadMonitor", "MeshCapture"}},
+     {"main", "mainwindow", "MainWindowUi", "MainWindowFiles", "MainWindowFinalize", "MainWindowStartScenes",
+      "StartDemoScenes", "StartOptions", "MainWindowShaderLayers", "MainWindowImports", "AssetManager", "SettingsFile",
+      "ActionsBlocked", "BackgroundTasks", "GamepadMonitor", "MeshCapture"}},
 };
 
 struct Include {

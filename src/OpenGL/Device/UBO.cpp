@@ -33,6 +33,12 @@ bool UBO::compile()
     return compiled;
 }
 
+void UBO::bind() const
+{
+    if (compiled)
+        glBindBufferBase(GL_UNIFORM_BUFFER, 0, ID);
+}
+
 bool UBO::update(const void* bytes, int byteCount)
 {
     if (!compile())

@@ -12,7 +12,8 @@ namespace tav {
 extern int gMaxUniformBlockSize;
 
 // A uniform buffer at binding point 0. The owner writes the block into `data` and uploads the bytes
-// it filled with `update`; the GL buffer is made on first use. Tests stand in for the upload.
+// it filled with `update`; the GL buffer is made on first use. Another buffer may take the binding
+// point in between, so a draw that reads the block binds it first. Tests stand in for the upload.
 class UBO {
 public:
     UBO() = default;
@@ -21,8 +22,10 @@ public:
     virtual ~UBO();
 
     // Creates the buffer of `size` bytes (gMaxUniformBlockSize when negative) and binds it to
-    // uniform binding point 0 for good; true at once when it exists.
+    // uniform binding point 0; true at once when it exists.
     bool compile();
+    // Binds the buffer to uniform binding point 0 again, once it exists.
+    void bind() const;
     // Uploads `byteCount` bytes at offset 0; false when the buffer cannot be made.
     virtual bool update(const void* bytes, int byteCount);
 

@@ -9,6 +9,7 @@
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/GuiHelpers.h"
+#include "StartOptions.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -25,11 +26,6 @@ std::array<float, 2> startWindowSize = {300.0f, 400.0f};
 namespace {
 
 // ---- the catalogue ---------------------------------------------------------------------------
-
-// The start-scene codes the main window's start-scene operation takes.
-constexpr int32_t START_SCENE_NEW = 0;
-constexpr int32_t START_SCENE_OPEN = 1;
-constexpr int32_t START_SCENE_FIRST_RECENT = 38;
 
 struct Sample {
     const char* name;
@@ -77,7 +73,7 @@ const std::vector<SampleSection>& lowerSections()
 }
 // Filters over the scene: always appended.
 constexpr std::array<Sample, 7> EFFECTS = {{
-    {"GRID", 21},
+    {"GRID", StartGrid},
     {"HALFTONE", 16},
     {"TILT-SHIFT", 15},
     {"MANGA DOTS", 17},
@@ -184,7 +180,7 @@ void drawRecentFiles(StartFrame& frame)
         // Two paths may end alike: the position keeps their buttons apart.
         const std::string label = recentFileLabel(recent[p]->name) + "##Recent" + std::to_string(p);
         if (entryButton(label, frame.entryWidth))
-            choose(frame, START_SCENE_FIRST_RECENT + int32_t(p));
+            choose(frame, FirstRecentFile + int32_t(p));
     }
     accordionSectionEndB(frame.section);
 }
@@ -259,9 +255,9 @@ void drawEntries(GLWidget& widget)
     StartFrame frame{widget, ImGui::GetWindowWidth() - 2.0f * ImGui::GetStyle().WindowPadding.x};
 
     if (entryButton("New", frame.entryWidth))
-        choose(frame, START_SCENE_NEW);
+        choose(frame, StartNew);
     if (entryButton("Open", frame.entryWidth)) {
-        choose(frame, START_SCENE_OPEN);
+        choose(frame, StartOpen);
         UI::instance().Open->click();
     }
     // Only the sections' append buttons below set it.

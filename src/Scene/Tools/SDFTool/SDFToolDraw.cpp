@@ -457,9 +457,8 @@ void SDFTool::sendUniforms(bool pbr, bool update)
         const GLuint block = glGetUniformBlockIndex(Shader::CURRENT_ID, BLOCK_NAME);
         if (block != GL_INVALID_INDEX) {
             glUniformBlockBinding(Shader::CURRENT_ID, block, 0);
-            // Bound at every use: another buffer may have taken the binding point since the upload.
-            if (sharedData && sharedData->compiled)
-                glBindBufferBase(GL_UNIFORM_BUFFER, 0, sharedData->ID);
+            if (sharedData)
+                sharedData->bind();
         }
     }
     if (evaluationMode == 0 && a.pairCount > 0)
