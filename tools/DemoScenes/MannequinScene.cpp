@@ -2,6 +2,7 @@
 // a mesh hung under the bone at the joint it turns about, so that posing a bone carries the limbs
 // beyond it.
 
+#include "DemoScenePlacement.h"
 #include "DemoSceneRecipe.h"
 #include "MeshParts.h"
 
@@ -110,8 +111,7 @@ void buildMannequin(Scene& scene)
     for (const Joint& joint : SKELETON) {
         Tool* parent = joint.parent < 0 ? scene.root.get() : bones[size_t(joint.parent)];
         const mat34 world = diagonalTransform(2.0 * joint.radius, joint.position);
-        bones.push_back(parent->addChild(
-            new Bone(composeTransforms(world, mat34Inverse(parent->worldMatrix())), mat34(), Material())));
+        bones.push_back(parent->addChild(new Bone(inParentFrame(parent, world), mat34(), Material())));
     }
 
     const Shared<Element> sphere = demo::makeSpherePart();
@@ -122,8 +122,7 @@ void buildMannequin(Scene& scene)
         demo::addMeshPart(bones[limb.from], sphere, dvec3(limb.across, length(along) / 2, limb.depth),
                           rotationBetweenVectors(dvec3(0, 1, 0), along), (from + to) * 0.5, LIMB_COLOUR);
     }
-    scene.centre = dvec3(0, 0.96, 0);
-    scene.radius = 2.2;
+    frameScene(scene, 2.2, dvec3(0, 0.96, 0));
 }
 
 } // namespace

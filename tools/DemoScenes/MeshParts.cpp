@@ -1,8 +1,10 @@
 #include "MeshParts.h"
 
+#include "DemoSceneMaterial.h"
+#include "DemoScenePlacement.h"
+
 #include "Math/Box.h"
 #include "Scene/Base/Element.h"
-#include "Scene/Base/Material.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 #include "Scene/ToolTree/Tool.h"
@@ -24,9 +26,7 @@ Tool* addMeshPart(Tool* parent, const Shared<Element>& mesh, const dvec3& halfEx
     const dmat3 stretch = diagonalMatrix3d(dvec3(halfExtents.x / half.x, halfExtents.y / half.y, halfExtents.z / half.z));
     const dmat3 linear = dmat3Multiply(stretch, rotation);
     const mat34 world = toMat34(linear, centre - dmat3Transform(box.center(), linear));
-    Material material;
-    material.setColor(colour, true);
-    auto* part = new Tool(mesh, composeTransforms(world, mat34Inverse(parent->worldMatrix())), mat34(), material);
+    auto* part = new Tool(mesh, inParentFrame(parent, world), mat34(), colouredMaterial(colour));
     return parent->addChild(part);
 }
 

@@ -1,8 +1,9 @@
 // The object-shader demo scenes: mesh objects drawn through object shaders of their own that move
 // vertices, cut fragments away, draw symmetric copies and colour by solid textures.
 
-#include "DemoSceneRecipe.h"
+#include "DemoSceneMaterial.h"
 #include "DemoScenePlacement.h"
+#include "DemoSceneRecipe.h"
 #include "ObjectShaders/ObjectShaderCode.h"
 
 #include "OpenGL/Passes/Rendering.h"
@@ -15,12 +16,11 @@
 
 namespace {
 
-tav::Material material(float r, float g, float b, bool twoSided)
+tav::Material sidedMaterial(const vec4& colour, bool twoSided)
 {
-    tav::Material m;
-    m.setColor(vec4(r, g, b, 1.0f), true);
-    m.setTwoSided(twoSided);
-    return m;
+    tav::Material material = colouredMaterial(colour);
+    material.setTwoSided(twoSided);
+    return material;
 }
 
 tav::Mesh* sphereMesh() { return tav::makeIcosahedronMesh()->subdivideToSphere(4, false, true, true); }
@@ -39,22 +39,22 @@ tav::Tool* addShaded(tav::Scene& scene, tav::Mesh* mesh, const mat34& at, const 
 
 void buildSimple(tav::Scene& scene)
 {
-    addShaded(scene, sphereMesh(), placement(1.0, rotationX(0.3), dvec3()), material(0.7f, 0.7f, 0.7f, false),
-              WAVES_SHADER);
+    addShaded(scene, sphereMesh(), placement(1.0, rotationX(0.3), dvec3()),
+              sidedMaterial(vec4(0.7f, 0.7f, 0.7f, 1.0f), false), WAVES_SHADER);
     frameScene(scene, 1.6);
 }
 
 void buildSierpinski(tav::Scene& scene)
 {
-    addShaded(scene, tav::makeQuadMesh(false), placement(1.4, dmat3(), dvec3()), material(0.9f, 0.7f, 0.2f, true),
-              SIERPINSKI_SHADER);
+    addShaded(scene, tav::makeQuadMesh(false), placement(1.4, dmat3(), dvec3()),
+              sidedMaterial(vec4(0.9f, 0.7f, 0.2f, 1.0f), true), SIERPINSKI_SHADER);
     frameScene(scene, 2.1);
 }
 
 void buildSymmetry(tav::Scene& scene)
 {
     tav::Tool* helix = addShaded(scene, tav::makeHelixTubeMesh(2, 96, 12), placement(0.6, rotationX(0.5), dvec3()),
-                                 material(0.5f, 0.6f, 0.9f, true), SYMMETRY_SHADER);
+                                 sidedMaterial(vec4(0.5f, 0.6f, 0.9f, 1.0f), true), SYMMETRY_SHADER);
     helix->objectShader.instances = SYMMETRY_COPIES;
     frameScene(scene, 3.0);
 }
@@ -62,7 +62,7 @@ void buildSymmetry(tav::Scene& scene)
 void buildSlicing(tav::Scene& scene)
 {
     addShaded(scene, tav::makeCapsuleMesh(0.5f, 1.0f, 32, false), placement(0.9, threeQuarterTurn(), dvec3()),
-              material(0.3f, 0.6f, 0.8f, true), SLICING_SHADER);
+              sidedMaterial(vec4(0.3f, 0.6f, 0.8f, 1.0f), true), SLICING_SHADER);
     frameScene(scene, 1.8);
 }
 
@@ -71,9 +71,9 @@ void buildSlicing(tav::Scene& scene)
 void buildVolumetricMaterials(tav::Scene& scene)
 {
     addShaded(scene, tav::makeCubeMesh(false), placement(0.8, threeQuarterTurn(), dvec3(-0.5, 0.0, 0.0)),
-              material(0.6f, 0.4f, 0.2f, true), WOOD_SHADER);
+              sidedMaterial(vec4(0.6f, 0.4f, 0.2f, 1.0f), true), WOOD_SHADER);
     addShaded(scene, sphereMesh(), placement(0.9, threeQuarterTurn(), dvec3(0.5, 0.0, 0.0)),
-              material(0.9f, 0.9f, 0.9f, true), MARBLE_SHADER);
+              sidedMaterial(vec4(0.9f, 0.9f, 0.9f, 1.0f), true), MARBLE_SHADER);
     tav::Rendering::instance().RenderStyle = tav::Rendering::PBR;
     frameScene(scene, 1.6);
 }

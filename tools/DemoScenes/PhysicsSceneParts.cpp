@@ -1,8 +1,10 @@
 #include "PhysicsSceneParts.h"
 
+#include "DemoSceneMaterial.h"
+#include "DemoScenePlacement.h"
+
 #include "Math/Rotation.h"
 #include "Scene/Base/Material.h"
-#include "Scene/Scene.h"
 #include "Scene/ScenePhysics.h"
 #include "Scene/ToolTree/Tool.h"
 #include "Scene/Tools/Physics/Constraint.h"
@@ -16,7 +18,7 @@ namespace {
 Constraint* addJointEnd(int32_t kind, Tool* parent, const mat34& frame)
 {
     auto* end = new Constraint(kind, mat34());
-    end->pivot = composeTransforms(frame, mat34Inverse(parent->worldMatrix()));
+    end->pivot = inParentFrame(parent, frame);
     parent->addChild(end);
     return end;
 }
@@ -38,13 +40,17 @@ Tool* addGroup(Tool* parent) { return parent->addChild(new Tool(Shared<Element>(
 RigidBody* addBody(Tool* parent, int32_t shape, bool isStatic, float mass, const vec3& dimensions, const mat34& world,
                    const vec4& colour)
 {
-    Material material;
-    material.setColor(colour, true);
-    const mat34 local = composeTransforms(world, mat34Inverse(parent->worldMatrix()));
-    auto* body = new RigidBody(shape, isStatic, mass, Shared<Element>(), local, mat34(), material);
+    auto* body = new RigidBody(shape, isStatic, mass, Shared<Element>(), inParentFrame(parent, world), mat34(),
+                               colouredMaterial(colour));
     body->dimensions = dimensions;
     parent->addChild(body);
     return body;
+}
+
+RigidBody* addFloor(Tool* parent, float halfWidth, float halfDepth)
+{
+    return addBody(parent, ShapeBox, true, 1.0f, vec3(halfWidth, 0.05f, halfDepth),
+                   translationTransform(dvec3(0, -0.05, 0)), FLOOR);
 }
 
 Constraint* addJoint(int32_t kind, Tool* a, Tool* b, const mat34& frame)
@@ -74,12 +80,6 @@ void excludeCollisionsBetween(const std::vector<RigidBody*>& bodies)
     for (size_t i = 0; i < bodies.size(); ++i)
         for (size_t j = i + 1; j < bodies.size(); ++j)
             physics.addExclusion(bodies[i], bodies[j], false);
-}
-
-void frameScene(Scene& scene, const dvec3& centre, double radius)
-{
-    scene.centre = centre;
-    scene.radius = radius;
 }
 
 mat34 frameAlong(const dvec3& axis, const dvec3& position)

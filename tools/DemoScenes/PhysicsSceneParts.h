@@ -13,11 +13,16 @@
 namespace tav {
 class Constraint;
 class RigidBody;
-class Scene;
 class Tool;
 } // namespace tav
 
 namespace tav::demo {
+
+// The gravity and the motors' force the physics scenes share.
+inline constexpr vec3 EARTH_GRAVITY(0.0f, -10.0f, 0.0f);
+inline constexpr float MOTOR_FORCE = 1000.0f;
+// The grey of the floor, which the mechanisms' frames share.
+inline constexpr vec4 FLOOR(0.45f, 0.47f, 0.50f, 1.0f);
 
 // The simulation speed 1, the gravity and the ground plane; the scene file stores them.
 void setPhysicsOptions(const vec3& gravity, bool groundEnabled, float groundHeight);
@@ -30,6 +35,9 @@ Tool* addGroup(Tool* parent);
 RigidBody* addBody(Tool* parent, int32_t shape, bool isStatic, float mass, const vec3& dimensions, const mat34& world,
                    const vec4& colour);
 
+// A static floor box under parent whose top face lies at y = 0.
+RigidBody* addFloor(Tool* parent, float halfWidth, float halfDepth);
+
 // A joint of the kind whose frame is `frame` in the world: the reference end under a (a rigid
 // body), the other under b (a rigid body, or any other tool to anchor a to the world there).
 // Answers the reference end, which holds the joint's parameters.
@@ -41,9 +49,6 @@ void setJointMotor(Constraint* reference, float velocity, float force);
 
 // No two of the bodies collide: the parts of one mechanism overlap where they are joined.
 void excludeCollisionsBetween(const std::vector<RigidBody*>& bodies);
-
-// The scene's bounding sphere, as the view frames it.
-void frameScene(Scene& scene, const dvec3& centre, double radius);
 
 // A frame at the position whose z axis is the given direction (the axis of hinges and sliders).
 mat34 frameAlong(const dvec3& axis, const dvec3& position);

@@ -3,10 +3,12 @@
 // between those parts; turning assemblies give every part its own motor hinge on one axis, so
 // they turn as one without joints between the parts.
 
+#include "DemoScenePlacement.h"
 #include "DemoSceneRecipe.h"
 #include "PhysicsSceneParts.h"
 #include "StrandbeestScene.h"
 
+#include "Math/Angles.h"
 #include "Math/Rotation.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
@@ -22,24 +24,13 @@ namespace {
 using namespace tav;
 using namespace tav::demo;
 
-constexpr double PI = 3.14159265358979323846;
-constexpr float MOTOR_FORCE = 1000.0f;
-const vec3 EARTH_GRAVITY(0.0f, -10.0f, 0.0f);
-
 const vec4 STEEL(0.62f, 0.64f, 0.68f, 1.0f);
 const vec4 BRASS(0.85f, 0.66f, 0.30f, 1.0f);
 const vec4 WOOD(0.70f, 0.50f, 0.32f, 1.0f);
-const vec4 FLOOR(0.45f, 0.47f, 0.50f, 1.0f);
 const std::array<vec4, 4> TOY_COLOURS = {vec4(0.90f, 0.30f, 0.25f, 1.0f), vec4(0.25f, 0.60f, 0.90f, 1.0f),
                                          vec4(0.95f, 0.80f, 0.25f, 1.0f), vec4(0.35f, 0.80f, 0.40f, 1.0f)};
 
 mat34 at(double x, double y, double z) { return translationTransform(dvec3(x, y, z)); }
-
-// A static floor box whose top face lies at y = 0.
-RigidBody* addFloor(Tool* parent, float halfWidth, float halfDepth)
-{
-    return addBody(parent, ShapeBox, true, 1.0f, vec3(halfWidth, 0.05f, halfDepth), at(0, -0.05, 0), FLOOR);
-}
 
 void makeBouncy(RigidBody* body)
 {
@@ -83,7 +74,7 @@ void buildTumblers(Scene& scene)
                         TOY_COLOURS[size_t(toy) % TOY_COLOURS.size()]);
                 ++toy;
             }
-    frameScene(scene, dvec3(0, 1.4, 0), 3.4);
+    frameScene(scene, 3.4, dvec3(0, 1.4, 0));
 }
 
 // Weightless pong: a ball held to the table's plane bounces off the walls and two spinning bats.
@@ -109,7 +100,7 @@ void buildPong(Scene& scene)
     ball->linearDamping = 0.0f;
     ball->angularDamping = 0.0f;
     addJoint(JointPlane, ball, rig, at(-1.7, 0.25, 0));
-    frameScene(scene, dvec3(), 4.0);
+    frameScene(scene, 4.0);
 }
 
 // A crank turned by a motor drives a rod, which drives a piston up and down between its guides.
@@ -141,7 +132,7 @@ void buildPiston(Scene& scene)
     addJoint(JointHinge, rod, piston, translationTransform(pistonPin + dvec3(0, 0, 0.18)));
     addJoint(JointSlider, piston, rig, frameAlong(dvec3(0, 1, 0), pistonPin));
     excludeCollisionsBetween(parts);
-    frameScene(scene, dvec3(0, 0.65, 0), 3.4);
+    frameScene(scene, 3.4, dvec3(0, 0.65, 0));
 }
 
 // Cubes hinged edge to edge, alternately at the top and the bottom, held out from a block: the
@@ -162,7 +153,7 @@ void buildFoldingCubes(Scene& scene)
         rightFace = centre + HALF;
         previous = cube;
     }
-    frameScene(scene, dvec3(-0.5, 1.1, 0), 2.8);
+    frameScene(scene, 2.8, dvec3(-0.5, 1.1, 0));
 }
 
 // The wall segments of the maze on a 4 x 4 grid of cells: the rim and a winding path with stubs.
@@ -207,7 +198,7 @@ void buildLabyrinth(Scene& scene)
     excludeCollisionsBetween(maze);
     addBody(rig, ShapeSphere, false, 0.3f, vec3(0.12f, 0.12f, 0.12f),
             at(ORIGIN + CELL / 2, ORIGIN + 3.5 * CELL, BOARD_TOP + 0.125), TOY_COLOURS[0]);
-    frameScene(scene, dvec3(), 2.9);
+    frameScene(scene, 2.9);
 }
 
 } // namespace

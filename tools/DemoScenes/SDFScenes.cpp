@@ -1,11 +1,11 @@
 // The SDF demo scenes: two fractals and an ocean as SDF map tools, the operations of SDF groups
 // side by side, and every SDF primitive shape.
 
-#include "DemoSceneRecipe.h"
+#include "DemoSceneMaterial.h"
 #include "DemoScenePlacement.h"
+#include "DemoSceneRecipe.h"
 #include "SDFs/SDFMapCode.h"
 
-#include "Scene/Base/Material.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/Tools/SDFTool/SDFMapTool.h"
@@ -23,13 +23,6 @@ constexpr uint8_t SDF_INTERSECT = 5;
 constexpr uint8_t SDF_SHARP = 0;
 constexpr uint8_t SDF_FILLET = 1;
 constexpr uint8_t SDF_CHAMFER = 2;
-
-tav::Material colour(float r, float g, float b)
-{
-    tav::Material material;
-    material.setColor(vec4(r, g, b, 1.0f), true);
-    return material;
-}
 
 tav::SDFPrimitive primitive(uint8_t shape, const vec3& dims, uint8_t operation, uint8_t blend, float falloff)
 {
@@ -60,14 +53,15 @@ void addMap(tav::Scene& scene, const char* code, float scale, const mat34& at, c
 
 void buildMandelbulb(tav::Scene& scene)
 {
-    addMap(scene, MANDELBULB_MAP_CODE, 0.42f, placement(1.0, rotationX(1.1), dvec3()), colour(0.85f, 0.62f, 0.25f));
+    addMap(scene, MANDELBULB_MAP_CODE, 0.42f, placement(1.0, rotationX(1.1), dvec3()),
+           colouredMaterial(vec4(0.85f, 0.62f, 0.25f, 1.0f)));
     frameScene(scene, 1.4);
 }
 
 void buildQuaternionJulia(tav::Scene& scene)
 {
     addMap(scene, QUATERNION_JULIA_MAP_CODE, 0.33f, placement(1.0, threeQuarterTurn(), dvec3()),
-           colour(0.45f, 0.6f, 0.9f));
+           colouredMaterial(vec4(0.45f, 0.6f, 0.9f, 1.0f)));
     frameScene(scene, 1.4);
 }
 
@@ -76,7 +70,7 @@ void buildOcean(tav::Scene& scene)
 {
     mat34 at = transformTimesMatrix3(mat34(), diagonalMatrix3d(dvec3(2.4, 1.0, 2.4)));
     at = transformTimesMatrix3(at, rotationX(0.5));
-    addMap(scene, OCEAN_MAP_CODE, 1.0f, at, colour(0.08f, 0.3f, 0.5f));
+    addMap(scene, OCEAN_MAP_CODE, 1.0f, at, colouredMaterial(vec4(0.08f, 0.3f, 0.5f, 1.0f)));
     frameScene(scene, 2.0);
 }
 
@@ -86,16 +80,17 @@ void buildCSG(tav::Scene& scene)
 {
     constexpr std::array<uint8_t, 3> operations = {SDF_ADD, SDF_SUB, SDF_INTERSECT};
     constexpr std::array<uint8_t, 3> blends = {SDF_SHARP, SDF_FILLET, SDF_CHAMFER};
-    const tav::Material boxColour = colour(0.8f, 0.35f, 0.2f);
-    const tav::Material sphereColour = colour(0.25f, 0.55f, 0.85f);
+    const tav::Material boxMaterial = colouredMaterial(vec4(0.8f, 0.35f, 0.2f, 1.0f));
+    const tav::Material sphereMaterial = colouredMaterial(vec4(0.25f, 0.55f, 0.85f, 1.0f));
     for (size_t row = 0; row < blends.size(); ++row)
         for (size_t column = 0; column < operations.size(); ++column) {
             const dvec3 at(0.8 * (double(column) - 1.0), 0.8 * (1.0 - double(row)), 0.0);
             tav::SDFPrimitive box = primitive(2, vec3(1.0f), SDF_ADD, SDF_SHARP, 0.0f);
-            tav::SDFTool* group = addSDF(*scene.root, box, placement(0.4, threeQuarterTurn(), at), boxColour);
-            tav::SDFPrimitive sphere = primitive(0, vec3(1.25f), operations[column], blends[row], 0.15f);
+            tav::SDFTool* group = addSDF(*scene.root, box, placement(0.4, threeQuarterTurn(), at), boxMaterial);
+            tav::SDFPrimitive sphere =
+                primitive(tav::SDFPrimitive::SPHERE_SHAPE, vec3(1.25f), operations[column], blends[row], 0.15f);
             sphere.priority = 1;
-            addSDF(*group, sphere, translationTransform(dvec3(0.35, 0.35, 0.35)), sphereColour);
+            addSDF(*group, sphere, translationTransform(dvec3(0.35, 0.35, 0.35)), sphereMaterial);
         }
     frameScene(scene, 3.0);
 }
@@ -109,17 +104,17 @@ void buildPrimitives(tav::Scene& scene)
         float shapeParam;
     };
     const Shape shapes[] = {
-        {1, vec3(1.0f, 0.6f, 0.6f), 0.0f},     // ellipsoid
-        {2, vec3(0.9f), 0.1f},                 // rounded box
-        {3, vec3(0.9f, 1.0f, 0.0f), 0.1f},     // rounded cylinder
-        {4, vec3(0.8f, 0.2f, 360.0f), 0.0f},   // torus
-        {5, vec3(0.5f, 0.2f, 0.5f), 0.0f},     // chain link
-        {0, vec3(1.0f), 0.0f},                 // sphere, at the centre
-        {7, vec3(0.5f, 0.3f, 0.8f), 0.3f},     // capsule of two radii, bent
-        {10, vec3(0.5f, 1.0f, 0.1f), 2.0f},    // helix of circle section
-        {11, vec3(0.5f, 1.0f, 0.1f), 2.0f},    // helix of segment section
-        {12, vec3(0.5f, 1.0f, 0.1f), 2.0f},    // helix of box section
-        {13, vec3(1.0f), 0.0f},                // bezier tube
+        {1, vec3(1.0f, 0.6f, 0.6f), 0.0f}, // ellipsoid
+        {2, vec3(0.9f), 0.1f},             // rounded box
+        {3, vec3(0.9f, 1.0f, 0.0f), 0.1f}, // rounded cylinder
+        {tav::SDFPrimitive::TORUS_SHAPE, vec3(0.8f, 0.2f, tav::SDFPrimitive::FULL_TORUS_ANGLE), 0.0f},
+        {5, vec3(0.5f, 0.2f, 0.5f), 0.0f},                                // chain link
+        {tav::SDFPrimitive::SPHERE_SHAPE, vec3(1.0f), 0.0f},              // sphere, at the centre
+        {tav::SDFPrimitive::CAPSULE_SHAPE, vec3(0.5f, 0.3f, 0.8f), 0.3f}, // capsule of two radii, bent
+        {tav::SDFPrimitive::HELIX_CIRCLE_SHAPE, vec3(0.5f, 1.0f, 0.1f), 2.0f},
+        {tav::SDFPrimitive::HELIX_SEGMENT_SHAPE, vec3(0.5f, 1.0f, 0.1f), 2.0f},
+        {tav::SDFPrimitive::HELIX_BOX_SHAPE, vec3(0.5f, 1.0f, 0.1f), 2.0f},
+        {tav::SDFPrimitive::BEZIER_SHAPE, vec3(1.0f), 0.0f}, // bezier tube
     };
     constexpr std::array<int, 3> rowLengths = {4, 3, 4};
     size_t next = 0;
@@ -129,14 +124,14 @@ void buildPrimitives(tav::Scene& scene)
             tav::SDFPrimitive p = primitive(shape.code, shape.dims, SDF_ADD, SDF_SHARP, 0.0f);
             p.shapeParam = shape.shapeParam;
             p.profile = vec2(0.15f, 0.08f);
-            if (shape.code == 13)
+            if (shape.code == tav::SDFPrimitive::BEZIER_SHAPE)
                 p.bezier = {vec4(-0.5f, -0.25f, 0.0f, 0.08f), vec4(-0.2f, 0.25f, 0.0f, 0.15f),
                             vec4(0.2f, -0.25f, 0.0f, 0.15f), vec4(0.5f, 0.25f, 0.0f, 0.08f)};
             const double x = 0.75 * (double(column) - 0.5 * double(rowLengths[row] - 1));
             const dvec3 at(x, 0.75 * (1.0 - double(row)), 0.0);
             const float hue = float(next) / float(std::size(shapes));
             addSDF(*scene.root, p, placement(0.55, threeQuarterTurn(), at),
-                   colour(0.5f + 0.4f * hue, 0.75f - 0.4f * hue, 0.35f + 0.3f * hue));
+                   colouredMaterial(vec4(0.5f + 0.4f * hue, 0.75f - 0.4f * hue, 0.35f + 0.3f * hue, 1.0f)));
         }
     frameScene(scene, 2.8);
 }

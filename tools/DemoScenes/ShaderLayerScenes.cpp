@@ -4,6 +4,8 @@
 // layers are added as the Shaders tab adds them (switched on, with their group's declarations), and
 // the shader layers are switched on globally.
 
+#include "DemoSceneMaterial.h"
+#include "DemoScenePlacement.h"
 #include "DemoSceneRecipe.h"
 #include "ShaderLayers/ShaderLayerCode.h"
 
@@ -12,7 +14,6 @@
 #include "Memory/Shared.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
-#include "Scene/Base/Material.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 #include "Scene/Scene.h"
@@ -63,16 +64,6 @@ void addFeedbackPair(const char* simulation, const char* show, bool mipmaps)
     readOutput(addFilter(show), state);
 }
 
-tav::Material colouredMaterial(float r, float g, float b)
-{
-    tav::Material material;
-    material.setColor(vec4(r, g, b, 1.0f), true);
-    return material;
-}
-
-// The turn of the whole still life, so that the front view sees it from a little above and from
-// the side.
-dmat3 stillLifeTurn() { return dmat3Multiply(rotationY(0.6), rotationX(0.45)); }
 // The still life is laid out in units of its plinth and then scaled into the sphere of radius 1
 // about the origin, which a new view frames; filter scenes join the current scene, whose view
 // they do not change.
@@ -86,7 +77,7 @@ void place(tav::Scene& scene, tav::Mesh* mesh, const dvec3& centre, const dmat3&
            const tav::Material& material)
 {
     const mat34 local = toMat34(dmat3Multiply(diagonalMatrix3d(size), turn), dvec3());
-    const mat34 whole = toMat34(dmat3Multiply(stillLifeTurn(), diagonalMatrix3d(STILL_LIFE_SCALE)), dvec3());
+    const mat34 whole = toMat34(dmat3Multiply(threeQuarterTurn(), diagonalMatrix3d(STILL_LIFE_SCALE)), dvec3());
     const mat34 transform =
         composeTransforms(composeTransforms(local, translationTransform(centre + STILL_LIFE_LIFT)), whole);
     scene.root->addChild(new tav::Tool(Shared<tav::Element>(mesh), transform, mat34(), material));
@@ -97,26 +88,20 @@ void place(tav::Scene& scene, tav::Mesh* mesh, const dvec3& centre, const dmat3&
 void addStillLife(tav::Scene& scene)
 {
     place(scene, tav::makeCubeMesh(false), dvec3(0, -0.5, 0), dmat3(), dvec3(1.0, 0.06, 0.7),
-          colouredMaterial(0.75f, 0.72f, 0.68f));
-    place(scene, tav::makeIcosahedronMesh()->subdivideToSphere(3, false, true, true), dvec3(-0.5, -0.06, 0.15),
-          dmat3(), dvec3(0.19), colouredMaterial(0.95f, 0.45f, 0.15f));
+          colouredMaterial(vec4(0.75f, 0.72f, 0.68f, 1.0f)));
+    place(scene, tav::makeIcosahedronMesh()->subdivideToSphere(3, false, true, true), dvec3(-0.5, -0.06, 0.15), dmat3(),
+          dvec3(0.19), colouredMaterial(vec4(0.95f, 0.45f, 0.15f, 1.0f)));
     place(scene, tav::makeCubeMesh(false), dvec3(0.4, -0.19, 0.15), rotationY(0.6), dvec3(0.25),
-          colouredMaterial(0.2f, 0.45f, 0.9f));
+          colouredMaterial(vec4(0.2f, 0.45f, 0.9f, 1.0f)));
     place(scene, tav::makeCylinderMesh(32, true, false), dvec3(0.0, -0.09, -0.35), rotationX(1.5707963),
-          dvec3(0.17, 0.17, 0.35), colouredMaterial(0.3f, 0.8f, 0.35f));
+          dvec3(0.17, 0.17, 0.35), colouredMaterial(vec4(0.3f, 0.8f, 0.35f, 1.0f)));
 }
 
-void filterScene(tav::Scene& scene, const char* code)
+// The still life under one filter; the filters that blur or spread light read the image's mipmaps.
+void filterScene(tav::Scene& scene, const char* code, bool mipmaps = false)
 {
     addStillLife(scene);
-    addFilter(code);
-}
-
-// The filters that blur or spread light read the image's mipmaps.
-void filterSceneWithMipmaps(tav::Scene& scene, const char* code)
-{
-    addStillLife(scene);
-    addFilter(code).mipmaps = true;
+    addFilter(code).mipmaps = mipmaps;
 }
 
 } // namespace
@@ -129,10 +114,9 @@ std::vector<DemoSceneRecipe> shaderLayerRecipes()
         {"ShaderLayers/FilterTiltShift.tvs", [](tav::Scene& scene) { filterScene(scene, TILT_SHIFT); }},
         {"ShaderLayers/FilterHalftone.tvs", [](tav::Scene& scene) { filterScene(scene, HALFTONE); }},
         {"ShaderLayers/FilterMangaDots.tvs", [](tav::Scene& scene) { filterScene(scene, MANGA_DOTS); }},
-        {"ShaderLayers/FilterMangaDirection.tvs",
-         [](tav::Scene& scene) { filterSceneWithMipmaps(scene, MANGA_DIRECTION); }},
+        {"ShaderLayers/FilterMangaDirection.tvs", [](tav::Scene& scene) { filterScene(scene, MANGA_DIRECTION, true); }},
         {"ShaderLayers/FilterStipple.tvs", [](tav::Scene& scene) { filterScene(scene, STIPPLE); }},
-        {"ShaderLayers/FilterLensFlares.tvs", [](tav::Scene& scene) { filterSceneWithMipmaps(scene, LENS_FLARES); }},
+        {"ShaderLayers/FilterLensFlares.tvs", [](tav::Scene& scene) { filterScene(scene, LENS_FLARES, true); }},
         {"ShaderLayers/Grid.tvs", [](tav::Scene&) { addLayer(Rendering::POST_COMPOSIT, false, GROUND_GRID); }},
         {"ShaderLayers/FractalJuliaSet.tvs", [](tav::Scene&) { addFilter(JULIA_SET); }},
         {"ShaderLayers/FractalMandelbrotSet.tvs", [](tav::Scene&) { addFilter(MANDELBROT_SET); }},

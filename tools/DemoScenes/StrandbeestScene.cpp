@@ -1,8 +1,10 @@
 #include "StrandbeestScene.h"
 
+#include "DemoScenePlacement.h"
 #include "MeshParts.h"
 #include "PhysicsSceneParts.h"
 
+#include "Math/Angles.h"
 #include "Math/Rotation.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
@@ -16,8 +18,6 @@ namespace tav::demo {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-
 // Jansen's lengths of the leg's bars, in his units; the crank turns about the origin and the
 // frame's pivot of a left leg lies at (-38, -7.8).
 constexpr double CRANK = 15.0, FRAME_X = 38.0, FRAME_Y = 7.8;
@@ -30,7 +30,6 @@ constexpr double BAR_HALF = 0.025, BAR_DEPTH = 0.012;
 constexpr float BAR_MASS = 0.2f;
 const vec4 BAR_COLOUR(0.80f, 0.72f, 0.55f, 1.0f);
 const vec4 TRIANGLE_COLOUR(0.90f, 0.55f, 0.25f, 1.0f);
-const vec4 FRAME_COLOUR(0.45f, 0.47f, 0.50f, 1.0f);
 
 struct Point2 {
     double x, y;
@@ -151,26 +150,25 @@ void addLeg(LegBuilder& build, const LegJoints& leg, RigidBody* crank, RigidBody
 
 void buildStrandbeest(Scene& scene)
 {
-    setPhysicsOptions(vec3(0.0f, -10.0f, 0.0f), true, -1.0f);
+    setPhysicsOptions(EARTH_GRAVITY, true, -1.0f);
     Tool* rig = addGroup(scene.root.get());
     const Shared<Element> cube = makeCubePart();
     std::vector<RigidBody*> bodies;
 
-    bodies.push_back(addBody(rig, ShapeBox, true, 1.0f, vec3(2.2f, 0.05f, 0.8f), translationTransform(dvec3(0, -0.05, 0)),
-                             FRAME_COLOUR));
+    bodies.push_back(addFloor(rig, 2.2f, 0.8f));
     RigidBody* frame = addBody(rig, ShapeBox, true, 1.0f, vec3(float(FRAME_X * UNIT) + 0.06f, 0.06f, 0.04f),
-                               translationTransform(AXLE + dvec3(0, -FRAME_Y * UNIT / 2, 0)), FRAME_COLOUR);
+                               translationTransform(AXLE + dvec3(0, -FRAME_Y * UNIT / 2, 0)), FLOOR);
     bodies.push_back(frame);
     bodies.push_back(addBody(rig, ShapeBox, true, 1.0f, vec3(0.05f, float(AXLE.y) / 2, 0.04f),
-                             translationTransform(dvec3(0, AXLE.y / 2 - 0.1, -0.05)), FRAME_COLOUR));
+                             translationTransform(dvec3(0, AXLE.y / 2 - 0.1, -0.05)), FLOOR));
 
     // The crank's two pins, half a turn apart, each driving a mirrored pair of legs.
     const double start = PI / 6;
     const Point2 pin{CRANK * std::cos(start), CRANK * std::sin(start)};
     RigidBody* crank = addBody(rig, ShapeBox, false, 1.0f, vec3(float(CRANK * UNIT) + 0.03f, 0.03f, 0.03f),
-                               toMat34(rotationZ(start), AXLE + dvec3(0, 0, 0.08)), FRAME_COLOUR);
+                               toMat34(rotationZ(start), AXLE + dvec3(0, 0, 0.08)), FLOOR);
     bodies.push_back(crank);
-    setJointMotor(addJoint(JointHinge, crank, frame, translationTransform(AXLE)), 2.0f, 1000.0f);
+    setJointMotor(addJoint(JointHinge, crank, frame, translationTransform(AXLE)), 2.0f, MOTOR_FORCE);
 
     const struct {
         Point2 pin;
@@ -182,7 +180,7 @@ void buildStrandbeest(Scene& scene)
             addLeg(build, legOnSide(pair.pin, side), crank, frame);
         }
     excludeCollisionsBetween(bodies);
-    frameScene(scene, dvec3(0, 1.35, 0), 3.0);
+    frameScene(scene, 3.0, dvec3(0, 1.35, 0));
 }
 
 } // namespace tav::demo

@@ -4,10 +4,12 @@
 // of tav::ObjectShader::sections (vertex functions, vertex local code, vertex world code, fragment
 // functions, fragment main code); an empty section keeps the default placement.
 
+#include "OpenGL/Passes/ObjectShader.h"
+
 #include <array>
 #include <string>
 
-using ObjectShaderSections = std::array<std::string, 5>;
+using ObjectShaderSections = std::array<std::string, tav::ObjectShader::SECTION_COUNT>;
 
 extern const ObjectShaderSections WAVES_SHADER;
 extern const ObjectShaderSections SIERPINSKI_SHADER;
