@@ -14,6 +14,7 @@
 #include "Memory/Shared.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/Widget/ShadersTabPage.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 #include "Scene/Scene.h"
@@ -30,15 +31,12 @@ constexpr const char* HG_SDF_INCLUDE = ":/shaders/Include/hg_sdf.h";
 // A layer switched on at the end of the group, as the Shaders tab adds one.
 ShaderLayer& addLayer(int group, bool ownOutput, const char* code)
 {
-    Rendering& rendering = Rendering::instance();
     tav::ShaderLayersActive = true;
-    rendering.ShaderLayerGroupEnabled[size_t(group)] = true;
-    const Shared<ShaderLayer> layer(new ShaderLayer(rendering.shaderIO(group, ownOutput)));
-    layer->setGroup(group, ownOutput);
+    Rendering::instance().ShaderLayerGroupEnabled[size_t(group)] = true;
+    const Shared<ShaderLayer> layer = tav::appendNewShaderLayer(group, ownOutput);
     layer->setCode(QString::fromUtf8(code));
     layer->normalizeCode();
     layer->enabled = true;
-    rendering.shaderLayerGroup(group).push_back(layer);
     return *layer;
 }
 

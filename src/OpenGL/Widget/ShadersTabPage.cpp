@@ -269,11 +269,11 @@ std::string shaderMousePixel(float pixels)
 
 } // namespace
 
-Shared<ShaderLayer> appendNewShaderLayer(int group)
+Shared<ShaderLayer> appendNewShaderLayer(int group, bool ownOutput)
 {
     Rendering& rendering = Rendering::instance();
-    const Shared<ShaderLayer> layer(new ShaderLayer(rendering.shaderIO(group, false)));
-    layer->setGroup(group, false);
+    const Shared<ShaderLayer> layer(new ShaderLayer(rendering.shaderIO(group, ownOutput)));
+    layer->setGroup(group, ownOutput);
     rendering.shaderLayerGroup(group).push_back(layer);
     return layer;
 }

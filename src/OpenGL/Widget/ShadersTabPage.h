@@ -16,8 +16,9 @@ namespace tav {
 class ShaderLayer;
 
 // A new layer at the end of the group (0 to 3), built with the group's stage header: the scene's
-// for groups 0 and 1, the final one for 2 and 3. It starts switched off and not compiled.
-Shared<ShaderLayer> appendNewShaderLayer(int group);
+// for groups 0 and 1, the final one for 2 and 3, with the declarations of an own output when
+// `ownOutput`. It starts switched off and not compiled.
+Shared<ShaderLayer> appendNewShaderLayer(int group, bool ownOutput = false);
 
 // The layer at (group, index) becomes the editor's: its code is tidied, its recompile asked for,
 // its old compiler messages dropped, and the shader-layer editor opens on it.
