@@ -20,6 +20,11 @@ namespace tav {
 namespace {
 
 constexpr float TAB_PAGE_WIDTH = 180.0f;
+// The space above a page's content.
+constexpr float PAGE_TOP_SPACE = 1.0f;
+// What the column keeps of an empty page below that space. A page clipped away entirely lays out
+// nothing, so rows added to it later (a first key, a first step) would never size the column.
+constexpr float EMPTY_PAGE_KEPT = 1.0f;
 
 // The tabs in the order they are tested, with the names of their pages' children.
 struct TabPage {
@@ -65,7 +70,7 @@ void drawTabPages(ImGuiWindowFlags windowFlags)
                       windowFlags | ImGuiWindowFlags_NoScrollWithMouse);
     const TabPage* page = checkedTabPage(ui);
     ImGui::BeginChild(page ? page->title : "", ImVec2(TAB_PAGE_WIDTH, 0), false, windowFlags);
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 1.0f);
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + PAGE_TOP_SPACE);
     if (page && page->tab == &UI::CreateTab)
         drawCreateTab();
     else if (page && page->tab == &UI::RenderTab && mainWidget && mainView)
@@ -80,7 +85,8 @@ void drawTabPages(ImGuiWindowFlags windowFlags)
         drawHistoryTabPage();
 
     const float scroll = ImGui::GetScrollY();
-    const float bottom = scroll + ImGui::GetCursorScreenPos().y;
+    const float bottom =
+        std::max(scroll + ImGui::GetCursorScreenPos().y, ImGui::GetWindowPos().y + PAGE_TOP_SPACE + EMPTY_PAGE_KEPT);
     gToolsWindowHeight = int32_t(std::trunc(bottom));
     const float clamped = clampedPageScroll(scroll, bottom, ImGui::GetMainViewport()->Size.y);
     if (clamped != scroll)

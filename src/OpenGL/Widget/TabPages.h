@@ -24,7 +24,7 @@ float clampedPageScroll(float scroll, float bottom, float viewportHeight);
 
 // Draws "tTabsContent" at the cursor, 180 wide, as high as the space left, with the toolbar
 // windows' flags (no wheel scrolling on the region itself), and in it the checked tab's page.
-// Stores the content's bottom in gToolsWindowHeight.
+// Stores the content's bottom in gToolsWindowHeight, for an empty page a pixel below its top space.
 void drawTabPages(ImGuiWindowFlags windowFlags);
 
 } // namespace tav

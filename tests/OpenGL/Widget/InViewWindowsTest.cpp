@@ -242,5 +242,23 @@ TEST_F(AnimateTabWindowTest, AClickOnAKeyOfThePageMovesTheViewToIt)
     EXPECT_EQ(viewport()->mainViewOfWidget()->camera.position.x, 0.0);
 }
 
+// Keys added while the page shows an empty list appear on it: the tools column grows to the rows.
+TEST_F(AnimateTabWindowTest, KeysAddedWhileTheEmptyPageShowsAppearOnIt)
+{
+    Animation& animation = Animation::instance();
+    animation.clear();
+    waitForFrames(viewport(), 3);
+    ViewCamera& camera = viewport()->mainViewOfWidget()->camera;
+    animation.addKey(camera);
+    animation.addKey(camera);
+    waitForFrames(viewport(), 3);
+    const ImGuiWindow* column = shownWindow("wTools");
+    ASSERT_NE(column, nullptr);
+    const ControlRect last = controlRects["Keyframe 1"];
+    EXPECT_GT(last.max.y, last.min.y) << "drawn";
+    EXPECT_GE(column->Pos.y + column->Size.y, last.max.y) << "inside the column";
+    viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/animate-tab-grown.png");
+}
+
 } // namespace
 } // namespace tav::test

@@ -75,7 +75,7 @@ TEST_F(TabPagesTest, TheContentsBottomSizesTheToolsWindow)
 
     showOnly(nullptr);
     pageFrame();
-    EXPECT_EQ(gToolsWindowHeight, 1) << "an empty page ends below its first pixel";
+    EXPECT_EQ(gToolsWindowHeight, 2) << "an empty page keeps a pixel below its top space";
 }
 
 TEST(TabPageScrollTest, APageEndingAboveTheViewportsBottomIsScrolledBackByTheGap)
