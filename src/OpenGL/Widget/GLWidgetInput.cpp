@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QGestureEvent>
+#include <QGuiApplication>
 #include <QReadLocker>
 #include <QTabletEvent>
 #include <QWheelEvent>
@@ -204,7 +205,10 @@ bool GLWidget::eventFilter(QObject* watched, QEvent* e)
 void GLWidget::focusInEvent(QFocusEvent* e)
 {
     view->focusIn();
-    setMouseButtons(Qt::NoButton);
+    // Only the buttons still held count: one let go while the focus was away is released, but the
+    // press of the click that brings the focus (its event can come first) is kept, or that click
+    // would be lost.
+    setMouseButtons(QGuiApplication::mouseButtons());
     e->accept();
 }
 

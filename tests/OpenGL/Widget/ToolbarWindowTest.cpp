@@ -47,10 +47,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -820,6 +822,26 @@ TEST_F(ToolsColumnWindowTest, TheGrabShowsTheColumnsAndTheQuickBarAndLeavesTheSc
         }
     EXPECT_GT(sampled, 1000);
     EXPECT_EQ(differing, 0);
+}
+
+// The click that brings the focus back to the view is a click, also when its press comes before
+// the focus: the tab under it opens.
+TEST_F(ToolsColumnWindowTest, TheClickThatBringsTheFocusIsNotLost)
+{
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(viewport(), &focusOut);
+    const ImVec2 tab = controlCentre("RenderTab");
+    pointer.pointAt(tab);
+    const QPoint at = viewport()->mapTo(
+        &window, QPoint(int(tab.x / viewport()->effectiveUIScale()), int(tab.y / viewport()->effectiveUIScale())));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    // The window system gives the focus after the press.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(viewport(), &focusIn);
+    waitForFrames(viewport(), 2);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    waitForFrames(viewport(), 2);
+    EXPECT_TRUE(ui().RenderTab->checked);
 }
 
 // In the headset with its panel off the GUI frame stops before it binds a framebuffer or begins.
