@@ -6,13 +6,13 @@
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/InViewWindowFixture.h"
 #include "PlatformKeyboard.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/GuiWindows.h"
@@ -35,28 +35,20 @@ namespace {
 
 constexpr float CREATE_PAGE_WINDOW_WIDTH = 180.0f;
 
-class CreateTabWindowTest : public ::testing::Test {
+class CreateTabWindowTest : public InViewWindowTest {
 protected:
     void SetUp() override
     {
         savedBrushSize = brushSize;
         UI::instance().CreateTab->setChecked(true, false);
-        window.showMaximized();
-        waitForFrames(viewport(), 3);
-        ASSERT_GE(viewport()->paintedFrames(), 3);
+        InViewWindowTest::SetUp();
     }
     void TearDown() override
     {
-        pointer.send(QEvent::MouseButtonRelease);
         setPlatformKey(KeyControl, false);
-        waitForFrames(viewport(), 2);
+        InViewWindowTest::TearDown();
         brushSize = savedBrushSize;
-        recordControlRects = false;
-        History::instance().clearCommands();
-        Scene::instance().clearScene(false);
     }
-
-    GLWidget* viewport() { return window.viewport(); }
 
     static ImGuiWindow* createPage() { return findGuiWindow("wTools/", {"/tTabCreate_"}); }
     // Where the pointer, moved down the page at x in steps of 10 pixels, first hovers the drag
@@ -80,8 +72,6 @@ protected:
         return ImVec2();
     }
 
-    MainWindow window;
-    ViewportPointer pointer{window.viewport()};
     float savedBrushSize = 0;
 };
 
@@ -114,7 +104,6 @@ TEST_F(CreateTabWindowTest, AControlDragOfTenPixelsOnSizeAddsAHundredToTheBrushS
 // their bounds are centred at the origin; Undo puts them back.
 TEST_F(CreateTabWindowTest, WithControlHeldFitAllRecentresTwoOffsetCubesAndUndoPutsThemBack)
 {
-    recordControlRects = true;
     std::vector<Tool*> cubes;
     for (const double x : {5.0, 7.0}) {
         mat34 pivot;

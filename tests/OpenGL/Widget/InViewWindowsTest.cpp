@@ -9,13 +9,13 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/InViewWindowFixture.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "Scene/ScenePhysics.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/ViewportPointer.h"
@@ -38,57 +38,37 @@
 namespace tav::test {
 namespace {
 
-class InViewWindowTest : public ::testing::Test {
-protected:
-    void show()
-    {
-        recordControlRects = true;
-        window.showMaximized();
-        waitForFrames(viewport(), 3);
-        ASSERT_GE(viewport()->paintedFrames(), 3);
-    }
-    void TearDown() override
-    {
-        pointer.send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 2);
-        recordControlRects = false;
-        controlRects.clear();
-        startWindowState = StartWindowClosed;
-        History::instance().clearCommands();
-        Scene::instance().clearScene(false);
-    }
-
-    GLWidget* viewport() { return window.viewport(); }
-    // The grab's colour at a GUI point.
-    QColor grabbedAt(const QImage& grab, ImVec2 gui)
-    {
-        const float toImage = float(grab.width()) / float(viewport()->guiFramebuffer().Width);
-        return grab.pixelColor(int(gui.x * toImage), int(gui.y * toImage));
-    }
-    static ImGuiWindow* shownStartWindow()
-    {
-        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
-            if (window->Active && (window->Flags & ImGuiWindowFlags_Popup)
-                && std::string(window->Name).rfind("##Popup_", 0) == 0 && window->Size.x == 300.0f)
-                return window;
-        return nullptr;
-    }
-    static ImGuiWindow* shownWindow(const char* name)
-    {
-        ImGuiWindow* window = ImGui::FindWindowByName(name);
-        return window && window->Active ? window : nullptr;
-    }
-
-    MainWindow window;
-    ViewportPointer pointer{window.viewport()};
-};
+// The grab's colour at a GUI point.
+QColor grabbedAt(const QImage& grab, ImVec2 gui)
+{
+    const float toImage = float(grab.width()) / ImGui::GetIO().DisplaySize.x;
+    return grab.pixelColor(int(gui.x * toImage), int(gui.y * toImage));
+}
+ImGuiWindow* shownStartWindow()
+{
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (window->Active && (window->Flags & ImGuiWindowFlags_Popup)
+            && std::string(window->Name).rfind("##Popup_", 0) == 0 && window->Size.x == 300.0f)
+            return window;
+    return nullptr;
+}
+ImGuiWindow* shownWindow(const char* name)
+{
+    ImGuiWindow* window = ImGui::FindWindowByName(name);
+    return window && window->Active ? window : nullptr;
+}
 
 class StartWindowInViewTest : public InViewWindowTest {
 protected:
     void SetUp() override
     {
         startWindowState = StartWindowOpening;
-        show();
+        InViewWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        InViewWindowTest::TearDown();
+        startWindowState = StartWindowClosed;
     }
 };
 
@@ -124,7 +104,7 @@ class InfoOverlayInViewTest : public InViewWindowTest {
 protected:
     void SetUp() override
     {
-        show();
+        InViewWindowTest::SetUp();
         viewport()->mainViewOfWidget()->showInfo = 0;
         waitForFrames(viewport(), 2);
     }
@@ -154,7 +134,7 @@ class PhysicsTabWindowTest : public InViewWindowTest {
 protected:
     void SetUp() override
     {
-        show();
+        InViewWindowTest::SetUp();
         {
             ModalAnswers none;
             window.StartScene(7, false); // boxes over a floor
@@ -214,7 +194,7 @@ class AnimateTabWindowTest : public InViewWindowTest {
 protected:
     void SetUp() override
     {
-        show();
+        InViewWindowTest::SetUp();
         Animation& animation = Animation::instance();
         animation.clear();
         ViewCamera& camera = viewport()->mainViewOfWidget()->camera;

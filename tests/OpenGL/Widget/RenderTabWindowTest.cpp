@@ -4,12 +4,12 @@
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/InViewWindowFixture.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/ViewportPointer.h"
@@ -24,37 +24,26 @@
 namespace tav::test {
 namespace {
 
-class RenderTabWindowTest : public ::testing::Test {
+class RenderTabWindowTest : public InViewWindowTest {
 protected:
     void SetUp() override
     {
         Rendering& r = Rendering::instance();
         savedStyle = r.RenderStyle;
         savedBackface = r.ShowBackface;
-        recordControlRects = true;
         UI::instance().RenderTab->setChecked(true, false);
-        window.showMaximized();
-        waitForFrames(viewport(), 3);
-        ASSERT_GE(viewport()->paintedFrames(), 3);
+        InViewWindowTest::SetUp();
     }
     void TearDown() override
     {
-        pointer.send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 2);
+        InViewWindowTest::TearDown();
         Rendering& r = Rendering::instance();
         r.RenderStyle = savedStyle;
         r.ShowBackface = savedBackface;
         UI::instance().syncCheckStates();
         UI::instance().CreateTab->setChecked(true, false);
-        recordControlRects = false;
-        History::instance().clearCommands();
-        Scene::instance().clearScene(false);
     }
 
-    GLWidget* viewport() { return window.viewport(); }
-
-    MainWindow window;
-    ViewportPointer pointer{window.viewport()};
     int32_t savedStyle = 0;
     bool savedBackface = false;
 };

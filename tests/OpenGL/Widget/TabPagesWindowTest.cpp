@@ -7,6 +7,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/InViewWindowFixture.h"
 #include "OpenGL/Widget/ShaderLayerEditor.h"
 #include "OpenGL/Widget/ShadersTabPage.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
@@ -15,7 +16,6 @@
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 #include "Scene/ToolTree/ToolHierarchyCommands.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/ViewportPointer.h"
@@ -34,30 +34,22 @@
 namespace tav::test {
 namespace {
 
-class TabPagesWindowTest : public ::testing::Test {
+class TabPagesWindowTest : public InViewWindowTest {
 protected:
     void SetUp() override
     {
-        recordControlRects = true;
         UI::instance().CreateTab->setChecked(true, false);
-        window.showMaximized();
-        waitForFrames(viewport(), 3);
-        ASSERT_GE(viewport()->paintedFrames(), 3);
+        InViewWindowTest::SetUp();
     }
     void TearDown() override
     {
-        pointer.send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 2);
-        recordControlRects = false;
+        InViewWindowTest::TearDown();
         viewport()->shaderLayerEditorOpen = false;
         editedShaderLayer.reset();
         Rendering::instance().shaderLayerGroup(Rendering::PRE_SCENE).clear();
         UI::instance().CreateTab->setChecked(true, false);
-        History::instance().clearCommands();
-        Scene::instance().clearScene(false);
     }
 
-    GLWidget* viewport() { return window.viewport(); }
     void click(const std::string& id) { pointer.clickAt(controlCentre(id)); }
 
     // The page's child window in the tools window, when it was drawn in the last frame.
@@ -84,9 +76,6 @@ protected:
                     return true;
         return false;
     }
-
-    MainWindow window;
-    ViewportPointer pointer{viewport()};
 };
 
 // Three moves of a cube from x 0 to 1, 2 and 3: a click on entry 0 undoes the last two, a click on
