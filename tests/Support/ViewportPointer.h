@@ -4,10 +4,10 @@
 // GUI pixels, and presses and releases delivered to the viewport as the platform sends them, with
 // frames painted between. The display has one pointer: suites that use it run one at a time.
 
-#include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Widget/GLWidget.h"
 
 #include "Support/FrameWait.h"
+#include "Support/RecordedControls.h"
 
 #include <imgui.h>
 
@@ -15,10 +15,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <string>
 
 namespace tav::test {
 
@@ -70,13 +67,5 @@ public:
 private:
     GLWidget* viewport;
 };
-
-// Where the control was drawn in the last frame, while recordControlRects is on.
-inline ImVec2 controlCentre(const std::string& id)
-{
-    const auto found = controlRects.find(id);
-    EXPECT_NE(found, controlRects.end()) << id;
-    return found != controlRects.end() ? found->second.centre() : ImVec2(-1, -1);
-}
 
 } // namespace tav::test

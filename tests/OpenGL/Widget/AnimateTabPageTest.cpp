@@ -32,7 +32,6 @@ protected:
         savedCurrent = animation.current;
         savedLooping = animation.looping;
         showOnly(UI::instance().AnimateTab);
-        recordControlRects = true;
     }
     void TearDown() override
     {
@@ -40,8 +39,6 @@ protected:
         animation.keys = savedKeys;
         animation.current = savedCurrent;
         animation.looping = savedLooping;
-        recordControlRects = false;
-        controlRects.clear();
         TabPagesTest::TearDown();
     }
 
@@ -59,13 +56,6 @@ protected:
         animation.current = current;
         animation.looping = looping;
     }
-    // A frame whose drawn controls alone are in controlRects.
-    void recordedFrame()
-    {
-        controlRects.clear();
-        pageFrame();
-    }
-    static bool drawn(const std::string& id) { return controlRects.count(id) != 0; }
     // Whether the key's button label was drawn in the grey of later keys.
     static bool greyRow(int i)
     {
@@ -77,12 +67,6 @@ protected:
                     && vertex.pos.y >= rect.min.y && vertex.pos.y <= rect.max.y)
                     return true;
         return false;
-    }
-    void clickControl(const std::string& id)
-    {
-        recordedFrame();
-        ASSERT_TRUE(drawn(id)) << id;
-        clickAt(controlRects.at(id).centre());
     }
 
     std::deque<AnimationKey> savedKeys;
@@ -111,12 +95,12 @@ TEST_F(AnimateTabPageTest, RowsAfterTheCurrentKeyAreGreyAndTheLastLeadsOnOnlyWhe
         for (int i = 0; i < c.keys; ++i) {
             SCOPED_TRACE(std::to_string(c.keys) + " keys, current " + std::to_string(c.current) + ", looping "
                          + std::to_string(c.looping) + ", key " + std::to_string(i));
-            ASSERT_TRUE(drawn("Keyframe " + std::to_string(i)));
-            EXPECT_TRUE(drawn("x##DeleteKeyframe" + std::to_string(i)));
+            ASSERT_TRUE(controlDrawn("Keyframe " + std::to_string(i)));
+            EXPECT_TRUE(controlDrawn("x##DeleteKeyframe" + std::to_string(i)));
             EXPECT_EQ(greyRow(i), c.grey[size_t(i)]);
-            EXPECT_EQ(drawn("##Time" + std::to_string(i)), c.timing[size_t(i)]);
+            EXPECT_EQ(controlDrawn("##Time" + std::to_string(i)), c.timing[size_t(i)]);
         }
-        EXPECT_FALSE(drawn("Keyframe " + std::to_string(c.keys)));
+        EXPECT_FALSE(controlDrawn("Keyframe " + std::to_string(c.keys)));
     }
     makeKeys(0, -1, true);
     recordedFrame();
@@ -138,7 +122,7 @@ TEST_F(AnimateTabPageTest, ADeleteIsQueuedForAfterTheFrameWhoseRowsStillShowTheK
     makeKeys(4, 3, false);
     clickControl("x##DeleteKeyframe1");
     EXPECT_EQ(Animation::instance().keys.size(), 4u);
-    EXPECT_TRUE(drawn("Keyframe 3")) << "the frame of the click drew every key";
+    EXPECT_TRUE(controlDrawn("Keyframe 3")) << "the frame of the click drew every key";
     ASSERT_EQ(uiActionQueue.size(), 1u);
     EXPECT_EQ(uiActionQueue.front(), &uiActionKeyframeDelete);
     QSignalSpy deletes(&Communicate::instance(), &Communicate::KeyframeDelete);
@@ -151,13 +135,7 @@ TEST_F(AnimateTabPageTest, ARightClickOnAKeysTimeRestoresOneSecondAndTheOtherKey
 {
     makeKeys(3, 0, false);
     recordedFrame();
-    pointer = controlRects.at("##Time1").centre();
-    pageFrame();
-    ImGuiIO& io = ImGui::GetIO();
-    io.MouseDown[1] = true;
-    pageFrame();
-    io.MouseDown[1] = false;
-    pageFrame();
+    rightClickAt(controlCentre("##Time1"));
     EXPECT_EQ(Animation::instance().keys[1].duration, 1.0);
     EXPECT_EQ(Animation::instance().keys[0].duration, 0.5);
 }

@@ -15,14 +15,11 @@
 namespace tav::test {
 namespace {
 
-constexpr int FIELD_ENTER_KEY = 13;
-
 class CreateTabTest : public TabPagesTest {
 protected:
     void SetUp() override
     {
         TabPagesTest::SetUp();
-        ImGui::GetIO().KeyMap[ImGuiKey_Enter] = FIELD_ENTER_KEY;
         savedActions = ActStruct::instance();
         showOnly(UI::instance().CreateTab);
         select(ActionAdd);
@@ -81,21 +78,7 @@ TEST_F(CreateTabTest, SizeDragsTenPerPixelWithControlWhateverShiftAndATenthWithS
     for (const Case& c :
          std::vector<Case>{{false, false, 1}, {true, false, 10}, {true, true, 10}, {false, true, 0.1f}}) {
         brushSize = 300;
-        pointer = size;
-        // Long after the last press: no double click.
-        frameSeconds = 1;
-        pageFrame();
-        frameSeconds = 1.0 / 60.0;
-        down = true;
-        pageFrame();
-        // Held after the press: Control at the press types into the field instead.
-        holdKeys(c.control, c.shift);
-        pointer.x += 10;
-        pageFrame();
-        down = false;
-        pageFrame();
-        releaseKeys();
-        pageFrame();
+        dragBy(size, 10, c.control, c.shift);
         EXPECT_NEAR(brushSize, 300 + 10 * c.perPixel, 1e-3) << c.control << c.shift;
     }
 }
@@ -105,27 +88,11 @@ TEST_F(CreateTabTest, FalloffIsResetByARightClickAndATypedValueIsClamped)
     BrushProperties& brush = *brushPropertiesForAction(ActionAdd);
     const BrushProperties saved = brush;
     brush.falloff = 0.5f;
-    pointer = itemBelow(sweepColumn(40), itemId("nav##Brush"), 4);
-    pageFrame();
-    ImGuiIO& io = ImGui::GetIO();
-    io.MouseDown[1] = true;
-    pageFrame();
-    io.MouseDown[1] = false;
-    pageFrame();
+    const ImVec2 falloff = itemBelow(sweepColumn(40), itemId("nav##Brush"), 4);
+    rightClickAt(falloff);
     EXPECT_EQ(brush.falloff, 0.0f);
 
-    io.KeyCtrl = true;
-    down = true;
-    pageFrame();
-    down = false;
-    io.KeyCtrl = false;
-    pageFrame();
-    io.AddInputCharacter('5');
-    pageFrame();
-    io.KeysDown[FIELD_ENTER_KEY] = true;
-    pageFrame();
-    io.KeysDown[FIELD_ENTER_KEY] = false;
-    pageFrame();
+    typeInto(falloff, "5");
     EXPECT_FLOAT_EQ(brush.falloff, 0.99f);
     brush = saved;
 }

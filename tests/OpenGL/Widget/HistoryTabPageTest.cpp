@@ -4,7 +4,6 @@
 
 #include "OpenGL/Widget/HistoryTabPage.h"
 
-#include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Widget/TabPagesFixture.h"
 #include "Scene/History/SceneHistory.h"
 
@@ -51,12 +50,9 @@ protected:
         TabPagesTest::SetUp();
         showOnly(UI::instance().HistoryTab);
         History::instance().clearCommands();
-        recordControlRects = true;
-        controlRects.clear();
     }
     void TearDown() override
     {
-        recordControlRects = false;
         History::instance().clearCommands();
         TabPagesTest::TearDown();
     }
@@ -69,14 +65,6 @@ protected:
             history.pushCommand(std::make_unique<LoggedCommand>(names.empty() ? "Step" : names[size_t(i)], i, log));
         history.moveTo(current);
         log.clear();
-    }
-    void clickEntry(const std::string& label)
-    {
-        pageFrame();
-        pageFrame();
-        const auto found = controlRects.find(label);
-        ASSERT_NE(found, controlRects.end()) << label;
-        clickAt(found->second.centre());
     }
 
     std::vector<std::string> log;
@@ -98,7 +86,7 @@ TEST_F(HistoryTabPageTest, AClickWalksTheHistoryToTheEntryOneCommandAtATimeAndOn
         SCOPED_TRACE("current " + std::to_string(c.current) + ", click " + std::to_string(c.clicked));
         History::instance().clearCommands();
         pushCommands(6, c.current);
-        clickEntry("Step##" + std::to_string(c.clicked));
+        clickControl("Step##" + std::to_string(c.clicked));
         EXPECT_EQ(History::instance().index, c.after);
         EXPECT_EQ(log, c.steps);
         EXPECT_EQ(historyClickTarget(c.clicked, c.current), c.after);
@@ -120,9 +108,9 @@ TEST_F(HistoryTabPageTest, EntriesAfterTheCurrentOneAreGreyAndAnEmptyHistoryDraw
 TEST_F(HistoryTabPageTest, TwoCommandsOfTheSameNameAreTwoButtons)
 {
     pushCommands(3, 2, {"Move", "Move", "Paint"});
-    clickEntry("Move##0");
+    clickControl("Move##0");
     EXPECT_EQ(History::instance().index, 0);
-    clickEntry("Move##1");
+    clickControl("Move##1");
     EXPECT_EQ(History::instance().index, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"-2", "-1", "+1"}));
 }

@@ -4,32 +4,26 @@
 
 #include "OpenGL/Widget/PhysicsTabPage.h"
 
-#include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Widget/TabPagesFixture.h"
 #include "Scene/ScenePhysics.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 namespace tav::test {
 namespace {
-
-constexpr int SPEED_ENTER_KEY = 13;
 
 class PhysicsTabPageTest : public TabPagesTest {
 protected:
     void SetUp() override
     {
         TabPagesTest::SetUp();
-        ImGui::GetIO().KeyMap[ImGuiKey_Enter] = SPEED_ENTER_KEY;
         ScenePhysics& physics = ScenePhysics::instance();
         savedSpeed = physics.speed;
         savedGround = physics.groundHeight;
         savedGravity = physics.gravity;
         showOnly(UI::instance().PhysicsTab);
-        recordControlRects = true;
         recordedFrame();
     }
     void TearDown() override
@@ -38,31 +32,7 @@ protected:
         physics.speed = savedSpeed;
         physics.groundHeight = savedGround;
         physics.gravity = savedGravity;
-        recordControlRects = false;
-        controlRects.clear();
         TabPagesTest::TearDown();
-    }
-
-    void recordedFrame()
-    {
-        controlRects.clear();
-        pageFrame();
-    }
-    static bool drawn(const std::string& id) { return controlRects.count(id) != 0; }
-    static ImVec2 centreOf(const std::string& id)
-    {
-        EXPECT_TRUE(drawn(id)) << id;
-        return drawn(id) ? controlRects.at(id).centre() : ImVec2(-1, -1);
-    }
-    void rightClickAt(ImVec2 at)
-    {
-        pointer = at;
-        pageFrame();
-        ImGuiIO& io = ImGui::GetIO();
-        io.MouseDown[1] = true;
-        pageFrame();
-        io.MouseDown[1] = false;
-        pageFrame();
     }
 
     float savedSpeed = 0, savedGround = 0;
@@ -75,47 +45,21 @@ TEST_F(PhysicsTabPageTest, SpeedTypedAboveTheWorldsMaximumStoresTheMaximum)
     ASSERT_EQ(physics.minimumSpeed, 0.1f);
     ASSERT_EQ(physics.maximumSpeed, 2.0f);
     physics.speed = 1.0f;
-    pointer = centreOf("Speed");
-    pageFrame();
-    ImGuiIO& io = ImGui::GetIO();
-    io.KeyCtrl = true;
-    down = true;
-    pageFrame();
-    down = false;
-    io.KeyCtrl = false;
-    pageFrame();
-    io.AddInputCharacter('5');
-    pageFrame();
-    io.KeysDown[SPEED_ENTER_KEY] = true;
-    pageFrame();
-    io.KeysDown[SPEED_ENTER_KEY] = false;
-    pageFrame();
+    typeInto(controlCentre("Speed"), "5");
     EXPECT_FLOAT_EQ(physics.speed, 2.0f);
 }
 
 TEST_F(PhysicsTabPageTest, TheGroundLevelDragsByOneWithControlAndAHundredthWithShift)
 {
     ScenePhysics& physics = ScenePhysics::instance();
-    const ImVec2 field = centreOf("##PhysicsGroundLevel");
+    const ImVec2 field = controlCentre("##PhysicsGroundLevel");
     struct Case {
         bool control, shift;
         float perPixel;
     };
     for (const Case& c : std::vector<Case>{{false, false, 0.1f}, {true, false, 1.0f}, {false, true, 0.01f}}) {
         physics.groundHeight = -10.0f;
-        pointer = field;
-        frameSeconds = 1; // long after the last press: no double click
-        pageFrame();
-        frameSeconds = 1.0 / 60.0;
-        down = true;
-        pageFrame();
-        holdKeys(c.control, c.shift);
-        pointer.x += 10;
-        pageFrame();
-        down = false;
-        pageFrame();
-        releaseKeys();
-        pageFrame();
+        dragBy(field, 10, c.control, c.shift);
         EXPECT_NEAR(physics.groundHeight, -10.0f + 10 * c.perPixel, 1e-4) << c.control << c.shift;
     }
 }
@@ -132,7 +76,7 @@ TEST_F(PhysicsTabPageTest, ARightClickOnAGravityComponentRestoresItsDefault)
         physics.gravity = vec3(3.0f, 4.0f, 5.0f);
         vec3 expected = physics.gravity;
         expected.*c.component = c.defaultValue;
-        rightClickAt(centreOf(c.label));
+        rightClickAt(controlCentre(c.label));
         EXPECT_EQ(physics.gravity.x, expected.x) << c.label;
         EXPECT_EQ(physics.gravity.y, expected.y) << c.label;
         EXPECT_EQ(physics.gravity.z, expected.z) << c.label;
@@ -142,17 +86,17 @@ TEST_F(PhysicsTabPageTest, ARightClickOnAGravityComponentRestoresItsDefault)
 // Opened by itself only the first time: closed by the user it stays closed across the tabs.
 TEST_F(PhysicsTabPageTest, GravityClosedByTheUserStaysClosedAfterAnotherTab)
 {
-    EXPECT_TRUE(drawn("Y")) << "open when first shown";
-    clickAt(centreOf("Gravity"));
+    EXPECT_TRUE(controlDrawn("Y")) << "open when first shown";
+    clickAt(controlCentre("Gravity"));
     recordedFrame();
-    EXPECT_FALSE(drawn("Y"));
+    EXPECT_FALSE(controlDrawn("Y"));
     showOnly(UI::instance().CreateTab);
     pageFrame();
     showOnly(UI::instance().PhysicsTab);
     recordedFrame();
-    EXPECT_TRUE(drawn("Gravity"));
-    EXPECT_FALSE(drawn("Y"));
-    EXPECT_TRUE(drawn("##PhysicsGroundLevel")) << "the ground's section is its own";
+    EXPECT_TRUE(controlDrawn("Gravity"));
+    EXPECT_FALSE(controlDrawn("Y"));
+    EXPECT_TRUE(controlDrawn("##PhysicsGroundLevel")) << "the ground's section is its own";
 }
 
 } // namespace

@@ -27,7 +27,6 @@
 namespace tav::test {
 namespace {
 
-constexpr int FIELD_ENTER_KEY = 13;
 // The whole page fits: nothing has to be scrolled to.
 constexpr float RENDER_PAGE_HEIGHT = 1800.0f;
 // Columns of the page: the buttons at the left, the values at the right.
@@ -43,9 +42,7 @@ protected:
         widget = std::make_unique<GLWidget>(nullptr);
         // The page edits the view of the test, not the widget's own.
         mainView = &view;
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1000, RENDER_PAGE_HEIGHT);
-        io.KeyMap[ImGuiKey_Enter] = FIELD_ENTER_KEY;
+        ImGui::GetIO().DisplaySize = ImVec2(1000, RENDER_PAGE_HEIGHT);
         pageSize = ImVec2(180, RENDER_PAGE_HEIGHT);
         shownPage = "tTabRender";
         savedFrameRate = FPS_MAX;
@@ -152,40 +149,6 @@ protected:
         return itemBelow(sweeps[column], id);
     }
 
-    void rightClickAt(ImVec2 at)
-    {
-        ImGuiIO& io = ImGui::GetIO();
-        pointer = at;
-        pageFrame();
-        io.MouseDown[1] = true;
-        pageFrame();
-        io.MouseDown[1] = false;
-        pageFrame();
-    }
-    // A click with Control held opens a drag field's text; a plain click an input field's.
-    void typeInto(ImVec2 at, const std::string& text, bool control = true)
-    {
-        ImGuiIO& io = ImGui::GetIO();
-        pointer = at;
-        // Long after the last press: no double click.
-        frameSeconds = 1;
-        pageFrame();
-        frameSeconds = 1.0 / 60.0;
-        io.KeyCtrl = control;
-        down = true;
-        pageFrame();
-        down = false;
-        io.KeyCtrl = false;
-        pageFrame();
-        for (const char c : text)
-            io.AddInputCharacter(c);
-        pageFrame();
-        io.KeysDown[FIELD_ENTER_KEY] = true;
-        pageFrame();
-        io.KeysDown[FIELD_ENTER_KEY] = false;
-        pageFrame();
-        pointer = ImVec2(-1, -1);
-    }
     // The open popup's items from its top, as the pointer moves down it at `inset` from its left.
     std::vector<HoveredItem> sweepPopup(float inset)
     {

@@ -47,8 +47,6 @@ protected:
         savedMouse = ShaderLayerMouse;
         savedPointer = rendering.MousePosition;
         gIncludeRequest = IncludeRequest();
-        recordControlRects = true;
-        controlRects.clear();
     }
     void TearDown() override
     {
@@ -62,7 +60,6 @@ protected:
         rendering.MousePosition = savedPointer;
         gIncludeRequest = IncludeRequest();
         editedShaderLayer.reset();
-        recordControlRects = false;
         TabPagesTest::TearDown();
     }
 
@@ -72,30 +69,14 @@ protected:
     // Whether the page drew the control in a frame of its own.
     bool drawn(const std::string& id)
     {
-        controlRects.clear();
-        pageFrame();
-        return controlRects.count(id) != 0;
-    }
-    // Two frames lay the page out and let it be hovered; then a left click on the control.
-    void clickControl(const std::string& id)
-    {
-        pageFrame();
-        pageFrame();
-        const auto found = controlRects.find(id);
-        ASSERT_NE(found, controlRects.end()) << id;
-        clickAt(found->second.centre());
+        recordedFrame();
+        return controlDrawn(id);
     }
     void rightClickControl(const std::string& id)
     {
         pageFrame();
-        const auto found = controlRects.find(id);
-        ASSERT_NE(found, controlRects.end()) << id;
-        pointer = found->second.centre();
-        pageFrame();
-        ImGui::GetIO().MouseDown[1] = true;
-        pageFrame();
-        ImGui::GetIO().MouseDown[1] = false;
-        pageFrame();
+        ASSERT_TRUE(controlDrawn(id)) << id;
+        rightClickAt(controlRects.at(id).centre());
     }
 
     std::array<ShaderLayerGroup, Rendering::GROUPS> savedGroups;

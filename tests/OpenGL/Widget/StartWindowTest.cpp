@@ -12,6 +12,7 @@
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "Support/GLContext.h"
+#include "Support/RecordedControls.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -65,11 +66,10 @@ protected:
         controlRects.clear();
         frame([this] { drawStartWindow(widget); });
     }
-    static bool drawn(const std::string& id) { return controlRects.count(id) != 0; }
     void clickOn(const std::string& id)
     {
         startFrame();
-        ASSERT_TRUE(drawn(id)) << id;
+        ASSERT_TRUE(controlDrawn(id)) << id;
         pointer = controlRects.at(id).centre();
         frameSeconds = 1; // long after the last press: no double click
         startFrame();
@@ -185,7 +185,7 @@ TEST_F(StartWindowTest, EachEntrySendsItsCodeAppendingOnlyFromThePlusButtonsAndT
         startFrame();
         startWindowState = StartWindowOpening;
         startFrame();
-        if (!drawn(c.control))
+        if (!controlDrawn(c.control))
             openSection(c.section);
         widget.pendingStartScene = -1;
         widget.startSceneAppend = 1; // a recent file is never appended, whatever came before
@@ -199,10 +199,10 @@ TEST_F(StartWindowTest, OpeningASectionClosesTheOpenOneInTheNextFrame)
 {
     startFrame();
     openSection("MODEL");
-    EXPECT_TRUE(drawn("MODEL/MANNEQUIN"));
+    EXPECT_TRUE(controlDrawn("MODEL/MANNEQUIN"));
     openSection("PHYSICS");
-    EXPECT_TRUE(drawn("PHYSICS/PONG"));
-    EXPECT_FALSE(drawn("MODEL/MANNEQUIN"));
+    EXPECT_TRUE(controlDrawn("PHYSICS/PONG"));
+    EXPECT_FALSE(controlDrawn("MODEL/MANNEQUIN"));
 }
 
 TEST_F(StartWindowTest, ALowViewportLowersTheWindowForGoodAndItStaysCentredAcross)
@@ -241,7 +241,7 @@ TEST_F(StartWindowTest, SettingsSetTheGuiScaleAndTheCameraModeAndStayClosedInThe
 {
     startFrame();
     openSection("Settings");
-    ASSERT_TRUE(drawn("x 2"));
+    ASSERT_TRUE(controlDrawn("x 2"));
     clickOn("x 2");
     EXPECT_EQ(widget.uiScale, 0.5f);
     ViewCamera& camera = widget.mainViewOfWidget()->camera;
@@ -255,7 +255,7 @@ TEST_F(StartWindowTest, SettingsSetTheGuiScaleAndTheCameraModeAndStayClosedInThe
     startFrame();
     startWindowState = StartWindowOpening;
     startFrame();
-    EXPECT_FALSE(drawn("x 2")) << "closed in the first frame";
+    EXPECT_FALSE(controlDrawn("x 2")) << "closed in the first frame";
 }
 
 } // namespace

@@ -25,15 +25,8 @@ namespace {
 
 class TabBarTest : public TabPagesTest {
 protected:
-    void SetUp() override
-    {
-        TabPagesTest::SetUp();
-        recordControlRects = true;
-        controlRects.clear();
-    }
     void TearDown() override
     {
-        recordControlRects = false;
         History::instance().clearCommands();
         Animation::instance().clear();
         TabPagesTest::TearDown();

@@ -3,7 +3,8 @@
 // The tab pages drawn on a headless GUI, in a 180-pixel panel as "wTools" holds them, with the
 // shared GL context current for the tool boxes and a main view of the test's own. The tabs, the
 // brush and paint settings, the action and the view's settings are put back afterwards. Items are
-// found by a sweep of the pointer down one column of the page.
+// found by a sweep of the pointer down one column of the page, or where the controls' recorded
+// rectangles put them; Enter, for a typed value, is key FIELD_ENTER_KEY.
 
 #include "KeyboardState.h"
 #include "OpenGL/Gui/GuiFrameFixture.h"
@@ -17,6 +18,7 @@
 #include "Scene/Base/BrushProperties.h"
 #include "Support/GLContext.h"
 #include "Support/GuiWindows.h"
+#include "Support/RecordedControls.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -29,6 +31,7 @@
 namespace tav::test {
 
 constexpr float PAGE_PANEL_HEIGHT = 800.0f;
+constexpr int FIELD_ENTER_KEY = 13;
 
 class TabPagesTest : public GuiFrameTest {
 protected:
@@ -37,6 +40,9 @@ protected:
         if (!GLContext::makeCurrent())
             GTEST_FAIL() << "no OpenGL 4.0 core context";
         GuiFrameTest::SetUp();
+        ImGui::GetIO().KeyMap[ImGuiKey_Enter] = FIELD_ENTER_KEY;
+        recordControlRects = true;
+        controlRects.clear();
         UI& ui = UI::instance();
         for (size_t i = 0; i < tabs().size(); ++i)
             savedTabs[i] = tabs()[i]->checked;
@@ -68,6 +74,8 @@ protected:
         ui.lightR->checked = savedPaintButtons[2];
         releaseKeys();
         uiActionQueue.clear();
+        recordControlRects = false;
+        controlRects.clear();
         GuiFrameTest::TearDown();
     }
 
@@ -172,6 +180,78 @@ protected:
         down = true;
         pageFrame();
         down = false;
+        pageFrame();
+    }
+
+    // A frame whose drawn controls alone are in controlRects.
+    void recordedFrame()
+    {
+        controlRects.clear();
+        pageFrame();
+    }
+    // Two frames lay the page out, recording its controls, and let it be hovered; then a left click
+    // on the control.
+    void clickControl(const std::string& id)
+    {
+        recordedFrame();
+        pageFrame();
+        ASSERT_TRUE(controlDrawn(id)) << id;
+        clickAt(controlRects.at(id).centre());
+    }
+    // Presses and releases the right button at a point, a frame each, with the pointer moved there
+    // first.
+    void rightClickAt(ImVec2 at)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        pointer = at;
+        pageFrame();
+        io.MouseDown[1] = true;
+        pageFrame();
+        io.MouseDown[1] = false;
+        pageFrame();
+    }
+    // Types the text into the field at the point and presses Enter. A click with Control held opens
+    // a drag field's text; a plain click an input field's.
+    void typeInto(ImVec2 at, const std::string& text, bool control = true)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        pointer = at;
+        // Long after the last press: no double click.
+        frameSeconds = 1;
+        pageFrame();
+        frameSeconds = 1.0 / 60.0;
+        io.KeyCtrl = control;
+        down = true;
+        pageFrame();
+        down = false;
+        io.KeyCtrl = false;
+        pageFrame();
+        for (const char c : text)
+            io.AddInputCharacter(c);
+        pageFrame();
+        io.KeysDown[FIELD_ENTER_KEY] = true;
+        pageFrame();
+        io.KeysDown[FIELD_ENTER_KEY] = false;
+        pageFrame();
+        pointer = ImVec2(-1, -1);
+    }
+    // Drags a field `pixels` to the right from the point with the keys held, which set its speed.
+    // The keys are held after the press, as Control at the press types into the field instead.
+    void dragBy(ImVec2 from, float pixels, bool control, bool shift)
+    {
+        pointer = from;
+        // Long after the last press: no double click.
+        frameSeconds = 1;
+        pageFrame();
+        frameSeconds = 1.0 / 60.0;
+        down = true;
+        pageFrame();
+        holdKeys(control, shift);
+        pointer.x += pixels;
+        pageFrame();
+        down = false;
+        pageFrame();
+        releaseKeys();
         pageFrame();
     }
 
