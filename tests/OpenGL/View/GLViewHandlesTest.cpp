@@ -24,15 +24,6 @@ namespace {
 
 using Ids = std::array<int32_t, 4>;
 
-std::vector<Ids> readIds(Texture2D& texture)
-{
-    std::vector<Ids> ids(size_t(texture.width()) * size_t(texture.height()));
-    texture.enable();
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA_INTEGER, GL_INT, ids.data());
-    texture.disable();
-    return ids;
-}
-
 std::vector<std::array<uint8_t, 4>> readBytes(Texture2D& texture)
 {
     std::vector<std::array<uint8_t, 4>> texels(size_t(texture.width()) * size_t(texture.height()));

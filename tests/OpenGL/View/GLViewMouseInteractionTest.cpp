@@ -14,7 +14,6 @@
 #include "Math/TransformFixtures.h"
 #include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Device/OpenGLManager.h"
-#include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
@@ -39,6 +38,7 @@
 #include "Scene/Tools/SDFTool/SDFCommands.h"
 #include "Scene/Tools/SDFTool/SDFToolFixtures.h"
 #include "Support/GLViewSuite.h"
+#include "Support/TextureReadback.h"
 
 #include <QSignalSpy>
 
@@ -299,15 +299,7 @@ protected:
         pointerState = PointerState();
     }
 
-    std::vector<std::array<int32_t, 4>> sceneIds() const
-    {
-        Texture2D& ids = *view->Layers->ObjectItemsElement;
-        std::vector<std::array<int32_t, 4>> texels(size_t(ids.width()) * size_t(ids.height()));
-        ids.enable();
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA_INTEGER, GL_INT, texels.data());
-        ids.disable();
-        return texels;
-    }
+    std::vector<std::array<int32_t, 4>> sceneIds() const { return readIds(*view->Layers->ObjectItemsElement); }
 
     int32_t idAt(const ivec2& at) const { return sceneIds()[size_t(at.y * POINTER_VIEW_WIDTH + at.x)][0] & REAL_ID; }
 
@@ -367,11 +359,7 @@ protected:
             return body;
         pointerTo(body);
         pointerTo(body);
-        Texture2D& overlay = *view->HintsOverlayLayer->texture[2];
-        std::vector<std::array<int32_t, 4>> ids(size_t(overlay.width()) * size_t(overlay.height()));
-        overlay.enable();
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA_INTEGER, GL_INT, ids.data());
-        overlay.disable();
+        const std::vector<std::array<int32_t, 4>> ids = readIds(*view->HintsOverlayLayer->texture[2]);
         const int32_t pointTool = Scene::instance().toolIndex(tool) | HANDLE_ID;
         std::vector<ivec2> disc;
         for (size_t i = 0; i < ids.size(); ++i)
