@@ -37,6 +37,13 @@ inline ImGuiWindow* findGuiWindow(const std::string& prefix, std::initializer_li
     return nullptr;
 }
 
+// The window of this name when it was drawn in the last frame, else null.
+inline ImGuiWindow* shownGuiWindow(const char* name)
+{
+    ImGuiWindow* window = ImGui::FindWindowByName(name);
+    return window && window->Active ? window : nullptr;
+}
+
 // The rectangles of the top-level windows drawn in the last frame, in GUI pixels: what the GUI
 // covers, its child windows lying inside their parents.
 inline std::vector<ImRect> drawnGuiWindowRects()

@@ -18,6 +18,7 @@
 #include "Scene/ToolTree/Tool.h"
 
 #include "Support/FrameWait.h"
+#include "Support/GuiWindows.h"
 #include "Support/ViewportPointer.h"
 
 #include <imgui.h>
@@ -51,11 +52,6 @@ ImGuiWindow* shownStartWindow()
             && std::string(window->Name).rfind("##Popup_", 0) == 0 && window->Size.x == 300.0f)
             return window;
     return nullptr;
-}
-ImGuiWindow* shownWindow(const char* name)
-{
-    ImGuiWindow* window = ImGui::FindWindowByName(name);
-    return window && window->Active ? window : nullptr;
 }
 
 class StartWindowInViewTest : public InViewWindowTest {
@@ -113,9 +109,9 @@ protected:
 TEST_F(InfoOverlayInViewTest, ThePointerAtTheCornerShowsTheButtonWhoseClickListsTheLines)
 {
     pointer.pointAt(ImVec2(ImGui::GetIO().DisplaySize.x / 2, ImGui::GetIO().DisplaySize.y / 2));
-    EXPECT_EQ(shownWindow("wInfo"), nullptr) << "far from the corner";
+    EXPECT_EQ(shownGuiWindow("wInfo"), nullptr) << "far from the corner";
     pointer.pointAt(ImVec2(80, 6));
-    const ImGuiWindow* info = shownWindow("wInfo");
+    const ImGuiWindow* info = shownGuiWindow("wInfo");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->Pos.x, 76.0f);
     viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath() + "/info-button.png");
@@ -123,7 +119,7 @@ TEST_F(InfoOverlayInViewTest, ThePointerAtTheCornerShowsTheButtonWhoseClickLists
     EXPECT_EQ(viewport()->mainViewOfWidget()->showInfo, 1);
     ASSERT_FALSE(viewport()->mainViewOfWidget()->infoLines.empty());
     pointer.pointAt(ImVec2(ImGui::GetIO().DisplaySize.x / 2, ImGui::GetIO().DisplaySize.y / 2));
-    info = shownWindow("wInfo");
+    info = shownGuiWindow("wInfo");
     ASSERT_NE(info, nullptr) << "shown wherever the pointer is";
     const float widest = ImGui::CalcTextSize(viewport()->mainViewOfWidget()->infoLines.front().text.c_str()).x;
     EXPECT_GE(info->Size.x, widest + 12.0f) << "as wide as the lines";

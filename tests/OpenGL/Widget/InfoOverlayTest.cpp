@@ -9,6 +9,7 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "Support/GLContext.h"
+#include "Support/GuiWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,6 @@ protected:
             drawHintsOverlay(widget);
         });
     }
-    static const ImGuiWindow* shownWindow(const char* name)
-    {
-        const ImGuiWindow* window = ImGui::FindWindowByName(name);
-        return window && window->Active ? window : nullptr;
-    }
 
     GLWidget widget{nullptr};
 };
@@ -76,7 +72,7 @@ TEST_F(InfoOverlayTest, TheInfoButtonShowsNearTheCornerOfAnIdleViewWithoutPopups
         if (c.blocker == Popup)
             frame([] { ImGui::OpenPopup("Menu"); });
         overlayFrame();
-        const ImGuiWindow* info = shownWindow("wInfo");
+        const ImGuiWindow* info = shownGuiWindow("wInfo");
         ASSERT_EQ(info != nullptr, c.shown);
         if (info)
             EXPECT_EQ(info->Pos.x, c.left);
@@ -101,10 +97,10 @@ TEST_F(InfoOverlayTest, AClickOnTheButtonListsTheLinesNextFrameInAWindowThatKeep
     pointer = ImVec2(-1, -1);
     overlayFrame();
     overlayFrame();
-    const ImVec2 size = shownWindow("wInfo")->Size;
+    const ImVec2 size = shownGuiWindow("wInfo")->Size;
     overlayFrame();
-    EXPECT_EQ(shownWindow("wInfo")->Size.x, size.x);
-    EXPECT_EQ(shownWindow("wInfo")->Size.y, size.y);
+    EXPECT_EQ(shownGuiWindow("wInfo")->Size.x, size.x);
+    EXPECT_EQ(shownGuiWindow("wInfo")->Size.y, size.y);
     EXPECT_EQ(size.x, ImGui::CalcTextSize("a longer line of the information").x + 12);
     EXPECT_TRUE(drewColour(0xFF00FF00u)) << "each line in its colour";
     EXPECT_FALSE(widget.infoButtonHovered);
@@ -118,7 +114,7 @@ TEST_F(InfoOverlayTest, AHintOfTwentyCharactersIs163WideAndStands180FromTheRight
     for (const bool interface : {true, false}) {
         widget.showUI = interface;
         overlayFrame();
-        const ImGuiWindow* hint = shownWindow("wHints");
+        const ImGuiWindow* hint = shownGuiWindow("wHints");
         ASSERT_NE(hint, nullptr);
         EXPECT_FLOAT_EQ(hint->Size.x, 163.0f);
         EXPECT_FLOAT_EQ(hint->Pos.x + hint->Size.x, display - (interface ? 180.0f : 0.0f));
@@ -126,7 +122,7 @@ TEST_F(InfoOverlayTest, AHintOfTwentyCharactersIs163WideAndStands180FromTheRight
     }
     Communicate::instance().setMessage("");
     overlayFrame();
-    EXPECT_EQ(shownWindow("wHints"), nullptr) << "an empty message draws no window";
+    EXPECT_EQ(shownGuiWindow("wHints"), nullptr) << "an empty message draws no window";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "Support/GLContext.h"
+#include "Support/GuiWindows.h"
 #include "Support/RecordedControls.h"
 
 #include <QCoreApplication>
@@ -86,14 +87,8 @@ protected:
         pointer = ImVec2(-1, -1);
         startFrame();
     }
-    static ImGuiWindow* startWindow()
-    {
-        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
-            if (window->Active && (window->Flags & ImGuiWindowFlags_Popup)
-                && std::string(window->Name).rfind("##Popup_", 0) == 0)
-                return window;
-        return nullptr;
-    }
+    // The GUI library names each popup window "##Popup_" and its id.
+    static ImGuiWindow* startWindow() { return findGuiWindow("##Popup_", {}, true); }
 
     GLWidget widget{nullptr};
 

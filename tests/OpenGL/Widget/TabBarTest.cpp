@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -53,13 +52,7 @@ protected:
         pointer = ImVec2(-1, -1);
     }
     // An active window of the GUI whose name holds the text.
-    static bool windowShown(const char* part)
-    {
-        for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
-            if (window->Active && std::strstr(window->Name, part))
-                return true;
-        return false;
-    }
+    static bool windowShown(const char* part) { return findGuiWindow("", {part}, true) != nullptr; }
 };
 
 // Each dropped command is announced while the history notifies, none while it does not.

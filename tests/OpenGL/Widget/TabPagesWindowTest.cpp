@@ -18,6 +18,7 @@
 #include "Scene/ToolTree/ToolHierarchyCommands.h"
 
 #include "Support/FrameWait.h"
+#include "Support/GuiWindows.h"
 #include "Support/ViewportPointer.h"
 
 #include <imgui.h>
@@ -55,13 +56,7 @@ protected:
     // The page's child window in the tools window, when it was drawn in the last frame.
     static const ImGuiWindow* shownPage(const char* title)
     {
-        for (const ImGuiWindow* page : ImGui::GetCurrentContext()->Windows) {
-            const std::string name = page->Name;
-            if (page->Active && name.rfind("wTools/", 0) == 0
-                && name.find(std::string("/") + title + "_") != std::string::npos)
-                return page;
-        }
-        return nullptr;
+        return findGuiWindow("wTools/", {std::string("/") + title + "_"}, true);
     }
     // Whether the grab shows anything but the entry's background inside the control (in GUI
     // pixels, `scale` grab pixels each): its text.
