@@ -1,7 +1,8 @@
 #pragma once
 
-// The GUI library's windows found by name: a child window's name is its parents' names and its own
-// joined by "/", each child's ending in "_" and its id, so a page is found by the parts it holds.
+// The GUI library's windows found by name, and where the last frame drew: a child window's name is
+// its parents' names and its own joined by "/", each child's ending in "_" and its id, so a page is
+// found by the parts it holds.
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -53,6 +54,17 @@ inline std::vector<ImRect> drawnGuiWindowRects()
         if (window->Active && window->ParentWindow == nullptr)
             rects.push_back(window->Rect());
     return rects;
+}
+
+// Whether the last GUI frame drew a vertex of this colour inside the rectangle, edges included.
+inline bool drewColourIn(ImU32 colour, ImVec2 min, ImVec2 max)
+{
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; data && l < data->CmdListsCount; ++l)
+        for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+            if (v.col == colour && v.pos.x >= min.x && v.pos.x <= max.x && v.pos.y >= min.y && v.pos.y <= max.y)
+                return true;
+    return false;
 }
 
 } // namespace tav::test

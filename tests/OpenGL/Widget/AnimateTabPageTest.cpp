@@ -60,13 +60,7 @@ protected:
     static bool greyRow(int i)
     {
         const ControlRect rect = controlRects.at("Keyframe " + std::to_string(i));
-        const ImDrawData* data = ImGui::GetDrawData();
-        for (int l = 0; l < data->CmdListsCount; ++l)
-            for (const ImDrawVert& vertex : data->CmdLists[l]->VtxBuffer)
-                if (vertex.col == LATER_KEY_TEXT && vertex.pos.x >= rect.min.x && vertex.pos.x <= rect.max.x
-                    && vertex.pos.y >= rect.min.y && vertex.pos.y <= rect.max.y)
-                    return true;
-        return false;
+        return drewColourIn(LATER_KEY_TEXT, rect.min, rect.max);
     }
 
     std::deque<AnimationKey> savedKeys;

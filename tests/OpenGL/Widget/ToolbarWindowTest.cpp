@@ -296,17 +296,6 @@ BoxLayout itemBoxLayout()
     return {ImVec2(tool.groupMin.x, tool.groupMin.y + 128.0f + header)};
 }
 
-// Whether the last GUI frame drew a vertex of this colour inside the rectangle.
-bool drewColourIn(ImU32 colour, ImVec2 min, ImVec2 max)
-{
-    const ImDrawData* data = ImGui::GetDrawData();
-    for (int l = 0; data && l < data->CmdListsCount; ++l)
-        for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
-            if (v.col == colour && v.pos.x >= min.x && v.pos.x <= max.x && v.pos.y >= min.y && v.pos.y <= max.y)
-                return true;
-    return false;
-}
-
 // A box's pick ends through the main window's unpick receiver: a finished pick returns to the code
 // before it; a selector pressed during the pick, or a palette opened from a box, keeps its code.
 TEST_F(ToolbarWindowTest, AnEndedPickReturnsToThePreviousCodeOnlyWhileThePickIsSelected)
