@@ -2,7 +2,8 @@
 
 // The display's pointer over a shown viewport, used as a user does: warped onto a point given in
 // GUI pixels, and presses and releases delivered to the viewport as the platform sends them, with
-// frames painted between. The display has one pointer: suites that use it run one at a time.
+// frames painted between, and a grab of its frame read at a GUI point. The display has one pointer:
+// suites that use it run one at a time.
 
 #include "OpenGL/Widget/GLWidget.h"
 
@@ -11,8 +12,10 @@
 
 #include <imgui.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QImage>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -67,5 +70,12 @@ public:
 private:
     GLWidget* viewport;
 };
+
+// The grab's colour at a GUI point: the grab spans the GUI's display, at the framebuffer's pixels.
+inline QColor grabbedAt(const QImage& grab, ImVec2 gui)
+{
+    const float toGrab = float(grab.width()) / ImGui::GetIO().DisplaySize.x;
+    return grab.pixelColor(int(gui.x * toGrab), int(gui.y * toGrab));
+}
 
 } // namespace tav::test

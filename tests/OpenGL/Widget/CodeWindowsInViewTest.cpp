@@ -98,12 +98,7 @@ protected:
     static bool found(const ImRect& box) { return box.Min.x <= box.Max.x; }
 
     // The view's colour at a point of the GUI, as the window shows it.
-    QColor viewColourAt(ImVec2 gui)
-    {
-        const QImage image = viewport()->grabFramebuffer();
-        const float scale = float(image.width()) / ImGui::GetIO().DisplaySize.x;
-        return image.pixelColor(int(gui.x * scale), int(gui.y * scale));
-    }
+    QColor viewColourAt(ImVec2 gui) { return grabbedAt(viewport()->grabFramebuffer(), gui); }
     static bool red(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
 
     ViewportPointer pointer{viewport()};

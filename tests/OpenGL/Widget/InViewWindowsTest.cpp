@@ -39,12 +39,6 @@
 namespace tav::test {
 namespace {
 
-// The grab's colour at a GUI point.
-QColor grabbedAt(const QImage& grab, ImVec2 gui)
-{
-    const float toImage = float(grab.width()) / ImGui::GetIO().DisplaySize.x;
-    return grab.pixelColor(int(gui.x * toImage), int(gui.y * toImage));
-}
 ImGuiWindow* shownStartWindow()
 {
     for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)

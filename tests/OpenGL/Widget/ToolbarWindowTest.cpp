@@ -121,12 +121,6 @@ protected:
     GLWidget* viewport() { return window.viewport(); }
     UI& ui() { return UI::instance(); }
 
-    // A grabbed frame's pixel at a GUI point.
-    QColor grabbedAt(const QImage& frame, ImVec2 gui)
-    {
-        const float toGrab = 1.0f / viewport()->effectiveUIScale();
-        return frame.pixelColor(int(gui.x * toGrab), int(gui.y * toGrab));
-    }
     // Whether a grabbed frame shows something other than the scene's background at a GUI point.
     bool standsOutIn(const QImage& frame, ImVec2 gui)
     {
