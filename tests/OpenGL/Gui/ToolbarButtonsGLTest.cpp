@@ -6,7 +6,6 @@
 
 #include "Animation/Animation.h"
 #include "Communicate.h"
-#include "OpenGL/Gui/GuiFrameFixture.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Gui/UIBrushActions.h"
@@ -19,7 +18,7 @@
 #include "Scene/Base/Settings.h"
 #include "Scene/Scene.h"
 #include "Scene/ScenePhysics.h"
-#include "Support/GLContext.h"
+#include "Support/GLGuiFrameFixture.h"
 #include "TextHelpers.h"
 
 #include <imgui.h>
@@ -40,13 +39,11 @@ namespace {
 
 constexpr float POPUP_ICON_SIDE = 36.0f;
 
-class ToolbarButtonsTest : public GuiFrameTest {
+class ToolbarButtonsTest : public GLGuiFrameTest {
 protected:
     void SetUp() override
     {
-        if (!GLContext::makeCurrent())
-            GTEST_FAIL() << "no OpenGL 4.0 core context";
-        GuiFrameTest::SetUp();
+        GLGuiFrameTest::SetUp();
         UI::instance();
         savedView = mainView;
         mainView = &view;
@@ -59,7 +56,7 @@ protected:
         mainView = savedView;
         ActStruct::instance() = savedActions;
         uiActionQueue.clear();
-        GuiFrameTest::TearDown();
+        GLGuiFrameTest::TearDown();
     }
 
     static UI& ui() { return UI::instance(); }

@@ -4,8 +4,7 @@
 // (the toolbar's icons are textures), the text a frame drew, and items found by their identity
 // where the frame placed them.
 
-#include "OpenGL/Gui/GuiFrameFixture.h"
-#include "Support/GLContext.h"
+#include "Support/GLGuiFrameFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,14 +18,8 @@
 
 namespace tav::test {
 
-class CodeWindowTest : public GuiFrameTest {
+class CodeWindowTest : public GLGuiFrameTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(GLContext::makeCurrent());
-        GuiFrameTest::SetUp();
-    }
-
     // A frame of the panel at `panelSize`: by default too small to cover the windows the body begins.
     void windowFrame(const std::function<void()>& body) { frame(body, panelSize); }
 

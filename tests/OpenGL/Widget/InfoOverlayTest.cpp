@@ -5,10 +5,9 @@
 #include "OpenGL/Widget/InfoOverlay.h"
 
 #include "Communicate.h"
-#include "OpenGL/Gui/GuiFrameFixture.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "Support/GLContext.h"
+#include "Support/GLGuiFrameFixture.h"
 #include "Support/GuiWindows.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +18,18 @@
 namespace tav::test {
 namespace {
 
-class InfoOverlayTest : public GuiFrameTest {
+class InfoOverlayTest : public GLGuiFrameTest {
 protected:
     void SetUp() override
     {
-        if (!GLContext::makeCurrent())
-            GTEST_FAIL() << "no OpenGL 4.0 core context";
-        GuiFrameTest::SetUp();
+        GLGuiFrameTest::SetUp();
         view().showInfo = 0;
         Communicate::instance().setMessage("");
     }
     void TearDown() override
     {
         Communicate::instance().setMessage("");
-        GuiFrameTest::TearDown();
+        GLGuiFrameTest::TearDown();
     }
 
     GLView& view() { return *widget.mainViewOfWidget(); }

@@ -5,13 +5,12 @@
 #include "OpenGL/Widget/StartWindow.h"
 
 #include "OpenGL/Gui/ControlRects.h"
-#include "OpenGL/Gui/GuiFrameFixture.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "Support/GLContext.h"
+#include "Support/GLGuiFrameFixture.h"
 #include "Support/GuiWindows.h"
 #include "Support/RecordedControls.h"
 
@@ -28,13 +27,11 @@ namespace {
 
 const ImVec2 START_DISPLAY(1000, 800);
 
-class StartWindowTest : public GuiFrameTest {
+class StartWindowTest : public GLGuiFrameTest {
 protected:
     void SetUp() override
     {
-        if (!GLContext::makeCurrent())
-            GTEST_FAIL() << "no OpenGL 4.0 core context";
-        GuiFrameTest::SetUp();
+        GLGuiFrameTest::SetUp();
         savedState = startWindowState;
         savedSize = startWindowSize;
         savedAccordion = accordionB;
@@ -58,7 +55,7 @@ protected:
             recent[p]->name = savedRecent[p].name;
             recent[p]->hidden = savedRecent[p].hidden;
         }
-        GuiFrameTest::TearDown();
+        GLGuiFrameTest::TearDown();
     }
 
     // One frame of the start window, its drawn controls alone in controlRects.

@@ -7,7 +7,6 @@
 // rectangles put them; Enter, for a typed value, is key FIELD_ENTER_KEY.
 
 #include "KeyboardState.h"
-#include "OpenGL/Gui/GuiFrameFixture.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Input/PaintSettings.h"
@@ -16,7 +15,7 @@
 #include "OpenGL/Widget/TabPages.h"
 #include "PlatformKeyboard.h"
 #include "Scene/Base/BrushProperties.h"
-#include "Support/GLContext.h"
+#include "Support/GLGuiFrameFixture.h"
 #include "Support/GuiWindows.h"
 #include "Support/RecordedControls.h"
 
@@ -33,13 +32,11 @@ namespace tav::test {
 constexpr float PAGE_PANEL_HEIGHT = 800.0f;
 constexpr int FIELD_ENTER_KEY = 13;
 
-class TabPagesTest : public GuiFrameTest {
+class TabPagesTest : public GLGuiFrameTest {
 protected:
     void SetUp() override
     {
-        if (!GLContext::makeCurrent())
-            GTEST_FAIL() << "no OpenGL 4.0 core context";
-        GuiFrameTest::SetUp();
+        GLGuiFrameTest::SetUp();
         ImGui::GetIO().KeyMap[ImGuiKey_Enter] = FIELD_ENTER_KEY;
         recordControlRects = true;
         controlRects.clear();
@@ -76,7 +73,7 @@ protected:
         uiActionQueue.clear();
         recordControlRects = false;
         controlRects.clear();
-        GuiFrameTest::TearDown();
+        GLGuiFrameTest::TearDown();
     }
 
     static std::array<uiImageButton*, 6> tabs()

@@ -10,7 +10,6 @@
 #include "KeyboardState.h"
 #include "Math/Rotation.h"
 #include "OpenGL/Gui/ControlRects.h"
-#include "OpenGL/Gui/GuiFrameFixture.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/ViewCamera.h"
@@ -18,7 +17,7 @@
 #include "OpenGL/Widget/QuickBar.h"
 #include "OpenGL/Widget/TabBar.h"
 #include "OpenGL/Widget/ViewGizmo.h"
-#include "Support/GLContext.h"
+#include "Support/GLGuiFrameFixture.h"
 
 #include <QFile>
 #include <QString>
@@ -37,14 +36,11 @@ namespace {
 constexpr int TYPED_ENTER_KEY = 13;
 constexpr double HALF_TURN = 3.14159265358979323846;
 
-class ToolbarFramesGLTest : public GuiFrameTest {
+class ToolbarFramesGLTest : public GLGuiFrameTest {
 protected:
     void SetUp() override
     {
-        // The toolbar's icons upload their pixels when first drawn.
-        if (!GLContext::makeCurrent())
-            GTEST_FAIL() << "no OpenGL 4.0 core context";
-        GuiFrameTest::SetUp();
+        GLGuiFrameTest::SetUp();
         ImGui::GetIO().KeyMap[ImGuiKey_Enter] = TYPED_ENTER_KEY;
         recordControlRects = true;
         controlRects.clear();
@@ -67,7 +63,7 @@ protected:
         Rendering::instance().SDFIterations = savedRendering.first;
         Rendering::instance().SDFSegments = savedRendering.second;
         gToolsWindowHeight = savedToolsHeight;
-        GuiFrameTest::TearDown();
+        GLGuiFrameTest::TearDown();
     }
 
     // A frame whose body draws windows of its own.

@@ -3,9 +3,8 @@
 // The object window's sections on a headless GUI with the shared GL context current (the toolbar's
 // icons compile on first draw) and a scene root of their own, as the scene tests have it.
 
-#include "OpenGL/Gui/GuiFrameFixture.h"
 #include "Scene/SceneFixtures.h"
-#include "Support/GLContext.h"
+#include "Support/GLGuiFrameFixture.h"
 
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Widget/GuiHelpers.h"
@@ -14,12 +13,11 @@
 
 namespace tav::test {
 
-class PanelTest : public GuiFrameTest {
+class PanelTest : public GLGuiFrameTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(GLContext::makeCurrent());
-        GuiFrameTest::SetUp();
+        GLGuiFrameTest::SetUp();
         UI& ui = UI::instance();
         ui.width = 1000;
         ui.height = 800;
@@ -33,7 +31,7 @@ protected:
         root.reset();
         resetHistory();
         accordionA = AccordionGroup();
-        GuiFrameTest::TearDown();
+        GLGuiFrameTest::TearDown();
     }
 
     // A frame of a section drawn first in its window, opened by the frame before when `open`: the
