@@ -7,7 +7,6 @@
 
 #include "DemoSceneRecipe.h"
 
-#include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Device/Texture.h"
 #include "OpenGL/Passes/PassFixtures.h"
 #include "OpenGL/Passes/Rendering.h"
@@ -129,11 +128,6 @@ protected:
         ASSERT_TRUE(Rendering::instance().compileEnvironmentResources());
     }
 
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        OpenGLManager::instance().resetState();
-    }
     void TearDown() override
     {
         emptyDocument();
