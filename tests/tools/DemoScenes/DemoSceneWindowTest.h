@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's window for the demo-scene suites: a fresh scene through the start window's "new
-// scene", the frame of that empty scene to compare with, and a recipe built into the live scene.
+// scene", the frame of that empty scene to compare with, a recipe built into the live scene, and a
+// frame with a drawing option off to compare with one where it is on.
 
 #include "DemoSceneRecipe.h"
 #include "OpenGL/Passes/Rendering.h"
@@ -39,6 +40,15 @@ protected:
     {
         startFresh();
         recipe.build(Scene::instance());
+    }
+
+    // The next frame with the option switched off; on again after it.
+    QImage frameWithout(bool& option)
+    {
+        option = false;
+        const QImage without = nextFrame(viewport());
+        option = true;
+        return without;
     }
 
     QImage emptyFrame;

@@ -72,10 +72,7 @@ protected:
     // The picture changes when the option is switched off for a frame.
     bool differsWithout(bool& option, const QImage& frame)
     {
-        option = false;
-        const QImage without = nextFrame(viewport());
-        option = true;
-        return differingShare(frame, without) > 0.005;
+        return differingShare(frame, frameWithout(option)) > 0.005;
     }
 };
 

@@ -27,9 +27,7 @@ TEST_F(ObjectShaderScenesTest, EveryShaderCompilesAndChangesThePicture)
         }
         EXPECT_TRUE(noCompileErrors());
 
-        ObjectShadersActive = false;
-        const QImage plain = nextFrame(viewport());
-        ObjectShadersActive = true;
+        const QImage plain = frameWithout(ObjectShadersActive);
         EXPECT_GT(differingShare(shaded, plain), 0.01) << "the object shaders change what is drawn";
     }
 }
