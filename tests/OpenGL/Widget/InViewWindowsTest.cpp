@@ -222,7 +222,7 @@ TEST_F(AnimateTabWindowTest, KeysAddedWhileTheEmptyPageShowsAppearOnIt)
     animation.addKey(camera);
     animation.addKey(camera);
     waitForFrames(viewport(), 3);
-    const ImGuiWindow* column = shownWindow("wTools");
+    const ImGuiWindow* column = shownGuiWindow("wTools");
     ASSERT_NE(column, nullptr);
     const ControlRect last = controlRects["Keyframe 1"];
     EXPECT_GT(last.max.y, last.min.y) << "drawn";
