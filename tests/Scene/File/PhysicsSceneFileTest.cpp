@@ -1,5 +1,5 @@
-// The physics chunk and records in whole scene files: a running hinge scene saved, loaded and saved
-// again gives the same bytes and goes back to its starts at a reset; the chunk's exclusion pairs
+// The physics chunk and records in whole scene files: a running hinge scene, and one never run,
+// saved, loaded and saved again give the same bytes and go back to their starts at a reset; the chunk's exclusion pairs
 // name only written rigid bodies, sorted; its options are read from the files that hold them; and a
 // damaged chunk is skipped with a warning.
 
@@ -116,6 +116,49 @@ TEST_F(PhysicsSceneFileTest, ARunningHingeSceneSavesLoadsAndSavesAgainTheSame)
     EXPECT_EQ(loadedBox->transform, translationTransform(dvec3(1.5, 0, 0)));
     EXPECT_EQ(loadedBox->pivot, mat34());
     EXPECT_EQ(loadedEnd->pivot, translationTransform(dvec3(-0.75, 0, 0)));
+}
+
+// A scene never simulated keeps its starts unset through any number of saves and loads: the
+// second save gives the first one's bytes, and a Reset after a later load goes back to where that
+// load's first run started, not to where the bodies stood when the file was first loaded.
+TEST_F(PhysicsSceneFileTest, ANeverSimulatedSceneSavesLoadsAndSavesAgainTheSameWithItsStartsUnset)
+{
+    auto scene = newScene();
+    RigidBody* anchor = addBody(*scene, dvec3(0, 0, 0), true);
+    RigidBody* box = addBody(*scene, dvec3(1.5, 2, 0), false);
+    Constraint* onAnchor = addEnd(anchor, dvec3(0.75, 0, 0), true);
+    Constraint* onBox = addEnd(box, dvec3(-0.75, 0, 0), false);
+    onAnchor->target = onBox;
+    onBox->target = onAnchor;
+
+    const Bytes first = saveBytes(*scene);
+    writeFileBytes(path("never-run.tvs"), first);
+    LoadedScene once = loadFile(path("never-run.tvs"));
+    ASSERT_EQ(once.result, LoadResult::Loaded);
+    finishLoad(once);
+    const Bytes second = saveBytes(*once.scene);
+    EXPECT_EQ(second, first);
+
+    writeFileBytes(path("never-run-again.tvs"), second);
+    LoadedScene twice = loadFile(path("never-run-again.tvs"));
+    ASSERT_EQ(twice.result, LoadResult::Loaded);
+    finishLoad(twice);
+    const auto& tops = twice.scene->root->children;
+    ASSERT_EQ(tops.size(), 2u);
+    auto* loadedBox = static_cast<RigidBody*>(tops[1]);
+    auto* loadedEnd = static_cast<Constraint*>(loadedBox->children.at(0));
+    EXPECT_TRUE(loadedBox->startUnset);
+    EXPECT_TRUE(loadedEnd->startUnset);
+
+    // The user moves the box before the first run; Reset brings it back there.
+    const mat34 moved = translationTransform(dvec3(1.5, 3, 0));
+    loadedBox->transform = moved;
+    for (int i = 0; i < 30; ++i)
+        twice.scene->stepPhysics(1.0 / 60.0);
+    ASSERT_NE(loadedBox->pivot, mat34()) << "the box has swung";
+    twice.scene->resetPhysics();
+    EXPECT_EQ(loadedBox->transform, moved);
+    EXPECT_EQ(loadedBox->pivot, mat34());
 }
 
 TEST_F(PhysicsSceneFileTest, TheChunkReadsItsOptionsOnlyFromTheFilesThatHoldThem)

@@ -22,8 +22,12 @@ void PhysObj::setParentMatrix(const mat34& M)
 
 void PhysObj::writeStart(std::ostream& out) const
 {
-    writeMat34(out, startTransform);
-    writeMat34(out, startPivot);
+    // A start never taken stays all zero in the file, whatever a load filled in: stored, the tool's
+    // placement at this save would read as a start taken, and a Reset after the next load would
+    // jump back to it.
+    const mat34 unset = zeroMatrix();
+    writeMat34(out, startUnset ? unset : startTransform);
+    writeMat34(out, startUnset ? unset : startPivot);
 }
 
 void PhysObj::readStart(FileInput& in) { in >> startTransform >> startPivot; }

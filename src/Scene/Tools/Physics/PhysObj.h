@@ -43,7 +43,8 @@ public:
     virtual void prepareStep() {}
     // After every running step: the tool follows the engine.
     virtual void afterStep() {}
-    // The start transform and start pivot in the scene file: their bytes, write and read.
+    // The start transform and start pivot in the scene file: their bytes, write (all zero while the
+    // start is unset) and read.
     virtual int32_t startRecordSize() const { return START_RECORD_BYTES; }
     virtual void writeStart(std::ostream& out) const;
     virtual void readStart(FileInput& in);
