@@ -34,8 +34,6 @@ constexpr double CLOTH_MOVE_EPSILON = 0.0001;
 // The frame turns only this share of the way over one frame.
 constexpr double CLOTH_ROTATION_WEIGHT = 0.5;
 constexpr float CLOTH_MIN_LENGTH = 0.00001f;
-// The constraints are relaxed as this many interleaved runs of the list.
-constexpr size_t CLOTH_LINK_STREAMS = 4;
 
 vec3 clothTransformPoint(const mat34& T, const vec3& p) { return vec3(transformPoint(T, dvec3(p))); }
 
@@ -280,13 +278,11 @@ void SimCloth::solveDistance(const Link& link, float compliantShare)
 
 void SimCloth::solveConstraints(float alpha)
 {
-    // Neighbouring links share ends, so each solve waits for the last one: the four quarters of
-    // the list, far apart on the mesh, go in turns, and the processor overlaps their chains.
+    // Each link once, in the map's order, each solve seeing the corrections of the links before it
+    // at their shared ends.
     const float compliantShare = 1.0f / (alpha + 2.0f);
-    const size_t quarter = (links.size() + CLOTH_LINK_STREAMS - 1) / CLOTH_LINK_STREAMS;
-    for (size_t k = 0; k < quarter; ++k)
-        for (size_t link = k; link < links.size(); link += quarter)
-            solveDistance(links[link], compliantShare);
+    for (const Link& link : links)
+        solveDistance(link, compliantShare);
 }
 
 // ---- self-collision ------------------------------------------------------------------------------

@@ -8,8 +8,11 @@
 #include "Scene/Base/FrameNumber.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tav::test {
 namespace {
@@ -211,6 +214,31 @@ TEST_F(SimClothTest, AConstraintPullsByItsCorrectionAndAPinnedEndGivesItAllToThe
         expectNearVec(cloth->verts[0].pos, e0, 1e-6f, std::string(c.what) + ", end 0");
         expectNearVec(cloth->verts[1].pos, e1, 1e-6f, std::string(c.what) + ", end 1");
     }
+}
+
+// A stretched 3 x 3 sheet, one substep, nothing moving: the constraints relax one after another
+// in the map's order, each from the positions the ones before it left.
+TEST_F(SimClothTest, ConstraintsRelaxInTheMapsOrder)
+{
+    auto cloth = restingCloth(grid(2));
+    cloth->gravityOn = false;
+    ASSERT_GT(cloth->constraints.size(), 12u) << "edges, face diagonals and ring spans";
+    std::vector<vec3> expected;
+    for (MeshVertex& v : cloth->verts)
+        expected.push_back(v.pos = v.pos * 1.5f);
+    cloth->previousPositions = expected;
+    const float h = cloth->substepLength, m = cloth->totalMass / float(expected.size());
+    const float alpha = m * cloth->compliance / (h * h);
+    for (const auto& [key, rest] : cloth->constraints) {
+        vec3 &a = expected[key & 0xFFFFu], &b = expected[key >> 16];
+        const vec3 d = b - a;
+        const vec3 D = d * ((1.0f - rest / std::max(0.00001f, length(d))) / (alpha + 2.0f));
+        a = a + D;
+        b = b - D;
+    }
+    stepFrame(*cloth, h);
+    for (size_t i = 0; i < expected.size(); ++i)
+        expectNearVec(cloth->verts[i].pos, expected[i], 1e-6f, "vertex " + std::to_string(i));
 }
 
 // The object moves 1 along x; its scale s limits how far free vertices hold their world place:
