@@ -33,6 +33,8 @@ public:
         return true;
     }
     bool contains(uint32_t key) const { return index.count(key) != 0; }
+    // Replaces the rest length of a present key, keeping its place.
+    void setRest(uint32_t key, float rest) { entries[index.at(key)].second = rest; }
     // The rest length of a present key.
     float at(uint32_t key) const { return entries[index.at(key)].second; }
     // Removes every entry the predicate holds for, keeping the order of the others.

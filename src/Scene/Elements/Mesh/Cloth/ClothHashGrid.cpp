@@ -1,8 +1,32 @@
 #include "Scene/Elements/Mesh/Cloth/ClothHashGrid.h"
 
+#include <cmath>
 #include <numeric>
 
 namespace tav {
+
+namespace {
+
+constexpr float CELLS_PER_AXIS = 1024.0f;
+
+// The low ten bits of the floored coordinate, worked out in float: a cloth blown far away or a
+// tiny cell size gives coordinates no int holds.
+uint32_t wrappedCell(float units)
+{
+    if (!std::isfinite(units))
+        return 0;
+    float cell = std::fmod(std::floor(units), CELLS_PER_AXIS);
+    if (cell < 0.0f)
+        cell += CELLS_PER_AXIS;
+    return uint32_t(cell);
+}
+
+} // namespace
+
+uint32_t ClothHashGrid::keyAt(const vec3& cellUnits)
+{
+    return wrappedCell(cellUnits.x) | wrappedCell(cellUnits.y) << 10 | wrappedCell(cellUnits.z) << 20;
+}
 
 uint32_t ClothHashGrid::neighbour(uint32_t key, int dx, int dy, int dz)
 {

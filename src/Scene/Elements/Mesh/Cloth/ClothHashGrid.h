@@ -5,6 +5,8 @@
 // the distance tests then turn away). Built in two passes over the vertices without an allocation
 // per cell; cells keep the order of their first vertex, and a cell's vertices their index order.
 
+#include "Math/Vector.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,6 +20,10 @@ public:
     {
         return (uint32_t(x) & 0x3FFu) | (uint32_t(y) & 0x3FFu) << 10 | (uint32_t(z) & 0x3FFu) << 20;
     }
+    // The key of the cell holding a point given in cell units (its coordinates over the cell size),
+    // each coordinate floored and wrapped as the key wraps it, also beyond the range of int; a
+    // coordinate that is no finite number counts as 0.
+    static uint32_t keyAt(const vec3& cellUnits);
     // The key of the cell offset by (dx, dy, dz) from the cell of key, each coordinate wrapping.
     static uint32_t neighbour(uint32_t key, int dx, int dy, int dz);
 

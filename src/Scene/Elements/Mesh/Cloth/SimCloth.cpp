@@ -2,14 +2,17 @@
 
 #include "Assert.h"
 #include "Communicate.h"
+#include "Math/MeshCoordinateReach.h"
 #include "Scene/Elements/Mesh/Cloth/ClothPairs.h"
 #include "Scene/File/Records/ElementChunkTag.h"
 #include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/ReadValueRepair.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tav {
 
@@ -30,6 +33,15 @@ void writeVec2(std::ostream& out, const vec2& value)
 }
 
 FileInput& operator>>(FileInput& in, vec2& value) { return in >> value.x >> value.y; }
+
+void warnCloth(const QString& text) { Communicate::instance().log("Simulated cloth: " + text, Communicate::Warning); }
+
+// A stored parameter and the range the panel keeps it in.
+struct ClothParameterLimit {
+    const char* name;
+    float* value;
+    float lowest, highest;
+};
 
 } // namespace
 
@@ -158,6 +170,7 @@ void SimCloth::load(FileInput& in)
         for (vec3& position : referencePositions)
             in >> position;
     }
+    repairReference();
     if (sceneFileVersion >= PARAMETERS_FROM)
         readParameters(in);
     else
@@ -168,6 +181,32 @@ void SimCloth::load(FileInput& in)
 
 void SimCloth::readParameters(FileInput& in)
 {
+    // The solver divides by the substep length and the mass and raises 1 - damping to a power:
+    // every value stays within what the panel (or, for those it does not show, the solver) takes.
+    const ClothParameterLimit limits[] = {
+        {"substep length", &substepLength, 1e-5f, 1.0f},
+        {"total mass", &totalMass, 1e-6f, 1e6f},
+        {"compliance", &compliance, 0.0f, 100000.0f},
+        {"damping", &damping, 0.0f, 1.0f},
+        {"pressure", &pressure, 0.01f, 10000.0f},
+        {"gravity direction x", &gravityDirection.x, -2.0f, 2.0f},
+        {"gravity direction y", &gravityDirection.y, -2.0f, 2.0f},
+        {"gravity direction z", &gravityDirection.z, -2.0f, 2.0f},
+        {"gravity", &gravity, -30.0f, 30.0f},
+        {"wind direction x", &windDirection.x, -2.0f, 2.0f},
+        {"wind direction y", &windDirection.y, -2.0f, 2.0f},
+        {"wind direction z", &windDirection.z, -2.0f, 2.0f},
+        {"wind", &wind, -10.0f, 10.0f},
+        {"wind jitter", &windJitter.x, 0.0f, 1.0f},
+        {"wind jitter frequency", &windJitter.y, 0.0f, 10.0f},
+        {"wind direction jitter", &windDirectionJitter.x, 0.0f, 1.0f},
+        {"wind direction jitter frequency", &windDirectionJitter.y, 0.0f, 10.0f},
+        {"thickness", &thickness, 0.0f, 1.0f},
+    };
+    float initial[std::size(limits)];
+    for (size_t k = 0; k < std::size(limits); ++k)
+        initial[k] = *limits[k].value;
+
     const int32_t version = sceneFileVersion;
     in >> substepLength >> totalMass >> compliance >> damping >> pressure >> restVolume;
     in >> gravityDirection >> gravity >> windDirection >> wind;
@@ -178,6 +217,35 @@ void SimCloth::readParameters(FileInput& in)
         in >> selfCollision;
     if (version > COLLIDERS_AFTER)
         in >> collidersOn >> thickness;
+
+    for (size_t k = 0; k < std::size(limits); ++k) {
+        const ClothParameterLimit& limit = limits[k];
+        const QString repair = repairReadValue(limit.name, *limit.value, initial[k], limit.lowest, limit.highest);
+        if (!repair.isEmpty())
+            warnCloth(repair);
+    }
+    if (!std::isfinite(restVolume)) {
+        warnCloth("rest volume is no finite number, the next measured one taken");
+        restVolume = 0.0;
+    }
+}
+
+void SimCloth::repairReference()
+{
+    if (!std::all_of(referencePositions.begin(), referencePositions.end(),
+                     [](const vec3& p) { return withinReach(p); })) {
+        warnCloth("reference shape not finite or out of range, the loaded shape taken instead");
+        resetReferenceFromPositions();
+    }
+    std::vector<uint32_t> unusable;
+    for (const auto& [key, rest] : constraints)
+        if (!(rest >= 0.0f && rest <= LARGEST_MESH_COORDINATE))
+            unusable.push_back(key);
+    for (uint32_t key : unusable)
+        constraints.setRest(key, length(referencePositions[key >> 16] - referencePositions[key & 0xFFFFu]));
+    if (!unusable.empty())
+        warnCloth(QString("rest lengths of %1 pairs not finite or out of range, taken from the reference shape")
+                      .arg(unusable.size()));
 }
 
 void SimCloth::dropConstraintsOfMissingVertices()
@@ -283,13 +351,9 @@ void SimCloth::buildSelfCollisionExclusions(float factor)
     if (!(reach > 0.0f) || !std::isfinite(reach))
         return;
     // Close pairs lie in the same or neighbouring cells of a grid of the reach.
-    auto cellOf = [&](const vec3& p) {
-        return ClothHashGrid::key(int(std::floor(p.x / reach)), int(std::floor(p.y / reach)),
-                                  int(std::floor(p.z / reach)));
-    };
     std::vector<uint32_t> keys(n);
     for (size_t i = 0; i < n; ++i)
-        keys[i] = cellOf(referencePositions[i]);
+        keys[i] = ClothHashGrid::keyAt(referencePositions[i] / reach);
     ClothHashGrid cells;
     cells.build(keys);
     std::vector<int32_t> partners;

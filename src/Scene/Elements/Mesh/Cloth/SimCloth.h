@@ -77,8 +77,9 @@ public:
     int32_t recordSize() const override;
     void save(std::ostream& out, const ElementIndexMap& elements) const override;
     // Reads each part from the file version that introduced it; others keep their defaults.
-    // Constraints naming vertices the mesh does not have are dropped. The cloth starts at rest:
-    // the previous positions are the loaded ones.
+    // Constraints naming vertices the mesh does not have are dropped; values the solver cannot take
+    // are repaired with a warning (repairReference, readParameters). The cloth starts at rest: the
+    // previous positions are the loaded ones.
     void load(FileInput& in) override;
 
     // The reference shape becomes the current one: one position per vertex.
@@ -199,7 +200,13 @@ public:
     void collideTaperedCapsule(const ClothCollider& c, float halfLength, float radiusTop, float radiusBottom);
 
 private:
+    // Each parameter the record holds, one that is no finite number keeping its value and one out
+    // of the panel's range brought into it, with a warning each.
     void readParameters(FileInput& in);
+    // A reference shape with a position not finite or too far out for the solver's arithmetic
+    // becomes the loaded shape; a rest length likewise becomes its pair's reference distance; with
+    // a warning each.
+    void repairReference();
     void dropConstraintsOfMissingVertices();
     // Keeps an existing pair's rest length; a pair of one vertex adds nothing.
     void addConstraint(int a, int b);

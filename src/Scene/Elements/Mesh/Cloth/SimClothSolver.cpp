@@ -293,10 +293,8 @@ void SimCloth::buildSpatialHash()
     if (!(cellSize > 0.0f))
         return;
     std::vector<uint32_t> keys(particles.size());
-    for (size_t i = 0; i < particles.size(); ++i) {
-        const vec3 c = (particles[i] - gridOrigin) / cellSize;
-        keys[i] = ClothHashGrid::key(int(std::floor(c.x)), int(std::floor(c.y)), int(std::floor(c.z)));
-    }
+    for (size_t i = 0; i < particles.size(); ++i)
+        keys[i] = ClothHashGrid::keyAt((particles[i] - gridOrigin) / cellSize);
     grid.build(keys);
 }
 
