@@ -1,9 +1,14 @@
 #include "Scene/Tools/Physics/PhysObj.h"
 
+#include "Communicate.h"
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneStream.h"
 #include "Scene/Tools/Physics/Constraint.h"
 #include "Scene/Tools/Physics/RigidBody.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace tav {
 
@@ -30,7 +35,19 @@ void PhysObj::writeStart(std::ostream& out) const
     writeMat34(out, startUnset ? unset : startPivot);
 }
 
-void PhysObj::readStart(FileInput& in) { in >> startTransform >> startPivot; }
+void PhysObj::readStart(FileInput& in)
+{
+    in >> startTransform >> startPivot;
+    const auto finite = [](const mat34& m) {
+        return std::all_of(std::begin(m.m), std::end(m.m), [](double e) { return std::isfinite(e); });
+    };
+    // A Reset would put the tool there: such a start counts as never taken.
+    if (!finite(startTransform) || !finite(startPivot)) {
+        Communicate::instance().log("Start placement not finite: taken anew at the next run", Communicate::Warning);
+        startTransform = zeroMatrix();
+        startPivot = zeroMatrix();
+    }
+}
 
 void PhysObj::restoreStart(Tool& tool)
 {

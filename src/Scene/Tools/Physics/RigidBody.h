@@ -33,6 +33,7 @@ class RigidBody;
 extern std::set<RigidBody*> gClothColliders;
 
 // The five material values of an engine body, in the order the record and the commands use.
+constexpr int RIGID_BODY_MATERIAL_VALUES = 5;
 struct RigidBodyMaterial {
     float restitution = 0.0f;
     float friction = 0.9f;
@@ -51,6 +52,15 @@ enum RigidBodyShape : int32_t {
     ShapeCone = 5,        // along z, apex at +z
 };
 constexpr int32_t RIGID_BODY_SHAPE_COUNT = 6;
+
+// The sizes and masses the engine simulates soundly: a size of 0 collapses a shape and turns the
+// body, and what it touches, into NaN, as does a heavy, large body whose inertia leaves float range.
+// The lower size and the mass limits are the panel's; the upper size lies far above its 10 for
+// scenes written by other means.
+constexpr float RIGID_BODY_SMALLEST_SIZE = 0.0001f;
+constexpr float RIGID_BODY_LARGEST_SIZE = 10000.0f;
+constexpr float RIGID_BODY_SMALLEST_MASS = 0.0001f;
+constexpr float RIGID_BODY_LARGEST_MASS = 10000.0f;
 
 // The engine shape of a code sized by (x, y, z) with the given collision margin (a negative one
 // becomes a fifth of the smallest size); null for a code outside the table. A box whose margin is
@@ -100,7 +110,8 @@ public:
     // ---- the engine body (RigidBodyEngine.cpp) ------------------------------------------------
     bool isActive() const override;
     // The engine body from the tool's world placement; nothing but one warning while that
-    // placement is singular or not finite (the body is made once it is regular).
+    // placement is singular or not finite, or while the engine cannot simulate the body's sizes,
+    // mass or material (the body is made once they are sound).
     void create() override;
     // The drag goes, the tool keeps its last pose in its pivot, the engine body goes.
     void removeFromWorld() override;
@@ -130,6 +141,13 @@ public:
     vec4 effectiveDimensions() const;
     // (x, y, z, r) at the body's scale as the engine shape takes them.
     vec4 shapeDimensions() const;
+    // Whether the shape reads dimension axis (0 x .. 2 z): a sphere only x, a capsule, cylinder
+    // or cone x and y.
+    bool usesDimension(int axis) const;
+    // Why the engine cannot simulate the body at that world scale, or null: a size the shape reads
+    // below the smallest or (scaled) above the largest, a radius beyond the largest, the mass of a
+    // dynamic body not finite or above the largest, a material value that is not finite.
+    const char* unsoundForEngine(double worldScale) const;
     Box boundingBox(bool wholeGroup = false) override;
 
     // ---- drawing (RigidBodyRender.cpp) -------------------------------------------------------
@@ -181,11 +199,14 @@ public:
 
 private:
     void readShape(FileInput& in);
-    // The world matrix and scale of a build, false while they are not regular.
+    // The world matrix and scale of a build, false (with one warning) while they are not regular
+    // or the engine cannot simulate the body at that scale.
     bool takeWorldPlacement();
     btRigidBody* makeEngineBody(const mat34& pose) const;
     // Warned once about a singular placement, until it is regular again.
     bool singularWarned = false;
+    // Warned once about values the engine cannot take, until they are sound again.
+    bool unsoundWarned = false;
 };
 
 // The panel's edit of some of the four sizes (mask bytes x, y, z, radius): the components whose

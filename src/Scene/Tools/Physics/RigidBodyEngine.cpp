@@ -47,9 +47,18 @@ bool RigidBody::takeWorldPlacement()
         return false;
     }
     singularWarned = false;
+    // The engine would turn such a body, and the bodies it touches, into NaN.
+    const double worldScale = uniformScaleOf(W);
+    if (const char* unsound = unsoundForEngine(worldScale)) {
+        if (!unsoundWarned)
+            Communicate::instance().log(QString("Rigid body not simulated: ") + unsound, Communicate::Warning);
+        unsoundWarned = true;
+        return false;
+    }
+    unsoundWarned = false;
     world = W;
+    scale = worldScale;
     parentFrame = composeTransforms(mat34Inverse(localMatrix()), W);
-    scale = uniformScaleOf(W);
     mirror = dmat3Determinant(W.linear()) <= 0.0 ? 1 : 0;
     return true;
 }

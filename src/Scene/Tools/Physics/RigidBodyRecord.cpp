@@ -6,11 +6,14 @@
 
 #include "Communicate.h"
 #include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/ReadValueRepair.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <limits>
 
 namespace tav {
 
@@ -41,6 +44,44 @@ int32_t renumberedShape(int32_t old)
     return found == std::end(OLD_SHAPE_CODES) ? -1 : found->current;
 }
 
+// The values a record sets that the engine reads, as the body had them before reading.
+struct BodyValues {
+    explicit BodyValues(RigidBody& body) : dimensions(body.dimensions), radius(body.radius), mass(body.mass)
+    {
+        for (int property = 0; property < RIGID_BODY_MATERIAL_VALUES; ++property)
+            material[size_t(property)] = body.materialValue(property);
+    }
+    vec3 dimensions;
+    float radius;
+    float mass;
+    std::array<float, RIGID_BODY_MATERIAL_VALUES> material{};
+};
+
+// Values read that the engine cannot take: one that is no finite number goes back to what it was
+// before reading, a size the shape reads or a mass out of range to the nearest limit; a warning
+// each.
+void repairReadValues(RigidBody& body, const BodyValues& before)
+{
+    auto repair = [](const char* what, float& value, float fallback, float lowest, float highest) {
+        const QString text = repairReadValue(what, value, fallback, lowest, highest);
+        if (!text.isEmpty())
+            Communicate::instance().log("Rigid body: " + text, Communicate::Warning);
+    };
+    static const char* const SIZE_NAMES[] = {"size x", "size y", "size z"};
+    for (int axis = 0; axis < 3; ++axis)
+        if (body.usesDimension(axis))
+            repair(SIZE_NAMES[axis], body.dimensions[axis], before.dimensions[axis], RIGID_BODY_SMALLEST_SIZE,
+                   RIGID_BODY_LARGEST_SIZE);
+    // A negative radius asks for the engine's own margin.
+    repair("radius", body.radius, before.radius, -RIGID_BODY_LARGEST_SIZE, RIGID_BODY_LARGEST_SIZE);
+    repair("mass", body.mass, before.mass, RIGID_BODY_SMALLEST_MASS, RIGID_BODY_LARGEST_MASS);
+    static const char* const MATERIAL_NAMES[RIGID_BODY_MATERIAL_VALUES] = {
+        "restitution", "friction", "rolling friction", "linear damping", "angular damping"};
+    constexpr float ANY = std::numeric_limits<float>::max();
+    for (int property = 0; property < RIGID_BODY_MATERIAL_VALUES; ++property)
+        repair(MATERIAL_NAMES[property], body.materialValue(property), before.material[size_t(property)], -ANY, ANY);
+}
+
 } // namespace
 
 int32_t RigidBody::streamSize() { return Tool::streamSize() + BODY_BYTES; }
@@ -62,6 +103,7 @@ void RigidBody::writeBody(std::ostream& out, const ElementIndexMap& elements)
 void RigidBody::read(FileInput& in, int32_t payloadSize)
 {
     const int32_t version = sceneFileVersion;
+    const BodyValues before(*this);
     Tool::read(in, payloadSize);
     readShape(in);
     if (version == STRAY_BLOCK_VERSION)
@@ -79,6 +121,7 @@ void RigidBody::read(FileInput& in, int32_t payloadSize)
         in >> linearDamping >> angularDamping;
     if (version >= AFFECTS_CLOTH_FROM)
         in >> affectsCloth;
+    repairReadValues(*this, before);
 }
 
 void RigidBody::readShape(FileInput& in)

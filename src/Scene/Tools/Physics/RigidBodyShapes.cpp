@@ -12,6 +12,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tav {
 
@@ -133,6 +134,35 @@ vec4 RigidBody::shapeDimensions() const
     default: break;
     }
     return d;
+}
+
+bool RigidBody::usesDimension(int axis) const
+{
+    switch (shape) {
+    case ShapeSphere: return axis == 0;
+    case ShapeCapsule:
+    case ShapeCylinder:
+    case ShapeCone: return axis < 2;
+    default: return true;
+    }
+}
+
+const char* RigidBody::unsoundForEngine(double worldScale) const
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (usesDimension(axis)
+            && !(dimensions[axis] >= RIGID_BODY_SMALLEST_SIZE
+                 && dimensions[axis] * worldScale <= double(RIGID_BODY_LARGEST_SIZE)))
+            return "a size is not within 0.0001 to 10000";
+    if (!(std::fabs(radius * worldScale) <= double(RIGID_BODY_LARGEST_SIZE)))
+        return "its radius is not within -10000 to 10000";
+    if (!isStatic && !(std::isfinite(mass) && mass <= RIGID_BODY_LARGEST_MASS))
+        return "its mass is not finite or above 10000";
+    const RigidBodyMaterial m = engineMaterial();
+    for (float value : {m.restitution, m.friction, m.rollingFriction, m.linearDamping, m.angularDamping})
+        if (!std::isfinite(value))
+            return "a material value is not finite";
+    return nullptr;
 }
 
 Box RigidBody::boundingBox(bool)
