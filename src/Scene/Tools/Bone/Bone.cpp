@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "Communicate.h"
 #include "Math/DirectionFrames.h"
+#include "Math/MeshCoordinateReach.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/Elements/Mesh/Mesh.h"
@@ -84,11 +85,17 @@ void Bone::render(Element*, const TRenderState& pass, const mat34& A, const mat3
 
 Mesh* makeBoneSegmentMesh(const mat34& local)
 {
+    if (!isInvertible(local.linear()))
+        return nullptr;
     const mat34 Li = mat34Inverse(local);
     const dvec3 t = Li.translation();
     const double parentRadius = 0.5 * std::cbrt(std::fabs(dmat3Determinant(Li.linear())));
     const double ownRadius = 0.5;
     const double d = length(t);
+    // The segment reaches at most this far from the bone's joint (an inverse that overflowed gives
+    // no number at all).
+    if (!(d + 2.0 * std::max(parentRadius, ownRadius) <= double(LARGEST_MESH_COORDINATE)))
+        return nullptr;
     dvec3 firstEnd = t, secondEnd;
     double firstRadius = parentRadius, secondRadius = ownRadius;
     const bool nested = Li == mat34()
@@ -122,6 +129,11 @@ Tool* Bone::bakeChildren(bool asGroup, bool withChildren, Mesh*& outMesh)
         return new Tool(Shared<Element>(outMesh), transform, pivot, material);
     }
     outMesh = makeBoneSegmentMesh(localMatrix());
+    if (!outMesh) {
+        Communicate::instance().log("Bone not baked: it is scaled to zero or its segment reaches beyond 1e9",
+                                    Communicate::Warning);
+        return nullptr;
+    }
     Tool* baked = new Tool(Shared<Element>(outMesh), transform, pivot, material);
     copyAttributesTo(isSelected(), *baked, false);
     return baked;

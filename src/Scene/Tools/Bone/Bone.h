@@ -32,7 +32,8 @@ public:
                 const InstanceIds& ids) override;
     // Unless withChildren and children make it a subtree bake: a new plain object with the bone's
     // placement and material carrying the bone's shape as a mesh, also handed back in outMesh. A
-    // bone under a bone bakes the rounded segment (in the bone's frame), any other a sphere.
+    // bone under a bone bakes the rounded segment (in the bone's frame), any other a sphere. A
+    // segment that cannot be made bakes nothing (null) with a warning.
     Tool* bakeChildren(bool asGroup, bool withChildren, Mesh*& outMesh) override;
 
     int32_t streamSize() override;
@@ -47,7 +48,8 @@ public:
 
 // The mesh of a bone under a bone, in the bone's own frame: spheres at the parent's joint (radius
 // half the parent's scale seen from the bone) and at the origin (radius 0.5) joined by their
-// tangent cone. local is the bone's local matrix.
+// tangent cone. local is the bone's local matrix. Null when it has no inverse (a bone scaled to
+// zero) or the segment reaches beyond LARGEST_MESH_COORDINATE.
 Mesh* makeBoneSegmentMesh(const mat34& local);
 
 } // namespace tav
