@@ -143,7 +143,9 @@ public:
 
     // ---- strokes (ClayStroke.cpp) -------------------------------------------------------------
     // One stroke event: one Sculptor per symmetric copy, the first giving the action and phase.
-    // Replaces the mesh's stroke whole: the CPU deformers and their scratch pads are not used.
+    // Replaces the mesh's stroke whole: the CPU deformers and their scratch pads are not used. An
+    // event whose samples hold a value that is not finite, lies beyond 1e6, or (for the brushes
+    // with a radius) a radius below 1e-6, runs no pass; the stroke warns once.
     void stroke(const std::deque<Sculptor*>& strokes) override;
     // Gathers the brush inputs at the first copy's sample lastIndex (its previous sample too) from
     // every copy and runs the action's pass, then the commit. phase 0 first, 1 middle, 2 last.
@@ -193,6 +195,8 @@ private:
     void releaseMirror();
     // Set when the mesh was refused as too large, so that the refusal is reported once.
     bool refusedTooLarge = false;
+    // Set once a stroke skipped a step for a sample it cannot take, so that it is reported once.
+    bool brushInputRefused = false;
 };
 
 } // namespace tav

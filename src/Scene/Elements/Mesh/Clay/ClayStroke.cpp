@@ -5,7 +5,9 @@
 // own stroke and the CPU deformers never run on a clay.
 
 #include "Assert.h"
+#include "Communicate.h"
 #include "Math/DirectionFrames.h"
+#include "Math/MeshCoordinateReach.h"
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Input/Gesture.h"
 #include "OpenGL/Input/PaintSettings.h"
@@ -67,6 +69,66 @@ std::array<vec4, 4> paintParameters(int code)
 
 vec3 withoutComponent(const vec3& v, const vec3& d) { return v - d * dot(v, d); }
 
+// A sample beyond this in element coordinates, or a pixel beyond it on the screen, is no
+// pointer's: the passes multiply and square such values past float range.
+constexpr float BRUSH_INPUT_REACH = 1e6f;
+// The passes divide by the radius and square its inverse.
+constexpr float SMALLEST_BRUSH_RADIUS = 1e-6f;
+// Normals and the view direction are unit vectors; this leaves room for their rounding.
+constexpr float LONGEST_BRUSH_DIRECTION = 2.0f;
+
+// The brushes that scale their work by the sample's radius.
+bool readsRadius(int code)
+{
+    return anyOf(code, {ActionChisel, ActionCarve, ActionCrease, ActionRidge, ActionAdd, ActionSub, ActionClay,
+                        ActionScrape, ActionDeform, ActionDeformVolume, ActionSmooth, ActionSmoothMaterial, ActionGrow,
+                        ActionPinch, ActionTwist, ActionFlatten, ActionPaint, ActionPaintErase, ActionPaintEraseAll});
+}
+
+bool withinBrushReach(float value) { return std::fabs(value) <= BRUSH_INPUT_REACH; }
+
+bool isDirection(const vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)
+        && dot(v, v) <= LONGEST_BRUSH_DIRECTION * LONGEST_BRUSH_DIRECTION;
+}
+
+// What of a sample the brush cannot take, or null.
+const char* unusableSample(const PathPoint& p, bool radiusRead)
+{
+    if (!withinReach(p.position, BRUSH_INPUT_REACH))
+        return "position is not finite or beyond 1e6";
+    if (!withinBrushReach(p.pixel.x) || !withinBrushReach(p.pixel.y))
+        return "pixel is not finite or beyond 1e6";
+    if (!isDirection(p.normal))
+        return "normal is no finite unit direction";
+    if (!(p.pressure >= 0.0f && p.pressure <= 1.0f))
+        return "pressure is outside 0 to 1";
+    if (radiusRead ? !(p.radius >= SMALLEST_BRUSH_RADIUS && withinBrushReach(p.radius)) : !std::isfinite(p.radius))
+        return radiusRead ? "radius is outside 1e-6 to 1e6" : "radius is not finite";
+    return nullptr;
+}
+
+// What of the samples an event reads (each copy's first, previous and current one, the first
+// copy's last being lastIndex) the brush cannot take, or null.
+const char* unusableBrushInput(const std::deque<Sculptor*>& strokes, int lastIndex)
+{
+    const Sculptor& first = *strokes.front();
+    if (!isDirection(first.viewDirection))
+        return "view direction is no finite unit direction";
+    const bool radiusRead = readsRadius(first.action);
+    const int previous = std::max(lastIndex - 1, 0);
+    for (const Sculptor* s : strokes) {
+        if (s->points.empty())
+            continue;
+        const int last = int(s->points.size()) - 1;
+        for (int index : {0, std::min(previous, last), std::min(lastIndex, last)})
+            if (const char* reason = unusableSample(s->points[size_t(index)], radiusRead))
+                return reason;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void Clay::stroke(const std::deque<Sculptor*>& strokes)
@@ -97,10 +159,16 @@ void Clay::stroke(const std::deque<Sculptor*>& strokes)
     glViewport(0, 0, fboV->Width, fboV->Height);
     TAV_ASSERT(fboV->enableDraw());
     const int n = int(first.points.size());
-    if (n > 0 && !(ended && n < 3))
+    // A sample the passes cannot take skips the event's passes; the stroke still ends and records.
+    const char* refused = n > 0 ? unusableBrushInput(strokes, n - 1) : nullptr;
+    if (refused && !brushInputRefused) {
+        Communicate::instance().log(QString("Clay brush steps skipped: a sample's ") + refused, Communicate::Warning);
+        brushInputRefused = true;
+    }
+    if (n > 0 && !(ended && n < 3) && !refused)
         brushStroke(strokes, n - 1, begun ? 0 : ended ? 2 : 1);
 
-    if (paint) {
+    if (paint && !refused) {
         if (code == ActionSmoothMaterial)
             smoothMaterialPass();
         else if (!ended)
@@ -158,6 +226,7 @@ void Clay::endStroke(bool paint)
         }
     }
     paintSteps = 0;
+    brushInputRefused = false;
     deforming = false;
     restartPositions = false;
     paintFromStart = false;
