@@ -1,5 +1,6 @@
-// Orthogonal fog: the fog colour mixed in by the fourth power of the depth, offset and scaled
-// (depth_offset_scale) and clamped to 0..1, at most 0.95. The colour's alpha is kept.
+// Orthogonal fog: the fog colour mixed in by 0.95 times the fourth power of the depth, offset and
+// scaled (depth_offset_scale) and clamped to 0..1, so the farthest depth still shows 5 % of the
+// colour. The colour's alpha is kept.
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
@@ -14,6 +15,6 @@ void main()
 {
     vec4 c = texture(iColor, vUV);
     float d = clamp((texture(iDepth, vUV).r + depth_offset_scale.x) * depth_offset_scale.y, 0.0, 1.0);
-    float fog = min(d * d * d * d, 0.95);
+    float fog = 0.95 * d * d * d * d;
     FragColor = vec4(mix(c.rgb, fog_color.rgb, fog), c.a);
 }

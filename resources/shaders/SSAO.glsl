@@ -4,6 +4,8 @@
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
+#include ":/shaders/Include/Math.h"
+#include ":/shaders/Include/Hashes.h"
 #include ":/shaders/Include/ScreenSpiral.h"
 uniform sampler2D Image;
 uniform sampler2D Normal;

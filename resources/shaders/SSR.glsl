@@ -15,6 +15,7 @@
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
+#include ":/shaders/Include/Math.h"
 uniform sampler2D iImage;
 uniform sampler2D iDepth;
 uniform sampler2D iNormal;
@@ -36,8 +37,6 @@ const float BORDER_FADE = 0.05;
 const float START_PIXELS = 2.0;
 // The end of a ray stays in front of the eye: its w at least this share of the start's.
 const float MIN_W_SHARE = 0.01;
-const float HALF_PI = 1.57079633;
-const float TWO_PI = 6.28318531;
 
 vec3 viewPoint(vec2 uv, float depth)
 {
@@ -62,9 +61,9 @@ vec3 coneDirection(vec3 axis, float cosMax, vec2 u)
 {
     float c = mix(1.0, cosMax, u.x);
     float s = sqrt(max(0.0, 1.0 - c * c));
-    float phi = TWO_PI * u.y;
-    vec3 t = normalize(cross(axis, abs(axis.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0)));
-    vec3 b = cross(axis, t);
+    float phi = TAU * u.y;
+    vec3 t, b;
+    orthonormalBasis(axis, t, b);
     return c * axis + s * (cos(phi) * t + sin(phi) * b);
 }
 

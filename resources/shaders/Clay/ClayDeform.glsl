@@ -2,6 +2,7 @@
 #define VERTEX_SHADER
 #include ":/shaders/Include/FullScreenVertex.h"
 #define FRAGMENT_SHADER
+#include ":/shaders/Include/Math.h"
 #include ":/shaders/Include/ClayRecords.h"
 #include ":/shaders/Include/ClayBrush.h"
 #include ":/shaders/Include/ClayBrushPass.h"

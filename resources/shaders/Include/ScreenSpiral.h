@@ -3,6 +3,7 @@
 // texture coordinates of the image's smaller side, turned by the golden angle from tap to tap and
 // by an angle hashed per pixel and seeded with Time. ProjectionMatrixInv takes (u, v, depth, 1) to
 // view space in units of the view's smaller side, so tap distances and view distances compare.
+// The including program includes Math.h and Hashes.h first.
 #ifndef SCREEN_SPIRAL_H
 #define SCREEN_SPIRAL_H
 
@@ -10,9 +11,6 @@ uniform mat4 ProjectionMatrixInv;
 uniform sampler2D Depth;
 uniform vec3 PARAMETERS;
 uniform float Time;
-
-const float GOLDEN_ANGLE = 2.39996323;
-const float TWO_PI = 6.28318531;
 
 vec3 viewPosition(vec2 uv, float depth)
 {
@@ -31,7 +29,7 @@ bool insideImage(vec2 uv) { return all(greaterThanEqual(uv, vec2(0.0))) && all(l
 // The angle of the first tap at this pixel.
 float spiralTurn(vec2 pixel)
 {
-    return TWO_PI * fract(52.9829189 * fract(dot(pixel, vec2(0.06711056, 0.00583715)) + Time));
+    return TAU * interleavedGradientNoise(pixel, Time);
 }
 
 int spiralSamples() { return int(PARAMETERS.x); }

@@ -8,6 +8,7 @@
 // the projector (NormalMatrix times +z): full up to "limits".x, none below "limits".y (cosines).
 // The surface keeps its normal; ids and material become the decal's.
 #define FRAGMENT_SHADER
+#include ":/shaders/Include/Math.h"
 #include ":/shaders/Include/SpriteImage.h"
 uniform sampler2D DepthNormal;
 uniform mat4 InvTransform;
@@ -21,11 +22,7 @@ uniform vec2 ObjectRoughMetal;
 #include ":/shaders/Include/RenderOutputs.h"
 
 // smoothstep from `none` to `full`, also when the two are given the other way round.
-float limitFade(float cosine)
-{
-    float t = clamp((cosine - limits.y) / (limits.x - limits.y), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
+float limitFade(float cosine) { return smoothCubic(linearstep(limits.y, limits.x, cosine)); }
 
 void main()
 {

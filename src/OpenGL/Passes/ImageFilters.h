@@ -51,7 +51,7 @@ void tonemapPass(Texture* image, Texture2D* target, float exposure, float gamma,
 // Radial chromatic distortion of `strength` (2.5 % of the larger side at 1) over `samples` taps;
 // `order` holds the source channel of each output channel in two bits (0 R, 1 G, 2 B).
 void lensChromaPass(Texture* image, Texture2D* target, float strength, int samples, int order);
-// The fog colour mixed in by the fourth power of the offset, scaled and clamped depth, at most 0.95.
+// The fog colour mixed in by 0.95 times the fourth power of the offset, scaled and clamped depth.
 void fogPass(Texture* colour, Texture* depth, float depthOffset, float depthScale, const vec4& fogColour,
              Texture2D* target);
 

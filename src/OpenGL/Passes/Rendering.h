@@ -245,9 +245,6 @@ public:
     std::array<bool, GROUPS> ShaderLayerGroupEnabled = {true, true, true, true};
 
     Shared<Texture2D> BlueNoise;
-    // The single-channel float image the stamp actions press into a surface, made by the view
-    // action that takes it; while it is empty the stamp strokes reach no element.
-    Shared<Texture2D> stampImage;
     Shared<Texture2D> IconFolder;
     Shared<Texture2D> IconFolderUp;
     Shared<Texture2D> IconLoading;
@@ -271,7 +268,9 @@ public:
     Texture* MatCap = nullptr;
     Texture* LightHues = nullptr; // colour table of the IDS style
     Texture* BRDF = nullptr;      // image-based lighting lookup table
-    Texture2D* Alpha = nullptr;   // current brush alpha, kept with its texels
+    // The stamp image, the brush alpha kept with its texels: made by the alpha capture or chosen
+    // in the Alpha box; while there is none the stamp strokes reach no element.
+    Texture2D* Alpha = nullptr;
 
 private:
     Rendering();

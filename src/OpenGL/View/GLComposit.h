@@ -55,7 +55,7 @@ public:
     void compositeColor(bool copyColor);
     // Needs the compiled environment of the render settings.
     void compositePBR(bool copyColor);
-    // Adds the emitted light, scaled by the glow value, onto the current image.
+    // Adds the emitted light, scaled by the glow value, onto the current image; the alpha stays.
     void compositeGlow();
 
     // The outlines between objects and features, and the selection outline of the texels the

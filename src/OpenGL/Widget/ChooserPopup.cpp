@@ -1,5 +1,6 @@
 #include "OpenGL/Widget/ChooserPopup.h"
 
+#include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ResourceChoosers.h"
@@ -54,6 +55,7 @@ bool ChooserPopup::row(const std::string& path, int index, const std::function<v
 {
     ImGui::PushID(index);
     const bool chosen = ImGui::Selectable(fileNameOf(path).c_str(), false, ImGuiSelectableFlags_SpanAllColumns);
+    recordControlRect(path);
     ImGui::PopID();
     if (afterName)
         afterName();

@@ -1,5 +1,6 @@
 #include "OpenGL/Widget/ShaderLayerEditor.h"
 
+#include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Gui/UIBusActions.h"
@@ -152,7 +153,9 @@ void drawLayerToolbarRow(ShaderLayer& layer, bool& compileRequested)
 void drawLayerIncludeHeader(ShaderLayer& layer)
 {
     const char* label = layer.includes.empty() ? "Include##SL" : "Include *##SL";
-    if (ImGui::CollapsingHeader(label)) {
+    const bool open = ImGui::CollapsingHeader(label);
+    recordControlRect("Include##SL");
+    if (open) {
         drawIncludesWindow(layer, layer.includes);
         drawIncludeManager(&layer, &layer.includes);
     } else {

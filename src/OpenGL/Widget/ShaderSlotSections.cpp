@@ -1,5 +1,6 @@
 // The two sections of a shader panel: its texture slots and its include entries.
 
+#include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
@@ -110,6 +111,7 @@ void drawIncludesWindow(ShaderCode& target, std::deque<std::string>& includes)
     }
     if (ImGui::Button("+##Add"))
         ImGui::OpenPopup("pIncludes");
+    recordControlRect("+##Add");
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ADD_TOOLTIP_PADDING, ADD_TOOLTIP_PADDING));
     itemTooltip("Add");
     ImGui::PopStyleVar();

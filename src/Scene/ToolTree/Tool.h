@@ -158,7 +158,8 @@ public:
     virtual bool moveControlPoint(int index, const mat34& M);
     virtual bool setControlPointValue(int index, double value);
     // Hands the strokes to the element's stroke operation; nothing for a bi-tool, without element
-    // or without strokes, and nothing for the stamp actions while no stamp image is made.
+    // or without strokes, and nothing for the stamp actions while there is no stamp image (the
+    // render settings' Alpha), which the first event of such a stroke logs as a warning.
     virtual void applyStroke(const std::deque<Sculptor*>& strokes);
 
     // ---- rendering hooks (ToolRender.cpp) -----------------------------------------------------

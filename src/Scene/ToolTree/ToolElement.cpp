@@ -3,6 +3,7 @@
 
 #include "Scene/ToolTree/Tool.h"
 
+#include "Communicate.h"
 #include "OpenGL/Input/Gesture.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "Scene/Base/Action.h"
@@ -70,8 +71,15 @@ void Tool::applyStroke(const std::deque<Sculptor*>& strokes)
 {
     if (isBiTool() || !element() || strokes.empty())
         return;
-    if (ActStruct::instance().isStampAction(strokes.front()->action) && !Rendering::instance().stampImage)
+    const Sculptor& first = *strokes.front();
+    if (ActStruct::instance().isStampAction(first.action) && !Rendering::instance().Alpha) {
+        // Once a stroke: the user learns why the surface does not change.
+        if (first.isBegin())
+            Communicate::instance().log("A stamp needs a stamp image: capture one with Capture Alpha or load one "
+                                        "into the Alpha box.",
+                                        Communicate::Warning);
         return;
+    }
     element()->stroke(strokes);
 }
 

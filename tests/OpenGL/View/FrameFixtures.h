@@ -62,6 +62,7 @@ protected:
         rendering.Contours = saved.contours;
         rendering.Wireframe = saved.wireframe;
         rendering.Bloom = saved.bloom;
+        rendering.Glow = saved.glow;
         rendering.EdgeDetect = saved.edges;
         rendering.ScreenSpaceAmbientOcclusion = saved.ssao;
         rendering.ScreenSpaceSubsurfaceScattering = saved.ssss;
@@ -127,7 +128,7 @@ private:
     struct {
         int32_t style, tonemap;
         float gamma, exposure;
-        bool contours, wireframe, bloom, edges, ssao, ssss, ssr, noise, fog, lens;
+        bool contours, wireframe, bloom, glow, edges, ssao, ssss, ssr, noise, fog, lens;
         float ssrStrength;
         int32_t ssrRays;
         float bloomValue;
@@ -142,6 +143,7 @@ private:
                rendering.Contours,
                rendering.Wireframe,
                rendering.Bloom,
+               rendering.Glow,
                rendering.EdgeDetect,
                rendering.ScreenSpaceAmbientOcclusion,
                rendering.ScreenSpaceSubsurfaceScattering,

@@ -422,7 +422,7 @@ TEST_F(GLCompositStylesTest, ColorShowsTheAlbedoAndCompositesTransparentOnlyWith
     EXPECT_TRUE(visual.Transparent->Layers->normalsNormalized);
 }
 
-TEST_F(GLCompositStylesTest, GlowAddsTheEmittedLightTintedWhereTheColourGlows)
+TEST_F(GLCompositStylesTest, GlowAddsTheEmittedLightTintedWhereTheColourGlowsAndLeavesTheAlpha)
 {
     GLVisual visual(BLOCKS * BLOCK, BLOCK, false);
     rendering.ShowHighlight = false;
@@ -437,8 +437,8 @@ TEST_F(GLCompositStylesTest, GlowAddsTheEmittedLightTintedWhereTheColourGlows)
     expectColour(plain[1], covered[0].albedo, "glow off");
     const std::array<vec4, BLOCKS> got = glowed(true);
     const Block &a = covered[0], &c = covered[2];
-    expectColour(got[1], withAlpha(rgb(a.albedo) + a.light * 2.0f, 2.0f * a.albedo.w), "plain glow");
-    expectColour(got[3], withAlpha(rgb(c.albedo) + c.light * rgb(c.albedo) * 2.0f, 2.0f * c.albedo.w), "colour glow");
+    expectColour(got[1], withAlpha(rgb(a.albedo) + a.light * 2.0f, a.albedo.w), "plain glow, the alpha kept");
+    expectColour(got[3], withAlpha(rgb(c.albedo) + c.light * rgb(c.albedo) * 2.0f, c.albedo.w), "colour glow");
     expectColour(got[0], plain[0], "nothing glows on the background");
 
     rendering.RenderStyle = Rendering::MATCAP;

@@ -1,5 +1,6 @@
 // The frame render of a real view on the real context: the background of an empty scene and a
-// mesh in every render style (tone mapped in COLOR and PBR), the previous frame's uniforms, the
+// mesh in every render style (tone mapped in COLOR and PBR), a half-transparent mesh blended over
+// the background with and without glow, the previous frame's uniforms, the
 // instance rebuild on a button release, the Base action's chain, the reset request, the render
 // to file, the plan of passes by style and options, the depth writes the frame ends with, and the
 // shader layers' rebuild and group 0 in the frame's set-up.
@@ -147,6 +148,30 @@ TEST_F(GLViewFrameTest, OneMeshIsDrawnAndCompositedInEveryStyle)
     }
     EXPECT_EQ(Tool::COUNT, tools);
     EXPECT_EQ(Element::COUNT, elements);
+}
+
+// A white cube of alpha 0.5 among the transparent objects shows half the background behind it,
+// whether the glow pass runs or not: the glow adds light, never opacity. Gamma and exposure 1 make
+// the tone mapping the identity, so the frame shows the mix itself.
+TEST_F(GLViewFrameTest, AHalfTransparentMeshBlendsOverWhatLiesBehindWithGlowOnAndOff)
+{
+    Tool* glass = addCube(true);
+    glass->material.setAlphaPercent(50.0f);
+    frameScene();
+    rendering.Tonemap = 0;
+    rendering.Gamma = 1.0f;
+    rendering.ExposureValue = 1.0f;
+    const vec4 behind = backgroundShown();
+    const vec4 expected(0.5f * (behind.x + 1.0f), 0.5f * (behind.y + 1.0f), 0.5f * (behind.z + 1.0f), 1.0f);
+    for (int32_t style : {Rendering::COLOR, Rendering::PBR})
+        for (bool glow : {false, true}) {
+            SCOPED_TRACE(std::string(style == Rendering::COLOR ? "COLOR" : "PBR") + (glow ? ", glow on" : ", glow off"));
+            rendering.RenderStyle = style;
+            rendering.Glow = glow;
+            Texture2D* image = renderFrame(*view);
+            ASSERT_TRUE(view->transparentContent[0]) << "the cube was drawn as transparent";
+            expectColour(pixelOf(image, VIEW_WIDTH / 2, VIEW_HEIGHT / 2), expected, 2e-3f, "mix(behind, glass, 0.5)");
+        }
 }
 
 TEST_F(GLViewFrameTest, ThePreviousUniformsAreTheLastFramesEvenWhenTheCameraStaysPut)

@@ -106,16 +106,18 @@ TEST_F(GLVisualScreenPassesTest, NormalsAreRebuiltFromDepthOnlyForTheLayersDrawn
 
 TEST_F(GLVisualScreenPassesTest, FogMixesTheBackgroundInByTheFourthPowerOfTheDepthRange)
 {
-    // Columns of depth 0.2, 0.4 and 0.6, then the background.
+    // Columns of depth 0.2, 0.56 and 0.6, then the background.
     const int width = 8, height = 2;
     const std::vector<LayerRect> depths = {{0, 0, 2, 2, {1, 0, 0, 0}, {}, PLAIN_FLAGS, 0.2f},
-                                           {2, 0, 2, 2, {2, 0, 0, 0}, {}, PLAIN_FLAGS, 0.4f},
+                                           {2, 0, 2, 2, {2, 0, 0, 0}, {}, PLAIN_FLAGS, 0.56f},
                                            {4, 0, 2, 2, {3, 0, 0, 0}, {}, PLAIN_FLAGS, 0.6f}};
     const vec4 colour(0.9f, 0.6f, 0.3f, 0.7f);
     rendering.RenderStyle = Rendering::SHADED;
     const vec4 fog = rendering.backgroundColor();
-    // '.' no fog, 'F' 95 % fog, '?' some fog in between.
-    const std::vector<test::ColourKey> legend = {{'.', colour}, {'F', test::mixedRgb(colour, fog, 0.95f, colour.w)}};
+    // '.' no fog, 'F' 95 % fog; 'm' and 'n' 0.95 t^4 at t = 0.9 and 0.8 of the range.
+    const auto fogged = [&](float t) { return test::mixedRgb(colour, fog, 0.95f * t * t * t * t, colour.w); };
+    const std::vector<test::ColourKey> legend = {
+        {'.', colour}, {'F', fogged(1.0f)}, {'m', fogged(0.9f)}, {'n', fogged(0.8f)}};
     const struct {
         const char* name;
         bool autoRange;
@@ -123,8 +125,8 @@ TEST_F(GLVisualScreenPassesTest, FogMixesTheBackgroundInByTheFourthPowerOfTheDep
         std::string row;
     } cases[] = {
         {"the frame's range: none on the nearest, 95 % on the farthest and the background", true, -0.2f, 2.5f,
-         "..??FFFF"},
-        {"the stored range", false, -0.4f, 5.0f, "....FFFF"},
+         "..mmFFFF"},
+        {"the stored range", false, -0.4f, 5.0f, "..nnFFFF"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,9 +2,11 @@
 // warped onto what the last frame drew, presses sent to the viewport, keys typed with QTest, frames
 // painted between. A Final layer's editor opens at the right edge, takes typed code, compiles it
 // and runs it over the view, and marks a syntax error on its line; the editor closes when its layer
-// leaves its group; "View" previews a custom layer's output. In "SCENE" a cube is hidden, shown,
+// leaves its group; the built-in include Math chosen in its include section serves its code; "View"
+// previews a custom layer's output. In "SCENE" a cube is hidden, shown,
 // deleted after the frame and brought back by Undo.
 
+#include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
@@ -29,6 +31,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <string>
 
 namespace tav::test {
 namespace {
@@ -64,6 +68,20 @@ protected:
             waitForFrames(viewport(), 1);
         }
         waitForFrames(viewport(), 2);
+    }
+
+    // A new Final layer with the code, its editor open at the right edge.
+    Shared<ShaderLayer> openFinalLayerEditor(const char* code = "")
+    {
+        Rendering& rendering = Rendering::instance();
+        Shared<ShaderLayer> layer(new ShaderLayer(rendering.shaderIO(Rendering::FINAL, false)));
+        layer->setGroup(Rendering::FINAL, false);
+        layer->code = code;
+        rendering.shaderLayerGroup(Rendering::FINAL).push_back(layer);
+        editedShaderLayer = layer;
+        viewport()->shaderLayerEditorOpen = true;
+        waitForFrames(viewport(), 3);
+        return layer;
     }
 
     static ImGuiWindow* window(const char* name) { return ImGui::FindWindowByName(name); }
@@ -107,12 +125,7 @@ protected:
 TEST_F(CodeWindowsInViewTest, AFinalLayersEditorCompilesRunsAndMarksAnErrorOnItsLine)
 {
     Rendering& rendering = Rendering::instance();
-    Shared<ShaderLayer> layer(new ShaderLayer(rendering.shaderIO(Rendering::FINAL, false)));
-    layer->setGroup(Rendering::FINAL, false);
-    rendering.shaderLayerGroup(Rendering::FINAL).push_back(layer);
-    editedShaderLayer = layer;
-    viewport()->shaderLayerEditorOpen = true;
-    waitForFrames(viewport(), 3);
+    Shared<ShaderLayer> layer = openFinalLayerEditor();
 
     const ImGuiWindow* editor = window("Final.Layer.0");
     ASSERT_TRUE(editor && editor->Active);
@@ -164,6 +177,39 @@ TEST_F(CodeWindowsInViewTest, AFinalLayersEditorCompilesRunsAndMarksAnErrorOnIts
     waitForFrames(viewport(), 2);
     EXPECT_FALSE(viewport()->shaderLayerEditorOpen);
     EXPECT_FALSE(editedShaderLayer);
+}
+
+// The built-in include "Math" chosen from the layer's include section gives the code its constants
+// and helpers: the layer compiles and writes red by them.
+TEST_F(CodeWindowsInViewTest, AFinalLayerIncludingMathFromItsIncludeSectionUsesItsHelpers)
+{
+    recordControlRects = true;
+    Shared<ShaderLayer> layer = openFinalLayerEditor("void main(){oColor=vec4(sin(HALF_PI)*smoothCubic(1.0),0,0,1);}");
+    const ImGuiWindow* editor = window("Final.Layer.0");
+    ASSERT_TRUE(editor && editor->Active);
+    const ImVec2 inView(std::floor((76 + editor->Pos.x) / 2), std::floor(ImGui::GetIO().DisplaySize.y * 0.7f));
+
+    ASSERT_TRUE(controlRects.count("Include##SL"));
+    pointer.clickAt(controlRects["Include##SL"].centre());
+    ASSERT_TRUE(controlRects.count("+##Add")) << "the section opened";
+    pointer.clickAt(controlRects["+##Add"].centre());
+    const std::string math = ":/shaders/Include/Math.h";
+    ASSERT_TRUE(controlRects.count(math)) << "the chooser lists the built-in include";
+    pointer.clickAt(controlRects[math].centre());
+    EXPECT_EQ(layer->includes, std::deque<std::string>{math});
+
+    const ImRect compile = iconBox(*window("Final.Layer.0"), *UI::instance().layerCompile);
+    ASSERT_TRUE(found(compile));
+    pointer.clickAt(compile.GetCenter());
+    waitForFrames(viewport(), 2);
+    EXPECT_EQ(layer->compileResult, 1) << "HALF_PI and smoothCubic come from Math";
+    const ImRect run = iconBox(*window("Final.Layer.0"), *UI::instance().layerRun);
+    ASSERT_TRUE(found(run));
+    pointer.clickAt(run.GetCenter());
+    waitForFrames(viewport(), 2);
+    EXPECT_TRUE(red(viewColourAt(inView))) << "the layer writes red over the view";
+    recordControlRects = false;
+    controlRects.clear();
 }
 
 // A Final layer with its own output of 64 x 32 pixels, red in its lower rows and green in its

@@ -1,12 +1,16 @@
 // A tool hands the view's strokes to its element, except where the stroke cannot apply: a bi-tool,
-// a tool without element, no strokes, or a stamp stroke while no stamp image is made.
+// a tool without element, no strokes, or a stamp stroke while there is no stamp image, which the
+// stroke's first event tells the user.
 
+#include "Communicate.h"
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Input/Gesture.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "Scene/Base/Action.h"
 #include "Scene/ToolTree/Tool.h"
 #include "Support/ElementDoubles.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +30,8 @@ public:
 TEST(ToolApplyStrokeTest, StrokesReachTheElementOnlyWhereTheyCanApply)
 {
     Rendering& rendering = Rendering::instance();
-    const Shared<Texture2D> savedStamp = rendering.stampImage;
-    const Shared<Texture2D> stamp(new Texture2D(4, 4, GL_R32F, GL_RED, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_LINEAR));
+    Texture2D* const savedStamp = rendering.Alpha;
+    Texture2D stamp(4, 4, GL_R32F, GL_RED, GL_FLOAT, GL_CLAMP_TO_EDGE, GL_LINEAR);
     const struct {
         const char* name;
         bool biTool;
@@ -35,16 +39,20 @@ TEST(ToolApplyStrokeTest, StrokesReachTheElementOnlyWhereTheyCanApply)
         int strokes;
         int32_t action;
         bool stampImage;
+        int32_t phase;
         int calls;
+        int warnings;
     } cases[] = {
-        {"a sculpt stroke", false, true, 2, ActionAddStampCenter - 1, false, 1},
-        {"no strokes", false, true, 0, 0, false, 0},
-        {"no element", false, false, 1, 0, false, 0},
-        {"a bi-tool", true, true, 1, 0, false, 0},
-        {"a stamp without its image", false, true, 1, ActionAddStampCenter, false, 0},
-        {"the last stamp without its image", false, true, 1, ActionSubStampEnds, false, 0},
-        {"a stamp with its image", false, true, 1, ActionSubStampEnds, true, 1},
-        {"the code after the stamps", false, true, 1, ActionSubStampEnds + 1, false, 1},
+        {"a sculpt stroke", false, true, 2, ActionAddStampCenter - 1, false, Gesture::BEGIN, 1, 0},
+        {"no strokes", false, true, 0, 0, false, Gesture::BEGIN, 0, 0},
+        {"no element", false, false, 1, 0, false, Gesture::BEGIN, 0, 0},
+        {"a bi-tool", true, true, 1, 0, false, Gesture::BEGIN, 0, 0},
+        {"a stamp without its image", false, true, 1, ActionAddStampCenter, false, Gesture::BEGIN, 0, 1},
+        {"the last stamp without its image", false, true, 1, ActionSubStampEnds, false, Gesture::BEGIN, 0, 1},
+        {"a later event of a stamp without its image", false, true, 1, ActionSubStampEnds, false, Gesture::MOVE, 0,
+         0},
+        {"a stamp with its image", false, true, 1, ActionSubStampEnds, true, Gesture::BEGIN, 1, 0},
+        {"the code after the stamps", false, true, 1, ActionSubStampEnds + 1, false, Gesture::BEGIN, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,19 +62,26 @@ TEST(ToolApplyStrokeTest, StrokesReachTheElementOnlyWhereTheyCanApply)
                                             : new Tool(Shared<Element>(), mat34(), mat34(), Material()));
         if (c.withElement)
             tool->setSharedElement(handle);
-        rendering.stampImage = c.stampImage ? stamp : Shared<Texture2D>();
+        rendering.Alpha = c.stampImage ? &stamp : nullptr;
         std::deque<Sculptor> sculptors(size_t(c.strokes));
         std::deque<Sculptor*> strokes;
         for (Sculptor& sculptor : sculptors) {
             sculptor.action = c.action;
+            sculptor.phase = c.phase;
             strokes.push_back(&sculptor);
         }
+        QSignalSpy log(&Communicate::instance(), &Communicate::LogInfo);
         tool->applyStroke(strokes);
         EXPECT_EQ(int(element->strokeCalls.size()), c.calls);
         if (c.calls > 0)
             EXPECT_EQ(element->strokeCalls.back().size(), strokes.size());
+        ASSERT_EQ(log.count(), c.warnings);
+        if (c.warnings > 0) {
+            EXPECT_EQ(log.front()[1].toInt(), int(Communicate::Warning));
+            EXPECT_TRUE(log.front()[0].toString().startsWith("A stamp needs a stamp image")) << qPrintable(log.front()[0].toString());
+        }
     }
-    rendering.stampImage = savedStamp;
+    rendering.Alpha = savedStamp;
 }
 
 } // namespace

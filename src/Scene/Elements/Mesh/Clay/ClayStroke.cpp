@@ -47,6 +47,8 @@ bool writesMaterialsFromStart(int code)
         {ActionGradient, ActionFill, ActionGradientErase, ActionFillErase, ActionGradientEraseAll, ActionFillEraseAll});
 }
 
+bool fillsEverywhere(int code) { return anyOf(code, {ActionFill, ActionFillErase, ActionFillEraseAll}); }
+
 float maskBit(uint32_t mask, uint32_t bit) { return (mask & bit) != 0 ? 1.0f : 0.0f; }
 
 // The material pass's four vectors for a paint code.
@@ -348,7 +350,8 @@ bool Clay::brushStroke(const std::deque<Sculptor*>& strokes, int lastIndex, int 
         default: break;
         }
     }
-    if (in.copies() == 0)
+    // Fill weighs every vertex alike: it gathers nothing from the path and still runs.
+    if (in.copies() == 0 && !fillsEverywhere(code))
         return true;
     const bool edgeBrush = code >= ActionChisel && code <= ActionRidge;
     const bool stamp = code >= ActionAddStampCenter && code <= ActionSubStampEnds;

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -374,6 +375,119 @@ TEST_F(ClayStrokeGLTest, TheFirstPaintOfAPlainClayIsOneStepWithItsTypeChange)
     history.undoLast();
     EXPECT_EQ(clay->getDataType(), 0);
     EXPECT_EQ(materials(), before);
+}
+
+// The fill codes weigh every corner alike, whatever the stroke's path: on a fresh clay, plain or
+// painted, and after another brush has left its own weights or displacements behind. The painted
+// grid starts with every corner `painted`, the plain one with the default material; the fill runs
+// at strength 1 (every masked channel replaced) and 0.5 (half way). One undo step takes it back,
+// on the plain clay with the type change.
+TEST_F(ClayStrokeGLTest, FillPaintsEveryCornerByTheStrengthOnAFreshClayAndAfterAnotherBrush)
+{
+    Material painted;
+    painted.setColorBits(1000, 2000, 3000, 4000);
+    painted.setLightBits(500, 600, 700, 800);
+    painted.setRoughness(1234);
+    painted.setMetalness(2346);
+    Material brush;
+    brush.setColorBits(7000, 6000, 5000, 8000);
+    brush.setLightBits(100, 200, 300, 400);
+    brush.setRoughness(3000);
+    brush.setMetalness(1000);
+    const Material erased;
+    // Each channel group as the four words hold it: colour, alpha, light, thickness, roughness and
+    // metalness taken from `source` where the mask names them, else from `kept`.
+    const auto masked = [](const Material& kept, const Material& source, uint32_t mask) {
+        Material m = kept;
+        m.assignMasked(source, mask);
+        return m.words;
+    };
+    // Half way from `from` to `to` in every channel: the values of both are even.
+    const auto halfWay = [](const Material& from, const Material& to) -> MaterialWords {
+        const auto colour = [&](int i) { return (from.colorBits(i) + to.colorBits(i)) / 2; };
+        const auto light = [&](int i) { return (from.lightBits(i) + to.lightBits(i)) / 2; };
+        Material m;
+        m.setColorBits(colour(0), colour(1), colour(2), colour(3));
+        m.setLightBits(light(0), light(1), light(2), light(3));
+        m.setRoughness((from.roughness() + to.roughness()) / 2);
+        m.setMetalness((from.metalness() + to.metalness()) / 2);
+        return m.words;
+    };
+    struct Before {
+        const char* name;
+        bool plain;
+        int code; // -1: none
+    };
+    const Before befores[] = {{"a fresh plain clay", true, -1},
+                              {"a fresh painted clay", false, -1},
+                              {"after a paint stroke", false, ActionPaint},
+                              {"after a sculpt", false, ActionAdd}};
+    struct Fill {
+        const char* name;
+        int code;
+        uint32_t channels;
+        float strength;
+        std::function<MaterialWords(const Material& start)> expected;
+    };
+    const Fill fills[] = {
+        {"Fill", ActionFill, Material::MaskChannels, 1.0f, [&](const Material&) { return brush.words; }},
+        {"Fill of the colour", ActionFill, Material::MaskColor, 1.0f,
+         [&](const Material& start) { return masked(start, brush, Material::MaskColor); }},
+        {"Fill at half strength", ActionFill, Material::MaskChannels, 0.5f,
+         [&](const Material& start) { return halfWay(start, brush); }},
+        {"FillErase of the colour", ActionFillErase, Material::MaskColor, 1.0f,
+         [&](const Material& start) { return masked(start, erased, Material::MaskColor); }},
+        {"FillEraseAll", ActionFillEraseAll, Material::MaskColor, 1.0f,
+         [&](const Material&) { return erased.words; }},
+    };
+    const Material savedBrush = paintMaterial;
+    const int32_t savedChannels = paintChannels;
+    for (const Before& b : befores)
+        for (const Fill& f : fills) {
+            SCOPED_TRACE(std::string(f.name) + ", " + b.name);
+            const Material start = b.plain ? erased : painted;
+            auto mesh = buildMesh(grid(4));
+            if (!b.plain) {
+                mesh->setDataType(1);
+                for (size_t e = 0; e < mesh->edges.size(); ++e)
+                    mesh->edgeAttributes[e] = start.words;
+            }
+            clay = std::make_unique<Clay>(*mesh);
+            ASSERT_TRUE(clay->buildGeometry());
+            if (b.code >= 0) {
+                // A small stroke over one corner of the grid, painting (as the clay already is)
+                // or sculpting: it leaves its weights or displacements behind.
+                paintMaterial = start;
+                paintChannels = Material::MaskColor;
+                brushPropertiesForAction(b.code)->force = 1.0f;
+                setCopies(b.code, {vec3()});
+                event(Gesture::BEGIN, vec3(0, 0, 0), 0.8f);
+                event(Gesture::MOVE, vec3(0.2f, 0, 0), 0.8f);
+                event(Gesture::END, vec3(0.4f, 0, 0), 0.8f);
+            }
+            const std::vector<uint32_t> before = materials();
+            paintMaterial = brush;
+            paintChannels = int32_t(f.channels);
+            brushPropertiesForAction(f.code)->force = f.strength;
+            setCopies(f.code, {vec3()});
+            event(Gesture::BEGIN, vec3(2, 2, 0), 0.5f);
+            event(Gesture::END, vec3(2, 2, 0), 0.5f);
+            const std::vector<uint32_t> after = materials();
+            const MaterialWords expected = f.expected(start);
+            size_t wrong = 0;
+            for (size_t e = 0; e < clay->edges.size(); ++e) {
+                const MaterialWords got = {after[4 * e], after[4 * e + 1], after[4 * e + 2], after[4 * e + 3]};
+                wrong += got == expected ? 0 : 1;
+            }
+            EXPECT_EQ(wrong, 0u) << "corners of " << clay->edges.size() << " not filled";
+            EXPECT_EQ(clay->getDataType(), 1);
+            ASSERT_GT(History::instance().count(), 0);
+            History::instance().undoLast();
+            EXPECT_EQ(materials(), before) << "one undo step takes the fill back";
+            EXPECT_EQ(clay->getDataType(), b.plain ? 0 : 1);
+        }
+    paintMaterial = savedBrush;
+    paintChannels = savedChannels;
 }
 
 TEST_F(ClayStrokeGLTest, AStampWithoutAlphaImageRunsNoPassAndNoCommit)
