@@ -184,14 +184,15 @@ TEST_F(SceneFileFormatTest, ChunkAndRecordSizesTileTheFile)
         EXPECT_EQ(record.tag, 0xABCDEF02u);
 }
 
-TEST_F(SceneFileFormatTest, AHeaderOnlyFileIsAnEmptyScene)
+// Every file the program writes holds the elements chunk: a header alone is no scene.
+TEST_F(SceneFileFormatTest, AHeaderOnlyFileIsNoScene)
 {
     LogCapture log;
     LoadedScene loaded = load(header(CURRENT_SCENE_FILE_VERSION));
-    EXPECT_EQ(loaded.result, LoadResult::Loaded);
+    EXPECT_EQ(loaded.result, LoadResult::Failed);
     EXPECT_TRUE(loaded.scene->root->children.empty());
     EXPECT_TRUE(log.contains("File Version 20250326"));
-    EXPECT_TRUE(log.contains("Loaded 0 objects and 0 elements"));
+    EXPECT_EQ(log.levelOf("File is not a scene - nothing loaded"), Communicate::Error);
     EXPECT_EQ(sceneFileVersion, CURRENT_SCENE_FILE_VERSION);
 }
 
@@ -500,7 +501,7 @@ TEST_F(SceneFileFormatTest, AFileThatCannotBeOpenedFails)
     LogCapture log;
     LoadedScene loaded = loadFile(path("absent.tvs"));
     EXPECT_EQ(loaded.result, LoadResult::Failed);
-    EXPECT_EQ(log.levelOf("Cannot open '" + path("absent.tvs") + "'"), Communicate::Error);
+    EXPECT_EQ(log.levelOf("'" + path("absent.tvs") + "' cannot be found - nothing loaded"), Communicate::Error);
 }
 
 } // namespace
