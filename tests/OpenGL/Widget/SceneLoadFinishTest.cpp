@@ -18,6 +18,7 @@
 #include "Scene/Elements/Mesh/Clay/Clay.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/File/Records/SceneFilePaths.h"
+#include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/File/SceneFileFixtures.h"
 #include "Scene/ScenePhysics.h"

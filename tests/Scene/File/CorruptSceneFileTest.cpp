@@ -85,7 +85,7 @@ TEST_F(CorruptSceneFileTest, ACutAtAnyOffsetIsTruncationUnlessOnlyOptionChunksAr
     const int elements = Element::COUNT;
 
     // Cutting after the elements chunk at a chunk boundary leaves a complete scene without some
-    // option chunks; a cut inside the header or right after it leaves no scene at all.
+    // option chunks; a cut before the first chunk's header is whole leaves no scene at all.
     std::set<size_t> completeCuts;
     bool afterElements = false;
     for (const Span& chunk : topChunks(file)) {
@@ -98,7 +98,7 @@ TEST_F(CorruptSceneFileTest, ACutAtAnyOffsetIsTruncationUnlessOnlyOptionChunksAr
         LogCapture log;
         {
             const LoadedScene loaded = load(file.substr(0, cut));
-            if (cut <= 8) {
+            if (cut < 16) {
                 EXPECT_EQ(loaded.result, LoadResult::Failed);
                 EXPECT_TRUE(log.contains(cut == 0 ? "File is empty - nothing loaded"
                                                   : "File is not a scene - nothing loaded"));
