@@ -19,9 +19,11 @@
 #include <QFile>
 #include <QImage>
 
+#include <chrono>
 #include <sstream>
 
 #include <sys/fsuid.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,17 @@ namespace tav::test {
 namespace {
 
 constexpr uid_t NOBODY = 65534;
+// A hostile file is refused within this time and this much more memory at its peak.
+constexpr double MAX_REFUSAL_SECONDS = 2.0;
+constexpr long MAX_REFUSAL_PEAK_GROWTH_KIB = 100 << 10;
+
+// The process's peak resident memory so far, in KiB.
+long peakMemoryKiB()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 // The live scene as the writer stores it, with the view's camera and the render settings: equal
 // dumps are the same scene.
@@ -92,6 +105,8 @@ TEST_F(SceneLoadTest, WhatIsNoReadableSceneLeavesTheSceneAsItWasAndSaysWhyInTheL
         if (c.written)
             writeFileBytes(c.file, c.bytes);
         const std::string dump = sceneDump(viewport());
+        const long peakBefore = peakMemoryKiB();
+        const auto start = std::chrono::steady_clock::now();
         LogCapture log;
         {
             ModalAnswers answers;
@@ -105,6 +120,9 @@ TEST_F(SceneLoadTest, WhatIsNoReadableSceneLeavesTheSceneAsItWasAndSaysWhyInTheL
                 ::setfsuid(uid_t(userBefore));
             waitUntilUnblocked();
         }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took.count(), MAX_REFUSAL_SECONDS);
+        EXPECT_LE(peakMemoryKiB() - peakBefore, MAX_REFUSAL_PEAK_GROWTH_KIB);
         EXPECT_EQ(log.levelOf(c.message), Communicate::Error) << c.message;
         EXPECT_EQ(sceneDump(viewport()), dump) << "the scene is as it was";
         EXPECT_EQ(window.windowTitle(), title);

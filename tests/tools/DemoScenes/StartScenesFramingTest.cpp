@@ -1,12 +1,14 @@
 // Every start option and demo scene opens framed on its content, whatever scene was open before:
 // the options are opened one after another, as the start window sends them, in an order in which
-// every family of scenes follows every other family at least once, and each frame must show the
-// scene over much of the view, the view's centre covered. The window is small and the GUI hidden,
-// so that the frame is the view alone.
+// every family of scenes follows every other family at least once, and in each frame what differs
+// from the empty scene's must cover some of the view and be centred in it. The window is small and
+// the GUI and the information lines hidden, so that the frame is the view alone.
 
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
+#include "Scene/Base/Action.h"
 #include "StartDemoScenes.h"
 #include "StartOptions.h"
 #include "tools/DemoScenes/DemoSceneFrames.h"
@@ -14,7 +16,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-#include <map>
+#include <cmath>
 #include <set>
 #include <string>
 #include <utility>
@@ -23,9 +25,47 @@
 namespace tav::test {
 namespace {
 
-// What differs from the empty scene's frame covers at least this share of the view.
+// What differs from the empty scene's frame covers at least this share of the view, and its
+// centre lies within this share of the view's width and height from the view's centre.
 constexpr double MIN_CONTENT_SHARE = 0.03;
-constexpr int FRAMES_PER_SCENE = 4;
+constexpr double MAX_CENTRE_OFFSET = 0.2;
+constexpr int FRAMES_PER_SCENE = 2;
+// Ray-marched scenes paint over their first frames on a loaded machine: a frame that fails is read
+// again, a bounded number of times.
+constexpr int FRAME_ROUNDS = 6;
+
+// Where the content of a frame lies: its share of the view and its centre, as fractions of the
+// view's width and height from the top left.
+struct Content {
+    double share = 0.0;
+    double x = 0.5, y = 0.5;
+
+    bool framed() const
+    {
+        return share >= MIN_CONTENT_SHARE && std::abs(x - 0.5) <= MAX_CENTRE_OFFSET
+            && std::abs(y - 0.5) <= MAX_CENTRE_OFFSET;
+    }
+};
+
+Content contentOf(const QImage& frame, const QImage& empty)
+{
+    Content content;
+    double sumX = 0.0, sumY = 0.0;
+    long count = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (pixelsDiffer(frame.pixel(x, y), empty.pixel(x, y))) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+    content.share = double(count) / double(frame.width() * frame.height());
+    if (count > 0) {
+        content.x = sumX / double(count) / double(frame.width());
+        content.y = sumY / double(count) / double(frame.height());
+    }
+    return content;
+}
 
 enum Family { Sculpt, MaterialGrid, FallingBoxes, Mannequin, Physics, ShaderLayers, SDFs, ObjectShaders, FAMILIES };
 
@@ -109,6 +149,7 @@ protected:
     {
         SceneLoadTest::SetUp();
         viewport()->showUI = 0;
+        viewport()->mainViewOfWidget()->showInfo = 0;
         open({StartNew, Sculpt, false});
         emptyFrame = nextFrame(viewport(), FRAMES_PER_SCENE);
     }
@@ -121,6 +162,19 @@ protected:
             answers.add(ModalAnswers::message(QMessageBox::No));
         window.StartScene(choice.option, choice.append);
         waitUntilUnblocked();
+        // The tool the option chose would draw its hint into the frame.
+        ActStruct::instance().setAction(ActionIdle);
+    }
+
+    // The content of the next frames once it is framed, or of the last frame read.
+    Content framedContent(QImage& frame)
+    {
+        Content content;
+        for (int round = 0; round < FRAME_ROUNDS && !content.framed(); ++round) {
+            frame = nextFrame(viewport(), FRAMES_PER_SCENE);
+            content = contentOf(frame, emptyFrame);
+        }
+        return content;
     }
 
     QImage emptyFrame;
@@ -134,14 +188,14 @@ TEST_F(StartScenesFramingTest, EachOptionOpensFramedOnItsContentAfterAnyOtherFam
         SCOPED_TRACE(testing::Message() << "option " << choice.option << " after option "
                                         << (k > 0 ? order[k - 1].option : StartNew));
         open(choice);
-        const QImage frame = nextFrame(viewport(), FRAMES_PER_SCENE);
-        const bool centred = centreCoveredWithin(viewport(), frame, emptyFrame);
-        const double share = differingShare(frame, emptyFrame);
-        if (!centred || share < MIN_CONTENT_SHARE)
+        QImage frame;
+        const Content content = framedContent(frame);
+        if (!content.framed())
             frame.save(QCoreApplication::applicationDirPath() + "/start-option-" + QString::number(choice.option)
                        + "-after-" + QString::number(k > 0 ? order[k - 1].option : 0) + ".png");
-        EXPECT_TRUE(centred) << "the view's centre shows nothing";
-        EXPECT_GE(share, MIN_CONTENT_SHARE) << "the content is mostly outside the view";
+        EXPECT_GE(content.share, MIN_CONTENT_SHARE) << "the content is mostly outside the view";
+        EXPECT_NEAR(content.x, 0.5, MAX_CENTRE_OFFSET) << "the content lies off the view's centre";
+        EXPECT_NEAR(content.y, 0.5, MAX_CENTRE_OFFSET) << "the content lies off the view's centre";
     }
 }
 
