@@ -1,18 +1,23 @@
 // Writes the seed corpus of the scene reader fuzzer: scene files our own writer produces, from the
 // named scenes of the tests. Usage: scene_fuzz_seeds <folder>.
 
+#include "Animation/Animation.h"
 #include "OpenGL/Passes/ObjectShader.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Passes/TextureManager.h"
+#include "OpenGL/Shaders/ShaderIncludeManager.h"
+#include "OpenGL/View/ViewCamera.h"
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneSamples.h"
 #include "Scene/File/SceneWriter.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
+#include "Scene/ScenePhysics.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
+#include "Scene/Tools/Physics/RigidBody.h"
 
 #include <QDir>
 #include <QString>
@@ -72,6 +77,23 @@ void addObjectShaderTools(Scene& scene)
     shader.insertIOVariable(-1).name = "vWave";
 }
 
+// Two rigid bodies kept from colliding, two camera keys and a common include, so that the chunks
+// the load's finishing step reads (camera, physics, animation, includes) carry real payloads.
+void addFinishingPayloads(Scene& scene)
+{
+    auto* first = new RigidBody(0, false, 1.0f, Shared<Element>(), mat34(), mat34(), Material());
+    auto* second = new RigidBody(0, true, 2.0f, Shared<Element>(), translation(2, 0, 0), mat34(), Material());
+    scene.root->addChild(first);
+    scene.root->addChild(second);
+    ScenePhysics::instance().addExclusion(first, second, false);
+    ViewCamera camera;
+    Animation& animation = Animation::instance();
+    animation.addKey(camera);
+    camera.position = dvec3(1, 2, 3);
+    animation.addKey(camera);
+    ShaderIncludeManager::instance().includes.emplace_back("float common0() { return 1.0; }\n");
+}
+
 struct Seed {
     const char* name;
     std::function<void(Scene&)> build;
@@ -87,6 +109,7 @@ const std::vector<Seed> SEEDS{
     {"toolbox.tvs", addNestedTools, true},
     {"layers.tvs", addShaderLayers, false},
     {"object-shaders.tvs", addObjectShaderTools, false},
+    {"finishing.tvs", addFinishingPayloads, false},
     {"everything.tvs",
      [](Scene& scene) {
          addNestedTools(scene);
@@ -110,6 +133,9 @@ bool writeSeed(const Seed& seed, const std::string& folder)
     toolBoxEntries.clear();
     for (int group = 0; group < Rendering::GROUPS; ++group)
         Rendering::instance().shaderLayerGroup(group).clear();
+    ScenePhysics::instance().exclusions.clear();
+    Animation::instance().clear();
+    ShaderIncludeManager::instance().includes.clear();
     return written;
 }
 

@@ -1,8 +1,13 @@
 // libFuzzer target over the scene reader and the load's finishing step: any bytes, loaded as a
 // scene file, must give a sound tree or nothing, never crash, hang or leak, and leave no tool or
-// element behind.
+// element behind. The finishing step reads every payload the reader kept as the program does: the
+// camera, the physics options and exclusions, the camera keys, the common includes and the render
+// settings with their shader layers.
 
+#include "Animation/Animation.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/ShaderIncludeManager.h"
+#include "OpenGL/View/ViewCamera.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
@@ -12,6 +17,7 @@
 #include "Scene/File/SceneReader.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
+#include "Scene/ScenePhysics.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 #include "Scene/ToolTree/ToolTreeCheck.h"
@@ -19,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +58,35 @@ void checkTree(const Scene& scene)
     require(broken.empty(), broken.c_str());
 }
 
+// The finishing step of a load over the loaded tools, while they live.
+void finishLoad(Scene& loaded)
+{
+    ViewCamera camera;
+    applyLoadedViewCamera(loaded, &camera);
+    bool finite = std::isfinite(loaded.radius) && std::isfinite(camera.scale);
+    for (int k = 0; k < 3; ++k)
+        finite = finite && std::isfinite(loaded.centre[k]) && std::isfinite(camera.position[k]);
+    for (double value : camera.orientation.m)
+        finite = finite && std::isfinite(value);
+    require(finite, "the camera took a value that is not finite");
+    applyLoadedPhysics(toolsInFileOrder(loaded));
+    applyLoadedAnimation(false);
+    restoreCommonIncludes(false);
+    applyLoadedRenderSettings(false);
+}
+
+// What the finishing step put into the program-wide state goes, with the tools it referred to.
+void clearFinishedState()
+{
+    for (int group = 0; group < Rendering::GROUPS; ++group)
+        Rendering::instance().shaderLayerGroup(group).clear();
+    ScenePhysics& physics = ScenePhysics::instance();
+    physics.exclusions.clear();
+    physics.pendingOverlapTests.clear();
+    Animation::instance().clear();
+    ShaderIncludeManager::instance().includes.clear();
+}
+
 // Loads like the load task: a second attempt in the other record layout after an element error.
 void loadOnce(const std::string& path)
 {
@@ -60,8 +96,10 @@ void loadOnce(const std::string& path)
         Scene target;
         target.clearScene(false);
         const LoadResult result = loadScene(target, path);
-        if (result != LoadResult::Failed)
+        if (result != LoadResult::Failed) {
             checkTree(target);
+            finishLoad(target);
+        }
         for (const ToolBoxEntry& entry : toolBoxEntries)
             delete entry.tool;
         toolBoxEntries.clear();
@@ -70,10 +108,7 @@ void loadOnce(const std::string& path)
         headerlessLayoutSwitch = false;
         elementErrorFlag = false;
     }
-    // The finishing step rebuilds the shader-layer groups from what the load kept.
-    applyLoadedRenderSettings(false);
-    for (int group = 0; group < Rendering::GROUPS; ++group)
-        Rendering::instance().shaderLayerGroup(group).clear();
+    clearFinishedState();
     PendingPayloads::instance().closeChunkStreams();
     require(Tool::COUNT == 0, "a tool outlived its scene");
     require(Element::COUNT == sharedMeshElements, "an element outlived its scene");

@@ -21,6 +21,7 @@
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "RegularFile.h"
 #include "Scene/Base/Settings.h"
 #include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/Records/SceneLoadFlags.h"
@@ -63,13 +64,23 @@ void keepFolder(std::string& folder, const QString& file)
     saveSettings();
 }
 
-// The file under the name, or with ".tvs" or ".obj" appended, in that order; empty when none is.
-QString existingSceneFile(const QString& name)
+// The file under the name, or with ".tvs" or ".obj" appended, in that order; the name itself when
+// none is a file, so that the refusal names what was asked for.
+QString sceneFileOfName(const QString& name)
 {
     for (const QString& candidate : {name, name + ".tvs", name + ".obj"})
-        if (!name.isEmpty() && QFileInfo(candidate).isFile())
+        if (QFileInfo(candidate).isFile())
             return candidate;
-    return QString();
+    return name;
+}
+
+// Why the file cannot be loaded, checked before the scene in hand is offered for replacing; empty
+// when it can.
+QString sceneFileRefusal(const QString& name)
+{
+    QFile file;
+    const tav::FileRefusal refusal = tav::openRegularFile(file, name);
+    return refusal == tav::FileRefusal::None ? QString() : tav::refusalText(refusal);
 }
 
 // Images are written in the format their suffix names; a name without one of those is a PNG.
@@ -95,6 +106,12 @@ void MainWindow::setCurrentFile(const QString& name)
 {
     tav::gSceneFilePath = name.toStdString();
     setWindowTitle(name.isEmpty() ? title : title + " - " + name);
+}
+
+void MainWindow::showIncompleteFile(const QString& name)
+{
+    tav::gSceneFilePath.clear();
+    setWindowTitle(title + " - " + name + " (incomplete)");
 }
 
 void MainWindow::NewScene() { tav::startWindowState = tav::StartWindowOpening; }
@@ -147,9 +164,16 @@ void MainWindow::LoadScene(std::string filename, bool Append)
 {
     tav::headerlessLayoutSwitch = true;
     tav::elementErrorFlag = false;
-    const QString name = existingSceneFile(qs(filename));
-    if (name.isEmpty())
+    if (filename.empty())
         return;
+    const QString name = sceneFileOfName(qs(filename));
+    const QString refusal = sceneFileRefusal(name);
+    if (!refusal.isEmpty()) {
+        Communicate::instance().log(QString("'%1' %2 - nothing loaded").arg(name, refusal), Communicate::Error);
+        if (glWidget)
+            glWidget->openLogWindow();
+        return;
+    }
     if (!Append && !tav::Rendering::instance().isSceneEmpty()) {
         bool saveFirst = false;
         const int choice = askReplaceOrAppend(saveFirst);
@@ -333,8 +357,10 @@ void MainWindow::ObjectShaderLoad(void* tool)
     keepFolder(objectShadersPath, name);
     tav::ObjectShader& shader = static_cast<tav::Tool*>(tool)->objectShader;
     // The file leaves the built programs alone; the tool is to draw with the code it brought.
-    if (hasXmlSuffix(name) && shader.loadXML(name.toStdString()))
-        shader.requestRecompile();
+    runShowingProblems([&] {
+        if (hasXmlSuffix(name) && shader.loadXML(name.toStdString()))
+            shader.requestRecompile();
+    });
 }
 
 void MainWindow::ObjectShaderSave(void* tool)
@@ -345,7 +371,9 @@ void MainWindow::ObjectShaderSave(void* tool)
     if (name.isEmpty())
         return;
     keepFolder(objectShadersPath, name);
-    static_cast<tav::Tool*>(tool)->objectShader.saveXML((hasXmlSuffix(name) ? name : name + ".xml").toStdString());
+    runShowingProblems([&] {
+        static_cast<tav::Tool*>(tool)->objectShader.saveXML((hasXmlSuffix(name) ? name : name + ".xml").toStdString());
+    });
 }
 
 void MainWindow::IncludesOpen()

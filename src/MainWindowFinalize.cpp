@@ -220,6 +220,8 @@ void MainWindow::finishSceneLoad(SceneLoadResult& record)
         // A save must not overwrite what a damaged file still holds beyond what was read.
         if (!record.fromObj && record.result == tav::LoadResult::Loaded)
             setCurrentFile(record.file.absoluteFilePath());
+        else if (!record.fromObj)
+            showIncompleteFile(record.file.absoluteFilePath());
     }
     record.scene.reset();
     closeLoadLeftovers();

@@ -69,7 +69,7 @@ void MainWindow::ShaderLayerLoad(int ActiveShaderLayer, int ActiveShaderLayerTyp
     keepGroupFolder(ActiveShaderLayerType, name);
     const QString suffix = QFileInfo(name).suffix().toLower();
     if (suffix == "xml") {
-        layer.object->loadXML(name.toStdString());
+        runShowingProblems([&] { layer.object->loadXML(name.toStdString()); });
     } else if (suffix == "glsl") {
         QFile file(name);
         if (file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -97,7 +97,7 @@ void MainWindow::ShaderLayerSave(int ActiveShaderLayer, int ActiveShaderLayerTyp
     }
     if (suffix != "xml")
         name += ".xml";
-    layer.object->saveXML(name.toStdString());
+    runShowingProblems([&] { layer.object->saveXML(name.toStdString()); });
 }
 
 void MainWindow::ShaderLayerDelete(int ActiveShaderLayer, int ActiveShaderLayerType)

@@ -6,6 +6,7 @@
 
 #include "Communicate.h"
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/Gui/UIViewActions.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -18,6 +19,32 @@
 #include <QFileInfo>
 
 namespace {
+
+// The material grid and the falling boxes lie in the floor plane: seen from the front they are
+// seen edge-on, so their camera looks down on them.
+constexpr double FLOOR_SCENE_PITCH = -0.6;
+
+// Every start scene begins from the view's start camera, turned down by `pitch` radians, whatever
+// the scene before left in it; the camera mode stays the user's. A demo file then sets its own
+// camera, or is framed whole from this one.
+void restartCamera(double pitch)
+{
+    if (!tav::mainView)
+        return;
+    tav::ViewCamera& camera = tav::mainView->camera;
+    tav::ViewCamera start;
+    start.mode = camera.mode;
+    start.pitch = pitch;
+    start.orientation = rotationX(pitch);
+    camera = start;
+}
+
+// A scene built here is framed whole: its bounds become the scene's sphere, the camera centres it.
+void frameBuiltScene(double pitch)
+{
+    restartCamera(pitch);
+    uiActionViewAll();
+}
 
 void clickStartButtons(const std::array<const char*, 3>& ids)
 {
@@ -58,6 +85,7 @@ void MainWindow::StartScene(int option, bool append)
             resetScene();
             setCurrentFile(QString());
             UI::instance().resetOptions();
+            restartCamera(0.0);
         }
     }
 
@@ -69,18 +97,24 @@ void MainWindow::StartScene(int option, bool append)
         tav::addSculptScene(option == StartSculptSphere      ? tav::SculptShape::Sphere
                                 : option == StartSculptPlane ? tav::SculptShape::Plane
                                                              : tav::SculptShape::Cube);
-        if (!append)
+        if (!append) {
+            frameBuiltScene(0.0);
             clickStartButtons({"RenderMatCap", "CreateTab", "Add"});
+        }
         break;
     case StartMaterialGrid:
         tav::addMaterialGrid();
-        if (!append)
+        if (!append) {
+            frameBuiltScene(FLOOR_SCENE_PITCH);
             clickStartButtons({"RenderPbr", "RenderTab", nullptr});
+        }
         break;
     case StartFallingBoxes:
         tav::addFallingBoxes();
-        if (!append)
+        if (!append) {
+            frameBuiltScene(FLOOR_SCENE_PITCH);
             clickStartButtons({"RenderMatCap", "CreateTab", "Move"});
+        }
         break;
     default:
         if (demo) {

@@ -151,9 +151,28 @@ void MainWindow::connectBus()
     connect(&bus, &Communicate::SoundsOpen, this, &MainWindow::SoundsOpen);
     connect(&bus, &Communicate::TexturesOpen, this, &MainWindow::TexturesOpen);
     connect(&bus, &Communicate::IncludesOpen, this, &MainWindow::IncludesOpen);
+    connect(&bus, &Communicate::BlockAllActions, this, [this](bool v) { showProblemsOfBlockedWork(v); });
     connect(&bus, &Communicate::BlockAllActions, this, blockAllActions);
     connect(tav::toolViewOfKind(tav::ToolViewTool), &tav::ToolView::hasChanged, this, &MainWindow::onToolViewChanged);
     connect(&bus, &Communicate::unpick, this, endToolBoxPick, Qt::DirectConnection);
+}
+
+void MainWindow::showProblemsOfBlockedWork(bool blocking)
+{
+    if (!glWidget || blocking == actionsBlocked)
+        return;
+    if (blocking)
+        problemsBeforeBlock = glWidget->loggedProblems();
+    else if (glWidget->loggedProblems() > problemsBeforeBlock)
+        glWidget->openLogWindow();
+}
+
+void MainWindow::runShowingProblems(const std::function<void()>& fileStep)
+{
+    const int before = glWidget ? glWidget->loggedProblems() : 0;
+    fileStep();
+    if (glWidget && glWidget->loggedProblems() > before)
+        glWidget->openLogWindow();
 }
 
 void MainWindow::ShowWindow()

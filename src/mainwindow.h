@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <string>
 
 class GLWidget;
@@ -33,6 +34,9 @@ public:
     // The current scene file (UTF-8) and the title that names it after the program's name; empty
     // for none.
     void setCurrentFile(const QString& name);
+    // A file loaded only in part: the title names it as incomplete, and no file is the current one,
+    // so that a save asks where to write instead of overwriting what the file still holds.
+    void showIncompleteFile(const QString& name);
 
     // Clears the document before a replacing load or a new scene: the current file (the title
     // stays until a file is made current), the history, the shader layers and common includes,
@@ -126,6 +130,12 @@ protected:
 
 private:
     void connectBus();
+    // Loads, saves and imports run blocked: when one has logged a warning or an error by the time
+    // its block lifts, the log window opens, so that the message is read whole.
+    void showProblemsOfBlockedWork(bool blocking);
+    // Runs a file step that does not block (a shader file read or written at once), then opens the
+    // log window when it logged a warning or an error.
+    void runShowingProblems(const std::function<void()>& fileStep);
 
     // Saves under the current file, or asks for one; true once the scene is written. Empty scenes
     // are not saved.
@@ -153,5 +163,6 @@ private:
     // "Load tools" is open while a custom-tools task delivers.
     bool customToolsGroupOpen = false;
     QString title;
+    int problemsBeforeBlock = 0;
     MainWindowUi* ui = nullptr;
 };

@@ -29,11 +29,13 @@ struct Layer {
 };
 
 const std::vector<Layer> LAYERS = {
-    // Value types, memory, assertions, text helpers, the data folder, the signal bus every layer
-    // reports through and the keyboard state every layer may read.
+    // Value types, memory, assertions, text helpers, the data folder, the reads of files named by
+    // outside input, the signal bus every layer reports through and the keyboard state every layer
+    // may read.
     {"foundation",
      {"Math/", "Memory/"},
-     {"Assert", "Communicate", "DataFolder", "InputNames", "KeyboardState", "PlatformKeyboard", "TextHelpers"}},
+     {"Assert", "Communicate", "DataFolder", "InputNames", "KeyboardState", "PlatformKeyboard", "RegularFile",
+      "TextHelpers"}},
     // The GL state cache and object lists, buffers, textures, framebuffers and their image readers.
     {"GL device", {"OpenGL/Device/"}, {}},
     // Programs, stage texts, includes, the catalogue, shader codes and keys, object-shader sources.

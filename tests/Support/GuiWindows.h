@@ -45,6 +45,16 @@ inline ImGuiWindow* shownGuiWindow(const char* name)
     return window && window->Active ? window : nullptr;
 }
 
+// The window of a popup that is open, by the name it was opened with.
+inline ImGuiWindow* openGuiPopup(const char* name)
+{
+    for (const ImGuiPopupData& popup : ImGui::GetCurrentContext()->OpenPopupStack)
+        if (popup.Window && std::string(popup.Window->Name).find("##Popup_") == 0
+            && popup.PopupId == ImHashStr(name, 0, popup.OpenParentId))
+            return popup.Window;
+    return nullptr;
+}
+
 // The rectangles of the top-level windows drawn in the last frame, in GUI pixels: what the GUI
 // covers, its child windows lying inside their parents.
 inline std::vector<ImRect> drawnGuiWindowRects()

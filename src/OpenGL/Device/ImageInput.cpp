@@ -1,7 +1,10 @@
 #include "OpenGL/Device/ImageInput.h"
 
+#include "RegularFile.h"
+
+#include <QBuffer>
 #include <QByteArray>
-#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <stb/stb_image.h>
@@ -137,11 +140,11 @@ bool decodeGif(const QByteArray& bytes, bool flip, ImageFrames& frames)
     return complete;
 }
 
-} // namespace
-
-QImage readImage(const QString& path)
+// The image the bytes hold; the file's suffix only hints at the format, the bytes decide.
+QImage decodeImage(QByteArray& bytes, const QString& path)
 {
-    QImageReader reader(path);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
     const QSize declared = reader.size();
     if (declared.isValid() && !stillImageFits(declared))
         return QImage();
@@ -151,16 +154,23 @@ QImage readImage(const QString& path)
     return image.convertToFormat(QImage::Format_RGBA8888);
 }
 
+} // namespace
+
+QImage readImage(const QString& path)
+{
+    QByteArray bytes;
+    return readRegularFile(path, kMaxImageFileBytes, bytes) == FileRefusal::None ? decodeImage(bytes, path)
+                                                                                : QImage();
+}
+
 bool readImageFrames(const QString& path, bool flip, ImageFrames& frames)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxAnimationBytes)
+    QByteArray bytes;
+    if (readRegularFile(path, kMaxImageFileBytes, bytes) != FileRefusal::None)
         return false;
-    const QByteArray bytes = file.read(6);
     if (bytes.startsWith("GIF8"))
-        return decodeGif(bytes + file.readAll(), flip, frames);
-    file.close();
-    QImage image = readImage(path);
+        return decodeGif(bytes, flip, frames);
+    QImage image = decodeImage(bytes, path);
     if (image.isNull() || !animationFits({image.width(), image.height(), 1}))
         return false;
     if (flip)

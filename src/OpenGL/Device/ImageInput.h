@@ -20,6 +20,8 @@ constexpr int64_t kMaxImageBytes = int64_t(128) << 20;
 constexpr int kMaxAnimationSide = 2048;
 constexpr int kMaxAnimationFrames = 1024;
 constexpr int64_t kMaxAnimationBytes = int64_t(256) << 20;
+// Image files are read only when regular (RegularFile.h) and at most this large.
+constexpr int64_t kMaxImageFileBytes = kMaxAnimationBytes;
 // The delay of a frame that gives none (seconds), so that playback never divides by zero.
 constexpr float kMinimumFrameDelay = 0.02f;
 

@@ -3,7 +3,6 @@
 #include "OpenGL/Device/DebugTrace.h"
 #include "OpenGL/Device/ImageInput.h"
 
-#include <QFile>
 #include <QString>
 
 namespace tav {
@@ -42,7 +41,7 @@ bool Texture3D::load(const std::string& fileName, bool flip)
 {
     const QString file = QString::fromStdString(fileName);
     ImageFrames frames;
-    if (!QFile(file).open(QIODevice::ReadOnly) || !readImageFrames(file, flip, frames)) {
+    if (!readImageFrames(file, flip, frames)) {
         release();
         setSize(0, 0, 0);
         loadFailed = true;

@@ -17,6 +17,14 @@ namespace tav {
 
 class FileInput;
 
+// The most pixels an own output has on a side: what every OpenGL 4.0 driver's textures take. A
+// stored size beyond it is a damaged file's.
+inline constexpr int MAX_LAYER_OUTPUT_SIDE = 16384;
+
+// One side of an own output in pixels: `size` percent of the view's side when relative, else
+// `size` pixels, truncated, and kept within 1..MAX_LAYER_OUTPUT_SIDE (a NaN gives 1).
+int layerOutputSide(float size, int viewSide, bool relative);
+
 // A user-written full-screen pass. With `ownOutput` it draws into its own target `output`, whose
 // front texture other code objects may sample; the target holds a second texture only while one
 // of the layer's own channels samples that front texture.
@@ -58,8 +66,7 @@ public:
     // With `ownOutput`, reads the front texture back into its texel array so that a save can store
     // it; true without own output.
     bool downloadOutput();
-    // The own output's size in pixels: percent of the shader-layer viewport when `relativeSize`,
-    // truncated.
+    // The own output's size in pixels (layerOutputSide) against the shader-layer viewport.
     std::pair<int, int> outputPixelSize() const;
 
     // Replaces the output by one of type 0 float, 1 signed integer or 2 unsigned integer (any other

@@ -7,6 +7,8 @@
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/Shaders/ShaderText.h"
 
+#include <algorithm>
+
 namespace tav {
 
 namespace {
@@ -85,12 +87,16 @@ bool ShaderLayer::compile(int key)
     return hasCompiledProgram(key);
 }
 
+int layerOutputSide(float size, int viewSide, bool relative)
+{
+    const float pixels = relative ? float(viewSide) * size / 100.0f : size;
+    return pixels >= 1.0f ? int(std::min(pixels, float(MAX_LAYER_OUTPUT_SIDE))) : 1;
+}
+
 std::pair<int, int> ShaderLayer::outputPixelSize() const
 {
-    if (!relativeSize)
-        return {int(width), int(height)};
-    return {int(float(shaderLayerViewport.width) * width / 100.0f),
-            int(float(shaderLayerViewport.height) * height / 100.0f)};
+    return {layerOutputSide(width, shaderLayerViewport.width, relativeSize),
+            layerOutputSide(height, shaderLayerViewport.height, relativeSize)};
 }
 
 void ShaderLayer::sizeOutput()

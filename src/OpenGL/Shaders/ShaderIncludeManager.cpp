@@ -1,8 +1,8 @@
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 
 #include "OpenGL/Shaders/ShaderCode.h"
+#include "RegularFile.h"
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +24,15 @@ void renameKey(std::deque<std::string>& keys, const std::string& from, const std
 
 } // namespace
 
+bool readIncludeFile(const std::string& path, std::string& text)
+{
+    QByteArray bytes;
+    if (readRegularFile(QString::fromStdString(path), MAX_INCLUDE_FILE_BYTES, bytes) != FileRefusal::None)
+        return false;
+    text = bytes.replace("\r\n", "\n").toStdString();
+    return true;
+}
+
 std::string ShaderIncludeManager::getText(const std::string& name)
 {
     if (name.empty())
@@ -38,10 +47,10 @@ std::string ShaderIncludeManager::getText(const std::string& name)
     const auto cached = texts.find(key);
     if (cached != texts.end())
         return cached->second;
-    QFile file(QString::fromStdString(name));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    std::string text;
+    if (!readIncludeFile(name, text))
         return std::string();
-    return texts[key] = file.readAll().toStdString();
+    return texts[key] = std::move(text);
 }
 
 int32_t ShaderIncludeManager::indexOf(const std::string& name)

@@ -10,6 +10,14 @@
 
 namespace tav {
 
+// Include files are named by scene files and shader code, so a name may reach a device, a pipe or
+// a huge file: only a regular file of at most this many bytes is read.
+inline constexpr int64_t MAX_INCLUDE_FILE_BYTES = int64_t(16) << 20;
+
+// The text of an include file, line ends as "\n"; false when it is no regular file of at most
+// MAX_INCLUDE_FILE_BYTES or cannot be read.
+bool readIncludeFile(const std::string& path, std::string& text);
+
 // Include texts of shader code: file includes (built-in include files and header files the user
 // added) read once and cached by path, and the user includes, addressed by their position in
 // `includes`. User include i is named "Common i"; its key in include lists is "?Common i".

@@ -1,6 +1,7 @@
 #include "OpenGL/Shaders/ShaderStages.h"
 
-#include <QFile>
+#include "OpenGL/Shaders/ShaderIncludeManager.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -56,9 +57,9 @@ struct StageText {
     {
         if (contains(line, "#include")) {
             const std::string name = includeName(line);
-            QFile file(QString::fromStdString(name));
-            if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-                const std::string content = file.readAll().toStdString() + "\n";
+            std::string content;
+            if (readIncludeFile(name, content)) {
+                content += "\n";
                 lines += content;
                 for (size_t i = 0; origins && i < lineCount(content); ++i)
                     origins->push_back(name + ":" + std::to_string(i + 1));

@@ -7,6 +7,7 @@
 #include "OpenGL/View/GuiState.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Elements/Mesh/Cloth/SimCloth.h"
+#include "Scene/File/Records/LoadProgress.h"
 #include "Scene/Scene.h"
 #include "Scene/ScenePhysics.h"
 #include "TextHelpers.h"
@@ -64,7 +65,9 @@ void GLView::buildInfoText()
         // The dots cycle once per second, 0 to 7 of them.
         const double phase = settings.Time - std::floor(settings.Time);
         const size_t dots = phase >= 0.0 && phase < 1.0 ? size_t(phase * 8.0) : 0;
-        add(INFO_DIM_AMBER, blockTitle + " " + std::string(dots, '.'));
+        const int percent = sceneLoadPercent.load();
+        const std::string progress = percent >= 0 ? " " + std::to_string(percent) + "%" : std::string();
+        add(INFO_DIM_AMBER, blockTitle + progress + " " + std::string(dots, '.'));
         return;
     }
     add(INFO_GREY, "FPS " + std::to_string(int(settings.FramesPerSecond)));

@@ -216,6 +216,8 @@ void GLWidget::LogInfo(QString s, int info0_warning1_error2)
     const QString prefix = logPrefix(info0_warning1_error2);
     lastLogLevel = info0_warning1_error2;
     lastLogMessage = s;
+    if (info0_warning1_error2 >= Communicate::Warning)
+        ++problemLines;
     logText = prefix + s + "\n" + logText;
     // Until the in-view log window exists the log also goes to standard error.
     std::fprintf(stderr, "%s%s\n", qPrintable(prefix), qPrintable(s));

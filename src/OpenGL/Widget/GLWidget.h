@@ -72,6 +72,10 @@ public:
 
     // The log, newest line first, each line prefixed by its level.
     const QString& log() const { return logText; }
+    // The warnings and errors logged so far.
+    int loggedProblems() const { return problemLines; }
+    // The log window opens in the GUI's next frame, so a message of a load or save is read whole.
+    void openLogWindow() { logWindowRequested = true; }
 
     // Records a frame's time step (seconds) in the ring of the last frameTimeCount steps and
     // answers the frames-per-second figure over the ring. The ring starts with steps of 1 second.
@@ -264,6 +268,8 @@ private:
     QString logText;
     QString lastLogMessage = "Log";
     int lastLogLevel = 0;
+    int problemLines = 0;
+    bool logWindowRequested = false;
     QTimer redrawTimer;
     QElapsedTimer frameClock;
     double totalTime = 0.0;

@@ -369,7 +369,7 @@ void GLWidget::bracketKey(bool ctrl, bool up)
     if (action == tav::ActionBase)
         view->chainLevels = up ? view->chainLevels + 1 : std::max(1, view->chainLevels - 1);
     else if (tav::ActStruct::isToolAction(action) && gear)
-        gearTeethStep(*gear, up ? gear->teeth + 1 : std::max(3, gear->teeth - 1));
+        gearTeethStep(*gear, up ? std::min(tav::Gear::MAX_TEETH, gear->teeth + 1) : std::max(3, gear->teeth - 1));
     else
         view->scaleBrush(up ? BRUSH_SCALE_STEP : 1.0f / BRUSH_SCALE_STEP);
 }

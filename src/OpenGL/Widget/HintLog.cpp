@@ -39,7 +39,7 @@ void drawLogWindow(const QString& log)
 
 } // namespace
 
-void drawHintLog(const QString& lastLine, int lastLevel, const QString& log)
+void drawHintLog(const QString& lastLine, int lastLevel, const QString& log, bool& openLog)
 {
     ImGui::BeginChild("tHintLog", ImVec2(HINT_LOG_WIDTH, ImGui::GetFontSize() + 4.0f), false,
                       GUI_BASE_WINDOW_FLAGS | ImGuiWindowFlags_NoScrollWithMouse);
@@ -54,8 +54,9 @@ void drawHintLog(const QString& lastLine, int lastLevel, const QString& log)
     if (level == 1 || level == 2)
         ImGui::PushStyleColor(ImGuiCol_Text, level == 1 ? LOG_WARNING_COLOUR : LOG_ERROR_COLOUR);
     // The line's text is shown, the id stays the same whatever it says.
-    if (ImGui::Button((line + "###HintLine").c_str(), ImVec2(HINT_LOG_WIDTH, 0)))
+    if (ImGui::Button((line + "###HintLine").c_str(), ImVec2(HINT_LOG_WIDTH, 0)) || openLog)
         ImGui::OpenPopup(LOG_WINDOW);
+    openLog = false;
     recordControlRect("HintLine");
     ImGui::PopStyleColor(level == 1 || level == 2 ? 4 : 3);
     ImGui::PopStyleVar();

@@ -1,10 +1,9 @@
 #include "OpenGL/Widget/IncludeViewerFile.h"
 
 #include "Communicate.h"
+#include "RegularFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace tav {
 
@@ -20,7 +19,7 @@ bool IncludeViewerFile::Stamp::operator==(const Stamp& other) const
            modified.tv_nsec == other.modified.tv_nsec;
 }
 
-bool IncludeViewerFile::refused(const std::string& path, const char* reason)
+bool IncludeViewerFile::refused(const std::string& path, const QString& reason)
 {
     Communicate::instance().log(
         QString("Include viewer closed: \"%1\" %2").arg(QString::fromStdString(path), reason), Communicate::Warning);
@@ -33,49 +32,24 @@ bool IncludeViewerFile::refresh(const std::string& path)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
-        return refused(path, "cannot be found");
+        return refused(path, refusalText(FileRefusal::Missing));
     if (!viewableFile(info))
-        return refused(path, S_ISREG(info.st_mode) ? "is larger than 16 MiB" : "is not a regular file");
-    if (loaded && readStamp == Stamp{path, int64_t(info.st_size), info.st_mtim})
+        return refused(path, refusalText(S_ISREG(info.st_mode) ? FileRefusal::TooLarge : FileRefusal::NotRegular,
+                                         INCLUDE_VIEWER_MAX_BYTES));
+    const Stamp stamp{path, int64_t(info.st_size), info.st_mtim};
+    if (loaded && readStamp == stamp)
         return true;
-    return read(path);
+    return read(path, stamp);
 }
 
-// Opened without blocking and checked again on the open file, which may have been replaced since
-// the path was looked at.
-bool IncludeViewerFile::read(const std::string& path)
+bool IncludeViewerFile::read(const std::string& path, const Stamp& stamp)
 {
-    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0)
-        return refused(path, "cannot be opened");
-    struct stat info;
-    if (::fstat(file, &info) != 0 || !viewableFile(info)) {
-        ::close(file);
-        return refused(path, "is not a regular file of at most 16 MiB");
-    }
-    std::string text(size_t(info.st_size), '\0');
-    size_t filled = 0;
-    for (;;) {
-        if (filled == text.size())
-            text.resize(std::min(text.size() + 4096, size_t(INCLUDE_VIEWER_MAX_BYTES) + 1));
-        if (filled == text.size())
-            break;
-        const ssize_t got = ::read(file, text.data() + filled, text.size() - filled);
-        if (got <= 0) {
-            if (got < 0) {
-                ::close(file);
-                return refused(path, "cannot be read");
-            }
-            break;
-        }
-        filled += size_t(got);
-    }
-    ::close(file);
-    if (filled > size_t(INCLUDE_VIEWER_MAX_BYTES))
-        return refused(path, "is larger than 16 MiB");
-    text.resize(filled);
-    contents = std::move(text);
-    readStamp = Stamp{path, int64_t(info.st_size), info.st_mtim};
+    QByteArray bytes;
+    const FileRefusal refusal = readRegularFile(QString::fromStdString(path), INCLUDE_VIEWER_MAX_BYTES, bytes);
+    if (refusal != FileRefusal::None)
+        return refused(path, refusalText(refusal, INCLUDE_VIEWER_MAX_BYTES));
+    contents = bytes.toStdString();
+    readStamp = stamp;
     loaded = true;
     return true;
 }

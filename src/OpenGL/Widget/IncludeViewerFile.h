@@ -5,13 +5,17 @@
 // has changed, so that the viewer neither blocks on a device or pipe nor reads a large file every
 // frame.
 
+#include "OpenGL/Shaders/ShaderIncludeManager.h"
+
+#include <QString>
+
 #include <cstdint>
 #include <ctime>
 #include <string>
 
 namespace tav {
 
-inline constexpr int64_t INCLUDE_VIEWER_MAX_BYTES = int64_t(16) << 20;
+inline constexpr int64_t INCLUDE_VIEWER_MAX_BYTES = MAX_INCLUDE_FILE_BYTES;
 
 class IncludeViewerFile {
 public:
@@ -29,8 +33,9 @@ private:
         bool operator==(const Stamp& other) const;
     };
 
-    bool refused(const std::string& path, const char* reason);
-    bool read(const std::string& path);
+    bool refused(const std::string& path, const QString& reason);
+    // Reads the file afresh; `stamp` is what its path showed just before.
+    bool read(const std::string& path, const Stamp& stamp);
 
     std::string contents;
     Stamp readStamp;

@@ -125,7 +125,7 @@ void drawToolsColumn(bool inVR, const ToolsColumnSource& source)
         ImGui::SetNextWindowSize(ImVec2(TOOLS_WINDOW_WIDTH, float(gToolsWindowHeight)), ImGuiCond_Always);
         ImGui::Begin("wTools", nullptr, toolbarWindowFlags());
     }
-    drawHintLog(source.lastLogLine, source.lastLogLevel, source.log);
+    drawHintLog(source.lastLogLine, source.lastLogLevel, source.log, source.openLogWindow);
     drawQuickBar(source.camera, source.viewLocked, inVR);
     drawTabBar(source.drawTabPage);
     if (inVR)

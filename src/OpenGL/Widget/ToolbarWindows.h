@@ -46,6 +46,7 @@ struct ToolsColumnSource {
     const QString& log; // newest line first
     const QString& lastLogLine;
     int lastLogLevel; // 0 information, 1 warning, 2 error
+    bool& openLogWindow; // cleared once the log window opened
     ViewCamera& camera;
     uint8_t& viewLocked;
     std::function<void()> drawTabPage;

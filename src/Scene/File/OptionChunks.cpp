@@ -14,6 +14,7 @@
 #include "Scene/ScenePhysics.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 
 namespace tav {
@@ -64,6 +65,21 @@ void writePhysics(const Scene&, const std::vector<Tool*>& writtenTools, std::ost
     ScenePhysics::instance().save(out, writtenTools);
 }
 
+// A camera chunk of a damaged file may hold anything; the view keeps its camera rather than take
+// a value that is not finite.
+bool allFinite(const dvec3& centre, const dvec3& position, const dmat3& orientation,
+               std::initializer_list<double> values)
+{
+    bool finite = true;
+    for (int k = 0; k < 3; ++k)
+        finite = finite && std::isfinite(centre[k]) && std::isfinite(position[k]);
+    for (double value : orientation.m)
+        finite = finite && std::isfinite(value);
+    for (double value : values)
+        finite = finite && std::isfinite(value);
+    return finite;
+}
+
 // A reader over a kept payload, or null when the file had none.
 std::unique_ptr<FileInput> keptInput(PayloadKind kind)
 {
@@ -94,7 +110,7 @@ bool applyLoadedViewCamera(Scene& scene, ViewCamera* camera)
     for (double& value : orientation.m)
         *in >> value;
     *in >> scale;
-    if (in->failed())
+    if (in->failed() || !allFinite(centre, position, orientation, {radius, scale}))
         return false;
     scene.centre = centre;
     scene.radius = radius;

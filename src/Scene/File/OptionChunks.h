@@ -39,7 +39,7 @@ bool applyLoadedRenderSettings(bool append);
 void applyLoadedViewOptions();
 // The scene's bounding sphere, and the camera's place, turn and scale when a camera is given; a
 // yaw-pitch camera takes its angles from the turn, the pitch clamped, and is rebuilt from them.
-// False for a chunk cut short, which changes nothing.
+// False for a chunk cut short or holding a value that is not finite, which changes nothing.
 bool applyLoadedViewCamera(Scene& scene, ViewCamera* camera);
 // The collision exclusions between the loaded tools (in file order, toolsInFileOrder) and the
 // simulation speed, gravity and ground, from the files that hold them.

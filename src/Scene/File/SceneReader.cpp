@@ -9,6 +9,7 @@
 #include "Scene/File/LoadedToolRepair.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/LoadProgress.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneLoadFlags.h"
 #include "Scene/File/Records/SceneStream.h"
@@ -23,6 +24,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace tav {
@@ -49,6 +51,7 @@ enum class Outcome {
     Damaged,      // a size no well-formed file holds
     Refused,      // newer than this reader
     ElementError, // an element record of unknown kind
+    NotAScene,    // empty, cut inside its header, or no chunk of tools or elements where one must be
 };
 
 bool readToolBoxTransform(FileInput& in, mat34& transform)
@@ -101,6 +104,7 @@ private:
     Outcome readElements(int64_t payload);
     Outcome keepPayload(PayloadKind kind, int64_t payload, bool cut);
     void placeGroupTop(Tool* tool, uint32_t groupTag, const mat34& transform);
+    void reportProgress() const;
     void discardAll();
     void finish();
     void registerTools();
@@ -121,7 +125,10 @@ private:
 LoadResult SceneReader::read()
 {
     const Outcome outcome = readChunks();
-    if (outcome == Outcome::Refused || outcome == Outcome::ElementError) {
+    if (outcome == Outcome::NotAScene)
+        report(in.limit() == 0 ? "File is empty - nothing loaded" : "File is not a scene - nothing loaded",
+               Communicate::Error);
+    if (outcome == Outcome::Refused || outcome == Outcome::ElementError || outcome == Outcome::NotAScene) {
         discardAll();
         return LoadResult::Failed;
     }
@@ -134,13 +141,20 @@ LoadResult SceneReader::read()
     return LoadResult::Incomplete;
 }
 
+// Every file the program wrote opens with its header or, before headers, with a tool group or the
+// elements chunk, and holds at least one of those: without them the bytes are no scene, and the
+// scene in hand must stay. Option chunks alone make no scene either.
 Outcome SceneReader::readChunks()
 {
     ChunkHeader header;
-    for (bool first = true;; first = false) {
+    for (bool first = true, firstContent = true;; first = false) {
         const HeaderRead headerRead = readChunkHeader(in, header);
-        if (headerRead == HeaderRead::Cut || (headerRead == HeaderRead::End && first))
+        if (headerRead == HeaderRead::Cut && firstContent)
+            return Outcome::NotAScene;
+        if (headerRead == HeaderRead::Cut)
             return Outcome::Truncated;
+        if (headerRead == HeaderRead::End && !readGroups && !readElementChunk)
+            return Outcome::NotAScene;
         // Every writer ends the tools with the elements chunk: without it the file was cut.
         if (headerRead == HeaderRead::End)
             return readGroups && !readElementChunk ? Outcome::Truncated : Outcome::Complete;
@@ -158,22 +172,32 @@ Outcome SceneReader::readChunks()
         }
         if (isHeader)
             continue;
+        if (firstContent && !findSceneChunk(header.tag))
+            return Outcome::NotAScene;
+        firstContent = false;
         const Outcome outcome = readChunk(header);
         if (outcome != Outcome::Complete)
             return outcome;
+        reportProgress();
     }
 }
 
-// A chunk of a tag no writer emits consumes only its header, whatever its size field holds; the
-// next chunk header follows at once.
+void SceneReader::reportProgress() const
+{
+    sceneLoadPercent.store(int(in.position() * 100 / std::max<int64_t>(1, in.limit())));
+}
+
+// A chunk of a tag no writer emits consumes only its header; the next chunk header follows at once.
+// A header no writer can emit (a zero tag, or a size below the header's own bytes) is no chunk:
+// the rest is damage, such as the zeros a crash leaves at a file's end, and is not walked through.
 Outcome SceneReader::readChunk(const ChunkHeader& header)
 {
+    int64_t payload = declaredPayload(header.size);
+    if (header.tag == 0 || payload < 0)
+        return Outcome::Damaged;
     const SceneChunk* chunk = findSceneChunk(header.tag);
     if (!chunk)
         return Outcome::Complete;
-    int64_t payload = declaredPayload(header.size);
-    if (payload < 0)
-        return Outcome::Damaged;
     const bool cut = payload > in.bytesLeft();
     if (cut)
         payload = in.bytesLeft();
@@ -209,6 +233,7 @@ Outcome SceneReader::readGroup(const SceneChunk& chunk, int64_t payload)
         const Outcome outcome = readToolRecord(chunk.tag, transform, groupTop);
         if (outcome != Outcome::Complete)
             return outcome;
+        reportProgress();
     }
     return Outcome::Complete;
 }
@@ -254,6 +279,7 @@ Outcome SceneReader::readElements(int64_t payload)
             return elementErrorFlag ? Outcome::ElementError : Outcome::Truncated;
         }
         elements.emplace_back(element);
+        reportProgress();
     }
     return Outcome::Complete;
 }
@@ -368,10 +394,14 @@ LoadResult loadScene(Scene& target, const std::string& path)
     FileInput in(QString::fromStdString(path));
     sceneFileVersion = 0;
     if (!in.isOpen()) {
-        report(QString::fromStdString("Cannot open '" + path + "'"), Communicate::Error);
+        report(QString("'%1' %2 - nothing loaded").arg(QString::fromStdString(path), refusalText(in.openRefusal())),
+               Communicate::Error);
         return LoadResult::Failed;
     }
-    return SceneReader(target, in).read();
+    sceneLoadPercent.store(0);
+    const LoadResult result = SceneReader(target, in).read();
+    sceneLoadPercent.store(-1);
+    return result;
 }
 
 std::vector<Tool*> toolsInFileOrder(Scene& loaded)

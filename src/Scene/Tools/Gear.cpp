@@ -65,8 +65,8 @@ void Gear::read(FileInput& in, int32_t payloadSize)
 {
     Tool::read(in, payloadSize);
     in >> teeth >> innerRadius >> middleRadius >> outerRadius >> height >> angle;
-    if (teeth < MIN_TEETH || teeth > MAX_STORED_TEETH) {
-        const int32_t clamped = std::clamp(teeth, MIN_TEETH, MAX_STORED_TEETH);
+    if (teeth < MIN_TEETH || teeth > MAX_TEETH) {
+        const int32_t clamped = std::clamp(teeth, MIN_TEETH, MAX_TEETH);
         Communicate::instance().log(QString("Gear with %1 teeth - set to %2.").arg(teeth).arg(clamped),
                                     Communicate::Warning);
         teeth = clamped;
@@ -162,7 +162,7 @@ MeshingGear computeMeshingGear(const dvec3& C, const dvec3& a, double r1, int32_
     const dvec3 Q = C + rho * r1;
     const double K = length(Q - P);
     result.contact = Q;
-    result.teeth = std::max(3, int32_t(std::round(double(N1) * K / r1)));
+    result.teeth = int32_t(std::clamp(std::round(double(N1) * K / r1), 3.0, double(Gear::MAX_TEETH)));
     const double r2 = double(result.teeth) * r1 / double(N1);
     const double f = r2 / std::max(K, 1e-5);
     result.centre = Q - (Q - P) * f;

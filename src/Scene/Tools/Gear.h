@@ -31,8 +31,8 @@ public:
     Tool* clone(bool select, const mat34& transform, const mat34& pivot) override;
     int32_t streamSize() override;
     void writeBody(std::ostream& out, const ElementIndexMap& elements) override;
-    // A stored tooth count outside MIN_TEETH..MAX_STORED_TEETH (a damaged file) is clamped, with a
-    // warning: the mesh maker's vertex numbers would overflow.
+    // A stored tooth count outside MIN_TEETH..MAX_TEETH (a damaged file) is clamped, with a
+    // warning: the mesh is built from it as the file loads.
     void read(FileInput& in, int32_t payloadSize) override;
     // The base links, then the mesh from the stored values.
     void resolveLinks(const std::vector<Tool*>& tools, const std::vector<Shared<Element>>& elements) override;
@@ -42,7 +42,8 @@ public:
     void applyStroke(const std::deque<Sculptor*>& strokes) override;
 
     static constexpr int32_t MIN_TEETH = 2;
-    static constexpr int32_t MAX_STORED_TEETH = 100000;
+    // The most the parameter panel, the bracket keys and the meshing placement give a gear.
+    static constexpr int32_t MAX_TEETH = 1000;
 
     // Brings the gear in line with its values: at least two teeth, and linked gears turn by the
     // inverse tooth count (keeping the multiplier's sign); the element becomes a new gear mesh

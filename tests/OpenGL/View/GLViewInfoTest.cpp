@@ -5,6 +5,7 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
 #include "Scene/Base/Action.h"
+#include "Scene/File/Records/LoadProgress.h"
 #include "Scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,18 @@ TEST_F(GLViewInfoTest, ABlockShowsItsTitleWithDotsCyclingOncePerSecond)
     EXPECT_EQ(texts(), Lines{"Loading ......."});
     Rendering::instance().Time = 8.0;
     EXPECT_EQ(texts(), Lines{"Loading "});
+}
+
+// While the reader works through a scene file the block's line tells how far it has come.
+TEST_F(GLViewInfoTest, ASceneFileBeingReadShowsItsProgress)
+{
+    actionsBlocked = true;
+    blockTitle = "Loading";
+    Rendering::instance().Time = 3.25;
+    sceneLoadPercent.store(42);
+    EXPECT_EQ(texts(), Lines{"Loading 42% .."});
+    sceneLoadPercent.store(-1);
+    EXPECT_EQ(texts(), Lines{"Loading .."});
 }
 
 // After the view regained the focus the current code is idle: the selected Smooth is shown.

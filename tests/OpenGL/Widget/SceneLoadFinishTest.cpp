@@ -18,6 +18,7 @@
 #include "Scene/Elements/Mesh/Clay/Clay.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/File/Records/SceneFilePaths.h"
+#include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/File/SceneFileFixtures.h"
 #include "Scene/ScenePhysics.h"
@@ -80,7 +81,8 @@ TEST_F(SceneLoadTest, TheCameraChunkIsReadByTheFilesVersion)
         const dmat3 turn = dmat3Multiply(rotationY(0.5), rotationX(c.pitch));
         const std::string file = path("camera.tvs");
         writeFileBytes(file,
-                       header(c.version) + viewCameraChunk(c.version == 20230528, dvec3(0.5, -0.25, 2), turn, 1.5));
+                       header(c.version) + viewCameraChunk(c.version == 20230528, dvec3(0.5, -0.25, 2), turn, 1.5)
+                           + chunk(ELEMENTS_TAG, ""));
         view->camera = ViewCamera();
         view->camera.mode = c.mode;
         window.LoadScene(file, false);
@@ -105,6 +107,24 @@ TEST_F(SceneLoadTest, TheCameraChunkIsReadByTheFilesVersion)
         const dmat3 rebuilt = dmat3Multiply(rotationY(0.5), rotationX(c.expectedPitch));
         for (int i = 0; i < 9; ++i)
             EXPECT_NEAR(view->camera.orientation.m[i], rebuilt.m[i], 1e-12) << i;
+    }
+}
+
+// A damaged camera chunk may hold values that are not finite: the view keeps the camera it has.
+TEST_F(SceneLoadTest, ACameraChunkWithAValueThatIsNotFiniteLeavesTheCameraAsItWas)
+{
+    GLView* view = viewport()->mainViewOfWidget();
+    const double nan = std::nan("");
+    const std::string file = path("camera.tvs");
+    for (const auto& [position, scale] : {std::pair{dvec3(nan, 0, 0), 1.5}, std::pair{dvec3(0.5, 0, 0), HUGE_VAL}}) {
+        writeFileBytes(file, header(CURRENT_SCENE_FILE_VERSION) + viewCameraChunk(false, position, dmat3(), scale)
+                                 + chunk(ELEMENTS_TAG, ""));
+        view->camera = ViewCamera();
+        view->camera.position = dvec3(0.25, 0, 0);
+        window.LoadScene(file, false);
+        waitUntilUnblocked();
+        EXPECT_EQ(view->camera.position, dvec3(0.25, 0, 0));
+        EXPECT_EQ(view->camera.scale, 1.0);
     }
 }
 

@@ -111,7 +111,12 @@ void SceneLoadTest::SetUp()
 {
     ASSERT_TRUE(folder.isValid());
     settingsFilePath = path("vandrelis.xml");
-    window.showMaximized();
+    if (windowSize.isEmpty()) {
+        window.showMaximized();
+    } else {
+        window.resize(windowSize);
+        window.show();
+    }
     waitForFrames(viewport(), 3);
     ASSERT_GE(viewport()->paintedFrames(), 3);
 }

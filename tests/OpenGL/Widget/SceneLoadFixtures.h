@@ -69,8 +69,8 @@ private:
     QSignalSpy spy;
 };
 
-// A main window, shown, with its first frames drawn, over an empty scene with the history on, its
-// settings file in the test's folder.
+// A main window, shown (maximized unless a suite asks for a size), with its first frames drawn,
+// over an empty scene with the history on, its settings file in the test's folder.
 class SceneLoadTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -90,6 +90,8 @@ protected:
 
     QTemporaryDir folder;
     MainWindow window;
+    // Empty: maximized.
+    QSize windowSize;
 };
 
 } // namespace tav::test

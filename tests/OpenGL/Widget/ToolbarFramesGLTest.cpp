@@ -18,6 +18,7 @@
 #include "OpenGL/Widget/TabBar.h"
 #include "OpenGL/Widget/ViewGizmo.h"
 #include "Support/GLGuiFrameFixture.h"
+#include "Support/GuiWindows.h"
 
 #include <QFile>
 #include <QString>
@@ -87,7 +88,7 @@ protected:
         bareFrame([&] {
             if (inVR)
                 drawActionsWindow(true);
-            drawToolsColumn(inVR, {log, lastLine, lastLevel, camera, viewLocked, {}});
+            drawToolsColumn(inVR, {log, lastLine, lastLevel, openLog, camera, viewLocked, {}});
             if (inVR)
                 ImGui::PopStyleVar(); // the action window's item spacing
         });
@@ -111,15 +112,7 @@ protected:
         EXPECT_EQ(controlRects.count(id), 1u) << id;
         return controlRects[id].centre();
     }
-    // The window of a popup that is open, by its name.
-    static ImGuiWindow* openPopup(const char* name)
-    {
-        for (const ImGuiPopupData& popup : ImGui::GetCurrentContext()->OpenPopupStack)
-            if (popup.Window && std::string(popup.Window->Name).find("##Popup_") == 0
-                && popup.PopupId == ImHashStr(name, 0, popup.OpenParentId))
-                return popup.Window;
-        return nullptr;
-    }
+    static ImGuiWindow* openPopup(const char* name) { return openGuiPopup(name); }
     static ImGuiWindow* childWindow(const std::string& name)
     {
         for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
@@ -132,6 +125,7 @@ protected:
     QString log = "[i] started\n";
     QString lastLine = "started";
     int lastLevel = 0;
+    bool openLog = false;
     ViewCamera camera;
     uint8_t viewLocked = 0;
     uiButton* savedTab = nullptr;

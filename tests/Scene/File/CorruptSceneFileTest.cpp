@@ -14,6 +14,8 @@
 #include <set>
 #include <unordered_set>
 
+#include <sys/stat.h>
+
 namespace tav::test {
 namespace {
 
@@ -83,8 +85,8 @@ TEST_F(CorruptSceneFileTest, ACutAtAnyOffsetIsTruncationUnlessOnlyOptionChunksAr
     const int elements = Element::COUNT;
 
     // Cutting after the elements chunk at a chunk boundary leaves a complete scene without some
-    // option chunks.
-    std::set<size_t> completeCuts{8};
+    // option chunks; a cut before the first chunk's header is whole leaves no scene at all.
+    std::set<size_t> completeCuts;
     bool afterElements = false;
     for (const Span& chunk : topChunks(file)) {
         afterElements = afterElements || chunk.tag == ELEMENTS_TAG;
@@ -96,10 +98,13 @@ TEST_F(CorruptSceneFileTest, ACutAtAnyOffsetIsTruncationUnlessOnlyOptionChunksAr
         LogCapture log;
         {
             const LoadedScene loaded = load(file.substr(0, cut));
-            if (completeCuts.count(cut)) {
+            if (cut < 16) {
+                EXPECT_EQ(loaded.result, LoadResult::Failed);
+                EXPECT_TRUE(log.contains(cut == 0 ? "File is empty - nothing loaded"
+                                                  : "File is not a scene - nothing loaded"));
+            } else if (completeCuts.count(cut)) {
                 EXPECT_EQ(loaded.result, LoadResult::Loaded);
-                if (cut > 8)
-                    EXPECT_TRUE(sameScene(*whole.scene, whole.toolBox, *loaded.scene, loaded.toolBox));
+                EXPECT_TRUE(sameScene(*whole.scene, whole.toolBox, *loaded.scene, loaded.toolBox));
             } else {
                 EXPECT_EQ(loaded.result, LoadResult::Incomplete);
                 EXPECT_EQ(log.levelOf("File is truncated - scene incomplete"), Communicate::Warning);
@@ -247,6 +252,64 @@ TEST_F(CorruptSceneFileTest, EachDamageGivesItsMessageAndASoundTree)
                 EXPECT_TRUE(log.contains(message)) << message;
             expectSoundTree(loaded);
             if (corruption.result == LoadResult::Failed) {
+                EXPECT_TRUE(loaded.scene->root->children.empty());
+                EXPECT_TRUE(loaded.toolBox.empty());
+            }
+        }
+        EXPECT_EQ(Tool::COUNT, 0);
+        EXPECT_EQ(Element::COUNT, elementsAtStart);
+    }
+}
+
+// Files that are no scene, or name no file at all, fail whole with the reader's message: the load
+// task then keeps the scene in hand. A run of zeros is damage, met once, not walked through eight
+// bytes at a time; a pipe or a device is refused without waiting on it or reading it.
+TEST_F(CorruptSceneFileTest, WhatIsNoSceneFailsWholeWithItsMessage)
+{
+    const Bytes scene = sampleFile();
+    const std::string pipe = path("pipe.tvs");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string file;  // read as it is when bytes is empty and written is false
+        Bytes bytes;
+        bool written;
+        LoadResult result;
+        std::string message;
+    };
+    const Bytes zeros(size_t(16) << 20, '\0');
+    const std::string notAScene = "File is not a scene - nothing loaded";
+    const Case cases[] = {
+        {"random bytes", path("random.tvs"), noise(4096), true, LoadResult::Failed, notAScene},
+        {"noise after a header", path("noise.tvs"), header(CURRENT_SCENE_FILE_VERSION) + noise(4096), true,
+         LoadResult::Failed, notAScene},
+        {"16 MiB of zeros", path("zeros.tvs"), zeros, true, LoadResult::Failed, notAScene},
+        {"zeros after a header", path("zeros-after-header.tvs"), header(CURRENT_SCENE_FILE_VERSION) + zeros, true,
+         LoadResult::Failed, notAScene},
+        {"option chunks alone", path("options.tvs"),
+         header(CURRENT_SCENE_FILE_VERSION) + chunk(ANIMATION_TAG, "keys"), true, LoadResult::Failed, notAScene},
+        {"an empty file", path("empty.tvs"), Bytes(), true, LoadResult::Failed, "File is empty - nothing loaded"},
+        {"zeros after a whole scene", path("zeros-after-scene.tvs"), scene + zeros, true, LoadResult::Incomplete,
+         "File is damaged - scene incomplete"},
+        {"a folder", folder.path().toStdString(), Bytes(), false, LoadResult::Failed,
+         "'" + folder.path().toStdString() + "' is a folder - nothing loaded"},
+        {"a missing file", path("missing.tvs"), Bytes(), false, LoadResult::Failed,
+         "'" + path("missing.tvs") + "' cannot be found - nothing loaded"},
+        {"a device", "/dev/zero", Bytes(), false, LoadResult::Failed,
+         "'/dev/zero' is not a regular file - nothing loaded"},
+        {"a named pipe", pipe, Bytes(), false, LoadResult::Failed,
+         "'" + pipe + "' is not a regular file - nothing loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.written)
+            writeFileBytes(c.file, c.bytes);
+        LogCapture log;
+        {
+            const LoadedScene loaded = loadFile(c.file);
+            EXPECT_EQ(loaded.result, c.result);
+            EXPECT_GE(log.levelOf(c.message), Communicate::Warning) << c.message;
+            if (c.result == LoadResult::Failed) {
                 EXPECT_TRUE(loaded.scene->root->children.empty());
                 EXPECT_TRUE(loaded.toolBox.empty());
             }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 namespace tav::test {
@@ -154,6 +155,15 @@ Bytes header(int32_t version) { return ByteWriter().u32(HEADER_TAG).i32(version)
 Bytes chunk(uint32_t tag, const Bytes& payload)
 {
     return ByteWriter().u32(tag).i32(int32_t(payload.size() + 8)).raw(payload).bytes();
+}
+
+Bytes noise(size_t length)
+{
+    std::mt19937 generator(75);
+    Bytes bytes(length, '\0');
+    for (char& byte : bytes)
+        byte = char(generator());
+    return bytes;
 }
 
 std::vector<Span> topChunks(const Bytes& file)

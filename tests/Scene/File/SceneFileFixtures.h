@@ -87,6 +87,8 @@ void putInt32(Bytes& bytes, size_t offset, int32_t value);
 Bytes header(int32_t version);
 // A chunk framed by the current rule (the size counts the 8 header bytes).
 Bytes chunk(uint32_t tag, const Bytes& payload);
+// Bytes no writer of the program makes, the same in every run.
+Bytes noise(size_t length);
 
 struct Span {
     uint32_t tag;

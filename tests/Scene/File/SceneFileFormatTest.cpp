@@ -184,14 +184,15 @@ TEST_F(SceneFileFormatTest, ChunkAndRecordSizesTileTheFile)
         EXPECT_EQ(record.tag, 0xABCDEF02u);
 }
 
-TEST_F(SceneFileFormatTest, AHeaderOnlyFileIsAnEmptyScene)
+// Every file the program writes holds the elements chunk: a header alone is no scene.
+TEST_F(SceneFileFormatTest, AHeaderOnlyFileIsNoScene)
 {
     LogCapture log;
     LoadedScene loaded = load(header(CURRENT_SCENE_FILE_VERSION));
-    EXPECT_EQ(loaded.result, LoadResult::Loaded);
+    EXPECT_EQ(loaded.result, LoadResult::Failed);
     EXPECT_TRUE(loaded.scene->root->children.empty());
     EXPECT_TRUE(log.contains("File Version 20250326"));
-    EXPECT_TRUE(log.contains("Loaded 0 objects and 0 elements"));
+    EXPECT_EQ(log.levelOf("File is not a scene - nothing loaded"), Communicate::Error);
     EXPECT_EQ(sceneFileVersion, CURRENT_SCENE_FILE_VERSION);
 }
 
@@ -307,33 +308,38 @@ Bytes oldChunk(uint32_t tag, const Bytes& payload)
     return ByteWriter().u32(tag).i32(int32_t(payload.size())).raw(payload).bytes();
 }
 
-TEST_F(SceneFileFormatTest, AnUnknownTopLevelChunkConsumesOnlyItsHeaderWhateverItsSize)
+// After the first chunk an unknown one consumes only its header, however large its size; one whose
+// size is below its own header's bytes is damage, and the read ends there. As the first chunk, of
+// a file with or without a header, it makes the file no scene.
+TEST_F(SceneFileFormatTest, AnUnknownTopLevelChunkConsumesOnlyItsHeaderAfterTheFirstChunk)
 {
     auto scene = newScene();
     addNestedTools(*scene);
     const Bytes saved = saveBytes(*scene);
+    const size_t afterFirst = 8 + topChunks(saved).front().size;
     for (int32_t size : {std::numeric_limits<int32_t>::max(), int32_t(saved.size()), 8, 7, 0, -1,
                          std::numeric_limits<int32_t>::min()}) {
         SCOPED_TRACE(size);
         const Bytes unknown = ByteWriter().u32(0x12345678u).i32(size).bytes();
-        for (bool withHeader : {true, false}) {
-            SCOPED_TRACE(withHeader ? "with header" : "without header");
-            Bytes file = saved;
-            if (withHeader) {
-                file.insert(8, unknown);
-            } else {
-                file = unknown + oldChunk(ANIMATION_TAG, "keys") + oldChunk(ELEMENTS_TAG, "");
-            }
+        const bool sizeFits = size >= 8;
+        Bytes inside = saved;
+        inside.insert(afterFirst, unknown);
+        {
+            LogCapture log;
+            LoadedScene loaded = load(inside);
+            EXPECT_EQ(loaded.result, sizeFits ? LoadResult::Loaded : LoadResult::Incomplete);
+            EXPECT_EQ(log.contains("File is damaged - scene incomplete"), !sizeFits);
+            if (sizeFits)
+                EXPECT_TRUE(sameScene(*scene, {}, *loaded.scene, loaded.toolBox));
+        }
+        Bytes first = saved;
+        first.insert(8, unknown);
+        for (const Bytes& file : {first, unknown + oldChunk(ANIMATION_TAG, "keys") + oldChunk(ELEMENTS_TAG, "")}) {
             LogCapture log;
             LoadedScene loaded = load(file);
-            EXPECT_EQ(loaded.result, LoadResult::Loaded);
-            EXPECT_FALSE(log.contains("File is damaged - scene incomplete"));
-            EXPECT_FALSE(log.contains("File is truncated - scene incomplete"));
-            if (withHeader) {
-                EXPECT_TRUE(sameScene(*scene, {}, *loaded.scene, loaded.toolBox));
-            } else {
-                EXPECT_EQ(pending(PayloadKind::Animation), "keys");
-            }
+            EXPECT_EQ(loaded.result, LoadResult::Failed);
+            EXPECT_EQ(log.levelOf("File is not a scene - nothing loaded"), Communicate::Error);
+            EXPECT_TRUE(loaded.scene->root->children.empty());
         }
     }
 }
@@ -500,7 +506,7 @@ TEST_F(SceneFileFormatTest, AFileThatCannotBeOpenedFails)
     LogCapture log;
     LoadedScene loaded = loadFile(path("absent.tvs"));
     EXPECT_EQ(loaded.result, LoadResult::Failed);
-    EXPECT_EQ(log.levelOf("Cannot open '" + path("absent.tvs") + "'"), Communicate::Error);
+    EXPECT_EQ(log.levelOf("'" + path("absent.tvs") + "' cannot be found - nothing loaded"), Communicate::Error);
 }
 
 } // namespace

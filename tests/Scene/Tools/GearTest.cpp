@@ -111,7 +111,7 @@ TEST_F(GearTest, ALoadedGearHasTheMeshOfItsStoredValues)
     EXPECT_FLOAT_EQ(gear->rotationMultiplier, 0.1f);
 }
 
-// A damaged record may state any tooth count; the mesh maker numbers its vertices in 32 bits.
+// A damaged record may state any tooth count; the mesh is built from it while the file loads.
 TEST_F(GearTest, StoredToothCountsOutsideTheirRangeAreClampedWithAWarning)
 {
     SceneVersion version(CURRENT_SCENE_FILE_VERSION);
@@ -120,10 +120,12 @@ TEST_F(GearTest, StoredToothCountsOutsideTheirRangeAreClampedWithAWarning)
         int32_t read;
         int warnings;
     } cases[] = {
-        {std::numeric_limits<int32_t>::max(), Gear::MAX_STORED_TEETH, 1},
+        {std::numeric_limits<int32_t>::max(), Gear::MAX_TEETH, 1},
+        {100000, Gear::MAX_TEETH, 1},
+        {1001, Gear::MAX_TEETH, 1},
         {-7, 2, 1},
         {1, 2, 1},
-        {100000, 100000, 0},
+        {1000, 1000, 0},
         {2, 2, 0},
     };
     history.recording = false;
@@ -188,6 +190,8 @@ TEST(ComputeMeshingGearTest, PlacesTheNewGearOnTheFirstGearsRim)
         {"at the first centre", dvec3(), 24, 0.0, dvec3(), dvec3(), 3, 0.25, z, 0.0},
         {"half a tooth rounds away from zero", dvec3(3.25, 0, 0), 2, 0.0, dvec3(1, 0, 0), dvec3(), 5, 5.0, z, 0.0},
         {"on the rim", dvec3(1, 0, 0), 24, 0.0, dvec3(1, 0, 0), dvec3(1, 0, 0), 3, 0.25, z, 0.0},
+        {"far off: the most teeth a gear takes", dvec3(101, 0, 0), 24, 0.0, dvec3(1, 0, 0),
+         dvec3(1 + 1000.0 / 24, 0, 0), Gear::MAX_TEETH, 2000.0 / 24, z, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,7 +30,7 @@ void drawGearSection(Gear& gear, int& sectionCounter)
     if (!sectionHeader(sectionCounter, "Parameters##gear"))
         return;
     auto snapshot = std::make_unique<CommandGearSave>(&gear);
-    bool changed = dragInt("N", gear.teeth, 1.0f, 3, 1000);
+    bool changed = dragInt("N", gear.teeth, 1.0f, 3, Gear::MAX_TEETH);
     changed = dragFloat("Ri", gear.innerRadius, 0.8f, 0.01f, 0.0001f, 10.0f) || changed;
     changed = dragFloat("Rm", gear.middleRadius, 0.95f, 0.01f, 0.0001f, 10.0f) || changed;
     changed = dragFloat("Re", gear.outerRadius, 1.05f, 0.01f, 0.0001f, 10.0f) || changed;

@@ -4,17 +4,24 @@
 
 namespace tav {
 
-FileInput::FileInput(const QString& path) : file(path) { open(file); }
+FileInput::FileInput(const QString& path)
+{
+    refusal = openRegularFile(file, path);
+    if (refusal == FileRefusal::None)
+        attach(file);
+}
 
-FileInput::FileInput(const QByteArray& bytes) : memory(bytes), buffer(&memory) { open(buffer); }
+FileInput::FileInput(const QByteArray& bytes) : memory(bytes), buffer(&memory)
+{
+    if (buffer.open(QIODevice::ReadOnly))
+        attach(buffer);
+}
 
-void FileInput::open(QIODevice& source)
+void FileInput::attach(QIODevice& source)
 {
     device = &source;
-    if (source.open(QIODevice::ReadOnly)) {
-        data.setDevice(&source);
-        end = source.size();
-    }
+    data.setDevice(&source);
+    end = source.size();
 }
 
 FileInput::~FileInput() { data.setDevice(nullptr); }

@@ -10,6 +10,8 @@
 // loops that run "until the end" stop there. Later reads fail as well until the flag is cleared;
 // a failed read leaves its destination untouched.
 
+#include "RegularFile.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QDataStream>
@@ -22,7 +24,8 @@ namespace tav {
 
 class FileInput {
 public:
-    // Opens the file read-only; isOpen() tells whether that worked (an unopened input is empty).
+    // Opens the file read-only when it is a regular file (openRegularFile); isOpen() tells whether
+    // that worked and openRefusal() why not (an unopened input is empty).
     explicit FileInput(const QString& path);
     // Reads a copy of `bytes` (a payload kept from a file) under the same rules.
     explicit FileInput(const QByteArray& bytes);
@@ -32,6 +35,7 @@ public:
     ~FileInput();
 
     bool isOpen() const;
+    FileRefusal openRefusal() const { return refusal; }
 
     // Copies the next length bytes to destination. False when they do not fit before the limit.
     bool readRaw(void* destination, int64_t length);
@@ -61,7 +65,7 @@ public:
     QDataStream& stream() { return data; }
 
 private:
-    void open(QIODevice& source);
+    void attach(QIODevice& source);
 
     // Declared in this order so that the stream is destroyed before its device.
     QFile file;
@@ -71,6 +75,7 @@ private:
     QDataStream data;
     int64_t end = 0;
     bool readFailed = false;
+    FileRefusal refusal = FileRefusal::None;
 };
 
 // Bounds the reads of one record to its declared length for as long as it lives. On leaving, the

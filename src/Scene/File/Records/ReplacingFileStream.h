@@ -1,11 +1,13 @@
 #pragma once
 
 // An output stream that replaces a file only once everything was written: the bytes go to a
-// temporary file beside the target, and commit renames it over the target when every write
+// temporary file beside the target, named "<target name>.vandrelis-saving-XXXXXX" and locked while
+// it is written, and commit flushes it to the disk and renames it over the target when every write
 // succeeded. Destroyed without a successful commit, it removes the temporary file and leaves the
-// target as it was.
+// target as it was. A save killed before either leaves its temporary behind, unlocked: the next
+// save to the same path removes it.
 
-#include <QSaveFile>
+#include <QFile>
 
 #include <array>
 #include <ostream>
@@ -19,6 +21,7 @@ public:
     explicit ReplacingFileStream(const std::string& path);
     ReplacingFileStream(const ReplacingFileStream&) = delete;
     ReplacingFileStream& operator=(const ReplacingFileStream&) = delete;
+    ~ReplacingFileStream();
 
     // False when the temporary file cannot be created (e.g. the folder does not exist).
     bool isOpen() const;
@@ -29,10 +32,10 @@ public:
     bool commit();
 
 private:
-    // Buffers writes into the save file; a refused write makes every later one fail too.
+    // Buffers writes into the temporary file; a refused write makes every later one fail too.
     class DeviceBuffer : public std::streambuf {
     public:
-        explicit DeviceBuffer(QSaveFile& file);
+        explicit DeviceBuffer(QFile& file);
 
     protected:
         int_type overflow(int_type c) override;
@@ -43,12 +46,16 @@ private:
         bool flushBuffer();
         bool writeThrough(const char* data, std::streamsize count);
 
-        QSaveFile& file;
+        QFile& file;
         std::array<char, 1 << 16> buffer;
         bool failed = false;
     };
 
-    QSaveFile file;
+    void discardTemporary();
+
+    std::string target;
+    std::string temporary; // empty once renamed or removed
+    QFile file;
     DeviceBuffer buffer;
     std::ostream out;
 };

@@ -5,7 +5,8 @@
 #include "Scene/File/Records/ReplacingFileStream.h"
 #include "Scene/File/Records/TextureRecord.h"
 
-#include <QFile>
+#include "RegularFile.h"
+
 #include <QString>
 
 namespace tav {
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int32_t SHADER_CODE_XML_VERSION = 20250326;
 // Shader code is a few kilobytes; a file far larger is not one, and is not read into memory.
-constexpr qint64 MAX_SHADER_CODE_XML_BYTES = qint64(64) << 20;
+constexpr int64_t MAX_SHADER_CODE_XML_BYTES = int64_t(64) << 20;
 
 std::string channelElementName(size_t channel) { return "iTex" + std::to_string(channel); }
 
@@ -29,24 +30,25 @@ ShaderCodeXMLReader::ShaderCodeXMLReader(const std::string& filePath, std::initi
                                          const char* kind)
     : path(filePath), document(true, tinyxml2::PRESERVE_WHITESPACE)
 {
-    QFile file(QString::fromStdString(path));
-    if (file.size() > MAX_SHADER_CODE_XML_BYTES || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        warnUnread("Cannot read " + file.fileName(), kind);
+    const QString name = QString::fromStdString(path);
+    QByteArray bytes;
+    const FileRefusal refusal = readRegularFile(name, MAX_SHADER_CODE_XML_BYTES, bytes);
+    if (refusal != FileRefusal::None) {
+        warnUnread(name + " " + refusalText(refusal, MAX_SHADER_CODE_XML_BYTES), kind);
         return;
     }
-    const QByteArray bytes = file.readAll();
     if (bytes.isEmpty()) {
-        warnUnread(file.fileName() + " is empty", kind);
+        warnUnread(name + " is empty", kind);
         return;
     }
     if (document.Parse(bytes.constData(), size_t(bytes.size())) != tinyxml2::XML_SUCCESS) {
-        warnUnread(file.fileName() + " is not readable XML (" + document.ErrorStr() + ")", kind);
+        warnUnread(name + " is not readable XML (" + document.ErrorStr() + ")", kind);
         return;
     }
-    for (const char* name : roots)
-        if ((root = document.FirstChildElement(name)))
+    for (const char* rootName : roots)
+        if ((root = document.FirstChildElement(rootName)))
             return;
-    warnUnread(file.fileName() + " holds no " + kind, kind);
+    warnUnread(name + " holds no " + kind, kind);
 }
 
 const char* ShaderCodeXMLReader::text(const char* element, const char* attribute) const

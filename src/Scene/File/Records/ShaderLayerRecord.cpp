@@ -5,6 +5,7 @@
 
 #include "OpenGL/Passes/ShaderLayer.h"
 
+#include "Communicate.h"
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/Records/SceneFileVersion.h"
@@ -30,13 +31,17 @@ constexpr int32_t STORE_OUTPUT_VERSION = 20241216;
 constexpr uint8_t NO_OUTPUT = 255;
 constexpr int TEXEL_BYTES = 16; // RGBA, 32 bits each
 
-// One side of the own output in pixels as the view sizes it: a percentage of the shader-layer
-// viewport side when relative, else the stored pixels, truncated; 0 for sizes no texture has.
-int outputPixels(float size, int32_t viewSide, bool relative)
+// The output is sized within its bounds whatever the file says; a size beyond them is told of.
+void warnOfOutputSize(float width, float height, bool relative)
 {
-    constexpr float MAX_OUTPUT_PIXELS = float(1 << 20);
-    const float pixels = relative ? float(viewSide) * size / 100.0f : size;
-    return pixels >= 0.0f && pixels <= MAX_OUTPUT_PIXELS ? int(pixels) : 0; // NaN fails both
+    for (const auto& [size, side] : {std::pair{width, shaderLayerViewport.width}, {height, shaderLayerViewport.height}}) {
+        const float pixels = relative ? float(side) * size / 100.0f : size;
+        if (!(pixels <= float(MAX_LAYER_OUTPUT_SIDE)))
+            Communicate::instance().log(QString("Shader layer output of %1 pixels - limited to %2.")
+                                            .arg(double(pixels))
+                                            .arg(MAX_LAYER_OUTPUT_SIDE),
+                                        Communicate::Warning);
+    }
 }
 
 } // namespace
@@ -97,8 +102,10 @@ void ShaderLayer::read(FileInput& in)
             pendingLayerIncludeRefs[this] = std::move(commons);
         resolveIncludeEntries(includes);
     }
-    if (sceneFileVersion >= OUTPUT_SETTINGS_VERSION)
+    if (sceneFileVersion >= OUTPUT_SETTINGS_VERSION) {
         in >> ownOutput >> relativeSize >> width >> height;
+        warnOfOutputSize(width, height, relativeSize);
+    }
     if (sceneFileVersion >= OUTPUT_TYPE_VERSION) {
         uint8_t type = NO_OUTPUT;
         in >> type;
@@ -116,8 +123,7 @@ void ShaderLayer::read(FileInput& in)
     // not the stored width and height.
     const int32_t count = readCount(in, 1);
     const Shared<Texture2D> front = output ? output->texture.front() : Shared<Texture2D>();
-    const int pixelsWide = outputPixels(width, shaderLayerViewport.width, relativeSize);
-    const int pixelsHigh = outputPixels(height, shaderLayerViewport.height, relativeSize);
+    const auto [pixelsWide, pixelsHigh] = outputPixelSize();
     if (count > 0 && front && int64_t(pixelsWide) * pixelsHigh * TEXEL_BYTES == count) {
         std::vector<uint8_t> texels(static_cast<size_t>(count));
         if (!in.readRaw(texels.data(), count))

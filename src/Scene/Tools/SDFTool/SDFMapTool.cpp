@@ -2,6 +2,7 @@
 
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
+#include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/Voxel/GpuFieldSlices.h"
 #include "Scene/Base/MaterialPass.h"
@@ -9,8 +10,6 @@
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <utility>
@@ -58,8 +57,8 @@ const char* const MAP_VOXEL_MATERIAL_OUTPUTS = "#define RENDER_PBR\nlayout(locat
 // An include's text; empty when it cannot be read, so that the compile log tells.
 std::string includeText(const char* path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? file.readAll().toStdString() : std::string();
+    std::string text;
+    return readIncludeFile(path, text) ? text : std::string();
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // The object shader's XML file: sections and channels come back beside the file wherever it is
-// moved, what a file leaves out, channel paths that name no image, and files that are no object
-// shader, which leave it as it was.
+// moved, what a file leaves out, channel paths that name no image, files that are no object shader,
+// which leave it as it was, and what a killed save leaves beside the file.
 
 #include "OpenGL/Passes/ObjectShader.h"
 
+#include "Scene/File/Records/ReplacingFileStream.h"
 #include "Scene/File/Records/ShaderFileFixtures.h"
 #include "Scene/RecordFixtures.h"
 
@@ -13,6 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tav::test {
 namespace {
@@ -116,15 +124,19 @@ TEST_F(ObjectShaderXMLTest, AChannelPathThatNamesNoImageGivesTheMissingTextureAn
     EXPECT_EQ(log.texts().size(), 2u) << "a warning for each path that names no image";
 }
 
+// A device or a pipe is refused at once: neither read without end nor waited on.
 TEST_F(ObjectShaderXMLTest, AFileThatIsNoObjectShaderLeavesItAsItWas)
 {
     ASSERT_TRUE(QDir().mkpath(folder.filePath("folder.xml")));
+    ASSERT_EQ(::mkfifo(path("pipe.xml").c_str(), 0600), 0);
     const struct {
-        const char* name;
+        const char* name; // in the test's folder unless absolute
         const char* text; // null: not written
     } cases[] = {
         {"missing.xml", nullptr},
         {"folder.xml", nullptr},
+        {"pipe.xml", nullptr},
+        {"/dev/zero", nullptr},
         {"empty.xml", ""},
         {"broken.xml", "<Vandrelis_Object_Shader><FragmentMainCode text=\"x\"/"},
         {"layer.xml",
@@ -138,7 +150,7 @@ TEST_F(ObjectShaderXMLTest, AFileThatIsNoObjectShaderLeavesItAsItWas)
         shader.sections = {"0", "1", "2", "3", "4"};
         shader.channels[0] = image("kept.png");
         const LogLines log;
-        EXPECT_FALSE(shader.loadXML(path(c.name)));
+        EXPECT_FALSE(shader.loadXML(c.name[0] == '/' ? std::string(c.name) : path(c.name)));
         EXPECT_EQ(shader.sections, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
         EXPECT_EQ(shader.channels[0].object, cached("kept.png").object);
         EXPECT_EQ(shader.channels[1].object, nullptr);
@@ -153,6 +165,39 @@ TEST_F(ObjectShaderXMLTest, ASaveThatCannotBeWrittenSaysSo)
     EXPECT_FALSE(ObjectShader().saveXML(path("gone/shader.xml")));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("gone/shader.xml")));
     EXPECT_EQ(log.count("Cannot save " + path("gone/shader.xml")), 1);
+}
+
+// A save killed while it writes leaves its temporary file beside the target; the next save to the
+// same path removes it, but neither a temporary another save still writes (it is locked) nor a
+// file of the user's that merely looks alike.
+TEST_F(ObjectShaderXMLTest, TheNextSaveRemovesWhatAKilledSaveLeftBeside)
+{
+    ObjectShader shader;
+    ASSERT_TRUE(shader.saveXML(path("shader.xml")));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReplacingFileStream killed(path("shader.xml"));
+        killed.stream() << "<Vandrelis_Object_Shader>";
+        killed.stream().flush();
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QStringList left = QDir(folder.path()).entryList({"shader.xml.vandrelis-saving-*"}, QDir::Files);
+    ASSERT_EQ(left.size(), 1) << "the killed save's temporary";
+
+    write("shader.xml.backup", "mine");
+    write("shader.xml.vandrelis-saving-Busy12", "another save");
+    const int busy = ::open(path("shader.xml.vandrelis-saving-Busy12").c_str(), O_RDONLY);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+    ASSERT_TRUE(shader.saveXML(path("shader.xml")));
+    ::close(busy);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              (QStringList{"shader.xml", "shader.xml.backup", "shader.xml.vandrelis-saving-Busy12"}));
+    EXPECT_TRUE(ObjectShader().loadXML(path("shader.xml")));
 }
 
 } // namespace

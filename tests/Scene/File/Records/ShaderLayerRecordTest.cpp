@@ -226,5 +226,33 @@ TEST_F(ShaderLayerRecordTest, StoredTexelsAreKeptAtTheSizeTheViewGivesTheOutput)
     }
 }
 
+// The stored size sizes a texture as the layer runs: one no texture can have is limited, and said.
+TEST_F(ShaderLayerRecordTest, AStoredOutputSizeBeyondAnyTextureIsLimitedWithAWarning)
+{
+    const SceneVersion scene(CURRENT_SCENE_FILE_VERSION);
+    shaderLayerViewport = {64, 8};
+    const struct {
+        const char* name;
+        StoredOutput stored;
+        std::pair<int, int> pixels;
+        int warnings;
+    } cases[] = {
+        {"pixels", {false, 1e9f, 2.0f}, {MAX_LAYER_OUTPUT_SIDE, 2}, 1},
+        {"percent", {true, 50.0f, 1e7f}, {32, MAX_LAYER_OUTPUT_SIDE}, 1},
+        {"not a number", {false, NAN, 2.0f}, {1, 2}, 1},
+        {"within bounds", {false, 64.0f, 1.0f}, {64, 1}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LogLines log;
+        const Shared<ShaderLayer> layer = readLayer(layerRecord(CURRENT_SCENE_FILE_VERSION, c.stored));
+        EXPECT_EQ(layer->outputPixelSize(), c.pixels);
+        int warnings = 0;
+        for (const std::string& line : log.texts())
+            warnings += line.rfind("Shader layer output of ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
 } // namespace
 } // namespace tav::test
