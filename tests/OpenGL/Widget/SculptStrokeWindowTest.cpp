@@ -2,12 +2,14 @@
 // chosen in the start window, a brush chosen on the toolbar, strokes dragged across the sphere with
 // the display's pointer and frames painted between. What the Clay then holds is read back from its
 // positions on the GPU: the vertices under the stroke moved outward and none away from it, the
-// mirrored copy alike, the picture changed there, one undo step that puts the surface back exactly.
-// A plain mesh and a tube, placed in a new scene, rise under the same stroke.
+// mirrored copy alike, the picture changed there, one undo step that puts the surface back exactly,
+// and no step for strokes that move nothing. A plain mesh and a tube, placed in a new scene, rise
+// under the same stroke.
 //
 // The suite warps the display's pointer and runs in a process of its own (tests/CMakeLists.txt).
 
 #include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
@@ -121,6 +123,13 @@ protected:
         controlRects.clear();
         waitForFrames(viewport(), 1);
         pointer.clickAt(controlCentre(id));
+        ASSERT_EQ(ActStruct::instance().selected, code) << id;
+    }
+    // A brush of the sculpt menu, chosen through its entry's click.
+    void chooseFromSculptMenu(const char* id, int32_t code)
+    {
+        UI::instance().button(id)->click();
+        waitForFrames(viewport(), 2);
         ASSERT_EQ(ActStruct::instance().selected, code) << id;
     }
 
@@ -433,6 +442,24 @@ TEST_F(SculptStrokeWindowTest, AnAddStrokeRaisesAPlainMeshAndATubesAxisUnderIt)
         key(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(points() == before) << "Ctrl+Z puts it back exactly";
     }
+}
+
+TEST_F(SculptStrokeWindowTest, StrokesThatMoveNothingLeaveNoStep)
+{
+    chooseTool("Add", ActionAdd);
+    const int steps = historySteps();
+    drag(onObject(1.3f, -1.2f), onObject(1.3f, 0.2f));
+    EXPECT_EQ(historySteps(), steps) << "a stroke off the sphere";
+
+    // A chisel needs a direction: a click on the sphere cuts nothing.
+    chooseFromSculptMenu("Chisel", ActionChisel);
+    QCursor::setPos(viewport()->mapToGlobal(widgetPoint(onObject(0.0f, 0.0f))));
+    waitForFrames(viewport(), 2);
+    pointer.press();
+    pointer.release();
+    waitForFrames(viewport(), 1);
+    EXPECT_EQ(historySteps(), steps) << "a click of the chisel";
+    EXPECT_TRUE(points() == before);
 }
 
 } // namespace
