@@ -87,14 +87,18 @@ struct ViewPick {
     // 0.01 squared.
     static constexpr double SAME_TARGET_SQUARED_DISTANCE = 1e-4;
 
-    // The pick as one sample of a stroke, into `out`, which it answers. The stroke transforms (element
-    // transform, then world transform) carry the point, its normal (normalised again) and the brush
-    // vector whose length times half the pick's radius is the point's radius; the ids come from the
-    // id targets (the face and sub-face as the pick split them), the pressure from the pick's spare
-    // scale.
+    // The two stroke transforms as one: the first, then the second. Picking never writes them; the
+    // component pick sets the first to the map from the world into the picked element's own
+    // coordinates, which its brushes work in. Every other pick keeps the identity.
+    mat34 strokeTransform() const { return composeTransforms(spareTransforms[0], spareTransforms[1]); }
+
+    // The pick as one sample of a stroke, into `out`, which it answers. The stroke transform carries
+    // the point, its normal (normalised again) and the brush vector whose length times half the
+    // pick's radius is the point's radius; the ids come from the id targets (the face and sub-face
+    // as the pick split them), the pressure from the pick's spare scale.
     PathPoint& toPathPoint(PathPoint& out) const
     {
-        const mat34 T = composeTransforms(spareTransforms[0], spareTransforms[1]);
+        const mat34 T = strokeTransform();
         out = PathPoint();
         out.tag = controlType;
         out.pixel = vec2(float(screenX), float(screenY));
@@ -110,6 +114,11 @@ struct ViewPick {
         out.idWord1 = componentPatchFace[1];
         out.pressure = spare;
         return out;
+    }
+    // The direction of view as a stroke takes it: through the stroke transform, normalised.
+    vec3 strokeViewDirection() const
+    {
+        return vec3(normalizedVec3d(transformDirection(strokeTransform(), viewDirection)));
     }
 };
 

@@ -693,7 +693,8 @@ private:
     // The gizmo frame from the first pick to the second, their placement transform and symmetry
     // copies: centred on the first at twice their distance, or at their midpoint.
     void placeBetween(const ViewPick& first, const ViewPick& second, bool centred);
-    // The symmetry copies of the gizmo frame into componentPicks, each a copy of `pick` at its copy.
+    // The symmetry copies of the gizmo frame into componentPicks, each a copy of `pick` at its copy
+    // whose stroke transform maps the world into the element's coordinates (pivotFrameInverse).
     void buildComponentPicks(const ViewPick& pick);
 
     // The parts of the press step (GLViewGestures.cpp): a left press of the Draw action (clickMode:

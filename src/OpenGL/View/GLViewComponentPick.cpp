@@ -1,6 +1,6 @@
 // The component pick of the sculpt and erase actions: the surface point under the brush, the
 // element's frame there and one pick per symmetry copy, each with its own position, normal and
-// mirror sign.
+// mirror sign, and with the map into the element's own coordinates as its stroke transform.
 
 #include "OpenGL/View/GLView.h"
 
@@ -111,6 +111,8 @@ void GLView::buildComponentPicks(const ViewPick& pick)
         entry.normal = normalizedVec3d(copy.axis(2));
         entry.position = copy.translation();
         entry.mirrorSign = dmat3Determinant(copy.linear()) < 0.0 ? -1 : 1;
+        // Every copy lies on the same element, whose brushes work in its own coordinates.
+        entry.spareTransforms = {pivotFrameInverse, mat34()};
     }
 }
 

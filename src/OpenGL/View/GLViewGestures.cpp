@@ -53,7 +53,7 @@ void fillEraseSculptor(Sculptor& sculptor, const ViewPick& pick, const EraseStro
     pick.toPathPoint(point);
     sculptor.begin();
     sculptor.appendPathPoint(point);
-    sculptor.viewDirection = normalizedVec3f(vec3(pick.viewDirection));
+    sculptor.viewDirection = pick.strokeViewDirection();
     sculptor.end();
     sculptor.appendPathPoint(point);
 }
@@ -395,8 +395,7 @@ void GLView::pressSculpt(int32_t code)
         // The press's point begins the stroke; only the release ends it.
         sculptor->begin();
         sculptor->points.push_back(point);
-        const mat34 strokeTransform = composeTransforms(copy.spareTransforms[0], copy.spareTransforms[1]);
-        sculptor->viewDirection = vec3(normalizedVec3d(transformDirection(strokeTransform, copy.viewDirection)));
+        sculptor->viewDirection = copy.strokeViewDirection();
         strokeState.push_back(sculptor);
     }
     if (currentPick.tool)

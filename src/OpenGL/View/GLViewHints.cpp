@@ -243,8 +243,7 @@ void drawnStroke(HintPass& hints)
     if (gesture.hasNoStrokes() || !isStrokePreviewCreationMode(creationMode) || !first)
         return;
     hints.begin();
-    const mat34 T = composeTransforms(
-        view.primaryTransform, mat34Inverse(composeTransforms(first->spareTransforms[0], first->spareTransforms[1])));
+    const mat34 T = composeTransforms(view.primaryTransform, mat34Inverse(first->strokeTransform()));
     const std::vector<vec3>& path = view.pathPoints;
     if (creationMode != CreationCurve && gesture.totalStrokePicks() > 1 && !path.empty()) {
         const bool closed = view.closedContour || isCodeBetween(creationMode, 13, 21);

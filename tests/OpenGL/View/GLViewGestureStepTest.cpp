@@ -15,7 +15,9 @@
 #include "Scene/SceneFixtures.h"
 #include "Scene/Tools/Bone/Bone.h"
 #include "Scene/Tools/Physics/RigidBody.h"
+#include "Support/ElementDoubles.h"
 
+#include <cmath>
 #include <deque>
 #include <string>
 #include <vector>
@@ -198,6 +200,58 @@ TEST_F(GLViewGestureStepTest, ASymmetricSculptPressMakesOneSculptorOfOnePointPer
     EXPECT_EQ(view->interacting, 1);
     EXPECT_EQ(Rendering::instance().Sculpting, 1);
     Rendering::instance().Sculpting = 0;
+}
+
+// The brushes work in the element's own coordinates (those its points are stored in): each copy's
+// point, normal, radius and direction of view reach the element there, through the parent's and
+// the object's placement (turned, scaled, moved) and the element's normalisation.
+TEST_F(GLViewGestureStepTest, ASculptPressHandsEveryCopyToTheElementInItsOwnCoordinates)
+{
+    actions.selected = actions.current = ActionAdd;
+    view->mirrorSymmetry = {1, 0, 0};
+    auto* recorder = new StrokeRecordingElement();
+    recorder->normScale = 4.0f;
+    recorder->normOffset = vec3(0.5f, 0.0f, 0.0f);
+    // The object's x axis points along world -z, its y along y, its z along x, at half size.
+    const mat34 placement = transform(dmat3{{0, 0, -0.5, 0, 0.5, 0, 0.5, 0, 0}}, dvec3(1, 0, 0.25));
+    Tool* parent = new Tool(Shared<Element>(), translationTransform(dvec3(0, 2, 0)), mat34(), Material());
+    addToScene(parent);
+    drawnUnderPointer(new Tool(Shared<Element>(recorder), placement, mat34(), Material()), parent);
+    pickUnderPointer();
+    press(0);
+
+    view->updateGesture();
+
+    ASSERT_EQ(view->strokeState.size(), 2u);
+    ASSERT_EQ(recorder->strokeCalls.size(), 1u);
+    const dvec3 world = view->componentPicks[0].position;
+    ASSERT_GT(std::abs(world.z - 0.25), 1e-3) << "off the mirror plane, world z = 0.25";
+    const ViewPick& pick = view->componentPicks[0];
+    const double worldRadius = length(pick.pixelVector) * double(pick.radius) * 0.5;
+    // World to the object: undo the parent's and the object's moves, then the turn and the half
+    // size; then to the element: times its scale, plus its offset.
+    auto inElement = [](const dvec3& w) {
+        const dvec3 local(-2.0 * (w.z - 0.25), 2.0 * (w.y - 2.0), 2.0 * (w.x - 1.0));
+        return local * 4.0 + dvec3(0.5, 0.0, 0.0);
+    };
+    const dvec3 point = inElement(world);
+    struct Copy {
+        dvec3 position;
+        dvec3 normal;
+    };
+    // The mirror plane is the object's own x = 0: the element's x = 0.5.
+    const Copy copies[] = {{point, dvec3(-1, 0, 0)}, {dvec3(1.0 - point.x, point.y, point.z), dvec3(1, 0, 0)}};
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE("copy " + std::to_string(k));
+        const Sculptor& sculptor = recorder->strokeCalls[0][k];
+        ASSERT_EQ(sculptor.points.size(), 1u);
+        const PathPoint& p = sculptor.points.front();
+        expectNear(dvec3(p.position), copies[k].position, 1e-4, "position");
+        expectNear(dvec3(p.normal), copies[k].normal, 1e-5, "normal");
+        EXPECT_NEAR(p.radius, worldRadius * 8.0, 1e-4 * worldRadius) << "radius";
+        expectNear(dvec3(sculptor.viewDirection), dvec3(-1, 0, 0), 1e-5, "direction of view");
+        EXPECT_EQ(sculptor.sign, k == 0 ? 1 : -1);
+    }
 }
 
 TEST_F(GLViewGestureStepTest, PickMaterialTakesTheMaterialWithoutStartingAStroke)

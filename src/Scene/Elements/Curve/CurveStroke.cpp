@@ -5,6 +5,7 @@
 //   brushes        - the material and channel groups of each paint code
 //   paint events   - start, blend, fill, smoothing
 //   commits        - "Paint Curve" (with the data-type switch), "Paint Vertices", "Sculpt Positions"
+//                    (none for a stroke that moved nothing)
 //   the event      - paintCurveStroke
 
 #include "Scene/Elements/Curve/CurveStroke.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
+#include <utility>
 
 namespace tav {
 
@@ -288,7 +291,7 @@ void CurvePaint::commit()
 void commitSculpt(Curve& brushed)
 {
     const vec3* working = workingPositions(brushed.points.size());
-    auto* command = new CommandSculptPositions<Curve>(&brushed);
+    auto command = std::make_unique<CommandSculptPositions<Curve>>(&brushed);
     int32_t i = 0;
     for (CurvePoint& point : brushed.points) {
         if (vec3NotEqual(point.position, working[i])) {
@@ -297,7 +300,9 @@ void commitSculpt(Curve& brushed)
         }
         ++i;
     }
-    History::instance().pushCommand(command);
+    // A stroke that moved nothing leaves no step to undo.
+    if (!command->entries.empty())
+        History::instance().pushCommand(std::move(command));
 }
 
 bool beginStroke(Curve& brushed, Curve& painted, bool paint)

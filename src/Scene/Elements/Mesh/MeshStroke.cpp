@@ -7,7 +7,8 @@
 //   working copies    - who owns the pads, and the capacity check at the start
 //   the step          - Mesh::stroke
 //   painting          - start, blend, fill, smoothing paint
-//   commits           - "Paint Mesh" (with the data-type switch) and "Sculpt Positions"
+//   commits           - "Paint Mesh" (with the data-type switch) and "Sculpt Positions" (none
+//                       for a stroke that moved nothing)
 //
 // A step belongs to a stroke only while the pads hold this mesh's working copy of this size: a
 // step of a stroke that never started here, or whose mesh changed size or lost the pads to
@@ -25,6 +26,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace tav {
 
@@ -299,14 +302,16 @@ void Mesh::commitPaint()
 void Mesh::commitSculpt()
 {
     const vec3* working = padPositions(verts.size());
-    auto* command = new CommandSculptPositions<Mesh>(this);
+    auto command = std::make_unique<CommandSculptPositions<Mesh>>(this);
     for (size_t i = 0; i < verts.size(); ++i) {
         if (!vec3NotEqual(verts[i].pos, working[i]))
             continue;
         command->entries.push_back({int32_t(i), verts[i].pos});
         verts[i].pos = working[i];
     }
-    History::instance().pushCommand(command);
+    // A stroke that moved nothing leaves no step to undo.
+    if (!command->entries.empty())
+        History::instance().pushCommand(std::move(command));
 }
 
 } // namespace tav

@@ -133,11 +133,10 @@ TEST_F(CurveStrokeTest, ASculptStrokeShowsItsWorkingPositionsAndStoresThemInOneS
     expectExactUndoRedo(before);
 }
 
-TEST_F(CurveStrokeTest, ASculptMovingNothingPushesAnEmptyCommandAndNaNCountsAsMoved)
+TEST_F(CurveStrokeTest, ASculptMovingNothingLeavesNoStepAndNaNCountsAsMoved)
 {
     threeSteps(SCULPT, sampleAt(vec3(50, 50, 0), 1.0f));
-    ASSERT_EQ(history.count(), 1);
-    EXPECT_TRUE(static_cast<CommandSculptPositions<Curve>*>(history.last())->entries.empty());
+    EXPECT_EQ(history.count(), 0);
 
     resetHistory();
     curve->lift = std::numeric_limits<float>::quiet_NaN();

@@ -98,11 +98,10 @@ TEST_F(MeshStrokeTest, ALastStepOfTwoSamplesSkipsTheBrushAndStillCommits)
     EXPECT_EQ(mesh->verts[1].pos.z, 0.5f);
 }
 
-TEST_F(MeshStrokeTest, AStrokeThatMovesNothingPushesAnEmptyCommand)
+TEST_F(MeshStrokeTest, AStrokeThatMovesNothingLeavesNoStep)
 {
     threeSteps(SCULPT, sampleAt(vec3(50, 50, 0), 1.0f));
-    ASSERT_EQ(history.count(), 1);
-    EXPECT_TRUE(static_cast<CommandSculptPositions<Mesh>*>(history.last())->entries.empty());
+    EXPECT_EQ(history.count(), 0);
 }
 
 TEST_F(MeshStrokeTest, PaintingAPlainMeshIsOneStepWithItsTypeChange)
@@ -215,8 +214,7 @@ TEST_F(MeshStrokeTest, AStrokeWithoutSamplesRunsNoBrush)
     stroke.sculptor.end();
     stroke.step();
     EXPECT_TRUE(mesh->phases.empty());
-    ASSERT_EQ(history.count(), 1);
-    EXPECT_TRUE(static_cast<CommandSculptPositions<Mesh>*>(history.last())->entries.empty());
+    EXPECT_EQ(history.count(), 0);
 }
 
 TEST_F(MeshStrokeTest, AMeshChangedMidStrokeEndsTheStrokeWithoutACommit)

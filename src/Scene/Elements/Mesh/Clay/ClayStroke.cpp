@@ -1,8 +1,9 @@
 // The clay's strokes. The first event snapshots the current texture onto the spare one (while the
 // history records); every event gathers the brush inputs of the current path point from each
 // symmetric copy and runs one brush pass and its commit; the last event swaps in a result built
-// from the stroke's start, refreshes the normals (sculpting) and records one undo step. The mesh's
-// own stroke and the CPU deformers never run on a clay.
+// from the stroke's start, refreshes the normals (sculpting) and records one undo step (none for a
+// sculpt stroke that moved nothing). The mesh's own stroke and the CPU deformers never run on a
+// clay.
 
 #include "Assert.h"
 #include "Communicate.h"
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace tav {
 
@@ -206,8 +209,12 @@ void Clay::endStroke(bool paint)
             positionsIndex.swapCurrentPrevious();
         faceNormalsPass();
         vertexNormalsPass();
-        if (history.isRecording())
-            history.pushCommand(new CommandSculptClay(this));
+        if (history.isRecording()) {
+            auto command = std::make_unique<CommandSculptClay>(this);
+            // A stroke that moved nothing leaves no step to undo.
+            if (!command->entries.empty())
+                history.pushCommand(std::move(command));
+        }
     } else {
         if (paintFromStart)
             materialsIndex.swapCurrentPrevious();

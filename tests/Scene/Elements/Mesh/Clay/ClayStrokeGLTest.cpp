@@ -157,19 +157,14 @@ protected:
     std::vector<vec3> offsets;
 };
 
-TEST_F(ClayStrokeGLTest, AClickWithoutDragRecordsAnEmptyCommand)
+TEST_F(ClayStrokeGLTest, AClickWithoutDragThatMovesNothingLeavesNoStep)
 {
     const std::vector<float> before = current();
     setCopies(ActionChisel, {vec3()});
     event(Gesture::BEGIN, vec3(2, 2, 0), 1.5f);
     event(Gesture::END, vec3(2, 2, 0), 1.5f);
-    ASSERT_EQ(History::instance().count(), 1);
-    auto* command = dynamic_cast<CommandSculptClay*>(History::instance().last());
-    ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->name(), "Sculpt Clay");
-    EXPECT_TRUE(command->entries.empty());
-    History::instance().undoLast();
     EXPECT_EQ(current(), before);
+    EXPECT_EQ(History::instance().count(), 0);
 }
 
 TEST_F(ClayStrokeGLTest, UndoAndRedoRestorePositionsAndNormalsTexelForTexel)
