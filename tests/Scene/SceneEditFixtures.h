@@ -29,6 +29,9 @@ protected:
 
     void SetUp() override
     {
+        // An earlier test may have left the scene with a root, which is a tool: it goes before the
+        // counts are taken, as the tear-down leaves the scene without one.
+        scene.clearScene(true);
         SceneTest::SetUp();
         scene.clearScene(false);
     }

@@ -373,6 +373,9 @@ void GLView::pressObjectAction(int32_t code)
 void GLView::pressSculpt(int32_t code)
 {
     ActStruct& actions = ActStruct::instance();
+    // The stroke's later picks read the surface as the press found it, not as an earlier stroke or
+    // scene left it.
+    copyPickLayer = 1;
     pickComponent(true);
     if (!currentPick.hit) {
         actions.current = ActionNavigate;

@@ -10,6 +10,8 @@
 #include "Scene/Tools/Physics/RigidBody.h"
 #include "StartOptions.h"
 
+#include "Support/GuiWindows.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -141,8 +143,8 @@ TEST_F(PhysicsFileWindowTest, ABoxOfSizeZeroFromAFileLandsWithoutNaN)
                                 mat34(), Material());
     floor->dimensions = vec3(3.0f, 0.5f, 3.0f);
     root->addChild(floor);
-    auto* flat = new RigidBody(ShapeBox, false, 1.0f, Shared<Element>(), translationTransform(dvec3(0, 1, 0)),
-                               mat34(), Material());
+    auto* flat = new RigidBody(ShapeBox, false, 1.0f, Shared<Element>(), translationTransform(dvec3(0, 1, 0)), mat34(),
+                               Material());
     flat->dimensions = vec3();
     root->addChild(flat);
     root->addChild(new RigidBody(ShapeBox, false, 1.0f, Shared<Element>(), translationTransform(dvec3(1.5, 0.5, 0)),
@@ -154,6 +156,10 @@ TEST_F(PhysicsFileWindowTest, ABoxOfSizeZeroFromAFileLandsWithoutNaN)
     open(file, false);
     ASSERT_EQ(bodies().size(), 3u);
     EXPECT_EQ(log.count("Rigid body: size x 0 outside 0.0001 to 10000, 0.0001 taken"), 1);
+    // The warnings open the log window, which holds the keys until the user closes it.
+    ASSERT_NE(openGuiPopup("pLogWindow"), nullptr);
+    key(Qt::Key_Escape);
+    ASSERT_EQ(openGuiPopup("pLogWindow"), nullptr);
     key(Qt::Key_F10);
     ASSERT_TRUE(gPhysicsRunning);
     waitForFrames(viewport(), 60);

@@ -199,10 +199,12 @@ protected:
         const float s = float(view().Width) / float(viewport()->width());
         return QPoint(int(std::lround(pixel.x / s)), int(std::lround(pixel.y / s)));
     }
+    // The first frame counted may have read the pointer before it moved; the second has seen it
+    // there, so no point of a drag is skipped.
     void moveTo(const vec2& pixel)
     {
         QCursor::setPos(viewport()->mapToGlobal(widgetPoint(pixel)));
-        waitForFrames(viewport(), 1);
+        waitForFrames(viewport(), 2);
     }
     // Offsets from the points' centre on screen in their screen radius, x right and y down.
     vec2 onObject(float x, float y) const { return screenCentre + vec2(x, y) * screenRadius; }

@@ -4,6 +4,7 @@
 // from the empty scene's must cover some of the view and be centred in it. The window is small and
 // the GUI and the information lines hidden, so that the frame is the view alone.
 
+#include "Communicate.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -162,8 +163,6 @@ protected:
             answers.add(ModalAnswers::message(QMessageBox::No));
         window.StartScene(choice.option, choice.append);
         waitUntilUnblocked();
-        // The tool the option chose would draw its hint into the frame.
-        ActStruct::instance().setAction(ActionIdle);
     }
 
     // The content of the next frames once it is framed, or of the last frame read.
@@ -171,6 +170,10 @@ protected:
     {
         Content content;
         for (int round = 0; round < FRAME_ROUNDS && !content.framed(); ++round) {
+            // A scene may choose its tool only when its load has finished; the tool and the
+            // message naming it would be drawn into the frame.
+            ActStruct::instance().setAction(ActionIdle);
+            Communicate::instance().takeMessage(1e9f);
             frame = nextFrame(viewport(), FRAMES_PER_SCENE);
             content = contentOf(frame, emptyFrame);
         }
