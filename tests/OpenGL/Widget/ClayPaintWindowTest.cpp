@@ -14,8 +14,6 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -45,11 +43,7 @@ protected:
     {
         pointer.pointAt(face);
         pointer.press();
-        QElapsedTimer clock;
-        clock.start();
-        while (!popupOpen() && clock.elapsed() < 30000)
-            waitForFrames(viewport(), 1);
-        ASSERT_TRUE(popupOpen());
+        ASSERT_TRUE(framesUntil(viewport(), [&] { return popupOpen(); }));
         waitForFrames(viewport(), 1);
         pointer.release();
         const ImVec2 start = ImGui::GetCurrentContext()->OpenPopupStack.back().Window->DC.CursorStartPos;

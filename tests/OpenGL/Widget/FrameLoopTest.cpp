@@ -5,7 +5,6 @@
 
 #include "Communicate.h"
 #include "KeyboardState.h"
-#include "PlatformKeyboard.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Passes/Rendering.h"
@@ -15,6 +14,7 @@
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/HeadsetFrame.h"
+#include "PlatformKeyboard.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/File/SceneReader.h"
@@ -29,7 +29,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
@@ -233,12 +232,10 @@ TEST_F(FrameLoopTest, ARenderToFileOfAHundredSamplesSavesOnTheHundredAndFirstFra
     view->saveCountdown = view->renderFileFrames;
     view->renderToFilePending = 1;
     const int requested = viewport()->paintedFrames();
-    QElapsedTimer clock;
-    clock.start();
-    while (view->renderToFilePending && clock.elapsed() < 120000) {
-        EXPECT_FALSE(QFileInfo::exists(path)) << "saved before its frame";
-        waitForFrames(viewport(), 1);
-    }
+    framesUntil(viewport(), [&] {
+        EXPECT_FALSE(view->renderToFilePending && QFileInfo::exists(path)) << "saved before its frame";
+        return !view->renderToFilePending;
+    });
     EXPECT_FALSE(view->renderToFilePending);
     EXPECT_EQ(viewport()->paintedFrames() - requested, 101);
     const QImage saved(path);
@@ -363,7 +360,7 @@ TEST_F(FrameLoopTest, AShortcutOpeningADialogLetsTheFramesRun)
     lock->callback = runNestedLoop;
     std::atomic<bool> returned{false};
     std::thread watchdog([&returned] {
-        for (int i = 0; i < 300 && !returned; ++i)
+        for (int i = 0; i < HANG_LIMIT_MS / 100 && !returned; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!returned) {
             std::fprintf(stderr, "the key handler hangs in its own lock\n");
@@ -491,11 +488,7 @@ TEST_F(FrameLoopTest, TheKeyboardIsPolledOnceAFrameWhetherOrNotAMenuIsOpen)
         menuOpen = menu;
         keyRead = false;
         uiActionQueue.push_back(pressPolledKey);
-        QElapsedTimer clock;
-        clock.start();
-        while (!keyRead && clock.elapsed() < 30000)
-            waitForFrames(viewport(), 1);
-        ASSERT_TRUE(keyRead);
+        ASSERT_TRUE(framesUntil(viewport(), [&] { return keyRead; }));
         EXPECT_EQ(keyAfterNextFrame.previous, 0);
         EXPECT_EQ(keyAfterNextFrame.current, 1);
         setPlatformKey(POLLED_KEY, false);

@@ -20,7 +20,6 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -50,7 +49,7 @@ protected:
         waitForFrames(viewport(), 3);
         ASSERT_GE(viewport()->paintedFrames(), 3);
         // The wheel's arrow shows during the first 0.3 s of running time.
-        waitUntil([] { return uiFrameTime > KEYS_OVERLAY_HOLD_TIME; });
+        framesUntil(viewport(), [] { return uiFrameTime > KEYS_OVERLAY_HOLD_TIME; });
         pointer.pointAt(ImVec2(ImGui::GetIO().DisplaySize.x / 2, ImGui::GetIO().DisplaySize.y / 2));
     }
     void TearDown() override
@@ -60,15 +59,6 @@ protected:
     }
 
     GLWidget* viewport() { return window.viewport(); }
-
-    template <class Condition>
-    void waitUntil(Condition done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 30000)
-            waitForFrames(viewport(), 1);
-    }
 
     void sendKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -192,18 +182,18 @@ TEST_F(KeysOverlayTest, TheOverlayShowsTheKeyTheButtonAndTheModifierInUse)
     grab();
     frame.save(QCoreApplication::applicationDirPath() + "/keys-overlay-a.png");
     expectAmberOnlyIn(slot(0, keySlotLeft, labelWidth("A")), "\"A\"");
-    waitUntil([this] { return viewport()->lastKey == 0; });
+    framesUntil(viewport(), [this] { return viewport()->lastKey == 0; });
     EXPECT_EQ(viewport()->lastKey, 0);
     EXPECT_GT(uiFrameTime - pressed, KEYS_OVERLAY_HOLD_TIME) << "shown for 0.3 s";
     grab();
     EXPECT_EQ(countPixels(whole, isAmber), 0) << "the name is gone";
     sendKey(QEvent::KeyPress, Qt::Key_A); // the tool action the A key switched, back as it was
 
-    waitUntil([this] { return viewport()->lastKey == 0; });
+    framesUntil(viewport(), [this] { return viewport()->lastKey == 0; });
     sendKey(QEvent::KeyPress, Qt::Key_Left);
     grab();
     EXPECT_EQ(countPixels(whole, isAmber), 0) << "an arrow key has no name";
-    waitUntil([this] { return viewport()->lastKey == 0; });
+    framesUntil(viewport(), [this] { return viewport()->lastKey == 0; });
     EXPECT_EQ(viewport()->lastKey, 0) << "and is forgotten all the same";
 
     // As X11 reports a modifier key: with the modifiers held before the event.
@@ -237,7 +227,7 @@ TEST_F(KeysOverlayTest, TheOverlayShowsTheKeyTheButtonAndTheModifierInUse)
         expectAmberOnlyIn(slot(0, arrowLeft, keySlotLeft - arrowLeft), "the wheel's arrow");
         EXPECT_EQ(bool(viewport()->lastWheelUp), angle > 0);
     }
-    waitUntil([this] { return uiFrameTime - viewport()->lastWheelTime > KEYS_OVERLAY_HOLD_TIME; });
+    framesUntil(viewport(), [this] { return uiFrameTime - viewport()->lastWheelTime > KEYS_OVERLAY_HOLD_TIME; });
     grab();
     EXPECT_EQ(countPixels(whole, isAmber), 0) << "the arrow has faded";
 

@@ -12,7 +12,6 @@
 
 #include "Support/GuiWindows.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 
@@ -38,14 +37,6 @@ protected:
         gPhysicsRunning = true;
     }
 
-    template <class Condition>
-    void waitUntil(Condition done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 60000)
-            waitForFrames(viewport(), 1);
-    }
     void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -62,7 +53,7 @@ protected:
             answers.add(ModalAnswers::file(QString::fromStdString(file)));
             emit Communicate::instance().SaveAsScene();
         }
-        waitUntil([&] { return QFileInfo(QString::fromStdString(file)).size() > 0; });
+        framesUntil(viewport(), [&] { return QFileInfo(QString::fromStdString(file)).size() > 0; });
         waitForFrames(viewport(), 1);
     }
     // File > Open of the file; over a scene that holds something, into a new scene.
@@ -124,7 +115,7 @@ TEST_F(PhysicsFileWindowTest, NeverRunBoxesSaveAlikeAndResetToWhereTheirRunStart
     const double startHeight = box->worldMatrix().translation().y;
     key(Qt::Key_F10);
     ASSERT_TRUE(gPhysicsRunning);
-    waitUntil([&] { return box->worldMatrix().translation().y < startHeight - 0.05; });
+    framesUntil(viewport(), [&] { return box->worldMatrix().translation().y < startHeight - 0.05; });
     ASSERT_LT(box->worldMatrix().translation().y, startHeight - 0.05) << "falling";
     key(Qt::Key_F10);
     EXPECT_FALSE(gPhysicsRunning);

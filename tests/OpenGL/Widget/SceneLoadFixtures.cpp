@@ -90,10 +90,7 @@ ModalAnswers::Answer ModalAnswers::message(int standardButton, QString* text)
 
 void waitUntilUnblocked()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (actionsBlocked && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    processEventsUntil([] { return !actionsBlocked; });
     QCoreApplication::processEvents();
 }
 

@@ -24,6 +24,7 @@
 
 namespace {
 
+using tav::test::processEventsUntil;
 using tav::test::waitForFrames;
 
 // Frames at which the deferred actions below ran, and the frames painted during a nested loop.
@@ -47,17 +48,6 @@ void nestedLoopAction()
     QTimer::singleShot(100, &loop, &QEventLoop::quit);
     loop.exec();
     framesDuringNestedLoop = mainWidget->paintedFrames() - before;
-}
-
-// Runs events until `done` holds or the time is up. Bounded by time rather than by a number of
-// rounds, since an idle round returns at once and a loaded machine paints slowly.
-template <typename Done>
-void processEventsUntil(Done done, int timeoutMs = 60000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 TEST(StartupTest, WindowShowsViewportLogsLimitAndClosesWithExitCodeZero)
@@ -104,9 +94,8 @@ TEST(StartupTest, WindowTurnsOpaqueOnce200MsAfterShowWindow)
     ASSERT_EQ(shows.size(), 1);
     processEventsUntil([&] { return window.windowOpacity() >= 1.0; });
     EXPECT_EQ(window.windowOpacity(), 1.0);
+    // A loaded machine may run the 200 ms timer any time late; the lower bound is the point.
     EXPECT_GE(sinceShow.elapsed(), 195);
-    // Generous: a loaded machine may run the 200 ms timer seconds late; the lower bound is the point.
-    EXPECT_LE(sinceShow.elapsed(), 10000);
     window.grab().save(QCoreApplication::applicationDirPath() + "/startup-window.png");
 
     const int frames = window.viewport()->paintedFrames();

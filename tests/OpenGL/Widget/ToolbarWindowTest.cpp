@@ -44,7 +44,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QImage>
@@ -217,11 +216,7 @@ TEST_F(ToolbarWindowTest, TheInsertMenuHeldOpensItsPopupAndTheChosenToolBecomesI
     pointer.pointAt(INSERT_MENU_FACE);
     pointer.press();
     const double pressed = uiFrameTime;
-    QElapsedTimer clock;
-    clock.start();
-    while (!anyPopupOpen() && clock.elapsed() < 30000)
-        waitForFrames(viewport(), 1);
-    ASSERT_TRUE(anyPopupOpen());
+    ASSERT_TRUE(framesUntil(viewport(), [] { return anyPopupOpen(); }));
     EXPECT_GT(uiFrameTime - pressed, 0.2);
     EXPECT_FALSE(ui().insertMenu->popupOpen) << "opened, not drawn, in the frame the hold time passed";
     waitForFrames(viewport(), 1);
@@ -1035,10 +1030,7 @@ TEST_F(ToolbarWindowTest, AnAssetClickedLoadsIntoTheBoxAndTheToolsList)
     ASSERT_GE(blocks.size(), 1);
     EXPECT_TRUE(blocks.first().at(0).toBool());
     EXPECT_EQ(blocks.first().at(1).value<std::string>(), "Loading");
-    QElapsedTimer clock;
-    clock.start();
-    while ((done.isEmpty() || actionsBlocked) && clock.elapsed() < 30000)
-        waitForFrames(viewport(), 1);
+    framesUntil(viewport(), [&] { return !done.isEmpty() && !actionsBlocked; });
     ASSERT_EQ(done.size(), 1);
     EXPECT_EQ(done.first().at(1).toInt(), 4);
     EXPECT_FALSE(actionsBlocked);

@@ -6,6 +6,7 @@
 
 #include "DemoSceneRecipe.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
@@ -17,9 +18,15 @@ namespace tav::test {
 
 class DemoSceneWindowTest : public SceneLoadTest {
 protected:
+    // Enough pixels to tell a scene's subject, few enough for the ray-marched scenes to draw
+    // quickly; the GUI and the information lines hidden, so that the frame is the view alone.
+    DemoSceneWindowTest() { windowSize = QSize(480, 300); }
+
     void SetUp() override
     {
         SceneLoadTest::SetUp();
+        viewport()->showUI = 0;
+        viewport()->mainViewOfWidget()->showInfo = 0;
         startFresh();
         emptyFrame = nextFrame(viewport());
     }
