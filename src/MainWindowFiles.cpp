@@ -146,15 +146,17 @@ int MainWindow::askReplaceOrAppend(bool& saveFirst)
                             static_cast<QWidget*>(cancel)})
         layout->addWidget(widget);
     int choice = 0;
-    connect(replace, &QPushButton::pressed, &dialog, [&] {
+    // The buttons answer on the click: a dialog closed at the press would leave the rest of the
+    // click, the button held, to the view beneath it.
+    connect(replace, &QPushButton::clicked, &dialog, [&] {
         choice = 1;
         dialog.close();
     });
-    connect(append, &QPushButton::pressed, &dialog, [&] {
+    connect(append, &QPushButton::clicked, &dialog, [&] {
         choice = 2;
         dialog.close();
     });
-    connect(cancel, &QPushButton::pressed, &dialog, &QDialog::close);
+    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::close);
     dialog.exec();
     saveFirst = save->isChecked();
     return choice;

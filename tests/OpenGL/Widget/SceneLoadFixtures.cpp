@@ -69,8 +69,13 @@ ModalAnswers::Answer ModalAnswers::replaceOrAppend(bool saveFirst, const QString
             return false;
         dialog->findChild<QCheckBox*>()->setChecked(saveFirst);
         for (QPushButton* push : dialog->findChildren<QPushButton*>())
-            if (push->text() == button)
+            if (push->text() == button) {
+                // A user's click: the press alone must leave the question open, or the release
+                // would fall through to the view under it.
                 QTest::mousePress(push, Qt::LeftButton);
+                EXPECT_TRUE(dialog->isVisible()) << "the question closed at the press";
+                QTest::mouseRelease(push, Qt::LeftButton);
+            }
         return true;
     };
 }
