@@ -6,6 +6,7 @@
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/History/HistoryGroup.h"
 #include "Scene/History/SceneHistory.h"
+#include "Scene/RecordFixtures.h"
 #include "Scene/Tools/SDFTool/SDFMapTool.h"
 #include "Scene/Tools/SDFTool/SDFToolFixtures.h"
 #include "Support/SDFProgramsSuite.h"
@@ -145,6 +146,34 @@ TEST_F(SDFVoxelizeTest, BracketedGroupBakesThroughTheOperationProgram)
     EXPECT_EQ(mesh->check(), "");
     EXPECT_EQ(borderHalfEdges(*mesh), 0);
     EXPECT_NEAR(maxX(*mesh), 2.0f, 0.1f) << "the bracketed sphere's rim";
+}
+
+// Two overlapping spheres joined by a blend: the blend swells the seam past both spheres' boxes,
+// and the bake samples far enough to close it.
+TEST_F(SDFVoxelizeTest, BlendedUnionsBakeClosedWhereTheySwellPastTheirPrimitives)
+{
+    for (const uint8_t blend : {uint8_t(1), uint8_t(2)}) {
+        SCOPED_TRACE(blend == 1 ? "Fillet" : "Chamfer");
+        SDFTool* R = addSDFTool(root.get(), SDF_ADD);
+        R->primitive.dims = vec3(0.9f, 0.9f, 0.9f);
+        R->voxelSize = 0.02;
+        SDFTool* member = addSDFTool(R, SDF_ADD, 1);
+        member->primitive.dims = vec3(0.9f, 0.9f, 0.9f);
+        member->primitive.blend = blend;
+        member->primitive.falloff.x = 0.25f;
+        member->transform.setTranslation(dvec3(0.35, 0, 0));
+        walk(R);
+        LogLines log;
+        std::unique_ptr<Mesh> mesh;
+        {
+            HistoryGroup group("Bake");
+            mesh.reset(R->voxelizeGroupToMesh());
+        }
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(log.count("Mesh with holes!"), 0);
+        EXPECT_EQ(mesh->check(), "");
+        EXPECT_EQ(borderHalfEdges(*mesh), 0);
+    }
 }
 
 TEST_F(SDFVoxelizeTest, MapToolBakesItsMapFunction)
