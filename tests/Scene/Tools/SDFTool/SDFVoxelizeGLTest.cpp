@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -171,6 +172,46 @@ TEST_F(SDFVoxelizeTest, BlendedUnionsBakeClosedWhereTheySwellPastTheirPrimitives
         }
         ASSERT_TRUE(mesh);
         EXPECT_EQ(log.count("Mesh with holes!"), 0);
+        EXPECT_EQ(mesh->check(), "");
+        EXPECT_EQ(borderHalfEdges(*mesh), 0);
+    }
+}
+
+// A member's size that is no finite number would make the whole grid so: the bake refuses with
+// that reason, in one line, and makes nothing. 0 bakes the root alone; 1e38 is too large a grid.
+TEST_F(SDFVoxelizeTest, AMemberSizeThatIsNotFiniteIsRefusedWithItsReason)
+{
+    const struct {
+        float size;
+        const char* refusal;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), "SDF group not baked: the size of shape 1 is no finite number"},
+        {std::numeric_limits<float>::infinity(), "SDF group not baked: the size of shape 1 is no finite number"},
+        {-std::numeric_limits<float>::infinity(), "SDF group not baked: the size of shape 1 is no finite number"},
+        {0.0f, nullptr},
+        {1e38f, "Voxel size too small for this object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        SDFTool* R = addUnitSphereRoot();
+        SDFTool* member = addSDFTool(R, SDF_ADD, 1);
+        member->primitive.dims = vec3(c.size, 1, 1);
+        member->transform.setTranslation(dvec3(0.5, 0, 0));
+        walk(R);
+        LogLines log;
+        std::unique_ptr<Mesh> mesh;
+        {
+            HistoryGroup group("Bake");
+            mesh.reset(R->voxelizeGroupToMesh());
+        }
+        if (c.refusal) {
+            EXPECT_FALSE(mesh);
+            ASSERT_EQ(log.texts().size(), 1u);
+            EXPECT_EQ(log.texts()[0], c.refusal);
+            continue;
+        }
+        ASSERT_TRUE(mesh);
+        EXPECT_TRUE(log.texts().empty());
         EXPECT_EQ(mesh->check(), "");
         EXPECT_EQ(borderHalfEdges(*mesh), 0);
     }
