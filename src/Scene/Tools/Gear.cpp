@@ -5,6 +5,7 @@
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 #include "Scene/File/Records/FileInput.h"
+#include "Scene/File/Records/ReadValueRepair.h"
 #include "Scene/File/Records/SceneStream.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
@@ -98,8 +99,30 @@ void Gear::applyStroke(const std::deque<Sculptor*>& strokes)
     }
 }
 
+namespace {
+
+// The values of the gear tool in the palette.
+constexpr float DEFAULT_INNER_RADIUS = 0.8f, DEFAULT_MIDDLE_RADIUS = 0.95f, DEFAULT_OUTER_RADIUS = 1.05f,
+                DEFAULT_HEIGHT = 0.2f, DEFAULT_ANGLE = 0.0f;
+
+} // namespace
+
 void Gear::buildMesh()
 {
+    const struct {
+        const char* name;
+        float& value;
+        float fallback;
+    } sizes[] = {{"Ri", innerRadius, DEFAULT_INNER_RADIUS},
+                 {"Rm", middleRadius, DEFAULT_MIDDLE_RADIUS},
+                 {"Re", outerRadius, DEFAULT_OUTER_RADIUS},
+                 {"H", height, DEFAULT_HEIGHT},
+                 {"A", angle, DEFAULT_ANGLE}};
+    for (const auto& size : sizes) {
+        const QString repaired = repairReadValue(size.name, size.value, size.fallback, -LARGEST_SIZE, LARGEST_SIZE);
+        if (!repaired.isEmpty())
+            Communicate::instance().log("Gear: " + repaired, Communicate::Warning);
+    }
     teeth = std::max(teeth, MIN_TEETH);
     setSharedElement(Shared<Element>(makeGearMesh(teeth, innerRadius, middleRadius, outerRadius, height, angle)));
     rotationMultiplier = (rotationMultiplier < 0.0f ? -1.0f : 1.0f) / float(teeth);

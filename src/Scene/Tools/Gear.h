@@ -44,10 +44,13 @@ public:
     static constexpr int32_t MIN_TEETH = 2;
     // The most the parameter panel, the bracket keys and the meshing placement give a gear.
     static constexpr int32_t MAX_TEETH = 1000;
+    // Far above the panel's 10 for the radii and the thickness, and for the bevel's degrees.
+    static constexpr float LARGEST_SIZE = 10000.0f;
 
-    // Brings the gear in line with its values: at least two teeth, and linked gears turn by the
-    // inverse tooth count (keeping the multiplier's sign); the element becomes a new gear mesh
-    // of the six values.
+    // Brings the gear in line with its values: at least two teeth, a size that is no finite
+    // number its default and one beyond LARGEST_SIZE (a value written by other means) the nearest
+    // limit, with a warning each; linked gears turn by the inverse tooth count (keeping the
+    // multiplier's sign); the element becomes a new gear mesh of the six values.
     virtual void buildMesh();
     // Mirrors the three radii about 1 as one history step, and rebuilds the mesh.
     void flipProfile();

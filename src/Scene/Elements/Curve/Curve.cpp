@@ -3,12 +3,17 @@
 #include "Scene/Elements/Curve/Curve.h"
 
 #include "Assert.h"
+#include "Communicate.h"
 #include "Math/Half3.h"
 #include "OpenGL/Device/Texture2D.h"
 #include "Scene/Elements/Mesh/MeshRecords.h"
 #include "Scene/File/Records/ElementChunkTag.h"
 
+#include <QString>
+
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 namespace tav {
 
@@ -82,6 +87,7 @@ Box Curve::boundingBox(const mat34& T) const
 
 void Curve::changed(int mode)
 {
+    repairPositions();
     invalid = !connect();
     if (!invalid) {
         orientChains();
@@ -91,6 +97,54 @@ void Curve::changed(int mode)
     touch();
     deleteVertexArrays();
     createBuffers();
+}
+
+namespace {
+
+bool isSoundPosition(const vec3& p)
+{
+    for (int k = 0; k < 3; ++k)
+        if (!(std::fabs(p[k]) <= Curve::LARGEST_COORDINATE))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void Curve::repairPositions()
+{
+    size_t unsound = 0, first = 0;
+    vec3 firstPosition;
+    const vec3* lastSound = nullptr;
+    for (size_t i = 0; i < points.size(); ++i) {
+        vec3& position = points[i].position;
+        if (isSoundPosition(position)) {
+            lastSound = &position;
+            continue;
+        }
+        if (unsound++ == 0) {
+            first = i;
+            firstPosition = position;
+        }
+        if (lastSound) {
+            position = *lastSound;
+            continue;
+        }
+        const auto after = std::find_if(points.begin() + std::ptrdiff_t(i), points.end(),
+                                        [](const CurvePoint& p) { return isSoundPosition(p.position); });
+        position = after == points.end() ? vec3() : after->position;
+    }
+    if (unsound == 0)
+        return;
+    QString text = QString("Curve point %1 at (%2, %3, %4) is not finite or beyond %5: moved onto its neighbour")
+                       .arg(first)
+                       .arg(double(firstPosition.x))
+                       .arg(double(firstPosition.y))
+                       .arg(double(firstPosition.z))
+                       .arg(double(LARGEST_COORDINATE));
+    if (unsound > 1)
+        text += QString(", as were %1 more").arg(unsound - 1);
+    Communicate::instance().log(text, Communicate::Warning);
 }
 
 Element* Curve::clone()

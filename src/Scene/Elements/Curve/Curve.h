@@ -93,9 +93,15 @@ public:
     bool isEmpty() const override;
     // Box of the stored positions, mapped through T unless it is exactly the identity.
     Box boundingBox(const mat34& T) const override;
-    // connect, and when it succeeds orientChains, labelChains and the bounding-sphere fit of the
-    // mode; invalid when it fails. Then touch and fresh buffers.
+    // repairPositions, connect, and when it succeeds orientChains, labelChains and the
+    // bounding-sphere fit of the mode; invalid when it fails. Then touch and fresh buffers.
     void changed(int mode) override;
+    // A point whose stored position is not finite, or lies beyond LARGEST_COORDINATE on an axis,
+    // would spread NaN into frames, swept shapes and buffers: it moves onto the nearest sound point
+    // before it in storage order (after it, when none is before; the origin when none is sound),
+    // with one warning for the curve naming the first such point.
+    void repairPositions();
+    static constexpr float LARGEST_COORDINATE = 1e9f;
     Element* clone() override;
     // The used points chain after chain, each from an open end (or anywhere on a ring), current
     // positions normalised, then mapped through T unless it is the identity. Empty when invalid.

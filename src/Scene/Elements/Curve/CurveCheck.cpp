@@ -6,6 +6,7 @@
 
 #include "Scene/Elements/Mesh/MeshRecords.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ std::string Curve::check() const
     for (index = 0; index < P; ++index) {
         const CurvePoint& p = points[index];
         TAV_CURVE_CHECK(p.used(), "used")
+        TAV_CURVE_CHECK(std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.position.z),
+                        "position finite")
         TAV_CURVE_CHECK(!p.hasFlag(CurvePoint::VISITED), "visit mark clear")
         TAV_CURVE_CHECK(incidences[index] == 1 || incidences[index] == 2, "one or two segment ends")
         TAV_CURVE_CHECK(p.segment == highest[index], "segment names the highest segment ending here")

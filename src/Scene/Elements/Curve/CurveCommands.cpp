@@ -36,7 +36,10 @@ CommandSaveCurve::CommandSaveCurve(const Shared<Element>& element) : element(ele
         ends.push_back({s.a, s.b});
         links.push_back({s.prev, s.next});
         segmentFlags.push_back(int8_t(s.flags & LOW_FLAGS));
+        labels.push_back({s.chain, s.run});
     }
+    chainCount = c.chainCount;
+    runCount = c.runCount;
     for (const CurveSegmentFrame& f : c.segmentFrames) {
         tangents.push_back(f.tangent);
         normals.push_back(f.normal);
@@ -71,7 +74,11 @@ void CommandSaveCurve::undo()
             if (end >= 0 && size_t(end) < c.points.size())
                 c.points[size_t(end)].segment = int32_t(i);
         s.flags = withLowFlags(s.flags, segmentFlags[i]);
+        s.chain = labels[i][0];
+        s.run = labels[i][1];
     }
+    c.chainCount = chainCount;
+    c.runCount = runCount;
     for (size_t i = 0; i < c.segmentFrames.size() && i < tangents.size(); ++i)
         c.segmentFrames[i] = CurveSegmentFrame{tangents[i], normals[i]};
     for (size_t i = 0; i < c.segmentMaterials.size() && i < materials.size(); ++i)

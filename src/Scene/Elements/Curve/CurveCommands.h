@@ -5,7 +5,8 @@
 // the entries a stroke changed, through the mesh's entry commands specialised for curves.
 //
 // The snapshot keeps what undo writes back: positions and low flag bits of the points, their scale
-// and aux halves, ends, links and low flag bits of the segments, their frames, materials and values.
+// and aux halves, ends, links, low flag bits and chain and run labels of the segments (the runs
+// number the patches of the shapes swept along the curve), their frames, materials and values.
 
 #include "Math/Half3.h"
 #include "Math/Vector.h"
@@ -44,6 +45,9 @@ private:
     std::deque<std::array<int32_t, 2>> ends;
     std::deque<std::array<int32_t, 2>> links;
     std::deque<int8_t> segmentFlags;
+    std::deque<std::array<int32_t, 2>> labels; // chain, run
+    int32_t chainCount = 0;
+    int32_t runCount = 0;
     std::deque<Half3> tangents;
     std::deque<Half3> normals;
     std::deque<CurveSegmentMaterials> materials;

@@ -90,30 +90,34 @@ void Curve::computeFrames(bool force)
         const ChainStart start = findStart(int(s));
         int at = start.first;
         int from = start.before;
-        int previous = -1;
         size_t walked = 0;
         bool ring = false;
+        // The frame carried along the walk stays in float: read back from the stored halves, the
+        // rounding of every step would add up and lean the normal off its tangent.
+        vec3 carriedTangent, carriedNormal, headTangent, headNormal;
         while (walked < count) {
             CurveSegment& segment = segments[size_t(at)];
             segment.setFlag(CurveSegment::VISITED, true);
             const vec3 t = tangentOf(segment);
             vec3 n;
-            if (previous == -1) {
+            if (walked == 0) {
                 n = firstNormal(t);
+                headTangent = t;
+                headNormal = n;
             } else {
-                const CurveSegmentFrame& carried = segmentFrames[size_t(previous)];
-                const dvec3 tp(normalizedVec3f(carried.tangent.toVec3f()));
-                const dmat3 transport = rotationBetweenVectors(tp, dvec3(t));
+                const dmat3 transport = rotationBetweenVectors(dvec3(carriedTangent), dvec3(t));
                 const vec3 d = currentPosition(segment.b) - currentPosition(segment.a);
                 const double angle = std::sqrt(double(dot(d, d))) * rate;
-                dvec3 moved = dmat3Transform(dvec3(carried.normal.toVec3f()), transport);
+                dvec3 moved = dmat3Transform(dvec3(carriedNormal), transport);
                 moved = dmat3Transform(moved, rotationFromAxisSinCos(dvec3(t), std::sin(angle), std::cos(angle)));
-                n = normalizedVec3f(vec3(moved));
+                const dvec3 across = moved - dvec3(t) * dot(moved, dvec3(t));
+                n = normalizedVec3f(vec3(isZeroDirection(across) ? moved : across));
             }
+            carriedTangent = t;
+            carriedNormal = n;
             segmentFrames[size_t(at)] = CurveSegmentFrame{toHalves(t), toHalves(n)};
             ++walked;
             const int next = onwards(at, from);
-            previous = at;
             from = at;
             if (next == start.first) {
                 ring = true;
@@ -128,11 +132,8 @@ void Curve::computeFrames(bool force)
 
         // The normal carried across the closing joint misses the first one by some angle; each
         // segment k of the N takes k / N of it.
-        const CurveSegmentFrame& head = segmentFrames[size_t(start.first)];
-        const CurveSegmentFrame& tail = segmentFrames[size_t(previous)];
-        const dvec3 tf(head.tangent.toVec3f()), nf(head.normal.toVec3f());
-        const dvec3 carried =
-            dmat3Transform(dvec3(tail.normal.toVec3f()), rotationBetweenVectors(dvec3(tail.tangent.toVec3f()), tf));
+        const dvec3 tf(headTangent), nf(headNormal);
+        const dvec3 carried = dmat3Transform(dvec3(carriedNormal), rotationBetweenVectors(dvec3(carriedTangent), tf));
         const double step = std::atan2(dot(tf, cross(carried, nf)), dot(carried, nf)) / double(walked);
         at = start.first;
         from = start.before;

@@ -5,6 +5,7 @@
 
 #include "Scene/Elements/Mesh/Mesh.h"
 
+#include <cmath>
 #include <string>
 
 namespace tav {
@@ -74,6 +75,8 @@ std::string Mesh::check() const
         const MeshVertex& V = verts[index];
         if (!V.active())
             continue;
+        TAV_MESH_CHECK(std::isfinite(V.pos.x) && std::isfinite(V.pos.y) && std::isfinite(V.pos.z),
+                       "verts[i].pos finite")
         TAV_MESH_CHECK(isRecordIndex(V.e, edges.size()) && edges[size_t(V.e)].active(), "edges[V.e].active()")
         TAV_MESH_CHECK(edges[size_t(V.e)].v1 == int(index), "edges[V.e].v1 == i")
     }

@@ -33,18 +33,23 @@ double smallestBoxExtent(const Box& box)
     return std::min(e.x, std::min(e.y, e.z));
 }
 
-// The box `into` after combining `box` by the operation of a primitive of the given falloff:
-// unions for the additive operations, the intersection for Intersect, and Inflate swells what it
-// touches; Sub, Paint and the others leave it.
-void combineBox(Box& into, const Box& box, uint8_t operation, float falloff)
+// The box `into` after combining `box` by the operation of the primitive `owner`: unions for the
+// additive operations, grown by what the blend and the joint add, the intersection for Intersect
+// (of the boxes grown by the seam for a joint, whose shape replaces both), and Inflate swells what
+// it touches; Sub, Paint and the others leave it.
+void combineBox(Box& into, const Box& box, const SDFBoxEntry& owner)
 {
-    if (operation <= 3) {
+    if (owner.operation <= 3) {
         into.extend(box);
-    } else if (operation == BOX_INTERSECT) {
-        into = boxIntersection(into, box);
-    } else if (operation == BOX_INFLATE) {
+        into.grow(double(owner.bulge) + double(owner.seam));
+    } else if (owner.operation == BOX_INTERSECT) {
+        Box reached = box;
+        into.grow(owner.seam);
+        reached.grow(owner.seam);
+        into = boxIntersection(into, reached);
+    } else if (owner.operation == BOX_INFLATE) {
         if (boxesOverlap(box, into))
-            into.grow(3.0 * (falloff / 10.0f) * smallestBoxExtent(box));
+            into.grow(3.0 * (owner.falloff / 10.0f) * smallestBoxExtent(box));
     }
 }
 
@@ -52,15 +57,20 @@ void putFloats(uint8_t* at, const float* values, size_t count) { std::memcpy(at,
 
 } // namespace
 
-int effectiveArrayKind(const SDFPrimitive& P)
-{
-    return P.hasLinearArray() || P.hasCircularArray() ? P.arrayKind : 0;
-}
+int effectiveArrayKind(const SDFPrimitive& P) { return P.hasLinearArray() || P.hasCircularArray() ? P.arrayKind : 0; }
 
 int sdfCombineCode(const SDFPrimitive& P)
 {
     const int operation = std::max(int(P.operation) - 1, 0);
     return 3 * operation + (P.falloff.x > SDF_SHARP_FALLOFF ? P.blend : 0);
+}
+
+float sdfBlendBulge(int combineCode, float blendRadius)
+{
+    constexpr int FILLET_UNION = 1, CHAMFER_UNION = 2;
+    if (combineCode == FILLET_UNION)
+        return 0.25f * blendRadius;
+    return combineCode == CHAMFER_UNION ? 0.5f * blendRadius : 0.0f;
 }
 
 void packSDFArray(const SDFPrimitive& P, float* step, int32_t* n)
@@ -73,8 +83,8 @@ void packSDFArray(const SDFPrimitive& P, float* step, int32_t* n)
                                  radius};
         std::memcpy(step, values, sizeof values);
     } else if (P.hasCircularArray()) {
-        const float values[4] = {P.arrayAngle / float(P.circularCount - 1), float(P.arrayAngle / 2 + HALF_TURN),
-                                 0.0f, radius};
+        const float values[4] = {P.arrayAngle / float(P.circularCount - 1), float(P.arrayAngle / 2 + HALF_TURN), 0.0f,
+                                 radius};
         std::memcpy(step, values, sizeof values);
     } else {
         std::fill(step, step + 4, 0.0f);
@@ -104,8 +114,8 @@ void packSDFIds(const SDFPrimitive& P, int32_t index, uint16_t toolFlags, int32_
         x |= 0x40000000u;
     const bool clipped = !(P.clipMin == vec3(-1.0f, -1.0f, -1.0f) && P.clipMax == vec3(1.0f, 1.0f, 1.0f));
     const uint32_t y = uint32_t(P.shape) | (clipped ? 1u << 16 : 0u) | (P.clipShell ? 1u << 17 : 0u);
-    const uint32_t z = uint32_t(sdfCombineCode(P) & 0xFF) | uint32_t(P.shellMode) << 8 | uint32_t(P.joint) << 16 |
-                       uint32_t(effectiveArrayKind(P) & 0xFF) << 24;
+    const uint32_t z = uint32_t(sdfCombineCode(P) & 0xFF) | uint32_t(P.shellMode) << 8 | uint32_t(P.joint) << 16
+        | uint32_t(effectiveArrayKind(P) & 0xFF) << 24;
     uint32_t w = 0;
     std::memcpy(&w, &P.jointSize.y, sizeof w);
     const uint32_t words[4] = {x, y, z, w};
@@ -153,7 +163,7 @@ Box foldSDFGroupBox(const SDFBoxEntry* entries, int n)
         return Box();
     Box group = entries[0].box;
     for (int j = 1; j < n; ++j)
-        combineBox(group, entries[j].box, entries[j].operation, entries[j].falloff);
+        combineBox(group, entries[j].box, entries[j]);
     return group;
 }
 
@@ -173,7 +183,7 @@ Box programSDFGroupBox(const SDFBoxEntry* entries, int n, const int32_t* pairs, 
                     --depth;
                 }
                 const SDFBoxEntry& owner = entries[pairs[2 * next + 1]];
-                combineBox(stack[depth - 1], current, owner.operation, owner.falloff);
+                combineBox(stack[depth - 1], current, owner);
                 current = stack[depth - 1];
                 ++next;
                 first = false;

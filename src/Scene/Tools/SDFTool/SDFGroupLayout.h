@@ -21,19 +21,19 @@ struct SDFGroupArrays {
     // Pairs (at, owner) of the operation program; n − 1 for a group of n with priority groups, 0
     // for a group evaluated as a plain fold.
     int pairCount = 0;
-    float* transform = nullptr; // 12 per slot: model space to the primitive's space (mat4x3)
-    float* sphere = nullptr;    // 4: culling sphere centre, squared radius
-    int32_t* ids = nullptr;     // 4: packed codes (packSDFIds)
-    float* dimsR = nullptr;     // 4: half dimensions, shape parameter
-    float* dimsAux = nullptr;   // 4: scale, blend radius, half shell thickness, first joint size
-    float* step = nullptr;      // 4: array spacing or circular-array parameters
-    int32_t* n = nullptr;       // 4: array counts
-    float* clip0 = nullptr;     // 4: clip box centre, first profile value
-    float* clip1 = nullptr;     // 4: clip box half size, second profile value
-    float* bezier = nullptr;    // 16: the control points, one per column
-    int32_t* ops = nullptr;     // 2 per pair
-    float* color = nullptr;     // 4, with the material arrays only
-    float* light = nullptr;     // 4
+    float* transform = nullptr;         // 12 per slot: model space to the primitive's space (mat4x3)
+    float* sphere = nullptr;            // 4: culling sphere centre, squared radius
+    int32_t* ids = nullptr;             // 4: packed codes (packSDFIds)
+    float* dimsR = nullptr;             // 4: half dimensions, shape parameter
+    float* dimsAux = nullptr;           // 4: scale, blend radius, half shell thickness, first joint size
+    float* step = nullptr;              // 4: array spacing or circular-array parameters
+    int32_t* n = nullptr;               // 4: array counts
+    float* clip0 = nullptr;             // 4: clip box centre, first profile value
+    float* clip1 = nullptr;             // 4: clip box half size, second profile value
+    float* bezier = nullptr;            // 16: the control points, one per column
+    int32_t* ops = nullptr;             // 2 per pair
+    float* color = nullptr;             // 4, with the material arrays only
+    float* light = nullptr;             // 4
     float* roughMetalFalloff = nullptr; // 3
 };
 
@@ -72,7 +72,17 @@ struct SDFBoxEntry {
     Box box;
     uint8_t operation = 0;
     float falloff = 0.0f; // the first falloff value
+    // How far, in model space, its combine can carry the surface beyond the boxes it joins: a
+    // fillet lowers the union by up to a quarter of the blend radius where the two values meet, a
+    // chamfer by up to half of it.
+    float bulge = 0.0f;
+    // Its joint's reach (the joint size) when it has one: the seam shape lies that near both
+    // surfaces.
+    float seam = 0.0f;
 };
+// What a primitive's combine code (sdfCombineCode) can add beyond the union of the boxes, for the
+// blend radius in model space.
+float sdfBlendBulge(int combineCode, float blendRadius);
 // The group box of a plain fold: entry 0's box, then each further entry by its operation.
 Box foldSDFGroupBox(const SDFBoxEntry* entries, int n);
 // The group box through the operation program; `stack` has room for n boxes.

@@ -1,6 +1,7 @@
 #include "Scene/Tools/SDFTool/SDFTool.h"
 
 #include "Assert.h"
+#include "Communicate.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/Voxel/GpuFieldSlices.h"
@@ -13,6 +14,12 @@
 #include "Scene/Tools/SDFTool/SDFGroupLayout.h"
 #include "Scene/Tools/SDFTool/SDFPriority.h"
 
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 
 namespace tav {
@@ -192,10 +199,60 @@ bool membersDifferInMaterial(const std::vector<SDFInstance>& members)
     return false;
 }
 
+bool finiteValues(std::initializer_list<float> values)
+{
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+// The first of the primitive's values that is no finite number, by its name; null when all are.
+const char* unsoundPrimitiveValue(const SDFPrimitive& p)
+{
+    const struct {
+        const char* name;
+        bool finite;
+    } values[] = {
+        {"size", finiteValues({p.dims.x, p.dims.y, p.dims.z})},
+        {"falloff", finiteValues({p.falloff.x, p.falloff.y})},
+        {"shell thickness", finiteValues({p.shellThickness})},
+        {"shape parameter", finiteValues({p.shapeParam})},
+        {"joint size", finiteValues({p.jointSize.x, p.jointSize.y})},
+        {"profile", finiteValues({p.profile.x, p.profile.y})},
+        {"clip range", finiteValues({p.clipMin.x, p.clipMin.y, p.clipMin.z, p.clipMax.x, p.clipMax.y, p.clipMax.z})},
+        {"array step", finiteValues({p.arrayStep.x, p.arrayStep.y, p.arrayStep.z, p.arrayRadius, p.arrayAngle})},
+        {"centre offset", finiteValues({p.centerOffset.x, p.centerOffset.y, p.centerOffset.z})},
+    };
+    for (const auto& value : values)
+        if (!value.finite)
+            return value.name;
+    for (const vec4& point : p.bezier)
+        if (!finiteValues({point.x, point.y, point.z, point.w}))
+            return "Bezier point";
+    return nullptr;
+}
+
+// Why the members cannot be sampled, in one line, or an empty text: a value of a member's
+// primitive or placement that is no finite number would make the whole grid so.
+QString unsoundMembers(const std::vector<SDFInstance>& members)
+{
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (const char* value = unsoundPrimitiveValue(members[i].tool->primitive))
+            return QString("SDF group not baked: the %1 of shape %2 is no finite number").arg(value).arg(i);
+        if (!std::all_of(std::begin(members[i].matrix.m), std::end(members[i].matrix.m),
+                         [](double v) { return std::isfinite(v); }))
+            return QString("SDF group not baked: the placement of shape %1 is no finite number").arg(i);
+    }
+    return QString();
+}
+
 } // namespace
 
 Mesh* SDFTool::voxelizeGroupToMesh()
 {
+    const QString unsound = unsoundMembers(memberList);
+    if (!unsound.isEmpty()) {
+        Communicate::instance().log(unsound, Communicate::Error);
+        return nullptr;
+    }
     const bool pbr = membersDifferInMaterial(memberList);
     TAV_ASSERT(uniforms(memberList, pbr, true, false));
     Shader* s = ShaderManager::instance().sdfGroupProgram(true, pbr, evaluationMode == 0,

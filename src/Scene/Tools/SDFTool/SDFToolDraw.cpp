@@ -223,8 +223,7 @@ Shader* SDFTool::selectShader(Element* carried, const TRenderState& pass)
     return carried ? carried->shaderFor(passForMaterial(pass, material)) : nullptr;
 }
 
-void SDFTool::render(Element* carried, const TRenderState& pass, const mat34& A, const mat34& B,
-                     const InstanceIds& ids)
+void SDFTool::render(Element* carried, const TRenderState& pass, const mat34& A, const mat34& B, const InstanceIds& ids)
 {
     if (instancedElsewhere || !carried)
         return;
@@ -369,9 +368,8 @@ void SDFTool::layOut(std::vector<SDFInstance>& sdfs, bool pbr, bool set)
         centred.centerOffset = vec3();
         const Box local = centred.shellBounds();
         const Box model = local.transformed(M);
-        new (&boxes[j]) SDFBoxEntry{model, record.operation, record.falloff.x};
-        const bool grows = (record.operation == DRAW_ADD || record.operation == DRAW_PUSH) &&
-                           (record.blend == 1 || record.blend == 2);
+        const bool grows =
+            (record.operation == DRAW_ADD || record.operation == DRAW_PUSH) && (record.blend == 1 || record.blend == 2);
         Box reach = model;
         growth[j] = -1.0f;
         if (grows) {
@@ -385,10 +383,13 @@ void SDFTool::layOut(std::vector<SDFInstance>& sdfs, bool pbr, bool set)
         radii[j] = float(length(reach.size()) * 0.5);
 
         const double s = matrixUniformScale(inverse.linear());
-        const float blendRadius =
-            j > 0 && record.operation == DRAW_INFLATE ? record.falloff.x / 10 : record.falloff.x;
-        storeFloats(a.dimsAux + 4 * j, float(1.0 / s), float(blendRadius / s), record.shellThickness * 0.5f,
+        const float blendRadius = j > 0 && record.operation == DRAW_INFLATE ? record.falloff.x / 10 : record.falloff.x;
+        const float modelBlendRadius = float(blendRadius / s);
+        storeFloats(a.dimsAux + 4 * j, float(1.0 / s), modelBlendRadius, record.shellThickness * 0.5f,
                     record.jointSize.x);
+        const float seam = P.joint != 0 ? std::fabs(record.jointSize.x) : 0.0f;
+        new (&boxes[j]) SDFBoxEntry{model, record.operation, record.falloff.x,
+                                    sdfBlendBulge(sdfCombineCode(P), modelBlendRadius), seam};
         if (growth[j] >= 0.0f)
             growth[j] = float(growth[j] * s);
 
@@ -429,8 +430,8 @@ void SDFTool::sendUniforms(bool pbr, bool update)
     if (update) {
         Shader::setUniform(U_SEGMENTS, rendering.SDFSegments);
         Shader::setUniform(U_ITERATIONS, rendering.realSDFIterations());
-        const float correction = rendering.RenderStyle == Rendering::SHADOW ? std::min(2.0f * rendering.SDFStep, 1.0f)
-                                                                            : rendering.SDFStep;
+        const float correction =
+            rendering.RenderStyle == Rendering::SHADOW ? std::min(2.0f * rendering.SDFStep, 1.0f) : rendering.SDFStep;
         Shader::setUniform(U_CORRECTION, correction);
         Shader::setUniform(U_OBB_CENTER, vec3(groupBounds.center()));
         Shader::setUniform(U_OBB_HALF_SIZE, vec3(groupBounds.size()));

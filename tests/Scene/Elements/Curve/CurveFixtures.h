@@ -69,7 +69,7 @@ struct CurveState {
     std::vector<vec3> positions;
     std::vector<uint8_t> pointFlags;
     std::vector<uint16_t> scales, aux;
-    std::vector<std::array<int32_t, 5>> segments; // a, b, prev, next, flags
+    std::vector<std::array<int32_t, 7>> segments; // a, b, prev, next, flags, chain, run
     std::vector<std::array<uint16_t, 6>> frames;
     std::vector<MaterialWords> materials;
     std::vector<uint32_t> values;
@@ -94,7 +94,7 @@ inline CurveState stateOf(const Curve& curve)
         s.aux.push_back(d.aux);
     }
     for (const CurveSegment& g : curve.segments)
-        s.segments.push_back({g.a, g.b, g.prev, g.next, g.flags});
+        s.segments.push_back({g.a, g.b, g.prev, g.next, g.flags, g.chain, g.run});
     for (const CurveSegmentFrame& f : curve.segmentFrames)
         s.frames.push_back({f.tangent.x, f.tangent.y, f.tangent.z, f.normal.x, f.normal.y, f.normal.z});
     for (const CurveSegmentMaterials& m : curve.segmentMaterials) {

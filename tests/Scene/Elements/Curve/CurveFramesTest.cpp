@@ -3,9 +3,13 @@
 
 #include "Scene/Elements/Curve/CurveFixtures.h"
 
+#include "Math/Angles.h"
 #include "Math/Half3.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace tav::test {
 namespace {
@@ -82,6 +86,47 @@ TEST_F(CurveTest, ARingSpreadsItsClosingErrorOverItsSegments)
         const double turned = angleAbout(tangentOf(*curve, s), normalOf(*untwisted, s), normalOf(*curve, s));
         EXPECT_NEAR(turned, k * twist / 4 + 0.3 * k / 4, 3e-3) << "segment " << s;
     }
+}
+
+// A long helix: the frames stay rotation-minimising to the end, held against the double-reflection
+// frame (computed in double from the same points and the same first normal) and across their
+// tangents.
+TEST_F(CurveTest, FramesAlongALongHelixStayRotationMinimising)
+{
+    constexpr int SEGMENTS = 10000;
+    constexpr double TURNS = 20.0, RISE = 0.2;
+    std::vector<vec3> positions;
+    for (int i = 0; i <= SEGMENTS; ++i) {
+        const double u = 2.0 * PI * TURNS * double(i) / SEGMENTS;
+        positions.emplace_back(float(std::cos(u)), float(std::sin(u)), float(RISE * u));
+    }
+    std::unique_ptr<Curve> helix = orientedChain(positions);
+    helix->computeFrames(false);
+    ASSERT_EQ(helix->segmentFrames.size(), size_t(SEGMENTS));
+
+    const auto point = [&](int i) { return dvec3(positions[size_t(i)]); };
+    const auto tangent = [&](int s) { return normalizedVec3d(point(s + 1) - point(s)); };
+    const auto reflected = [](const dvec3& v, const dvec3& across) {
+        return v - across * (2.0 * dot(across, v) / dot(across, across));
+    };
+    dvec3 t = tangent(0);
+    dvec3 reference = -normalizedVec3d(dvec3(0, 0, 1) - t * t.z);
+    double worstAngle = 0.0, worstDot = 0.0;
+    for (int s = 0; s < SEGMENTS; ++s) {
+        if (s > 0) {
+            const dvec3 next = tangent(s);
+            const dvec3 v1 = (point(s + 1) - point(s - 1)) * 0.5;
+            const dvec3 v2 = next - reflected(t, v1);
+            reference = reflected(reflected(reference, v1), v2);
+            t = next;
+        }
+        const dvec3 n(normalOf(*helix, size_t(s))), stored(tangentOf(*helix, size_t(s)));
+        worstDot = std::max(worstDot, std::fabs(dot(n, stored)));
+        const dvec3 unit = normalizedVec3d(n);
+        worstAngle = std::max(worstAngle, std::atan2(length(cross(unit, reference)), dot(unit, reference)));
+    }
+    EXPECT_LT(worstAngle, 1e-3);
+    EXPECT_LT(worstDot, 1e-3);
 }
 
 TEST_F(CurveTest, BendsStretchTheFrameAtThePointUpToThreeTimes)

@@ -99,5 +99,24 @@ TEST_F(CurveCommandTest, SubdivisionIsUndoneAndRedoneExactly)
     EXPECT_EQ(curve.check(), "");
 }
 
+// An edit that renumbers the runs (here every point made a corner, so every segment a run of its
+// own) is undone with the runs as they were: the swept shapes number their patches by them.
+TEST_F(CurveCommandTest, SnapshotUndoRestoresChainAndRunLabels)
+{
+    Shared<Element> element(orientedChain({vec3(0, 0, 0), vec3(1, 1, 0), vec3(2, 0, 1), vec3(3, 1, 1)}).release());
+    Curve& curve = static_cast<Curve&>(*element);
+    ASSERT_EQ(curve.runCount, 1);
+    const CurveState before = stateOf(curve);
+    CommandSaveCurve snapshot(element);
+    curve.setAllCorners(true);
+    ASSERT_EQ(curve.runCount, 3);
+
+    snapshot.undo();
+    EXPECT_EQ(curve.runCount, 1);
+    EXPECT_EQ(curve.chainCount, 1);
+    EXPECT_EQ(stateOf(curve), before);
+    EXPECT_EQ(curve.check(), "");
+}
+
 } // namespace
 } // namespace tav::test

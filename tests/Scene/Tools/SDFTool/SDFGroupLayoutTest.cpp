@@ -102,9 +102,9 @@ TEST(SDFGroupLayoutTest, CombineCodesAreSharpUpToTheLeastFalloff)
         float falloff;
         int code;
     } cases[] = {
-        {0, 1, 0.1f, 1},  // a root packs like Add
-        {1, 0, 0.1f, 0},  {1, 1, 0.1f, 1},  {1, 2, 0.1f, 2},  {4, 1, 0.1f, 10},
-        {8, 2, 0.1f, 23}, {5, 1, 1e-5f, 12}, // exactly the least falloff: sharp
+        {0, 1, 0.1f, 1}, // a root packs like Add
+        {1, 0, 0.1f, 0},   {1, 1, 0.1f, 1},  {1, 2, 0.1f, 2},
+        {4, 1, 0.1f, 10},  {8, 2, 0.1f, 23}, {5, 1, 1e-5f, 12}, // exactly the least falloff: sharp
         {5, 1, 2e-5f, 13},
     };
     for (const auto& c : cases)
@@ -112,9 +112,10 @@ TEST(SDFGroupLayoutTest, CombineCodesAreSharpUpToTheLeastFalloff)
             << int(c.operation) << " " << int(c.blend) << " " << c.falloff;
 }
 
-SDFBoxEntry boxEntry(double lo, double hi, uint8_t operation, float falloff = 0.0f)
+SDFBoxEntry boxEntry(double lo, double hi, uint8_t operation, float falloff = 0.0f, float bulge = 0.0f,
+                     float seam = 0.0f)
 {
-    return {Box(dvec3(lo, lo, lo), dvec3(hi, hi, hi)), operation, falloff};
+    return {Box(dvec3(lo, lo, lo), dvec3(hi, hi, hi)), operation, falloff, bulge, seam};
 }
 
 TEST(SDFGroupLayoutTest, TheFoldedGroupBoxFollowsTheOperations)
@@ -131,6 +132,12 @@ TEST(SDFGroupLayoutTest, TheFoldedGroupBoxFollowsTheOperations)
         {"Paint", boxEntry(-5, 5, 6), first.box},
         {"Deflate", boxEntry(-5, 5, 8), first.box},
         {"Intersect", boxEntry(0.5, 2, 5), Box(dvec3(0.5, 0.5, 0.5), dvec3(1, 1, 1))},
+        // A blended union reaches past both boxes, a joint's seam past the union or the overlap.
+        {"Add blended", boxEntry(2, 3, 1, 0.4f, 0.1f), Box(dvec3(-0.1, -0.1, -0.1), dvec3(3.1, 3.1, 3.1))},
+        {"Add with a joint", boxEntry(2, 3, 1, 0.4f, 0.1f, 0.05f),
+         Box(dvec3(-0.15, -0.15, -0.15), dvec3(3.15, 3.15, 3.15))},
+        {"Intersect with a joint", boxEntry(0.5, 2, 5, 0.0f, 0.0f, 0.05f),
+         Box(dvec3(0.45, 0.45, 0.45), dvec3(1.05, 1.05, 1.05))},
         // 3 × (0.2 / 10) × 0.5 on every side.
         {"Inflate", boxEntry(0.5, 1, 7, 0.2f), Box(dvec3(-0.03, -0.03, -0.03), dvec3(1.03, 1.03, 1.03))},
         {"Inflate apart", boxEntry(1, 2, 7, 0.2f), first.box},
@@ -143,6 +150,14 @@ TEST(SDFGroupLayoutTest, TheFoldedGroupBoxFollowsTheOperations)
             EXPECT_NEAR(box.max[k], c.expected.max[k], 1e-6) << c.name;
         }
     }
+}
+
+TEST(SDFGroupLayoutTest, OnlyBlendedUnionsBulgeAndByTheirBlendsLargestDip)
+{
+    EXPECT_FLOAT_EQ(sdfBlendBulge(1, 0.25f), 0.0625f) << "a fillet dips by r / 4 where the values meet";
+    EXPECT_FLOAT_EQ(sdfBlendBulge(2, 0.25f), 0.125f) << "a chamfer by r / 2";
+    for (const int code : {0, 3, 4, 5, 7, 8, 10, 11, 13, 14, 16})
+        EXPECT_EQ(sdfBlendBulge(code, 0.25f), 0.0f) << code;
 }
 
 TEST(SDFGroupLayoutTest, TheProgrammedGroupBoxCombinesABracketFirst)

@@ -6,6 +6,7 @@
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/History/HistoryGroup.h"
 #include "Scene/History/SceneHistory.h"
+#include "Scene/RecordFixtures.h"
 #include "Scene/Tools/SDFTool/SDFMapTool.h"
 #include "Scene/Tools/SDFTool/SDFToolFixtures.h"
 #include "Support/SDFProgramsSuite.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -145,6 +147,74 @@ TEST_F(SDFVoxelizeTest, BracketedGroupBakesThroughTheOperationProgram)
     EXPECT_EQ(mesh->check(), "");
     EXPECT_EQ(borderHalfEdges(*mesh), 0);
     EXPECT_NEAR(maxX(*mesh), 2.0f, 0.1f) << "the bracketed sphere's rim";
+}
+
+// Two overlapping spheres joined by a blend: the blend swells the seam past both spheres' boxes,
+// and the bake samples far enough to close it.
+TEST_F(SDFVoxelizeTest, BlendedUnionsBakeClosedWhereTheySwellPastTheirPrimitives)
+{
+    for (const uint8_t blend : {uint8_t(1), uint8_t(2)}) {
+        SCOPED_TRACE(blend == 1 ? "Fillet" : "Chamfer");
+        SDFTool* R = addSDFTool(root.get(), SDF_ADD);
+        R->primitive.dims = vec3(0.9f, 0.9f, 0.9f);
+        R->voxelSize = 0.02;
+        SDFTool* member = addSDFTool(R, SDF_ADD, 1);
+        member->primitive.dims = vec3(0.9f, 0.9f, 0.9f);
+        member->primitive.blend = blend;
+        member->primitive.falloff.x = 0.25f;
+        member->transform.setTranslation(dvec3(0.35, 0, 0));
+        walk(R);
+        LogLines log;
+        std::unique_ptr<Mesh> mesh;
+        {
+            HistoryGroup group("Bake");
+            mesh.reset(R->voxelizeGroupToMesh());
+        }
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(log.count("Mesh with holes!"), 0);
+        EXPECT_EQ(mesh->check(), "");
+        EXPECT_EQ(borderHalfEdges(*mesh), 0);
+    }
+}
+
+// A member's size that is no finite number would make the whole grid so: the bake refuses with
+// that reason, in one line, and makes nothing. 0 bakes the root alone; 1e38 is too large a grid.
+TEST_F(SDFVoxelizeTest, AMemberSizeThatIsNotFiniteIsRefusedWithItsReason)
+{
+    const struct {
+        float size;
+        const char* refusal;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), "SDF group not baked: the size of shape 1 is no finite number"},
+        {std::numeric_limits<float>::infinity(), "SDF group not baked: the size of shape 1 is no finite number"},
+        {-std::numeric_limits<float>::infinity(), "SDF group not baked: the size of shape 1 is no finite number"},
+        {0.0f, nullptr},
+        {1e38f, "Voxel size too small for this object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        SDFTool* R = addUnitSphereRoot();
+        SDFTool* member = addSDFTool(R, SDF_ADD, 1);
+        member->primitive.dims = vec3(c.size, 1, 1);
+        member->transform.setTranslation(dvec3(0.5, 0, 0));
+        walk(R);
+        LogLines log;
+        std::unique_ptr<Mesh> mesh;
+        {
+            HistoryGroup group("Bake");
+            mesh.reset(R->voxelizeGroupToMesh());
+        }
+        if (c.refusal) {
+            EXPECT_FALSE(mesh);
+            ASSERT_EQ(log.texts().size(), 1u);
+            EXPECT_EQ(log.texts()[0], c.refusal);
+            continue;
+        }
+        ASSERT_TRUE(mesh);
+        EXPECT_TRUE(log.texts().empty());
+        EXPECT_EQ(mesh->check(), "");
+        EXPECT_EQ(borderHalfEdges(*mesh), 0);
+    }
 }
 
 TEST_F(SDFVoxelizeTest, MapToolBakesItsMapFunction)

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -210,22 +211,28 @@ void MeshFromPoints::appendHull(const std::deque<vec3>& hullPoints, bool replace
 {
     // Only a piece that still ends the mesh can be taken back: before the first piece, or when
     // the records were replaced since, the mesh is kept whole.
-    const HullPieceStart& last = lastHullPiece;
+    HullPieceStart& last = lastHullPiece;
+    // The counters append summed go back with the records, or the draw buffers, sized by the
+    // triangle count, keep room for every piece ever replaced.
+    int* const counters[] = {&vertexCount,  &edgeCount,    &faceCount,      &triangleCount,
+                             &appendCount0, &appendCount1, &componentCount, &patchCount};
+    int* const kept[] = {&last.vertexCount,  &last.edgeCount,    &last.faceCount,      &last.triangleCount,
+                         &last.appendCount0, &last.appendCount1, &last.componentCount, &last.patchCount};
     if (replaceLast && last.set && last.verts <= verts.size() && last.edges <= edges.size()
         && last.faces <= faces.size()) {
         resizeVerts(int(last.verts));
         resizeEdges(int(last.edges));
         resizeFaces(int(last.faces));
-        appendCount0 = last.appendCount0;
-        appendCount1 = last.appendCount1;
+        for (size_t k = 0; k < std::size(counters); ++k)
+            *counters[k] = *kept[k];
         markDirty();
     }
-    lastHullPiece.set = true;
-    lastHullPiece.verts = verts.size();
-    lastHullPiece.edges = edges.size();
-    lastHullPiece.faces = faces.size();
-    lastHullPiece.appendCount0 = appendCount0;
-    lastHullPiece.appendCount1 = appendCount1;
+    last.set = true;
+    last.verts = verts.size();
+    last.edges = edges.size();
+    last.faces = faces.size();
+    for (size_t k = 0; k < std::size(counters); ++k)
+        *kept[k] = *counters[k];
     ConvexHull piece;
     piece.buildConvexHull(hullPoints, false);
     append(&piece, mat34());

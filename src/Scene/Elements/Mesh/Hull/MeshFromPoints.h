@@ -43,7 +43,7 @@ public:
     std::deque<vec3> points;
 
 private:
-    // The record counts and append counters before the piece appendHull added last. Unset until
+    // The record counts and every counter append sums, before the piece appendHull added last. Unset until
     // its first call, when there is no piece to take back; a copy of the mesh has added none.
     struct HullPieceStart {
         HullPieceStart() = default;
@@ -56,7 +56,9 @@ private:
 
         bool set = false;
         size_t verts = 0, edges = 0, faces = 0;
+        int vertexCount = 0, edgeCount = 0, faceCount = 0, triangleCount = 0;
         int appendCount0 = 0, appendCount1 = 0;
+        int componentCount = 0, patchCount = 0;
     };
     HullPieceStart lastHullPiece;
 };

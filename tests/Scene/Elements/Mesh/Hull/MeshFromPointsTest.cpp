@@ -6,6 +6,7 @@
 #include "Scene/Elements/Mesh/Hull/SolidDraw.h"
 
 #include "Scene/Elements/Mesh/MeshFixtures.h"
+#include "Scene/Elements/Mesh/MeshWalks.h"
 #include "Scene/RecordFixtures.h"
 
 #include <cmath>
@@ -198,6 +199,30 @@ TEST_F(MeshFromPointsTest, AppendedHullsArePiecesOfWhichTheNewestCanBeRedone)
     mesh.appendHull(cubeCornersAt(9.0f), true);
     mesh.changed(0);
     EXPECT_EQ(mesh.componentCount, 2) << "the empty piece was the newest";
+}
+
+// Redoing the newest piece again and again, as a solid drawn with Shift held does at each update,
+// leaves the counters that size the draw buffers at what the records hold.
+TEST_F(MeshFromPointsTest, RedoneHullPiecesLeaveTheCountersAtTheRecords)
+{
+    MeshFromPoints mesh;
+    mesh.appendHull(cubeCornersAt(0.0f), false);
+    mesh.appendHull(cubeCornersAt(3.0f), false);
+    for (int update = 1; update <= 10; ++update) {
+        SCOPED_TRACE(update);
+        mesh.appendHull(cubeCornersAt(3.0f + 0.1f * float(update)), true);
+        mesh.changed(0);
+        ASSERT_EQ(mesh.check(), "");
+        int triangles = 0;
+        for (size_t f = 0; f < mesh.faces.size(); ++f)
+            mesh_walks::forEachLoopEdge(mesh, mesh.faces[f].e, [&](int) { ++triangles; });
+        triangles -= 2 * int(mesh.faces.size());
+        EXPECT_EQ(triangles, 24);
+        EXPECT_EQ(mesh.triangleCount, triangles);
+        EXPECT_EQ(mesh.faceCount, int(mesh.faces.size()));
+        EXPECT_EQ(mesh.edgeCount, int(mesh.edges.size()));
+        EXPECT_EQ(mesh.vertexCount, int(mesh.verts.size()));
+    }
 }
 
 // Replacing before anything was appended keeps what the mesh holds: a mesh read from a file, or a
