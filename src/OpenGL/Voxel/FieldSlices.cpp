@@ -164,7 +164,7 @@ void SlabMarcher::marchCell(const FieldLayer* layers[2], int x, int y, int k)
 
 bool SlabMarcher::march(const FieldLayer& lower, const FieldLayer& upper, int k)
 {
-    constexpr int B = SliceBlocks::SIZE;
+    const int B = blocks.size;
     const FieldLayer* layers[2] = {&lower, &upper};
     const int bz = (k - 1) / B;
     for (int x = 0; x + 1 < width && !outgrown; ++x)
@@ -182,40 +182,33 @@ bool SlabMarcher::march(const FieldLayer& lower, const FieldLayer& upper, int k)
     return true;
 }
 
-// Blocks along an axis of n samples: n - 1 cells.
-int blockCount(int samples) { return (samples - 1 + SliceBlocks::SIZE - 1) / SliceBlocks::SIZE; }
+// Blocks of `size` along an axis of n samples: n - 1 cells.
+int blockCount(int samples, int size) { return (samples - 1 + size - 1) / size; }
 
-// Whether layer k holds samples of an active block of tile (bx, by): it is the upper layer of the
-// cells k - 1 and the lower one of the cells k.
-bool layerNeedsTile(const SliceBlocks& blocks, int k, int bx, int by)
+// Appends, per row of an nx by ny layer of tiles, each run of tiles that `needed` accepts as a
+// rectangle of `scale` units a tile, reaching `extra` units into the next tile and cut at (w, h); a
+// run is merged into the rectangle of the same run in the row before.
+template <class Needed>
+void appendTileRuns(int nx, int ny, int scale, int extra, int w, int h, Needed needed, std::vector<SliceRect>& rects)
 {
-    constexpr int B = SliceBlocks::SIZE;
-    return (k > 0 && blocks.isActive(bx, by, (k - 1) / B)) || (k / B < blocks.nz && blocks.isActive(bx, by, k / B));
-}
-
-// The samples layer k must fill: per row of tiles, each run of needed tiles with its samples up to
-// the next tile's first, merged into the rectangle of the same run in the row before.
-void layerRects(const SliceGrid& grid, const SliceBlocks& blocks, int k, std::vector<SliceRect>& rects)
-{
-    constexpr int B = SliceBlocks::SIZE;
     rects.clear();
-    for (int by = 0; by < blocks.ny; ++by) {
+    for (int by = 0; by < ny; ++by) {
         const size_t rowStart = rects.size();
-        const int y0 = by * B, y1 = std::min(y0 + B + 1, grid.height);
-        for (int bx = 0; bx < blocks.nx;) {
-            if (!layerNeedsTile(blocks, k, bx, by)) {
+        const int y0 = by * scale, y1 = std::min(y0 + scale + extra, h);
+        for (int bx = 0; bx < nx;) {
+            if (!needed(bx, by)) {
                 ++bx;
                 continue;
             }
             int end = bx + 1;
-            while (end < blocks.nx && layerNeedsTile(blocks, k, end, by))
+            while (end < nx && needed(end, by))
                 ++end;
-            const int x0 = bx * B, x1 = std::min(end * B + 1, grid.width);
+            const int x0 = bx * scale, x1 = std::min(end * scale + extra, w);
             bx = end;
-            // Only rectangles that reach the row before end at its last sample, y0 + 1.
+            // Only rectangles that reach the row before end where it does, y0 + extra.
             const auto rowBegin = rects.begin() + std::ptrdiff_t(rowStart);
             const auto above = std::find_if(rects.begin(), rowBegin, [&](const SliceRect& r) {
-                return r.x0 == x0 && r.x1 == x1 && r.y1 == y0 + 1;
+                return r.x0 == x0 && r.x1 == x1 && r.y1 == y0 + extra;
             });
             if (above != rowBegin)
                 above->y1 = y1;
@@ -223,6 +216,17 @@ void layerRects(const SliceGrid& grid, const SliceBlocks& blocks, int k, std::ve
                 rects.push_back({x0, y0, x1, y1});
         }
     }
+}
+
+// The samples layer k must fill: those of the active blocks of the cells k - 1 (whose upper layer
+// it is) and of the cells k (whose lower one), each block's up to the next block's first.
+void layerRects(const SliceGrid& grid, const SliceBlocks& blocks, int k, std::vector<SliceRect>& rects)
+{
+    const int B = blocks.size;
+    const auto needed = [&](int bx, int by) {
+        return (k > 0 && blocks.isActive(bx, by, (k - 1) / B)) || (k / B < blocks.nz && blocks.isActive(bx, by, k / B));
+    };
+    appendTileRuns(blocks.nx, blocks.ny, B, 1, grid.width, grid.height, needed, rects);
 }
 
 } // namespace
@@ -254,42 +258,61 @@ bool planSliceGrid(const dvec3& min, const dvec3& max, double voxelSize, bool ma
     return true;
 }
 
-SliceBlocks SliceBlocks::all(const SliceGrid& grid)
+SliceBlocks SliceBlocks::all(const SliceGrid& grid, int size)
 {
     SliceBlocks blocks;
-    blocks.nx = blockCount(grid.width);
-    blocks.ny = blockCount(grid.height);
-    blocks.nz = blockCount(grid.depth);
+    blocks.size = size;
+    blocks.nx = blockCount(grid.width, size);
+    blocks.ny = blockCount(grid.height, size);
+    blocks.nz = blockCount(grid.depth, size);
     blocks.active.assign(size_t(blocks.nx) * size_t(blocks.ny) * size_t(blocks.nz), 1);
     return blocks;
 }
 
-SliceGrid blockCentreGrid(const SliceGrid& grid)
+SliceBlocks refineSliceBlocks(const SliceGrid& grid, const SliceBlocks& coarse, int size)
 {
-    constexpr int B = SliceBlocks::SIZE;
+    SliceBlocks fine = SliceBlocks::all(grid, size);
+    const int ratio = coarse.size / size;
+    size_t b = 0;
+    for (int z = 0; z < fine.nz; ++z)
+        for (int y = 0; y < fine.ny; ++y)
+            for (int x = 0; x < fine.nx; ++x)
+                fine.active[b++] = coarse.isActive(x / ratio, y / ratio, z / ratio);
+    return fine;
+}
+
+SliceGrid blockCentreGrid(const SliceGrid& grid, int size)
+{
     SliceGrid centres;
-    centres.width = blockCount(grid.width);
-    centres.height = blockCount(grid.height);
-    centres.depth = blockCount(grid.depth);
-    centres.voxelSize = grid.voxelSize * float(B);
-    // Centre sample b B + B / 2 lies at origin + (b B + B / 2 + 0.5) g = origin' + (b + 0.5) B g.
+    centres.width = blockCount(grid.width, size);
+    centres.height = blockCount(grid.height, size);
+    centres.depth = blockCount(grid.depth, size);
+    centres.voxelSize = grid.voxelSize * float(size);
+    // Centre sample b s + s / 2 lies at origin + (b s + s / 2 + 0.5) g = origin' + (b + 0.5) s g.
     centres.origin = grid.origin + vec3(0.5f * grid.voxelSize);
     return centres;
 }
 
-SliceBlocks classifySliceBlocks(const SliceGrid& grid, const float* centreDistances, float lipschitz)
+void activeBlockRects(const SliceBlocks& blocks, int bz, std::vector<SliceRect>& rects)
 {
-    SliceBlocks blocks = SliceBlocks::all(grid);
+    appendTileRuns(
+        blocks.nx, blocks.ny, 1, 0, blocks.nx, blocks.ny, [&](int bx, int by) { return blocks.isActive(bx, by, bz); },
+        rects);
+}
+
+void classifySliceBlocks(const SliceGrid& grid, const float* centreDistances, float lipschitz, SliceBlocks& blocks)
+{
     // Every sample of a block lies within half a block per axis of its centre.
-    const float reach = lipschitz * 0.5f * float(SliceBlocks::SIZE) * std::sqrt(3.0f) * grid.voxelSize + grid.voxelSize;
+    const float reach = (lipschitz * 0.5f * float(blocks.size) * std::sqrt(3.0f) + 0.25f) * grid.voxelSize;
     for (size_t b = 0; b < blocks.active.size(); ++b)
-        blocks.active[b] = !(std::fabs(centreDistances[b]) > reach);
-    return blocks;
+        if (blocks.active[b])
+            blocks.active[b] = !(std::fabs(centreDistances[b]) > reach);
 }
 
 Mesh* meshFieldSlices(const SliceGrid& grid, bool materials, const FillFieldLayer& fill)
 {
-    return meshFieldSlices(grid, materials, SliceBlocks::all(grid),
+    // With every block active the size changes nothing but the marcher's stride.
+    return meshFieldSlices(grid, materials, SliceBlocks::all(grid, SliceBlocks::COARSE_SIZE),
                            [&fill](int k, FieldLayer& layer, const std::vector<SliceRect>&) { fill(k, layer); });
 }
 

@@ -43,20 +43,33 @@ void drawRects(int k, const std::vector<SliceRect>& rects)
     }
 }
 
-// The active blocks: the field drawn at the blocks' centres, one layer of them at a time.
-SliceBlocks classifyOnGpu(const SliceGrid& grid, float lipschitz)
+// The field drawn at the centres of the active blocks, one layer of them at a time, and the blocks
+// it leaves active.
+void classifyOnGpu(const SliceGrid& grid, float lipschitz, SliceBlocks& blocks)
 {
-    const SliceGrid centres = blockCentreGrid(grid);
+    const SliceGrid centres = blockCentreGrid(grid, blocks.size);
     Shader::setUniform("iOffset", centres.origin);
     Shader::setUniform("iVoxelSize", centres.voxelSize);
-    const std::vector<SliceRect> whole = {{0, 0, centres.width, centres.height}};
     const size_t layer = size_t(centres.width) * size_t(centres.height);
     std::vector<float> distances(layer * size_t(centres.depth));
+    std::vector<SliceRect> rects;
     for (int k = 0; k < centres.depth; ++k) {
-        drawRects(k, whole);
-        readRects(0, GL_RED, 1, centres.width, whole, distances.data() + layer * size_t(k));
+        activeBlockRects(blocks, k, rects);
+        drawRects(k, rects);
+        readRects(0, GL_RED, 1, centres.width, rects, distances.data() + layer * size_t(k));
     }
-    return classifySliceBlocks(grid, distances.data(), lipschitz);
+    classifySliceBlocks(grid, distances.data(), lipschitz, blocks);
+}
+
+// The blocks the surface may cross: a coarse look at the whole field, then a fine one within the
+// coarse blocks it leaves.
+SliceBlocks activeBlocksOnGpu(const SliceGrid& grid, float lipschitz)
+{
+    SliceBlocks coarse = SliceBlocks::all(grid, SliceBlocks::COARSE_SIZE);
+    classifyOnGpu(grid, lipschitz, coarse);
+    SliceBlocks fine = refineSliceBlocks(grid, coarse, SliceBlocks::FINE_SIZE);
+    classifyOnGpu(grid, lipschitz, fine);
+    return fine;
 }
 
 } // namespace
@@ -92,7 +105,8 @@ Mesh* sliceFieldOnGpu(Shader& program, const dvec3& min, const dvec3& max, doubl
     OpenGLManager& gl = OpenGLManager::instance();
     gl.setEnabled(GL_SCISSOR_TEST, true);
 
-    const SliceBlocks blocks = lipschitz > 0.0f ? classifyOnGpu(grid, lipschitz) : SliceBlocks::all(grid);
+    const SliceBlocks blocks =
+        lipschitz > 0.0f ? activeBlocksOnGpu(grid, lipschitz) : SliceBlocks::all(grid, SliceBlocks::COARSE_SIZE);
     Shader::setUniform("iOffset", grid.origin);
     Shader::setUniform("iVoxelSize", grid.voxelSize);
     Mesh* mesh =

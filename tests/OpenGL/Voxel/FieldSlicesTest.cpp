@@ -126,21 +126,28 @@ TEST_F(FieldSlicesTest, MaterialsAreInterpolatedIntoTheCorners)
 TEST_F(FieldSlicesTest, SparseBlocksGiveTheDenseMeshFromFewerSamples)
 {
     const SliceGrid grid = gridOver(1.0, 0.03);
-    ASSERT_NE((grid.width - 1) % SliceBlocks::SIZE, 0);
+    ASSERT_NE((grid.width - 1) % SliceBlocks::COARSE_SIZE, 0);
     const Field field = [](const vec3& p) {
         return std::min(length(p - vec3(0.3f, 0.1f, 0.0f)) - 0.6f, length(p + vec3(0.4f, 0.2f, 0.3f)) - 0.4f);
     };
-    const SliceGrid centres = blockCentreGrid(grid);
-    std::vector<float> centreDistances;
-    for (int k = 0; k < centres.depth; ++k)
-        for (int y = 0; y < centres.height; ++y)
-            for (int x = 0; x < centres.width; ++x)
-                centreDistances.push_back(field(
-                    centres.origin + vec3(float(x) + 0.5f, float(y) + 0.5f, float(k) + 0.5f) * centres.voxelSize));
-    const SliceBlocks blocks = classifySliceBlocks(grid, centreDistances.data(), 1.0f);
+    // The field at the blocks' centres, as the GPU pass draws it.
+    const auto classify = [&](SliceBlocks& blocks) {
+        const SliceGrid centres = blockCentreGrid(grid, blocks.size);
+        std::vector<float> distances;
+        for (int k = 0; k < centres.depth; ++k)
+            for (int y = 0; y < centres.height; ++y)
+                for (int x = 0; x < centres.width; ++x)
+                    distances.push_back(field(
+                        centres.origin + vec3(float(x) + 0.5f, float(y) + 0.5f, float(k) + 0.5f) * centres.voxelSize));
+        classifySliceBlocks(grid, distances.data(), 1.0f, blocks);
+    };
+    SliceBlocks coarse = SliceBlocks::all(grid, SliceBlocks::COARSE_SIZE);
+    classify(coarse);
+    SliceBlocks blocks = refineSliceBlocks(grid, coarse, SliceBlocks::FINE_SIZE);
+    classify(blocks);
     const size_t active = size_t(std::count(blocks.active.begin(), blocks.active.end(), 1));
     EXPECT_GT(active, 0u);
-    EXPECT_LT(active, blocks.active.size() / 2);
+    EXPECT_LT(active, blocks.active.size() / 4);
 
     const FillFieldLayer dense = sampler(grid, field);
     size_t filled = 0;
@@ -158,7 +165,7 @@ TEST_F(FieldSlicesTest, SparseBlocksGiveTheDenseMeshFromFewerSamples)
     std::unique_ptr<Mesh> expected(meshFieldSlices(grid, false, dense));
     std::unique_ptr<Mesh> mesh(meshFieldSlices(grid, false, blocks, sparse));
     ASSERT_TRUE(expected && mesh);
-    EXPECT_LT(filled, size_t(grid.width) * size_t(grid.height) * size_t(grid.depth) / 2);
+    EXPECT_LT(filled, size_t(grid.width) * size_t(grid.height) * size_t(grid.depth) / 3);
     EXPECT_EQ(borderHalfEdges(*mesh), 0);
     ASSERT_EQ(mesh->verts.size(), expected->verts.size());
     ASSERT_EQ(mesh->edges.size(), expected->edges.size());

@@ -58,7 +58,7 @@ SDFTool* addShape(Tool* parent, int shape, const vec3& dims, const dvec3& at, ui
     tool->primitive.blend = blend;
     tool->primitive.falloff = vec2(falloff, 0.0f);
     tool->transform.setTranslation(at);
-    tool->voxelSize = 0.04;
+    tool->voxelSize = 0.06;
     return tool;
 }
 
@@ -81,7 +81,7 @@ const SparseCase SPARSE_CASES[] = {
     {"20 primitives in a filleted union", false,
      [](Tool* s) {
          SDFTool* R = addShape(s, SPHERE, vec3(0.8f), dvec3());
-         R->voxelSize = 0.08;
+         R->voxelSize = 0.1;
          for (int i = 1; i < 20; ++i) {
              const double a = 0.9 * i;
              addShape(R, i % 2 ? BOX : SPHERE, vec3(0.5f + 0.02f * float(i)),
