@@ -21,7 +21,12 @@ int maxSliceTarget();
 // setParameters sets the field's own uniforms, then "iOffset" (the grid origin) and "iVoxelSize";
 // each layer k is drawn with "SDF_slice" = k + 0.5. Null, with the error "Voxel size too small for
 // this object" and no GL object made, when the grid cannot be planned (planSliceGrid).
+//
+// With a positive `lipschitz`, a bound on how much the field changes per unit of length, the field
+// is first drawn once per block of cells, at the blocks' centres, and only the blocks the surface
+// may cross are drawn, read back and marched (FieldSlices.h): the same mesh, vertex for vertex, as
+// the dense pass that 0 asks for, when the bound holds.
 Mesh* sliceFieldOnGpu(Shader& program, const dvec3& min, const dvec3& max, double voxelSize, bool materials,
-                      const std::function<void()>& setParameters);
+                      const std::function<void()>& setParameters, float lipschitz = 0.0f);
 
 } // namespace tav

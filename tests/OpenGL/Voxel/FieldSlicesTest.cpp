@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tav::test {
 namespace {
@@ -116,6 +118,63 @@ TEST_F(FieldSlicesTest, MaterialsAreInterpolatedIntoTheCorners)
         const float x = mesh->verts[size_t(mesh->edges[k].v1)].pos.x;
         EXPECT_NEAR(float(mesh->edgeAttributes[k][0] >> 19), red(x), 2.0f) << "corner " << k;
     }
+}
+
+// Two spheres off the grid's centre, on a grid whose cells do not fill whole blocks: the sparse
+// meshing fills only the rectangles it asks for (every other sample is poisoned as inside) and
+// gives the dense mesh, vertex for vertex.
+TEST_F(FieldSlicesTest, SparseBlocksGiveTheDenseMeshFromFewerSamples)
+{
+    const SliceGrid grid = gridOver(1.0, 0.03);
+    ASSERT_NE((grid.width - 1) % SliceBlocks::COARSE_SIZE, 0);
+    const Field field = [](const vec3& p) {
+        return std::min(length(p - vec3(0.3f, 0.1f, 0.0f)) - 0.6f, length(p + vec3(0.4f, 0.2f, 0.3f)) - 0.4f);
+    };
+    // The field at the blocks' centres, as the GPU pass draws it.
+    const auto classify = [&](SliceBlocks& blocks) {
+        const SliceGrid centres = blockCentreGrid(grid, blocks.size);
+        std::vector<float> distances;
+        for (int k = 0; k < centres.depth; ++k)
+            for (int y = 0; y < centres.height; ++y)
+                for (int x = 0; x < centres.width; ++x)
+                    distances.push_back(field(
+                        centres.origin + vec3(float(x) + 0.5f, float(y) + 0.5f, float(k) + 0.5f) * centres.voxelSize));
+        classifySliceBlocks(grid, distances.data(), 1.0f, blocks);
+    };
+    SliceBlocks coarse = SliceBlocks::all(grid, SliceBlocks::COARSE_SIZE);
+    classify(coarse);
+    SliceBlocks blocks = refineSliceBlocks(grid, coarse, SliceBlocks::FINE_SIZE);
+    classify(blocks);
+    const size_t active = size_t(std::count(blocks.active.begin(), blocks.active.end(), 1));
+    EXPECT_GT(active, 0u);
+    EXPECT_LT(active, blocks.active.size() / 4);
+
+    const FillFieldLayer dense = sampler(grid, field);
+    size_t filled = 0;
+    const FillFieldRects sparse = [&](int k, FieldLayer& layer, const std::vector<SliceRect>& rects) {
+        std::fill(layer.distance, layer.distance + size_t(grid.width) * size_t(grid.height), -1.0f);
+        for (const SliceRect& r : rects)
+            for (int y = r.y0; y < r.y1; ++y)
+                for (int x = r.x0; x < r.x1; ++x) {
+                    const vec3 p =
+                        grid.origin + vec3(float(x) + 0.5f, float(y) + 0.5f, float(k) + 0.5f) * grid.voxelSize;
+                    layer.distance[size_t(y) * size_t(grid.width) + size_t(x)] = field(p);
+                    ++filled;
+                }
+    };
+    std::unique_ptr<Mesh> expected(meshFieldSlices(grid, false, dense));
+    std::unique_ptr<Mesh> mesh(meshFieldSlices(grid, false, blocks, sparse));
+    ASSERT_TRUE(expected && mesh);
+    EXPECT_LT(filled, size_t(grid.width) * size_t(grid.height) * size_t(grid.depth) / 3);
+    EXPECT_EQ(borderHalfEdges(*mesh), 0);
+    ASSERT_EQ(mesh->verts.size(), expected->verts.size());
+    ASSERT_EQ(mesh->edges.size(), expected->edges.size());
+    for (size_t v = 0; v < mesh->verts.size(); ++v)
+        ASSERT_TRUE(mesh->verts[v].pos == expected->verts[v].pos) << "vertex " << v;
+    for (size_t e = 0; e < mesh->edges.size(); ++e)
+        ASSERT_TRUE(mesh->edges[e].v0 == expected->edges[e].v0 && mesh->edges[e].v1 == expected->edges[e].v1)
+            << "half-edge " << e;
+    EXPECT_EQ(log.count(), 0);
 }
 
 TEST_F(FieldSlicesTest, UnusableGridsArePlannedAsRefused)

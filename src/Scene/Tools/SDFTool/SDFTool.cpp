@@ -11,6 +11,7 @@
 #include "Scene/GroupedEdits.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Tools/SDFTool/SDFCommands.h"
+#include "Scene/Tools/SDFTool/SDFDistanceBound.h"
 #include "Scene/Tools/SDFTool/SDFGroupLayout.h"
 #include "Scene/Tools/SDFTool/SDFPriority.h"
 
@@ -258,8 +259,11 @@ Mesh* SDFTool::voxelizeGroupToMesh()
     Shader* s = ShaderManager::instance().sdfGroupProgram(true, pbr, evaluationMode == 0,
                                                           sdfCapacity > SDF_UNIFORM_ARRAY_SLOTS);
     TAV_ASSERT(s);
-    Mesh* mesh = sliceFieldOnGpu(*s, groupBounds.min, groupBounds.max, voxelSize, pbr,
-                                 [&] { uniforms(memberList, pbr, false, true); });
+    // Taken before the slicing reuses the pad the arrays live in.
+    const float distanceBound = sdfGroupDistanceBound(uploadedArrays(), evaluationMode == 0);
+    Mesh* mesh = sliceFieldOnGpu(
+        *s, groupBounds.min, groupBounds.max, voxelSize, pbr, [&] { uniforms(memberList, pbr, false, true); },
+        distanceBound);
     if (!mesh)
         return nullptr;
     mesh->smooth(0.2f);
