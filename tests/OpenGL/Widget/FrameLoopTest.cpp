@@ -5,7 +5,6 @@
 
 #include "Communicate.h"
 #include "KeyboardState.h"
-#include "PlatformKeyboard.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Passes/Rendering.h"
@@ -14,7 +13,9 @@
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/HeadsetFrame.h"
+#include "PlatformKeyboard.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/File/SceneReader.h"
@@ -482,13 +483,18 @@ TEST_F(FrameLoopTest, AWornHeadsetMirrorsIntoTheWindowAndShowsTheGuiOnItsPanel)
     viewport()->doneCurrent();
 }
 
-// The keys advance by one poll a frame: in the view's update, or in the GUI build while a menu is
-// open.
+// The keys advance by one poll a frame: in the view's update, or in the GUI build while the object
+// menu is open.
 TEST_F(FrameLoopTest, TheKeyboardIsPolledOnceAFrameWhetherOrNotAMenuIsOpen)
 {
+    Tool* tool = Scene::instance().root->addChild(new Tool(Shared<Element>(), mat34(), mat34(), Material()));
     for (const bool menu : {false, true}) {
         SCOPED_TRACE(menu);
-        menuOpen = menu;
+        if (menu) {
+            window.viewport()->openMenu(tool, true);
+            waitForFrames(window.viewport(), 2);
+            ASSERT_TRUE(menuOpen);
+        }
         keyRead = false;
         uiActionQueue.push_back(pressPolledKey);
         QElapsedTimer clock;
@@ -499,8 +505,9 @@ TEST_F(FrameLoopTest, TheKeyboardIsPolledOnceAFrameWhetherOrNotAMenuIsOpen)
         EXPECT_EQ(keyAfterNextFrame.previous, 0);
         EXPECT_EQ(keyAfterNextFrame.current, 1);
         setPlatformKey(POLLED_KEY, false);
-        menuOpen = false;
+        closePopupRequest = menu;
         waitForFrames(viewport(), 2);
+        EXPECT_FALSE(menuOpen) << "the menu closed";
     }
 }
 

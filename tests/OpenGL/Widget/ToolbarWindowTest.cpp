@@ -42,18 +42,18 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QCoreApplication>
-#include <QFile>
+#include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -593,8 +593,7 @@ constexpr auto CLICK_NOTES = clickNotes(std::make_index_sequence<16>());
 void ToolsColumnWindowTest::reach(Reach where)
 {
     switch (where) {
-    case Reach::Shown:
-        break;
+    case Reach::Shown: break;
     case Reach::FileMenu:
         pointer.clickAt(FILE_MENU_FACE);
         ASSERT_TRUE(ui().fileMenu->popupOpen);
@@ -611,8 +610,9 @@ void ToolsColumnWindowTest::reach(Reach where)
     waitForFrames(viewport(), 1);
 }
 
-// A real click on each of these buttons runs its own handler once, after the frame, and a group's
-// previous selection's first; while a load blocks all actions only the buttons usable then react.
+// A real click on each of these buttons, however short, runs its own handler once, after the frame,
+// and a group's previous selection's first; while a load blocks all actions only the buttons usable
+// then react.
 TEST_F(ToolsColumnWindowTest, AClickRunsExactlyTheButtonsHandlerAndOnlyUsableOnesWhileBlocked)
 {
     UI& tree = ui();
@@ -640,10 +640,11 @@ TEST_F(ToolsColumnWindowTest, AClickRunsExactlyTheButtonsHandlerAndOnlyUsableOne
             Communicate::instance().BlockAllActions(blocked, blocked ? "Loading" : "");
             clickedIds.clear();
             pointer.pointAt(controlCentre(row.id));
+            // Press and release with no frame between, as a quick click on a busy machine.
             pointer.send(QEvent::MouseButtonPress);
+            pointer.send(QEvent::MouseButtonRelease);
             EXPECT_TRUE(clickedIds.empty()) << "nothing before the frame";
-            waitForFrames(viewport(), 2);
-            pointer.release();
+            waitForFrames(viewport(), 3);
             const bool usable = !blocked || button->availableWhileBlocked;
             (button->availableWhileBlocked ? someUsableWhileBlocked : someNot) = true;
             std::vector<std::string> expected;
@@ -759,9 +760,9 @@ TEST_F(ToolsColumnWindowTest, TheGrabShowsTheColumnsAndTheQuickBarAndLeavesTheSc
     const auto standsOut = [&](ImVec2 gui) { return standsOutIn(withGui, gui); };
     const ImGuiWindow* quick = findGuiWindow("wTools/tQuick_");
     ASSERT_NE(quick, nullptr);
-    for (const std::string& id : {ui().renderStyleMenu->current->id, std::string("Glow"), std::string("Bloom"),
-                                  std::string("ViewAll"), std::string("SolidWire"), std::string("Wireframe"),
-                                  std::string("Animate"), std::string("Simulate")}) {
+    for (const std::string& id :
+         {ui().renderStyleMenu->current->id, std::string("Glow"), std::string("Bloom"), std::string("ViewAll"),
+          std::string("SolidWire"), std::string("Wireframe"), std::string("Animate"), std::string("Simulate")}) {
         const ControlRect r = controlRects[id];
         EXPECT_GE(r.min.x, quick->Pos.x) << id;
         EXPECT_LE(r.max.x, quick->Pos.x + 90.5f) << id;
@@ -875,8 +876,8 @@ TEST_F(ToolbarWindowTest, TheDisabledUndoIsDimmedUnderItsVeil)
     EXPECT_TRUE(drewColourIn(0xff333333, min, max));
     EXPECT_TRUE(drewColourIn(0xbb333333, min, max));
     const std::vector<QColor> disabled = pixels();
-    EXPECT_GT(std::count_if(disabled.begin(), disabled.end(), [&](const QColor& c) { return distanceFromGrey(c) <= 3; }),
-              0);
+    EXPECT_GT(
+        std::count_if(disabled.begin(), disabled.end(), [&](const QColor& c) { return distanceFromGrey(c) <= 3; }), 0);
 
     ToolView& toolBox = *ui().toolBoxTool->view;
     toolBox.ReceiveSimpleTool(13, false, nullptr, mat34());
