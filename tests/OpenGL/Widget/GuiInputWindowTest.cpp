@@ -38,6 +38,7 @@ namespace {
 
 // Small enough to draw quickly, large enough for the toolbar and the object window.
 const QSize INPUT_WINDOW_SIZE(480, 400);
+constexpr int WHEEL_STEPS = 60;
 
 int toolbarClicks = 0;
 void countToolbarClick() { ++toolbarClicks; }
@@ -172,9 +173,9 @@ bool finiteTransform(const mat34& m)
     return true;
 }
 
-// Forty huge wheel steps in (the wheel turned towards the user) and forty out, a frame after each:
-// the camera's scale stays within its bounds, the matrices finite, and the sphere's centre, at the
-// middle of the view, stays there.
+// Huge wheel steps in (the wheel turned towards the user) and out, a frame after each, enough to
+// carry an unbounded scale past the largest double: the camera's scale stays within its bounds,
+// the matrices finite, and the sphere's centre, in the middle of the view, stays there.
 TEST_F(GuiInputWindowTest, HugeWheelStepsLeaveTheCameraFiniteAndTheSphereInView)
 {
     const dvec2 middle = shownAt(sphereCentre());
@@ -182,7 +183,7 @@ TEST_F(GuiInputWindowTest, HugeWheelStepsLeaveTheCameraFiniteAndTheSphereInView)
     ASSERT_TRUE(view().isMouseInside());
     for (const int angle : {-2000000000, 2000000000}) {
         SCOPED_TRACE(angle);
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < WHEEL_STEPS; ++i) {
             wheel(angle);
             waitForFrames(viewport(), 1);
         }
