@@ -150,9 +150,8 @@ bool GLWidget::buildGui()
         if (!inVR)
             tav::drawTextWindow();
         tav::drawActionsWindow(inVR);
-        tav::drawToolsColumn(inVR,
-                             {logText, lastLogMessage, lastLogLevel, logWindowRequested, view->camera,
-                              view->navigationLocked, [] { tav::drawTabPages(tav::toolbarWindowFlags()); }});
+        tav::drawToolsColumn(inVR, {logText, lastLogMessage, lastLogLevel, logWindowRequested, view->camera,
+                                    view->navigationLocked, [] { tav::drawTabPages(tav::toolbarWindowFlags()); }});
         ImGui::PopStyleVar(); // the action window's item spacing
     }
     if (!inVR)

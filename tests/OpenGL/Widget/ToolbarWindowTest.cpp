@@ -42,18 +42,18 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QElapsedTimer>
+#include <QUrl>
+#include <QCoreApplication>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -593,7 +593,8 @@ constexpr auto CLICK_NOTES = clickNotes(std::make_index_sequence<16>());
 void ToolsColumnWindowTest::reach(Reach where)
 {
     switch (where) {
-    case Reach::Shown: break;
+    case Reach::Shown:
+        break;
     case Reach::FileMenu:
         pointer.clickAt(FILE_MENU_FACE);
         ASSERT_TRUE(ui().fileMenu->popupOpen);
@@ -760,9 +761,9 @@ TEST_F(ToolsColumnWindowTest, TheGrabShowsTheColumnsAndTheQuickBarAndLeavesTheSc
     const auto standsOut = [&](ImVec2 gui) { return standsOutIn(withGui, gui); };
     const ImGuiWindow* quick = findGuiWindow("wTools/tQuick_");
     ASSERT_NE(quick, nullptr);
-    for (const std::string& id :
-         {ui().renderStyleMenu->current->id, std::string("Glow"), std::string("Bloom"), std::string("ViewAll"),
-          std::string("SolidWire"), std::string("Wireframe"), std::string("Animate"), std::string("Simulate")}) {
+    for (const std::string& id : {ui().renderStyleMenu->current->id, std::string("Glow"), std::string("Bloom"),
+                                  std::string("ViewAll"), std::string("SolidWire"), std::string("Wireframe"),
+                                  std::string("Animate"), std::string("Simulate")}) {
         const ControlRect r = controlRects[id];
         EXPECT_GE(r.min.x, quick->Pos.x) << id;
         EXPECT_LE(r.max.x, quick->Pos.x + 90.5f) << id;
@@ -876,8 +877,8 @@ TEST_F(ToolbarWindowTest, TheDisabledUndoIsDimmedUnderItsVeil)
     EXPECT_TRUE(drewColourIn(0xff333333, min, max));
     EXPECT_TRUE(drewColourIn(0xbb333333, min, max));
     const std::vector<QColor> disabled = pixels();
-    EXPECT_GT(
-        std::count_if(disabled.begin(), disabled.end(), [&](const QColor& c) { return distanceFromGrey(c) <= 3; }), 0);
+    EXPECT_GT(std::count_if(disabled.begin(), disabled.end(), [&](const QColor& c) { return distanceFromGrey(c) <= 3; }),
+              0);
 
     ToolView& toolBox = *ui().toolBoxTool->view;
     toolBox.ReceiveSimpleTool(13, false, nullptr, mat34());
