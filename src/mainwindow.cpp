@@ -104,6 +104,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     glWidget->setCAP_FPS(!CAP_FPS);
     UI::instance().updateRecentFiles();
     connectBus();
+    // Queued: the close deletes the viewport, which must not happen inside its own frame.
+    connect(glWidget, &QOpenGLWidget::frameSwapped, this, &MainWindow::resumeCloseRequest, Qt::QueuedConnection);
 }
 
 // The handlers run directly in the emitting thread (all their emitters are on the GUI thread); the
@@ -210,15 +212,28 @@ bool MainWindow::event(QEvent* e)
     return QMainWindow::event(e);
 }
 
-void MainWindow::closeEvent(QCloseEvent* e)
+bool MainWindow::closeMustWait() const
 {
     const tav::GLView* view = glWidget ? glWidget->mainViewOfWidget() : nullptr;
-    if (actionsBlocked || (view && view->interacting) || tav::openPopupCount() > 0) {
+    return actionsBlocked || (view && view->interacting) || tav::openPopupCount() > 0;
+}
+
+void MainWindow::resumeCloseRequest()
+{
+    if (closePending && glWidget && !closeMustWait())
+        close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    if (closeMustWait()) {
         tav::closePopupRequest = true;
         tav::startWindowState = tav::StartWindowClosing;
+        closePending = true;
         e->ignore();
         return;
     }
+    closePending = false;
     if (!tav::Rendering::instance().isSceneEmpty()
         && QMessageBox::question(this, "VANDRELIS", "Unsaved information will be lost!\n\nExit?",
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)

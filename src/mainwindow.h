@@ -123,13 +123,19 @@ public slots:
 protected:
     // Shift+F10 resets the physics velocities; Qt tool tips never show.
     bool event(QEvent* e) override;
-    // Refused while a task blocks the actions, the view has an unfinished action or a popup is open
-    // (the popups and the start window close instead); asks before unsaved objects are lost. An
-    // accepted close releases the viewport and checks that no tool, element or shader outlives it.
+    // Put off while a task blocks the actions, the view has an unfinished action or a popup is open
+    // (the popups and the start window close instead), and taken up again after the first frame
+    // without them; asks before unsaved objects are lost. An accepted close releases the viewport
+    // and checks that no tool, element or shader outlives it.
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void connectBus();
+    // What puts a close off: a task blocks the actions, the view has an unfinished action or a
+    // popup of the in-view GUI is open.
+    bool closeMustWait() const;
+    // After a frame: a close put off is taken up again once nothing makes it wait.
+    void resumeCloseRequest();
     // Loads, saves and imports run blocked: when one has logged a warning or an error by the time
     // its block lifts, the log window opens, so that the message is read whole.
     void showProblemsOfBlockedWork(bool blocking);
@@ -160,6 +166,8 @@ private:
     void finishCustomTools();
 
     GLWidget* glWidget = nullptr;
+    // A close was asked for and put off; no request is dropped.
+    bool closePending = false;
     // "Load tools" is open while a custom-tools task delivers.
     bool customToolsGroupOpen = false;
     QString title;

@@ -58,8 +58,10 @@ struct MeshingGear;
 extern float brushSize;
 constexpr float MIN_BRUSH_SIZE = 1e-4f;
 constexpr float MAX_BRUSH_SIZE = 1e4f;
-// The camera's zoom never goes below this scale.
+// The camera's zoom stays within these scales. Above the largest a pixel is finer than the float
+// positions the GPU draws with, and a run of wheel steps would carry the scale on to infinity.
 constexpr double MIN_CAMERA_SCALE = 1e-5;
+constexpr double MAX_CAMERA_SCALE = 1e4;
 // The brush keeps its world size while the camera zooms.
 extern bool brushSizeLocked;
 
@@ -165,8 +167,9 @@ public:
     void resetCameraPosition();
     // The orientation followed by R (the transform drag turns the camera with it).
     void applyCameraRotation(const dmat3& R);
-    // Scales the camera by 1 + amount, never below MIN_CAMERA_SCALE, and its position by the change
-    // the scale really made, so that a clamped zoom leaves the position and no zoom mirrors it.
+    // Scales the camera by 1 + amount, within MIN_CAMERA_SCALE .. MAX_CAMERA_SCALE, and its position
+    // by the change the scale really made, so that a clamped zoom leaves the position and no zoom
+    // mirrors it.
     // zoomAbout keeps the point p (screen units: pixels over the smaller side, y up, origin at the
     // centre) where it is on the screen.
     void zoom(float amount);

@@ -17,6 +17,7 @@
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Tool.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tav {
@@ -148,12 +149,12 @@ void GLView::applyCameraRotation(const dmat3& R) { camera.orientation = dmat3Mul
 
 namespace {
 
-// The camera's new scale for a zoom by 1 + amount: not below the least scale, also for a scale
-// that came out of a file as zero, negative or not a number.
+// The camera's new scale for a zoom by 1 + amount: within the scale's bounds, also for a scale
+// that came out of a file as zero, negative, infinite or not a number.
 double zoomedScale(double scale, float amount)
 {
     const double zoomed = scale * (1.0 + double(amount));
-    return zoomed >= MIN_CAMERA_SCALE ? zoomed : MIN_CAMERA_SCALE;
+    return zoomed >= MIN_CAMERA_SCALE ? std::min(zoomed, MAX_CAMERA_SCALE) : MIN_CAMERA_SCALE;
 }
 
 // How much the position follows a scale change: the change itself, none from a scale that is not

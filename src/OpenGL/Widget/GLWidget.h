@@ -14,6 +14,7 @@
 #include "Memory/Shared.h"
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/Device/GL.h"
+#include "OpenGL/Input/ButtonLatch.h"
 #include "Scene/Base/Material.h"
 
 #include <QCursor>
@@ -125,8 +126,12 @@ public:
     // Written by the in-view GUI each frame: 0 keeps the pointer from the view, 1 to 3 give it to
     // the GUI.
     std::array<uint8_t, 5> guiPointerFlags = {};
-    // Left, right, middle, as the last mouse event reported them.
+    // Left, right, middle, as the coming frame sees them: the latch holds back a change until a
+    // frame has seen the one before it.
     std::vector<bool> mouseButtons;
+    tav::ButtonLatch buttonLatch;
+    // The frame has taken the buttons: a change the latch held back becomes the next frame's.
+    void mouseButtonsTaken();
     // Wheel steps since the last frame.
     float wheelAccumulator = 0.0f;
     // Draw the GUI and the tool-box overlays.
@@ -236,8 +241,9 @@ private:
     bool gestureEvent(QGestureEvent* e);
     // Mouse press and release alike.
     void takeMouseButtons(QMouseEvent* e);
-    // The buttons as left, right, middle into mouseButtons; the caller holds inputLock, if any.
-    void setMouseButtons(Qt::MouseButtons held);
+    // The buttons as left, right, middle into mouseButtons, through the latch or, when the focus
+    // comes or goes, at once; the caller holds inputLock, if any.
+    void setMouseButtons(Qt::MouseButtons held, bool latched = true);
     // Render pixels per widget pixel.
     float renderScale() const;
     void startRedrawTimer();

@@ -131,6 +131,8 @@ void GLWidget::paintGL()
     }
     if (!display.active || display.panelShown)
         composeGui();
+    // Before the actions: a dialog they open runs an event loop whose clicks no frame has seen.
+    mouseButtonsTaken();
 
     runDeferredActions();
     makeCurrent(); // a nested event loop of an action may have made another context current

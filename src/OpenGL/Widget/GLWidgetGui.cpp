@@ -164,6 +164,10 @@ bool GLWidget::buildGui()
     for (size_t i = 0; i < GUI_KEYS.size(); ++i)
         io.KeysDown[io.KeyMap[i]] = false;
     tav::keyboardState.guiTextInput = tav::guiTextInputActive(tav::gCodeEditorTyping);
+    tav::closePopupsOnUntakenRequest();
+    // The object menu is the one context menu that holds the view's keys and pointer; however it
+    // closed (Escape, a click outside, its target gone), the view has them back at the next frame.
+    tav::menuOpen = objectMenuRequested || tav::objectWindowOpen();
     UI::endFrame();
     return true;
 }

@@ -136,11 +136,22 @@ bool GLWidget::gestureEvent(QGestureEvent* e)
     return true;
 }
 
-void GLWidget::setMouseButtons(Qt::MouseButtons held)
+void GLWidget::setMouseButtons(Qt::MouseButtons held, bool latched)
 {
-    mouseButtons[0] = held.testFlag(Qt::LeftButton);
-    mouseButtons[1] = held.testFlag(Qt::RightButton);
-    mouseButtons[2] = held.testFlag(Qt::MiddleButton);
+    const bool buttons[3] = {held.testFlag(Qt::LeftButton), held.testFlag(Qt::RightButton),
+                             held.testFlag(Qt::MiddleButton)};
+    for (size_t b = 0; b < 3; ++b) {
+        if (latched)
+            buttonLatch.report(mouseButtons, b, buttons[b]);
+        else
+            buttonLatch.reset(mouseButtons, b, buttons[b]);
+    }
+}
+
+void GLWidget::mouseButtonsTaken()
+{
+    QWriteLocker lock(&inputLock);
+    buttonLatch.frameTaken(mouseButtons);
 }
 
 void GLWidget::takeMouseButtons(QMouseEvent* e)
@@ -208,13 +219,13 @@ void GLWidget::focusInEvent(QFocusEvent* e)
     // Only the buttons still held count: one let go while the focus was away is released, but the
     // press of the click that brings the focus (its event can come first) is kept, or that click
     // would be lost.
-    setMouseButtons(QGuiApplication::mouseButtons());
+    setMouseButtons(QGuiApplication::mouseButtons(), false);
     e->accept();
 }
 
 void GLWidget::focusOutEvent(QFocusEvent* e)
 {
     view->focusOut();
-    setMouseButtons(Qt::NoButton);
+    setMouseButtons(Qt::NoButton, false);
     e->accept();
 }

@@ -71,6 +71,15 @@ bool closePopupOnRequest()
     return true;
 }
 
+void closePopupsOnUntakenRequest()
+{
+    if (!closePopupRequest)
+        return;
+    if (!ImGui::GetCurrentContext()->OpenPopupStack.empty())
+        ImGui::ClosePopupToLevel(0, true);
+    closePopupRequest = false;
+}
+
 void shiftCursorX(int offset) { ImGui::SetCursorPosX(ImGui::GetCursorPosX() + float(offset)); }
 
 bool itemTooltip(const std::string& text, float wrapFontSizes, int hoveredFlags)

@@ -46,6 +46,10 @@ void centerNextWindow();
 // With the close request set: closes and ends the current popup when one is open, clears the
 // request and answers true. Otherwise false, and nothing changes.
 bool closePopupOnRequest();
+// At the end of the GUI frame: a request no popup took (a combo's list, a popup whose window was
+// not drawn) closes every popup still open and is cleared, so that it neither keeps a close of the
+// program waiting nor closes a popup opened later.
+void closePopupsOnUntakenRequest();
 
 // Moves the drawing cursor horizontally by the offset in pixels.
 void shiftCursorX(int offset);

@@ -35,6 +35,8 @@ struct NotedItem {
 std::string windowHeader;
 std::map<std::string, NotedItem> windowItemRects;
 bool closeRequested = false;
+// The popup's id where it opens, outside every window, so that it can be looked for between frames.
+ImGuiID windowId = 0;
 
 // The window style of the popups: a border, their background, black titles.
 constexpr int WINDOW_STYLE_COLOURS = 5;
@@ -124,6 +126,7 @@ void drawObjectWindow(GLWidget& widget)
             gMenuMaterialFresh = true;
         }
     }
+    windowId = ImGui::GetID(OBJECT_WINDOW_NAME);
     const bool popupOpen = ImGui::IsPopupOpen(OBJECT_WINDOW_NAME);
     gObjectEditorOpen = popupOpen || widget.objectShaderEditorOpen || widget.sdfMapShaderEditorOpen;
     if (!gObjectEditorOpen)
@@ -156,6 +159,11 @@ void forgetObjectWindowTarget()
     gObjectMenuTarget = nullptr;
     gObjectEditorOpen = false;
     closeRequested = true;
+}
+
+bool objectWindowOpen()
+{
+    return ImGui::GetCurrentContext() && windowId != 0 && ImGui::IsPopupOpen(windowId, ImGuiPopupFlags_AnyPopupLevel);
 }
 
 const std::string& objectWindowHeader() { return windowHeader; }

@@ -18,6 +18,9 @@ void drawObjectWindow(GLWidget& widget);
 // the window is open, whose tools the window must not reach again.
 void forgetObjectWindowTarget();
 
+// The window's popup is open in the GUI, also between its frames.
+bool objectWindowOpen();
+
 // The header the window showed at its last frame; empty while it is closed.
 const std::string& objectWindowHeader();
 // Where the window's item with this label (a section header, menu item or field drawn through

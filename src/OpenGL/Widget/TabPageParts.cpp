@@ -74,8 +74,11 @@ void drawInPlace(std::initializer_list<uiButton*> buttons)
 bool pageCombo(const char* label, const char* const* items, size_t count, int32_t& index, float itemWidth)
 {
     const char* preview = index >= 0 && size_t(index) < count ? items[size_t(index)] : "";
-    if (!ImGui::BeginCombo(label, preview, ImGuiComboFlags_HeightLargest | ImGuiComboFlags_NoArrowButton))
+    // Once open, the last item is the list's window: the closed combo's place is kept.
+    if (!ImGui::BeginCombo(label, preview, ImGuiComboFlags_HeightLargest | ImGuiComboFlags_NoArrowButton)) {
+        recordControlRect(label);
         return false;
+    }
     const ImGuiStyle& style = ImGui::GetStyle();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, frameStartStyle(ImGuiStyleVar_ItemSpacing, style.ItemSpacing));
     const float padding = frameStartStyle(ImGuiStyleVar_WindowPadding, style.WindowPadding).y;

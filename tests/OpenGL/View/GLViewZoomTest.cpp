@@ -1,4 +1,4 @@
-// Zooming the view's camera: the scale never falls below its least value, the position follows only
+// Zooming the view's camera: the scale stays within its bounds, the position follows only
 // the change the scale really made (so no zoom mirrors the camera), and zooming about a point keeps
 // that point where it is on the screen. The wheel zooms, with Alt about the pointer, and with Ctrl
 // changes the brush; Shift makes it finer.
@@ -49,7 +49,7 @@ private:
     int32_t savedAction = ActStruct::instance().current;
 };
 
-TEST_F(GLViewZoomTest, TheScaleStopsAtItsLeastAndThePositionIsNeverMirrored)
+TEST_F(GLViewZoomTest, TheScaleStopsAtItsBoundsAndThePositionIsNeverMirrored)
 {
     const struct {
         const char* name;
@@ -66,6 +66,9 @@ TEST_F(GLViewZoomTest, TheScaleStopsAtItsLeastAndThePositionIsNeverMirrored)
         {"already at the least", MIN_CAMERA_SCALE, -0.5f, MIN_CAMERA_SCALE, 1.0},
         {"a zero scale from a file", 0.0, -0.5f, MIN_CAMERA_SCALE, 1.0},
         {"a scale that is not a number", std::numeric_limits<double>::quiet_NaN(), 0.5f, MIN_CAMERA_SCALE, 1.0},
+        {"beyond the largest", MAX_CAMERA_SCALE / 2, 3.0f, MAX_CAMERA_SCALE, 2.0},
+        {"already at the largest", MAX_CAMERA_SCALE, 0.5f, MAX_CAMERA_SCALE, 1.0},
+        {"an infinite scale from a file", std::numeric_limits<double>::infinity(), -0.5f, MAX_CAMERA_SCALE, 0.0},
     };
     const dvec3 position(0.1, -0.2, 0.3);
     for (const auto& c : cases) {

@@ -13,6 +13,7 @@
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/HeadsetFrame.h"
 #include "PlatformKeyboard.h"
 #include "Scene/Base/Action.h"
@@ -479,21 +480,27 @@ TEST_F(FrameLoopTest, AWornHeadsetMirrorsIntoTheWindowAndShowsTheGuiOnItsPanel)
     viewport()->doneCurrent();
 }
 
-// The keys advance by one poll a frame: in the view's update, or in the GUI build while a menu is
-// open.
+// The keys advance by one poll a frame: in the view's update, or in the GUI build while the object
+// menu is open.
 TEST_F(FrameLoopTest, TheKeyboardIsPolledOnceAFrameWhetherOrNotAMenuIsOpen)
 {
+    Tool* tool = Scene::instance().root->addChild(new Tool(Shared<Element>(), mat34(), mat34(), Material()));
     for (const bool menu : {false, true}) {
         SCOPED_TRACE(menu);
-        menuOpen = menu;
+        if (menu) {
+            window.viewport()->openMenu(tool, true);
+            waitForFrames(window.viewport(), 2);
+            ASSERT_TRUE(menuOpen);
+        }
         keyRead = false;
         uiActionQueue.push_back(pressPolledKey);
         ASSERT_TRUE(framesUntil(viewport(), [&] { return keyRead; }));
         EXPECT_EQ(keyAfterNextFrame.previous, 0);
         EXPECT_EQ(keyAfterNextFrame.current, 1);
         setPlatformKey(POLLED_KEY, false);
-        menuOpen = false;
+        closePopupRequest = menu;
         waitForFrames(viewport(), 2);
+        EXPECT_FALSE(menuOpen) << "the menu closed";
     }
 }
 

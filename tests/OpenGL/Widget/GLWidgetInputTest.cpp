@@ -173,9 +173,12 @@ TEST_F(GLWidgetInputTest, MouseAndWheelEventsLeaveTheHeldButtonsAndTheWheelSteps
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         widget.mouseButtons.assign(3, false);
+        widget.buttonLatch = ButtonLatch();
         widget.wheelAccumulator = 0.0f;
         VR_STRUCT::instance().active = c.displayActive;
+        // Each step in a frame of its own.
         for (const Step& step : c.steps) {
+            widget.mouseButtonsTaken();
             if (step.type == Wheel)
                 wheel(QPoint(0, 120), step.held);
             else

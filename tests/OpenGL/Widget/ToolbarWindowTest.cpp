@@ -606,8 +606,9 @@ void ToolsColumnWindowTest::reach(Reach where)
     waitForFrames(viewport(), 1);
 }
 
-// A real click on each of these buttons runs its own handler once, after the frame, and a group's
-// previous selection's first; while a load blocks all actions only the buttons usable then react.
+// A real click on each of these buttons, however short, runs its own handler once, after the frame,
+// and a group's previous selection's first; while a load blocks all actions only the buttons usable
+// then react.
 TEST_F(ToolsColumnWindowTest, AClickRunsExactlyTheButtonsHandlerAndOnlyUsableOnesWhileBlocked)
 {
     UI& tree = ui();
@@ -635,10 +636,11 @@ TEST_F(ToolsColumnWindowTest, AClickRunsExactlyTheButtonsHandlerAndOnlyUsableOne
             Communicate::instance().BlockAllActions(blocked, blocked ? "Loading" : "");
             clickedIds.clear();
             pointer.pointAt(controlCentre(row.id));
+            // Press and release with no frame between, as a quick click on a busy machine.
             pointer.send(QEvent::MouseButtonPress);
+            pointer.send(QEvent::MouseButtonRelease);
             EXPECT_TRUE(clickedIds.empty()) << "nothing before the frame";
-            waitForFrames(viewport(), 2);
-            pointer.release();
+            waitForFrames(viewport(), 3);
             const bool usable = !blocked || button->availableWhileBlocked;
             (button->availableWhileBlocked ? someUsableWhileBlocked : someNot) = true;
             std::vector<std::string> expected;
