@@ -99,6 +99,8 @@ public:
     // The tool and world transform of the instance's parent instance (the instance itself when it is
     // top-level). Null, identity and false for an invalid id.
     bool parentOfInstance(int32_t id, Tool*& outTool, mat34& outTransform) const;
+    // The id of the instance's parent instance (its own for a top-level one); 0 for an invalid id.
+    int32_t parentInstanceId(int32_t id) const;
     // Clears the picked tool and top tool; for a valid id stores the instance, its tool, its top
     // instance and that one's tool. False for an invalid id.
     bool setPickedInstance(int32_t id);

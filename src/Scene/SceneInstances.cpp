@@ -114,6 +114,12 @@ bool Scene::parentOfInstance(int32_t id, Tool*& outTool, mat34& outTransform) co
     return true;
 }
 
+int32_t Scene::parentInstanceId(int32_t id) const
+{
+    const int32_t row = rowOfId(id);
+    return row < 0 ? 0 : sceneInstances.parentInstance(row) + 1;
+}
+
 bool Scene::setPickedInstance(int32_t id)
 {
     pickedTool = nullptr;

@@ -1,6 +1,7 @@
-// The mannequin: a standing figure whose skeleton is one chain of bones from the pelvis, each limb
-// a mesh hung under the bone at the joint it turns about, so that posing a bone carries the limbs
-// beyond it.
+// The mannequin: a standing figure whose skeleton is one chain of bones from the pelvis. A bone
+// draws the segment from its parent joint to its own, and posing it turns that segment about the
+// parent joint; so each limb is a mesh bound to the bone whose segment it covers, and turning the
+// limb turns its bone, which carries the limbs beyond it.
 
 #include "DemoScenePlacement.h"
 #include "DemoSceneRecipe.h"
@@ -78,7 +79,7 @@ const std::array<Joint, JOINT_COUNT> SKELETON = {{
     {AnkleR, {-0.11, 0.03, 0.14}, 0.025},
 }};
 
-// A limb hangs under the bone at `from` and reaches to `to` (the head, whose bone is the last of
+// A limb reaches from the joint `from` it turns about to `to` (the head, whose bone is the last of
 // its chain, reaches above it), as thick as the half extents across it say (x across, z in depth).
 struct Limb {
     JointName from, to;
@@ -105,6 +106,16 @@ const std::array<Limb, 15> LIMBS = {{
 
 constexpr double HEAD_REACH = 0.2;
 
+// The bone a limb is bound to: the first past `from` on the way to `to`, whose segment starts at
+// `from` (the head's own bone for the head).
+JointName boundJoint(const Limb& limb)
+{
+    int joint = limb.to;
+    while (joint != limb.from && SKELETON[size_t(joint)].parent != limb.from)
+        joint = SKELETON[size_t(joint)].parent;
+    return JointName(joint);
+}
+
 void buildMannequin(Scene& scene)
 {
     std::vector<Tool*> bones;
@@ -119,7 +130,7 @@ void buildMannequin(Scene& scene)
         const dvec3 from = SKELETON[limb.from].position;
         const dvec3 to = limb.to == limb.from ? from + dvec3(0, HEAD_REACH, 0) : SKELETON[limb.to].position;
         const dvec3 along = to - from;
-        demo::addMeshPart(bones[limb.from], sphere, dvec3(limb.across, length(along) / 2, limb.depth),
+        demo::addMeshPart(bones[boundJoint(limb)], sphere, dvec3(limb.across, length(along) / 2, limb.depth),
                           rotationBetweenVectors(dvec3(0, 1, 0), along), (from + to) * 0.5, LIMB_COLOUR);
     }
     frameScene(scene, 2.2, dvec3(0, 0.96, 0));
@@ -127,7 +138,4 @@ void buildMannequin(Scene& scene)
 
 } // namespace
 
-std::vector<DemoSceneRecipe> mannequinRecipes()
-{
-    return {{"Mannequin/Mannequin01.tvs", buildMannequin}};
-}
+std::vector<DemoSceneRecipe> mannequinRecipes() { return {{"Mannequin/Mannequin01.tvs", buildMannequin}}; }

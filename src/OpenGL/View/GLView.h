@@ -663,6 +663,10 @@ public:
     // point; a grabbed component of an SDF primitive keeps the primitive in sdfParameterBackup;
     // anything else pushes one transform command over the objects at the pressed instance.
     void grabPickedObjects();
+    // A part bound to a bone (a child of it that is no bone) is posed through its bone: the press
+    // pick becomes the bone's instance, so that the pose turns the bone, which carries the part,
+    // its child bones and what is bound to them.
+    void poseThroughBoundBone();
     // Add Bones ("Add Bones"): copies of the tool-box bone at the placement under the pressed
     // instance, one per symmetry copy, recorded by one transform command; the action becomes 107.
     void addBones();

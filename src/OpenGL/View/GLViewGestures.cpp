@@ -290,6 +290,8 @@ void GLView::pressObjectAction(int32_t code)
             copyTransformObjects();
             return;
         }
+        if (code == ActionPose)
+            poseThroughBoundBone();
         grabPickedObjects();
         secondPick = currentPick;
         start();

@@ -4,6 +4,7 @@
 
 #include "OpenGL/View/GLView.h"
 
+#include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Action.h"
 #include "Scene/GroupedEdits.h"
@@ -115,6 +116,22 @@ void GLView::grabPickedObjects()
     }
     pushTransformCommandAtPick(currentPick.objectItemsElement[0], computeToolOptionFlag(), pickLevel() == 0, tool,
                                currentPick.handle);
+}
+
+void GLView::poseThroughBoundBone()
+{
+    const Tool* part = currentPick.tool;
+    Tool* bone = currentPick.parentTool;
+    if (!part || part->isBone() || !bone || bone == part || !bone->isBone() || currentPick.handle != 0)
+        return;
+    Scene& scene = Scene::instance();
+    const int32_t boneId = scene.parentInstanceId(currentPick.objectItemsElement[0] & REAL_ID);
+    if (boneId == 0)
+        return;
+    scene.pickInstance(boneId, currentPick.grandparentTool, currentPick.parentTool, currentPick.tool,
+                       currentPick.grandparentTransform, currentPick.parentTransform, currentPick.instanceTransform,
+                       true);
+    currentPick.objectItemsElement = {boneId, 0, 0, 0};
 }
 
 void GLView::addBones()

@@ -377,8 +377,9 @@ void GLView::transformPickedObject(int32_t code, Tool& tool, bool linked)
     case ActionObjectCopyRotate: {
         const bool pose = code == ActionPose || code == ActionCopyPose;
         if (chain) {
-            // About the parent bone's origin.
-            const dvec3 q = composeTransforms(parent->pivot, currentPick.parentTransform).translation();
+            // About the parent bone's joint, where its segment is drawn to: the origin of its whole
+            // local matrix, the transform's move included, not only of its pivot.
+            const dvec3 q = composeTransforms(parent->localMatrix(), currentPick.parentTransform).translation();
             dvec3 from = P - q, to = C - q;
             if (!pose) {
                 from = withoutComponentAlong(from, v);

@@ -1,5 +1,5 @@
 // The mannequin demo scene: one skeleton of bones from the pelvis, every limb a mesh bound to the
-// bone at the joint it turns about, so that posing a bone carries exactly the limbs beyond it.
+// bone whose segment it covers, so that posing a bone carries exactly the limbs beyond it.
 
 #include "Scene/SceneEditFixtures.h"
 
