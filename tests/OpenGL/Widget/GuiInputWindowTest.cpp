@@ -13,6 +13,7 @@
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/ObjectWindow.h"
+#include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"

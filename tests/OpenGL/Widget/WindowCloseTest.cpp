@@ -18,6 +18,7 @@
 #include "OpenGL/Widget/ObjectWindow.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "OpenGL/Widget/ShaderLayerEditor.h"
+#include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
