@@ -142,5 +142,32 @@ TEST_F(WindowSizesTest, ALongMessageWrapsBetweenTheColumnsAndIsLogged)
     EXPECT_TRUE(viewport()->log().contains(QString::fromStdString(tav::camelCaseToWords(MATCH_TOOL_HINT))));
 }
 
+// Grabbed with the information lines on and off, the open File menu looks the same: nothing of the
+// lines shows through it.
+TEST_F(WindowSizesTest, TheFileMenuHidesTheInformationLinesUnderIt)
+{
+    resizeTo(1280, 720);
+    pointer.clickAt(FILE_MENU_AT_CORNER);
+    ASSERT_TRUE(UI::instance().fileMenu->popupOpen);
+    pointer.pointAt(AWAY_FROM_THE_INTERFACE);
+    view().showInfo = 1;
+    waitForFrames(viewport(), 3);
+    const ImGuiWindow* info = shownGuiWindow("wInfo");
+    ASSERT_NE(info, nullptr);
+    const ImGuiWindow* menu = ImGui::GetCurrentContext()->OpenPopupStack.back().Window;
+    ImRect under = menu->Rect();
+    under.ClipWith(info->Rect());
+    ASSERT_GT(under.GetArea(), 1000.0f) << "the menu lies over the lines";
+    const QImage withLines = viewport()->grabFramebuffer();
+    view().showInfo = 0;
+    waitForFrames(viewport(), 3);
+    const QImage withoutLines = viewport()->grabFramebuffer();
+    int seen = 0;
+    for (float y = under.Min.y + 1; y < under.Max.y - 1; y += 1.0f)
+        for (float x = under.Min.x + 1; x < under.Max.x - 1; x += 1.0f)
+            seen += grabbedAt(withLines, ImVec2(x, y)) != grabbedAt(withoutLines, ImVec2(x, y));
+    EXPECT_EQ(seen, 0) << "pixels of the lines through the menu";
+}
+
 } // namespace
 } // namespace tav::test
