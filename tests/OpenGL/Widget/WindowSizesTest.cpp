@@ -169,5 +169,54 @@ TEST_F(WindowSizesTest, TheFileMenuHidesTheInformationLinesUnderIt)
     EXPECT_EQ(seen, 0) << "pixels of the lines through the menu";
 }
 
+// Each column taller than the view shows a bar at its edge; the wheel over it brings its last button
+// into view, and a click there presses it.
+TEST_F(WindowSizesTest, AtTheSmallestSizeTheLastButtonOfEachColumnIsReachedAndClicked)
+{
+    UI& ui = UI::instance();
+    const struct {
+        ImVec2 column;
+        uiButton* last;
+    } columns[] = {{ImVec2(18, 200), ui.Groups}, {ImVec2(58, 200), ui.RelativeToChild}};
+    // The thin bar at each column's right edge shows there is more below.
+    const QImage grab = viewport()->grabFramebuffer();
+    for (const float edge : {34.5f, 74.5f})
+        for (float y = 4.0f; y < 40.0f; y += 8.0f) {
+            const QColor c = grabbedAt(grab, ImVec2(edge, y));
+            EXPECT_TRUE(c.red() > 150 && c.green() > 100 && c.blue() < 100) << edge << ", " << y;
+        }
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.last->id);
+        ASSERT_GT(controlRects.at(c.last->id).max.y, display().y) << "below the view at first";
+        ASSERT_TRUE(scrollIntoView(c.column, c.last->id));
+        const bool before = c.last->checked;
+        pointer.clickAt(controlCentre(c.last->id));
+        EXPECT_NE(c.last->checked, before) << "the click reached it";
+        pointer.clickAt(controlCentre(c.last->id));
+        EXPECT_EQ(c.last->checked, before);
+    }
+}
+
+// The start scene with the columns, a long hint and the File menu open, at three sizes.
+TEST_F(WindowSizesTest, GrabsOfTheStartSceneAtThreeSizes)
+{
+    {
+        ModalAnswers none;
+        window.StartScene(3, false);
+    }
+    for (const QSize size : {QSize(1920, 1080), QSize(1280, 720), QSize(640, 400)}) {
+        resizeTo(size.width(), size.height());
+        Communicate::instance().log(TRUNCATED_FILE_WARNING, Communicate::Warning);
+        Communicate::instance().setMessage(MATCH_TOOL_HINT);
+        pointer.clickAt(FILE_MENU_AT_CORNER);
+        EXPECT_TRUE(UI::instance().fileMenu->popupOpen);
+        pointer.pointAt(AWAY_FROM_THE_INTERFACE);
+        viewport()->grabFramebuffer().save(QCoreApplication::applicationDirPath()
+                                           + QString("/start-scene-%1x%2.png").arg(size.width()).arg(size.height()));
+        closePopupRequest = true;
+        waitForFrames(viewport(), 2);
+    }
+}
+
 } // namespace
 } // namespace tav::test
