@@ -1,8 +1,10 @@
 // Writes the generated resource images into the folder given as the first argument; the second
 // names the monospaced font file the letter atlas and the labelled icons are drawn with; further
 // ones are the resource paths of the tool palette's icons, each painted from its path, and after
-// "--labels" those of the toolbar icons that show a label of their file name.
+// "--labels" those of the buttons' icons: a pictogram where one is drawn for the file's name, else a
+// label of the name.
 
+#include "ActionIcons.h"
 #include "BlueNoise.h"
 #include "BrdfTable.h"
 #include "ColourTables.h"
@@ -20,6 +22,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImageWriter>
 
@@ -92,6 +95,13 @@ bool writeImage(const QImage& image, const QString& path, const char* format)
     return false;
 }
 
+// The family of the font in the file; empty when it cannot be read.
+QString fontFamily(const QString& fontFile)
+{
+    const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(fontFile));
+    return families.isEmpty() ? QString() : families.front();
+}
+
 bool writeSky(const QDir& output)
 {
     const QString path = output.filePath(SKY_PATH);
@@ -129,7 +139,11 @@ int main(int argc, char** argv)
     for (++i; i < argc; ++i)
         labelled.append(QString::fromLocal8Bit(argv[i]));
     const std::vector<QImage> labels = paintLabelIcons(labelled, ICON_SIZE, fontFile);
-    for (int k = 0; k < labelled.size(); ++k)
-        written = writeImage(labels[size_t(k)], output.filePath(labelled[k]), "png") && written;
+    const QString family = fontFamily(fontFile);
+    for (int k = 0; k < labelled.size(); ++k) {
+        const QImage pictogram = paintActionIcon(labelled[k], ICON_SIZE, family);
+        written = writeImage(pictogram.isNull() ? labels[size_t(k)] : pictogram, output.filePath(labelled[k]), "png")
+            && written;
+    }
     return written ? 0 : 1;
 }

@@ -39,15 +39,43 @@ constexpr float VR_TRIGGER_PRESSED = 0.5f;
 constexpr int VR_GUI_WIDTH = 264;
 constexpr int VR_GUI_HEIGHT = 512;
 
-// The style the toolbar windows are drawn in: transparent buttons and square tabs, the windows'
-// and headers' colours. Pushed after the GUI frame opens, popped before it ends.
-constexpr int FRAME_STYLE_VARS = 1;
-constexpr int FRAME_STYLE_COLOURS = 7;
-void pushToolbarFrameStyle()
+// The frame's styles, pushed in three steps after the GUI frame opens and popped before it ends:
+// the scroll bars and borders; transparent buttons and square tabs; then, after the corner
+// overlays, opaque windows and popups, so that nothing drawn beneath shows through a menu.
+constexpr int FRAME_COLOURS = 5;
+void pushFrameColours()
+{
+    ImGui::PushStyleColor(ImGuiCol_Border, 0xff444444u);
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, 0xff000000u);
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, 0xff222222u);
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabActive, 0xff333333u);
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabHovered, 0xff333333u);
+}
+
+constexpr int BUTTON_STYLE_VARS = 1;
+constexpr int BUTTON_STYLE_COLOURS = 2;
+void pushButtonStyle()
 {
     ImGui::PushStyleVar(ImGuiStyleVar_TabRounding, 0.0f);
     ImGui::PushStyleColor(ImGuiCol_Button, 0x00333333u);
     ImGui::PushStyleColor(ImGuiCol_Tab, 0x00000000u);
+}
+
+constexpr int WINDOW_STYLE_VARS = 1;
+constexpr int WINDOW_STYLE_COLOURS = 5;
+void pushWindowStyle()
+{
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, 0xff333333u);
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, 0xff333333u);
+    for (ImGuiCol title : {ImGuiCol_TitleBg, ImGuiCol_TitleBgActive, ImGuiCol_TitleBgCollapsed})
+        ImGui::PushStyleColor(title, 0xff000000u);
+}
+
+// The toolbar windows' and headers' colours.
+constexpr int TOOLBAR_COLOURS = 5;
+void pushToolbarColours()
+{
     ImGui::PushStyleColor(ImGuiCol_WindowBg, 0xff222222u);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, 0xff333333u);
     for (ImGuiCol header : {ImGuiCol_Header, ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive})
@@ -132,13 +160,15 @@ bool GLWidget::buildGui()
     io.KeyAlt = tav::keyboardState.held(tav::KeyAlt);
     UI::newFrame();
 
-    pushToolbarFrameStyle();
+    pushFrameColours();
+    pushButtonStyle();
     if (!inVR) {
         tav::drawInfoOverlay(*this);
         tav::drawHintsOverlay(*this);
         if (showKeys)
             tav::drawKeysOverlay(*this, totalTime);
     }
+    pushWindowStyle();
     tav::drawObjectWindow(*this);
     if (showUI)
         tav::drawSceneOutliner();
@@ -146,18 +176,20 @@ bool GLWidget::buildGui()
     tav::drawShaderLayerEditor(*this);
     tav::drawObjectShaderEditors(*this);
     tav::drawSoundManager(*this);
+    pushToolbarColours();
     if (inVR || showUI) {
         if (!inVR)
             tav::drawTextWindow();
         tav::drawActionsWindow(inVR);
-        tav::drawToolsColumn(inVR, {logText, lastLogMessage, lastLogLevel, logWindowRequested, view->camera,
-                                    view->navigationLocked, [] { tav::drawTabPages(tav::toolbarWindowFlags()); }});
+        tav::drawToolsColumn(inVR,
+                             {logText, lastLogMessage, lastLogLevel, logWindowRequested, view->camera,
+                              view->navigationLocked, [] { tav::drawTabPages(tav::toolbarWindowFlags()); }});
         ImGui::PopStyleVar(); // the action window's item spacing
     }
     if (!inVR)
         tav::drawStartWindow(*this);
-    ImGui::PopStyleColor(FRAME_STYLE_COLOURS);
-    ImGui::PopStyleVar(FRAME_STYLE_VARS);
+    ImGui::PopStyleColor(TOOLBAR_COLOURS + WINDOW_STYLE_COLOURS + BUTTON_STYLE_COLOURS);
+    ImGui::PopStyleVar(WINDOW_STYLE_VARS + BUTTON_STYLE_VARS);
 
     // The widget reports key presses only: each lasts one GUI frame.
     typedText.clear();
@@ -168,6 +200,7 @@ bool GLWidget::buildGui()
     // The object menu is the one context menu that holds the view's keys and pointer; however it
     // closed (Escape, a click outside, its target gone), the view has them back at the next frame.
     tav::menuOpen = objectMenuRequested || tav::objectWindowOpen();
+    ImGui::PopStyleColor(FRAME_COLOURS);
     UI::endFrame();
     return true;
 }

@@ -82,6 +82,21 @@ void closePopupsOnUntakenRequest()
 
 void shiftCursorX(int offset) { ImGui::SetCursorPosX(ImGui::GetCursorPosX() + float(offset)); }
 
+void drawScrollIndicator()
+{
+    constexpr float INDICATOR_WIDTH = 3.0f;
+    constexpr ImU32 INDICATOR_COLOUR = 0xc001c5fd;
+    const float scrollMax = ImGui::GetScrollMaxY();
+    if (scrollMax <= 0.0f)
+        return;
+    const ImVec2 position = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const float content = size.y + scrollMax;
+    const float top = position.y + size.y * ImGui::GetScrollY() / content;
+    const float right = position.x + size.x;
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(right - INDICATOR_WIDTH, top),
+                                              ImVec2(right, top + size.y * size.y / content), INDICATOR_COLOUR);
+}
+
 bool itemTooltip(const std::string& text, float wrapFontSizes, int hoveredFlags)
 {
     constexpr float TOOLTIP_PADDING = 8.0f;

@@ -61,6 +61,11 @@ constexpr float TOOLTIP_WRAP_FONT_SIZES = 25.0f;
 // text, its tooltip in the UI's tooltip colour, wrapped at `wrapFontSizes` font sizes.
 bool itemTooltip(const std::string& text, float wrapFontSizes = TOOLTIP_WRAP_FONT_SIZES, int hoveredFlags = 0);
 
+// While the current window's content is taller than the window, which scrolls it by the wheel
+// since the base flags hide the scroll bar: a thin bar along its right edge showing which part is
+// in view, so the user sees there is more.
+void drawScrollIndicator();
+
 // The caption of a render style: "RENDER " and the style's name ("RENDER MATCAP").
 std::string viewModeName(int32_t style);
 

@@ -11,6 +11,7 @@ namespace tav {
 namespace {
 
 constexpr const char* LOG_WINDOW = "pLogWindow";
+constexpr const char* HINT_CAPTION = "Hint";
 constexpr float HINT_LOG_WIDTH = 180.0f;
 constexpr float LOG_WINDOW_WIDTH = 512.0f;
 // The log window ends where the tool column begins.
@@ -41,25 +42,37 @@ void drawLogWindow(const QString& log)
 
 void drawHintLog(const QString& lastLine, int lastLevel, const QString& log, bool& openLog)
 {
-    ImGui::BeginChild("tHintLog", ImVec2(HINT_LOG_WIDTH, ImGui::GetFontSize() + 4.0f), false,
+    // The line takes what the caption leaves of the child and wraps there, the child growing to
+    // hold it, so a long warning is read whole.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const std::string line = lastLine.toStdString();
+    const float lineWidth =
+        HINT_LOG_WIDTH - ImGui::CalcTextSize(HINT_CAPTION).x - 2 * style.FramePadding.x - style.ItemSpacing.x;
+    const float wrapWidth = lineWidth - 2 * style.FramePadding.x;
+    const float textHeight = ImGui::CalcTextSize(line.c_str(), nullptr, false, wrapWidth).y;
+    const float lineHeight = std::max(textHeight, ImGui::GetFontSize()) + 2 * style.FramePadding.y;
+    const float childHeight = std::max(ImGui::GetFontSize() + 4.0f, lineHeight);
+    ImGui::BeginChild("tHintLog", ImVec2(HINT_LOG_WIDTH, childHeight), false,
                       GUI_BASE_WINDOW_FLAGS | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PopStyleVar();
-    ImGui::Button("Hint");
+    ImGui::Button(HINT_CAPTION);
     ImGui::SameLine();
-    const std::string line = lastLine.toStdString();
     const int level = lastLevel;
-    ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0, 0.5f));
     for (ImGuiCol state : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive})
         ImGui::PushStyleColor(state, HINT_LINE_BACKGROUND);
-    if (level == 1 || level == 2)
-        ImGui::PushStyleColor(ImGuiCol_Text, level == 1 ? LOG_WARNING_COLOUR : LOG_ERROR_COLOUR);
-    // The line's text is shown, the id stays the same whatever it says.
-    if (ImGui::Button((line + "###HintLine").c_str(), ImVec2(HINT_LOG_WIDTH, 0)) || openLog)
+    // The id stays the same whatever the line says.
+    if (ImGui::Button("###HintLine", ImVec2(lineWidth, lineHeight)) || openLog)
         ImGui::OpenPopup(LOG_WINDOW);
     openLog = false;
     recordControlRect("HintLine");
-    ImGui::PopStyleColor(level == 1 || level == 2 ? 4 : 3);
-    ImGui::PopStyleVar();
+    const ImU32 textColour = level == 1 ? LOG_WARNING_COLOUR
+        : level == 2                    ? LOG_ERROR_COLOUR
+                                        : ImGui::GetColorU32(ImGuiCol_Text);
+    const ImVec2 textStart(ImGui::GetItemRectMin().x + style.FramePadding.x,
+                           ImGui::GetItemRectMin().y + (lineHeight - textHeight) / 2);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), textStart, textColour, line.c_str(),
+                                        line.c_str() + line.size(), wrapWidth);
+    ImGui::PopStyleColor(3);
     itemTooltip(line, TOOLTIP_WRAP_FONT_SIZES);
     drawLogWindow(log);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));

@@ -14,7 +14,7 @@ constexpr ImU32 LOG_WARNING_COLOUR = 0xFF01C5FD;
 constexpr ImU32 LOG_ERROR_COLOUR = 0xFF0000FF;
 
 // The child "tHintLog", 180 wide and one line high, showing the newest log line of level
-// `lastLevel` (0 information, 1 warning, 2 error), and the popup "pLogWindow" that a click on its
+// `lastLevel` (0 information, 1 warning, 2 error) wrapped whole, the child as high as it needs, and the popup "pLogWindow" that a click on its
 // line opens at (max(0, GUI width - 692), 0), 512 wide and as high as the GUI; `openLog` opens it
 // too and is cleared. Expects a window padding pushed last, which it pops while the child is open
 // and pushes again (0, 0) at its end.

@@ -37,10 +37,19 @@ constexpr float HINT_EXTRA_WIDTH = 20.0f;
 // The information window's size at its last frame with the lines shown.
 ImVec2 infoWindowSize(0.0f, 0.0f);
 
+// Logs a message the first frame it is shown, not again while it stays.
+void logOnce(const std::string& message)
+{
+    static std::string logged;
+    if (message == logged)
+        return;
+    logged = message;
+    Communicate::instance().log(QString::fromStdString(message), Communicate::Information);
+}
+
 bool buttonWithinReach(const GLView& view, ImVec2 mouse, float left)
 {
-    return view.isIdle() && openPopupCount() == 0
-        && std::hypot(mouse.x - left, mouse.y) < INFO_BUTTON_REACH;
+    return view.isIdle() && openPopupCount() == 0 && std::hypot(mouse.x - left, mouse.y) < INFO_BUTTON_REACH;
 }
 
 // The lines beside and under the button; the window takes their widest.
@@ -75,8 +84,8 @@ void drawInfoOverlay(GLWidget& widget)
     ImGuiWindowFlags flags = GUI_BASE_WINDOW_FLAGS | ImGuiWindowFlags_NoScrollWithMouse;
     if (shown) {
         ImGui::SetNextWindowSize(infoWindowSize, ImGuiCond_Always);
-        const bool inside = mouse.x > left && mouse.x < left + infoWindowSize.x && mouse.y > 0.0f
-            && mouse.y < infoWindowSize.y;
+        const bool inside =
+            mouse.x > left && mouse.x < left + infoWindowSize.x && mouse.y > 0.0f && mouse.y < infoWindowSize.y;
         ImGui::PushStyleColor(ImGuiCol_WindowBg, inside && view.isIdle() ? INFO_BACKGROUND_HOVERED : INFO_BACKGROUND);
     } else {
         ImGui::PushStyleColor(ImGuiCol_WindowBg, INFO_BUTTON_BACKGROUND);
@@ -105,15 +114,30 @@ void drawHintsOverlay(GLWidget& widget)
     ImGui::PushStyleColor(ImGuiCol_WindowBg, HINT_BACKGROUND);
     ImGui::PushStyleColor(ImGuiCol_Text, HINT_TEXT);
     const float fontSize = ImGui::GetFontSize();
-    const float width = float(message.size()) * fontSize * HINT_WIDTH_PER_BYTE + HINT_EXTRA_WIDTH;
-    ImGui::SetNextWindowSize(ImVec2(width, fontSize), ImGuiCond_Always);
     const float right = widget.showUI ? TOOLS_WINDOW_WIDTH : 0.0f;
+    const float left = widget.showUI ? ACTIONS_WINDOW_WIDTH : 0.0f;
+    const float room = std::max(ImGui::GetIO().DisplaySize.x - right - left, HINT_EXTRA_WIDTH + fontSize);
+    const float lineWidth = float(message.size()) * fontSize * HINT_WIDTH_PER_BYTE + HINT_EXTRA_WIDTH;
+    // A message wider than the room between the columns wraps there, and is logged as well, so it
+    // can still be read once it has faded.
+    const bool wraps = lineWidth > room;
+    if (wraps)
+        logOnce(message);
+    const float width = wraps ? room : lineWidth;
+    const float height = wraps
+        ? ImGui::CalcTextSize(message.c_str(), nullptr, false, width - 2 * HINT_PADDING.x).y + 2 * HINT_PADDING.y
+        : fontSize;
+    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
     ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x - width - right, 0.0f), ImGuiCond_Always,
                             ImVec2(0.0f, 0.0f));
     ImGui::Begin("wHints", nullptr,
                  GUI_BASE_WINDOW_FLAGS | ImGuiWindowFlags_NoMouseInputs | ImGuiWindowFlags_NoFocusOnAppearing
                      | ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
+    if (wraps)
+        ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(message.c_str());
+    if (wraps)
+        ImGui::PopTextWrapPos();
     ImGui::End();
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar(2);

@@ -14,7 +14,8 @@ namespace tav {
 // toolbar, at 0 with the interface hidden. Writes the widget's infoButtonHovered.
 void drawInfoOverlay(GLWidget& widget);
 // Takes the message for this frame's time step; an empty one draws nothing. The window stays 180
-// GUI pixels clear of the right edge while the interface shows.
+// GUI pixels clear of the right edge while the interface shows; a message too long for the room
+// left of that (beside the action window) wraps within it and is written to the log once.
 void drawHintsOverlay(GLWidget& widget);
 
 } // namespace tav

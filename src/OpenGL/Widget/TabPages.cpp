@@ -6,6 +6,7 @@
 #include "OpenGL/Widget/AnimateTabPage.h"
 #include "OpenGL/Widget/CreateTab.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/HistoryTabPage.h"
 #include "OpenGL/Widget/PhysicsTabPage.h"
 #include "OpenGL/Widget/RenderTabPage.h"
@@ -91,6 +92,7 @@ void drawTabPages(ImGuiWindowFlags windowFlags)
     const float clamped = clampedPageScroll(scroll, bottom, ImGui::GetMainViewport()->Size.y);
     if (clamped != scroll)
         ImGui::SetScrollY(clamped);
+    drawScrollIndicator();
     ImGui::EndChild();
     ImGui::EndChild();
 }

@@ -61,12 +61,14 @@ void popToolbarWindowStyle()
     ImGui::PopStyleVar();
 }
 
-// One column in a child of the action window; answers the cursor's height after it.
+// One column in a child of the action window, scrolled by the wheel where it is taller than the
+// view; answers the cursor's height after it.
 float drawToolbarColumn(const char* child, ImVec2 size, uiLayout& column)
 {
     ImGui::BeginChild(child, size, false, toolbarWindowFlags());
     column.draw();
     const float bottom = ImGui::GetCursorPosY();
+    drawScrollIndicator();
     ImGui::EndChild();
     return bottom;
 }
