@@ -7,6 +7,8 @@
 #include "PassFixtures.h"
 #include "Support/GLTest.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
