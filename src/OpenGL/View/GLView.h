@@ -136,16 +136,17 @@ public:
     // instances, which the frame must then rebuild (GLViewHover.cpp).
     bool updateHover();
     // The object pick under the pointer (fresh, or continuing `previous`) into thirdPick, which
-    // becomes currentPick for tool actions and when the pointer left the hovered instance or handle;
-    // secondPick copies currentPick. Then the frames: the component frame by the pick level, the
-    // pivot frame by the selection level, the gizmo frame at the pick (gizmoSizeFactor pixel vectors
+    // becomes currentPick for tool actions, when the pointer left the hovered instance or handle,
+    // and at a press (`atPress`: the press acts where the pointer is, not where it entered the
+    // object); secondPick copies currentPick. Then the frames: the component frame by the pick
+    // level, the pivot frame by the selection level, the gizmo frame at the pick (gizmoSizeFactor pixel vectors
     // large), the symmetry copies, and during an insertion the preview instances. A Tool box gear
     // placed with Ctrl held meshes with Gear::meshingReference: the gizmo stands at the meshing
     // centre on the meshing axis, one radius large, the gear takes the tooth count and profile, the
     // placement base turns its teeth into the reference's gaps, and the message shows both tooth
     // counts. False, the frames left as they were, when the pick found nothing usable (kinds 0, 9
     // and 10).
-    bool updatePickedObject(const ViewPick* previous);
+    bool updatePickedObject(const ViewPick* previous, bool atPress = false);
     // The second point of a placement action, relative to the current pick: the gizmo frame
     // stretched between the two (the 91 family centred on the first point at twice the distance,
     // the 92 family and 88 at their midpoint), its symmetry copies and, while interacting, the

@@ -26,8 +26,9 @@ void pushTransformStep(GLView& view)
 }
 
 // 113 and 122: the pressed object mirrored about a plane, through the pressed point normal to the
-// line towards the released point, or through a picked component along its vector. Applied in the
-// object's pivot frame: to the pivot, or to the transform while the tool's own axes are moved.
+// line towards the released point, or through a grabbed handle or control point along its vector.
+// Applied in the object's pivot frame: to the pivot, or to the transform while the tool's own axes
+// are moved. An object's item values say nothing about a grabbed component.
 void mirrorPressedObject(GLView& view, Tool& S)
 {
     const ViewPick& press = view.currentPick;
@@ -36,7 +37,7 @@ void mirrorPressedObject(GLView& view, Tool& S)
         returnToIdle();
         return;
     }
-    const bool component = second.objectItemsElement[1] != 0;
+    const bool component = second.handle != 0;
     const dvec3 point = component ? second.position : press.position;
     const dvec3 normal = component ? second.normal : second.position - press.position;
     const mat34 W = composeTransforms(S.pivot, press.instanceTransform);
