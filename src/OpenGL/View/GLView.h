@@ -344,7 +344,7 @@ private:
     // layer or a G-buffer), then a fresh hit, a continued hit or a miss.
     void pickObject(ViewPick& record, const ViewPick* previous, float elevation);
     PickSample samplePickTargets(ViewPick& record, bool fresh, int32_t action);
-    GLLayer* pickSource(bool fresh, int32_t action, bool hintHit) const;
+    GLLayer* pickSource(bool fresh, int32_t action, bool overlayHit) const;
     void readLayerIds(PickSample& sample, ViewPick& record);
     void readPickSurface(ViewPick& record, const PickSample& sample) const;
     void takeFreshHit(ViewPick& record, const PickSample& sample, float elevation, int32_t action);
@@ -580,9 +580,10 @@ public:
     uint8_t radiusFixed = PenAway;
     // Pen pressure, the pick radius factor.
     float radiusFactor = 1.0f;
-    // Picking: handles, pivots and control points of the hint overlay can be picked; the draw
-    // action's radius switch (below 2 its picks take the plain brush size); the tool a centre
-    // placement keeps as its anchor, whose picks take the plain brush size while it is set.
+    // Picking: handles, pivots and control points of the hint overlay can be picked (while frames
+    // compose the overlay: not for brush actions); the draw action's radius switch (below 2 its
+    // picks take the plain brush size); the tool a centre placement keeps as its anchor, whose
+    // picks take the plain brush size while it is set.
     uint8_t hintsPickable = 0;
     uint8_t radiusSwitch = 0;
     Tool* anchorTool = nullptr;

@@ -31,8 +31,9 @@ void pushTransformStep(GLView& view)
 // are moved. An object's item values say nothing about a grabbed component.
 void mirrorPressedObject(GLView& view, Tool& S)
 {
-    const ViewPick& press = view.currentPick;
-    const ViewPick& second = view.pick(view.secondPick, view.pickLevel(), &view.currentPick);
+    // The press copied its pick into the second pick; the hover has dragged the current one since.
+    const ViewPick press = view.secondPick;
+    const ViewPick& second = view.pick(view.secondPick, view.pickLevel(), &press);
     if (!second.isUsable()) {
         returnToIdle();
         return;
@@ -82,7 +83,10 @@ enum class MatchedPart { Whole, Position, Frame, Scale };
 MatchedPart matchedPart(int32_t code)
 {
     const int32_t k = (code - ActionMatchObjectsTransform) % 4;
-    return k == 0 ? MatchedPart::Whole : k == 1 ? MatchedPart::Position : k == 2 ? MatchedPart::Frame : MatchedPart::Scale;
+    return k == 0 ? MatchedPart::Whole
+        : k == 1  ? MatchedPart::Position
+        : k == 2  ? MatchedPart::Frame
+                  : MatchedPart::Scale;
 }
 
 mat34 positionOnly(const mat34& M) { return translationTransform(M.translation()); }
