@@ -138,16 +138,17 @@ public:
     // instances, which the frame must then rebuild (GLViewHover.cpp).
     bool updateHover();
     // The object pick under the pointer (fresh, or continuing `previous`) into thirdPick, which
-    // becomes currentPick for tool actions and when the pointer left the hovered instance or handle;
-    // secondPick copies currentPick. Then the frames: the component frame by the pick level, the
-    // pivot frame by the selection level, the gizmo frame at the pick (gizmoSizeFactor pixel vectors
+    // becomes currentPick for tool actions, when the pointer left the hovered instance or handle,
+    // and at a press (`atPress`: the press acts where the pointer is, not where it entered the
+    // object); secondPick copies currentPick. Then the frames: the component frame by the pick
+    // level, the pivot frame by the selection level, the gizmo frame at the pick (gizmoSizeFactor pixel vectors
     // large), the symmetry copies, and during an insertion the preview instances. A Tool box gear
     // placed with Ctrl held meshes with Gear::meshingReference: the gizmo stands at the meshing
     // centre on the meshing axis, one radius large, the gear takes the tooth count and profile, the
     // placement base turns its teeth into the reference's gaps, and the message shows both tooth
     // counts. False, the frames left as they were, when the pick found nothing usable (kinds 0, 9
     // and 10).
-    bool updatePickedObject(const ViewPick* previous);
+    bool updatePickedObject(const ViewPick* previous, bool atPress = false);
     // The second point of a placement action, relative to the current pick: the gizmo frame
     // stretched between the two (the 91 family centred on the first point at twice the distance,
     // the 92 family and 88 at their midpoint), its symmetry copies and, while interacting, the
@@ -346,7 +347,7 @@ private:
     // layer or a G-buffer), then a fresh hit, a continued hit or a miss.
     void pickObject(ViewPick& record, const ViewPick* previous, float elevation);
     PickSample samplePickTargets(ViewPick& record, bool fresh, int32_t action);
-    GLLayer* pickSource(bool fresh, int32_t action, bool hintHit) const;
+    GLLayer* pickSource(bool fresh, int32_t action, bool overlayHit) const;
     void readLayerIds(PickSample& sample, ViewPick& record);
     void readPickSurface(ViewPick& record, const PickSample& sample) const;
     void takeFreshHit(ViewPick& record, const PickSample& sample, float elevation, int32_t action);
@@ -582,9 +583,10 @@ public:
     uint8_t radiusFixed = PenAway;
     // Pen pressure, the pick radius factor.
     float radiusFactor = 1.0f;
-    // Picking: handles, pivots and control points of the hint overlay can be picked; the draw
-    // action's radius switch (below 2 its picks take the plain brush size); the tool a centre
-    // placement keeps as its anchor, whose picks take the plain brush size while it is set.
+    // Picking: handles, pivots and control points of the hint overlay can be picked (while frames
+    // compose the overlay: not for brush actions); the draw action's radius switch (below 2 its
+    // picks take the plain brush size); the tool a centre placement keeps as its anchor, whose
+    // picks take the plain brush size while it is set.
     uint8_t hintsPickable = 0;
     uint8_t radiusSwitch = 0;
     Tool* anchorTool = nullptr;

@@ -183,6 +183,9 @@ void GLView::updateGesture()
         pressDraw(clickMode);
     }
     if (leftDown && !rightHeld) {
+        // The hover may still hold the point where the pointer entered the object.
+        if (actions.actionGroup() == GroupAssemble && actions.current != ActionDraw && !interacting)
+            updatePickedObject(nullptr, true);
         switch (actions.actionGroup()) {
         case GroupAssemble: pressObjectAction(actions.current); break;
         case GroupSculpt: pressSculpt(actions.current); break;

@@ -10,12 +10,12 @@
 #include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/View/SDFPrimitiveOverlay.h"
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/HintTargets.h"
+#include "OpenGL/View/SDFPrimitiveOverlay.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
@@ -223,7 +223,12 @@ void composeHintsOverlay(GLView& view)
 
 void renderGrabbableHints(GLView& view)
 {
-    if (view.accumulate || ActStruct::instance().current <= LAST_ELEMENT_ACTION)
+    // An accumulating frame keeps the overlay of the last composed one, which still holds. Brush
+    // actions compose none, so picks must not read the one left behind.
+    if (view.accumulate)
+        return;
+    view.hintsPickable = ActStruct::instance().current > LAST_ELEMENT_ACTION;
+    if (!view.hintsPickable)
         return;
     if (hoveredTool || Rendering::instance().ShowPivots)
         drawGrabbableHints(view);

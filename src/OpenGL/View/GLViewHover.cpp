@@ -174,7 +174,7 @@ bool GLView::updateHover()
     return false;
 }
 
-bool GLView::updatePickedObject(const ViewPick* previous)
+bool GLView::updatePickedObject(const ViewPick* previous, bool atPress)
 {
     actionScratchTools.clear();
     actionScratchTransforms.clear();
@@ -185,7 +185,9 @@ bool GLView::updatePickedObject(const ViewPick* previous)
     const PickedInstanceRecord keptRecord(scene);
     pick(thirdPick, previous ? pickLevel() : PickObject, previous);
     const ActStruct& actions = ActStruct::instance();
-    if (!ActStruct::isToolAction(actions.selected) && hoversSameTarget(currentPick, thirdPick))
+    // While it only hovers, the pick stays where the pointer entered the instance, and so do the
+    // frames shown about it.
+    if (!atPress && !ActStruct::isToolAction(actions.selected) && hoversSameTarget(currentPick, thirdPick))
         keptRecord.restore(scene);
     else
         currentPick = thirdPick;

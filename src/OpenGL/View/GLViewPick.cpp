@@ -188,11 +188,10 @@ void setManipulationRows(mat34& frame, const dvec3& x, const dvec3& y, const dve
 
 } // namespace
 
-// The reads of an object pick: the pixel's ids (flag bits kept), whether the hint overlay held an
-// id there and whether that was a handle or pivot, and which G-buffer was read at which pixel.
+// The reads of an object pick: the pixel's ids (flag bits kept), whether the hint overlay held a
+// handle, control point or pivot there, and which G-buffer was read at which pixel.
 struct GLView::PickSample {
     std::array<int32_t, 4> ids = {};
-    bool hintHit = false;
     bool handleHit = false;
     GLLayer* layer = nullptr;
     ivec2 pixel;
@@ -301,15 +300,18 @@ GLView::PickSample GLView::samplePickTargets(ViewPick& record, bool fresh, int32
 {
     PickSample sample;
     sample.pixel = ivec2(mouseX, mouseY);
+    bool overlayHit = false;
     if (hintsPickable) {
         TAV_ASSERT(HintsOverlayLayer->enableRead());
         sample.ids = readPickIds(*HintsOverlayLayer, *HintsOverlayLayer->texture[HINT_ID_TARGET], sample.pixel);
-        sample.hintHit = sample.hit();
-        sample.handleHit = sample.hintHit && (sample.ids[0] & (HANDLE_ID | PIVOT_ID)) != 0;
+        // The overlay holds the displayed scene's ids under its hints: only a flagged pixel is a
+        // handle, control point or pivot; elsewhere the scene's layers say what lies there.
+        overlayHit = sample.hit();
+        sample.handleHit = (sample.ids[0] & (HANDLE_ID | PIVOT_ID)) != 0;
     }
-    sample.layer = pickSource(fresh, action, sample.hintHit);
+    sample.layer = pickSource(fresh, action, overlayHit);
     const bool pickLayerRead = sample.layer == PickLayer.object;
-    if (!pickLayerRead && sample.hintHit)
+    if (!pickLayerRead && sample.handleHit)
         return sample;
     readLayerIds(sample, record);
     // What the transparent objects' layers miss may lie in the opaque ones.
@@ -322,11 +324,11 @@ GLView::PickSample GLView::samplePickTargets(ViewPick& record, bool fresh, int32
 
 // A continued sculpt or paint pick reads the pick layer, which keeps the surface as the stroke
 // found it while the stroke changes the geometry.
-GLLayer* GLView::pickSource(bool fresh, int32_t action, bool hintHit) const
+GLLayer* GLView::pickSource(bool fresh, int32_t action, bool overlayHit) const
 {
     if (!fresh && action <= LAST_ELEMENT_ACTION && !copyPickLayer)
         return PickLayer.object;
-    const bool alternate = usesAlternateVisual() && (!hintsPickable || hintHit);
+    const bool alternate = usesAlternateVisual() && (!hintsPickable || overlayHit);
     return alternate ? Transparent->Layers.object : Layers.object;
 }
 
@@ -369,7 +371,7 @@ void GLView::takeFreshHit(ViewPick& record, const PickSample& sample, float elev
         record.handle = sample.ids[3];
     record.objectItemsElement = sample.ids;
     record.objectItemsElement[0] &= REAL_ID;
-    if (!sample.hintHit) {
+    if (!sample.handleHit) {
         const auto component = readPickIds(*sample.layer, *sample.layer->ComponentPatchFaces, sample.pixel);
         record.componentPatchFace = {component[0], component[1], component[2]};
     }

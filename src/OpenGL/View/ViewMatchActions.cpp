@@ -26,17 +26,19 @@ void pushTransformStep(GLView& view)
 }
 
 // 113 and 122: the pressed object mirrored about a plane, through the pressed point normal to the
-// line towards the released point, or through a picked component along its vector. Applied in the
-// object's pivot frame: to the pivot, or to the transform while the tool's own axes are moved.
+// line towards the released point, or through a grabbed handle or control point along its vector.
+// Applied in the object's pivot frame: to the pivot, or to the transform while the tool's own axes
+// are moved. An object's item values say nothing about a grabbed component.
 void mirrorPressedObject(GLView& view, Tool& S)
 {
-    const ViewPick& press = view.currentPick;
-    const ViewPick& second = view.pick(view.secondPick, view.pickLevel(), &view.currentPick);
+    // The press copied its pick into the second pick; the hover has dragged the current one since.
+    const ViewPick press = view.secondPick;
+    const ViewPick& second = view.pick(view.secondPick, view.pickLevel(), &press);
     if (!second.isUsable()) {
         returnToIdle();
         return;
     }
-    const bool component = second.objectItemsElement[1] != 0;
+    const bool component = second.handle != 0;
     const dvec3 point = component ? second.position : press.position;
     const dvec3 normal = component ? second.normal : second.position - press.position;
     const mat34 W = composeTransforms(S.pivot, press.instanceTransform);
@@ -81,7 +83,10 @@ enum class MatchedPart { Whole, Position, Frame, Scale };
 MatchedPart matchedPart(int32_t code)
 {
     const int32_t k = (code - ActionMatchObjectsTransform) % 4;
-    return k == 0 ? MatchedPart::Whole : k == 1 ? MatchedPart::Position : k == 2 ? MatchedPart::Frame : MatchedPart::Scale;
+    return k == 0 ? MatchedPart::Whole
+        : k == 1  ? MatchedPart::Position
+        : k == 2  ? MatchedPart::Frame
+                  : MatchedPart::Scale;
 }
 
 mat34 positionOnly(const mat34& M) { return translationTransform(M.translation()); }

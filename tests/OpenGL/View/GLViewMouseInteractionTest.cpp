@@ -303,15 +303,22 @@ protected:
 
     int32_t idAt(const ivec2& at) const { return sceneIds()[size_t(at.y * POINTER_VIEW_WIDTH + at.x)][0] & REAL_ID; }
 
-    // The pixel of the last frame deepest inside the tool's drawn region.
-    ivec2 pixelOf(const Tool* tool) const
+    // The pixel of the last frame deepest inside the tool's drawn region, or inside the part of it
+    // that the overlay's grabbable hints leave free.
+    ivec2 pixelOf(const Tool* tool, bool besideHints = false) const
     {
         const std::vector<std::array<int32_t, 4>> texels = sceneIds();
+        std::vector<std::array<int32_t, 4>> hints;
+        if (besideHints)
+            hints = readIds(*view->HintsOverlayLayer->texture[2]);
         const int32_t id = Scene::instance().toolIndex(tool);
         const auto idAtPixel = [&](int x, int y) {
             if (x < 0 || y < 0 || x >= POINTER_VIEW_WIDTH || y >= POINTER_VIEW_HEIGHT)
                 return 0;
-            return texels[size_t(y * POINTER_VIEW_WIDTH + x)][0] & REAL_ID;
+            const size_t at = size_t(y * POINTER_VIEW_WIDTH + x);
+            if (besideHints && (hints[at][0] & (HANDLE_ID | PIVOT_ID)))
+                return 0;
+            return texels[at][0] & REAL_ID;
         };
         ivec2 best(-1, -1);
         int bestInside = -1;
@@ -326,7 +333,7 @@ protected:
                     best = ivec2(x, y);
                 }
             }
-        EXPECT_GT(bestInside, 2) << "the tool shows";
+        EXPECT_GT(bestInside, besideHints ? 0 : 2) << "the tool shows";
         return best;
     }
 
@@ -347,18 +354,21 @@ protected:
         return nullptr;
     }
 
-    // The pixel to point at. The SDF primitive's curve point shows once the primitive is hovered,
-    // which the pointer does first; the point's disc is found in the overlay the picks read.
+    // The pixel to point at. The SDF primitive's curve points show over it once the primitive is
+    // hovered, which the pointer does first: its body is pressed beside them, and the point's disc
+    // is found in the overlay the picks read.
     ivec2 pixelOver(Over over)
     {
         const Tool* tool = toolOver(over);
         if (!tool)
             return BACKGROUND_PIXEL;
         const ivec2 body = pixelOf(tool);
-        if (over != OverSDFPoint)
+        if (over != OverSDFPoint && over != OverSDF)
             return body;
         pointerTo(body);
         pointerTo(body);
+        if (over == OverSDF)
+            return pixelOf(tool, true);
         const std::vector<std::array<int32_t, 4>> ids = readIds(*view->HintsOverlayLayer->texture[2]);
         const int32_t pointTool = Scene::instance().toolIndex(tool) | HANDLE_ID;
         std::vector<ivec2> disc;

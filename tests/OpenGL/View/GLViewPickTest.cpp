@@ -535,7 +535,8 @@ TEST_F(GLViewPickTest, AContinuedSculptPickReadsTheSurfaceTheStrokeStartedOn)
 }
 
 // Handles and pivots are read from the hint overlay, which holds their ids and depth over the
-// scene's, when its handles are pickable.
+// scene's, when its handles are pickable. Elsewhere the overlay holds the scene's own ids, and the
+// scene's layers give the components under them.
 TEST_F(GLViewPickTest, AHandleOfTheHintOverlayIsPickedAtItsDepth)
 {
     const int32_t id = addToScene(newTool());
@@ -544,18 +545,20 @@ TEST_F(GLViewPickTest, AHandleOfTheHintOverlayIsPickedAtItsDepth)
     surface.component = {4, 5, 6, 0};
     surface.depth = 0.4f;
     writeLayerPixel(*view->Layers, MOUSE, surface);
-    writeHintOverlay(*view->HintsOverlayLayer, MOUSE.x, MOUSE.y, 1, 1, {HANDLE_ID | id, 0, 0, 5}, 0.2f);
     const struct {
         const char* name;
         bool pickable;
+        int32_t overlayFlag;
         int32_t handle;
         float depth;
         std::array<int32_t, 3> component;
     } cases[] = {
-        {"handles pickable", true, 5, 0.2f, {0, 0, 0}},
-        {"handles not pickable", false, 0, 0.4f, {4, 5, 6}},
+        {"handles pickable", true, HANDLE_ID, 5, 0.2f, {0, 0, 0}},
+        {"handles not pickable", false, HANDLE_ID, 0, 0.4f, {4, 5, 6}},
+        {"the scene under no handle", true, 0, 0, 0.4f, {4, 5, 6}},
     };
     for (const auto& c : cases) {
+        writeHintOverlay(*view->HintsOverlayLayer, MOUSE.x, MOUSE.y, 1, 1, {c.overlayFlag | id, 0, 0, 5}, 0.2f);
         view->hintsPickable = c.pickable;
         const ViewPick p = pick(PickObject);
         EXPECT_EQ(p.kind, PickObject) << c.name;

@@ -77,6 +77,8 @@ protected:
         actions.selected = actions.current = code;
         moveMouse(at);
         view->pick(view->currentPick, PickObject, nullptr);
+        // The copy the transform actions' press keeps; the other releases pick their own.
+        view->secondPick = view->currentPick;
         view->interacting = 1;
         pointerState.update(float(at.x), float(at.y), 1, 0, 0);
         pointerState.update(float(at.x), float(at.y), 1, 0, 0);

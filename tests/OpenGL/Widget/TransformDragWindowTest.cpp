@@ -1,0 +1,262 @@
+// Dragging an object in the shown main window, as a user does: a transform chosen on the toolbar,
+// the display's pointer brought onto a cube from outside it, pressed somewhere else on it and
+// dragged, frames painted between. The press acts where the pointer is, not where it entered the
+// cube: Move follows the drag without a jump and Scale by the dragged ratio; Mirror reflects across
+// the dragged plane; the X arrow of the transform handles moves the cube along X only.
+//
+// The suite warps the display's pointer and runs in a process of its own (tests/CMakeLists.txt).
+
+#include "OpenGL/Device/ObjectIdFlags.h"
+#include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Gui/UI.h"
+#include "OpenGL/View/GLView.h"
+#include "OpenGL/Widget/GLWidget.h"
+#include "Scene/Base/Action.h"
+#include "Scene/Elements/Mesh/Mesh.h"
+#include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
+#include "Scene/History/SceneHistory.h"
+#include "Scene/Scene.h"
+#include "Scene/ToolTree/Root.h"
+#include "Scene/ToolTree/Tool.h"
+#include "StartOptions.h"
+#include "mainwindow.h"
+
+#include "Support/FrameWait.h"
+#include "Support/RecordedControls.h"
+#include "Support/TextureReadback.h"
+#include "Support/ViewportPointer.h"
+
+#include <QCursor>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace tav::test {
+namespace {
+
+const QSize WINDOW_SIZE(480, 400);
+// The cube's half size on screen, in the view's pixels.
+constexpr double CUBE_SCREEN_RADIUS = 70.0;
+constexpr int DRAG_STEPS = 6;
+// The transform handle that slides along X.
+constexpr int32_t X_ARROW_HANDLE = 1;
+
+class TransformDragWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        startWindowState = StartWindowClosed;
+        recordControlRects = true;
+        window.resize(WINDOW_SIZE);
+        window.show();
+        waitForFrames(viewport(), 3);
+        ASSERT_GE(viewport()->paintedFrames(), 3);
+        // Looking straight down -Z: screen x is world X, screen y world Y.
+        // view().camera.orientation = dmat3();
+        cube = new Tool(Shared<Element>(makeCubeMesh(false)), mat34(), mat34(), Material());
+        Scene::instance().root->addChild(cube);
+        waitForFrames(viewport(), 2);
+        const double radius = screenRadius();
+        ASSERT_GT(radius, 0.0);
+        cube->transform = diagonalTransform(CUBE_SCREEN_RADIUS / radius, dvec3());
+        waitForFrames(viewport(), 2);
+        History::instance().clearCommands();
+    }
+    void TearDown() override
+    {
+        pointer.send(QEvent::MouseButtonRelease);
+        waitForFrames(viewport(), 2);
+        recordControlRects = false;
+        controlRects.clear();
+        History::instance().clearCommands();
+        Scene::instance().clearScene(false);
+    }
+
+    GLWidget* viewport() { return window.viewport(); }
+    GLView& view() { return *viewport()->mainViewOfWidget(); }
+
+    // A toolbar button, clicked with the pointer where the toolbar shows it.
+    void chooseTool(const std::string& id, int32_t code)
+    {
+        controlRects.clear();
+        waitForFrames(viewport(), 1);
+        if (controlDrawn(id))
+            pointer.clickAt(controlCentre(id));
+        else
+            UI::instance().button(id)->click();
+        waitForFrames(viewport(), 2);
+        ASSERT_EQ(ActStruct::instance().selected, code) << id;
+    }
+
+    mat34 elementToWorld() const
+    {
+        return composeTransforms(cube->element()->normalizationMatrix(1.0f), cube->worldMatrix());
+    }
+    std::vector<dvec3> worldVertices() const
+    {
+        std::vector<dvec3> out;
+        for (const MeshVertex& v : static_cast<const Mesh*>(cube->element())->verts)
+            out.push_back(transformPoint(elementToWorld(), dvec3(v.pos)));
+        return out;
+    }
+    dvec3 worldCentre() const
+    {
+        dvec3 sum;
+        const std::vector<dvec3> vertices = worldVertices();
+        for (const dvec3& v : vertices)
+            sum = sum + v;
+        return sum / double(vertices.size());
+    }
+    // Where a world point shows, in the view's pixels with y down.
+    dvec2 onScreen(const dvec3& world)
+    {
+        const dvec3 q = view().project(world);
+        return dvec2(q.x, double(view().Height - 1) - q.y);
+    }
+    double screenRadius()
+    {
+        const dvec2 c = onScreen(worldCentre());
+        double r = 0.0;
+        for (const dvec3& v : worldVertices())
+            r = std::max(r, std::fabs(onScreen(v).x - c.x));
+        return r;
+    }
+    // The world length of a view pixel at the cube.
+    double worldPerPixel()
+    {
+        double low = 1e30, high = -1e30;
+        for (const dvec3& v : worldVertices()) {
+            low = std::min(low, v.x);
+            high = std::max(high, v.x);
+        }
+        return (high - low) / (2.0 * screenRadius());
+    }
+    // A point on the cube's face towards the camera, in its screen half sizes from its centre.
+    dvec2 onCube(double x, double y) { return onScreen(worldCentre()) + dvec2(x, y) * screenRadius(); }
+    // The world point of the front face under a view pixel (y down).
+    dvec3 onFrontFace(const dvec2& pixel)
+    {
+        double front = -1e30;
+        for (const dvec3& v : worldVertices())
+            front = std::max(front, v.z);
+        const double y = double(view().Height - 1) - pixel.y;
+        const dvec3 a = view().unproject(pixel.x, y, 0.0), b = view().unproject(pixel.x, y, 1.0);
+        return a + (b - a) * ((front - a.z) / (b.z - a.z));
+    }
+
+    void moveTo(const dvec2& pixel)
+    {
+        const double s = double(view().Width) / double(viewport()->width());
+        QCursor::setPos(viewport()->mapToGlobal(QPoint(int(std::lround(pixel.x / s)), int(std::lround(pixel.y / s)))));
+        waitForFrames(viewport(), 1);
+    }
+    // The pointer brought from outside the cube over the entry point, then to the press point,
+    // which it drags to `to` a frame a step.
+    void dragFrom(const dvec2& entry, const dvec2& press, const dvec2& to)
+    {
+        moveTo(entry - dvec2(2.0 * CUBE_SCREEN_RADIUS, 0.0));
+        waitForFrames(viewport(), 1);
+        moveTo(entry);
+        for (int i = 1; i <= DRAG_STEPS; ++i)
+            moveTo(entry + (press - entry) * (double(i) / DRAG_STEPS));
+        waitForFrames(viewport(), 1);
+        pointer.press();
+        EXPECT_EQ(view().currentPick.handle, 0) << "the cube pressed beside its handles";
+        for (int i = 1; i <= DRAG_STEPS; ++i)
+            moveTo(press + (to - press) * (double(i) / DRAG_STEPS));
+        pointer.release();
+        waitForFrames(viewport(), 1);
+    }
+
+    // The view pixel (y down) in the middle of the pixels the overlay marks as this handle.
+    bool handlePixel(int32_t handle, dvec2& pixel)
+    {
+        viewport()->makeCurrent();
+        const std::vector<std::array<int32_t, 4>> ids = readIds(*view().HintsOverlayLayer->texture[2]);
+        std::vector<size_t> found;
+        for (size_t i = 0; i < ids.size(); ++i)
+            if ((ids[i][0] & HANDLE_ID) && ids[i][3] == handle)
+                found.push_back(i);
+        if (found.empty())
+            return false;
+        const size_t at = found[found.size() / 2];
+        pixel = dvec2(double(at % size_t(view().Width)), double(view().Height - 1) - double(at / size_t(view().Width)));
+        return true;
+    }
+
+    MainWindow window;
+    ViewportPointer pointer{window.viewport()};
+    Tool* cube = nullptr;
+};
+
+TEST_F(TransformDragWindowTest, MoveFollowsTheDragFromThePressedPointWithoutAJump)
+{
+    chooseTool("Move", ActionObjectMove);
+    const dvec2 before = onScreen(worldCentre());
+    const dvec2 drag(24.0, 12.0);
+    const dvec2 press = onCube(-0.2, 0.4);
+    dragFrom(onCube(-0.8, -0.5), press, press + drag);
+    const dvec2 moved = onScreen(worldCentre()) - before;
+    EXPECT_NEAR(moved.x, drag.x, 1.5) << "moved as far as dragged, not from where the pointer entered";
+    EXPECT_NEAR(moved.y, drag.y, 1.5);
+    EXPECT_EQ(History::instance().count(), 1);
+}
+
+TEST_F(TransformDragWindowTest, ScaleTakesTheDraggedRatioFromThePressedPoint)
+{
+    chooseTool("Scale", ActionObjectScale);
+    const double before = std::cbrt(std::fabs(dmat3Determinant(cube->worldMatrix().linear())));
+    dragFrom(onCube(-0.8, 0.7), onCube(-0.3, 0.4), onCube(-0.45, 0.6));
+    const double after = std::cbrt(std::fabs(dmat3Determinant(cube->worldMatrix().linear())));
+    EXPECT_NEAR(after / before, 1.5, 0.05) << "the pressed point's distance from the centre, on screen";
+}
+
+TEST_F(TransformDragWindowTest, MirrorReflectsAcrossThePlaneAcrossTheDragThroughThePressedPoint)
+{
+    chooseTool("Mirror", ActionObjectMirror);
+    const std::vector<dvec3> before = worldVertices();
+    const dvec2 press = onCube(0.2, 0.5), release = onCube(0.5, 0.5);
+    const dvec3 p = onFrontFace(press);
+    dragFrom(onCube(-0.8, -0.5), press, release);
+    // The plane holds the pressed point, its normal along the drag: world X here.
+    const std::vector<dvec3> after = worldVertices();
+    ASSERT_EQ(after.size(), before.size());
+    const double tolerance = 0.02 * length(before.front() - before.back());
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE("vertex " + std::to_string(i));
+        const dvec3 expected(2.0 * p.x - before[i].x, before[i].y, before[i].z);
+        EXPECT_NEAR(after[i].x, expected.x, tolerance);
+        EXPECT_NEAR(after[i].y, expected.y, tolerance);
+        EXPECT_NEAR(after[i].z, expected.z, tolerance);
+    }
+}
+
+TEST_F(TransformDragWindowTest, TheXArrowHandleMovesTheCubeAlongXOnly)
+{
+    chooseTool("Move", ActionObjectMove);
+    moveTo(onCube(-2.0, 0.0));
+    moveTo(onCube(0.0, 0.0));
+    waitForFrames(viewport(), 2);
+    dvec2 arrow;
+    ASSERT_TRUE(handlePixel(X_ARROW_HANDLE, arrow)) << "the handles show about the hovered cube";
+    const dvec3 before = worldCentre();
+    moveTo(arrow);
+    waitForFrames(viewport(), 2);
+    pointer.press();
+    for (int i = 1; i <= DRAG_STEPS; ++i)
+        moveTo(arrow + dvec2(30.0, -24.0) * (double(i) / DRAG_STEPS));
+    pointer.release();
+    waitForFrames(viewport(), 1);
+    const dvec3 moved = worldCentre() - before;
+    const double pixel = worldPerPixel();
+    EXPECT_GT(moved.x, 20.0 * pixel) << "along the arrow";
+    EXPECT_NEAR(moved.y, 0.0, 0.5 * pixel) << "and not across it";
+    EXPECT_NEAR(moved.z, 0.0, 0.5 * pixel);
+}
+
+} // namespace
+} // namespace tav::test
