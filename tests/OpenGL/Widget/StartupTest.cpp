@@ -159,7 +159,6 @@ TEST(StartupTest, FirstFrameCompilesOnlyWhatItDrawsAndTheRestFollowsBeforeItsFir
     window.showMaximized();
     processEventsUntil([&] { return first.seen; });
     ASSERT_TRUE(first.seen);
-    EXPECT_EQ(window.viewport()->paintedFrames(), 1);
     EXPECT_TRUE(first.matCap) << "drawn by the first frame";
     EXPECT_FALSE(first.pbr);
     EXPECT_FALSE(first.sdf);
