@@ -506,19 +506,19 @@ size_t classifySingleFan(MeshVertex& vertex, const FanEntry* begin, const FanEnt
 // Every vertex's e becomes its incoming active half-edge of highest index, or -1 without one; an
 // active vertex without one is made inactive. Then the vertices are classified. Answers how many
 // half-edges the fans of the vertices' e hold in all: every active half-edge exactly when each
-// vertex has a single fan. `severalFans` receives 1 for each vertex whose fan leaves some of its
-// half-edges out.
-size_t startAndClassifyVertices(Mesh& mesh, RepairFindings& findings, EdgeSurvey& survey,
-                                std::vector<uint8_t>& severalFans)
+// vertex has a single fan. `severalFans` receives the vertices whose fan leaves some of their
+// half-edges out, in no particular order.
+size_t startAndClassifyVertices(Mesh& mesh, RepairFindings& findings, EdgeSurvey& survey, std::vector<int>& severalFans)
 {
-    severalFans.assign(mesh.verts.size(), 0);
     const FanBuckets buckets(mesh, survey);
     std::atomic<bool> lost{false};
     std::atomic<size_t> fanEdges{0};
+    std::mutex severalFansMutex;
     // A vertex's classification reads half-edges and writes only that vertex.
     WorkerThreads::instance().forRanges(mesh.verts.size(), verticesPerPiece(mesh), [&](size_t first, size_t last) {
         bool sawLost = false;
         size_t walked = 0;
+        std::vector<int> found;
         for (size_t v = first; v < last; ++v) {
             MeshVertex& vertex = mesh.verts[v];
             const FanEntry* begin = buckets.entries.data() + buckets.start[v];
@@ -536,11 +536,16 @@ size_t startAndClassifyVertices(Mesh& mesh, RepairFindings& findings, EdgeSurvey
             size_t fan = classifySingleFan(vertex, begin, end);
             if (fan == 0) {
                 fan = mesh.classifyVertex(int(v));
-                severalFans[v] = fan < size_t(end - begin) ? 1 : 0;
+                if (fan < size_t(end - begin))
+                    found.push_back(int(v));
             }
             walked += fan;
         }
         raise(lost, sawLost);
+        if (!found.empty()) {
+            const std::lock_guard<std::mutex> lock(severalFansMutex);
+            severalFans.insert(severalFans.end(), found.begin(), found.end());
+        }
         fanEdges.fetch_add(walked, std::memory_order_relaxed);
     });
     findings.lostVertices = lost;
@@ -582,17 +587,25 @@ int fanStart(const Mesh& mesh, int k)
 
 // A vertex whose half-edges form more than one fan keeps the fan of its e; every other fan gets a
 // new vertex at the same position, numbered in the order of the fans' lowest half-edges. When
-// `severalFans` flags the vertices that have more than one (by the vertices' present numbers), the
+// `severalFans` lists the vertices that have more than one (by the vertices' present numbers), the
 // fans of the others are not walked: they hold their vertex's e and stay.
-void splitNonManifoldVertices(Mesh& mesh, RepairFindings& findings, const std::vector<uint8_t>* severalFans)
+void splitNonManifoldVertices(Mesh& mesh, RepairFindings& findings, const std::vector<int>* severalFans)
 {
+    std::vector<uint8_t> listed;
+    if (severalFans) {
+        if (severalFans->empty())
+            return;
+        listed.assign(mesh.verts.size(), 0);
+        for (int v : *severalFans)
+            listed[size_t(v)] = 1;
+    }
     std::vector<uint8_t> seen(mesh.edges.size(), 0);
     for (size_t i = 0; i < mesh.edges.size(); ++i) {
         if (seen[i])
             continue;
-        // Every half-edge of a vertex split off here has been seen, so v1 is a flagged number.
+        // Every half-edge of a vertex split off here has been seen: v1 is one of the listed numbers.
         const size_t end = size_t(mesh.edges[i].v1);
-        if (severalFans && end < severalFans->size() && !(*severalFans)[end])
+        if (severalFans && end < listed.size() && !listed[end])
             continue;
         const int keptStart = mesh.verts[size_t(mesh.edges[i].v1)].e;
         const int start = fanStart(mesh, int(i));
@@ -810,7 +823,7 @@ bool Mesh::repair()
         if (findings.fixedOrientations)
             survey.incoming.reset(0);
     }
-    std::vector<uint8_t> severalFans;
+    std::vector<int> severalFans;
     const size_t fanEdges = startAndClassifyVertices(*this, findings, survey, severalFans);
     if (survey.sharp)
         makeSharpFlagsSymmetric(*this);
