@@ -14,9 +14,10 @@ using MeshScatteredBuildTest = MeshTest;
 
 // A grid's triangles with the damage of a merged scan (faces turned over, repeated, repeated the
 // other way round, fins on edges, a hole, a polygon with a repeated corner, one naming no vertex),
-// two cones touching at their apex, an unused vertex, and a Moebius band when asked; then numbered
-// and ordered at random. The shuffle is written out so that every standard library gives the same.
-PolygonSoup scatteredDamagedScan(bool moebius)
+// two cones touching at their apex, and when asked a Moebius band; then numbered and ordered at
+// random. Without `unusedVertices` the vertices no face uses (the hole's inside, one more) are left
+// out, so that repair drops no vertex. The shuffle is written out so that every standard library gives the same.
+PolygonSoup scatteredDamagedScan(bool unusedVertices, bool moebius)
 {
     constexpr int n = 48;
     PolygonSoup soup = grid(n);
@@ -42,7 +43,8 @@ PolygonSoup scatteredDamagedScan(bool moebius)
     }
     polygons.push_back({5, 5, 6});
     polygons.push_back({5, 6, 1 << 20});
-    soup.points.push_back(vec3(-9, -9, -9));
+    if (unusedVertices)
+        soup.points.push_back(vec3(-9, -9, -9));
     std::vector<PolygonSoup> extras{twoConesAtApex()};
     if (moebius)
         extras.push_back(moebiusBand());
@@ -54,6 +56,22 @@ PolygonSoup scatteredDamagedScan(bool moebius)
                 corner += offset;
             polygons.push_back(polygon);
         }
+    }
+
+    if (!unusedVertices) {
+        std::vector<int> kept(soup.points.size(), -1);
+        std::vector<vec3> points;
+        for (std::vector<int>& polygon : polygons)
+            for (int& corner : polygon) {
+                if (corner < 0 || size_t(corner) >= kept.size())
+                    continue;
+                if (kept[size_t(corner)] < 0) {
+                    kept[size_t(corner)] = int(points.size());
+                    points.push_back(soup.points[size_t(corner)]);
+                }
+                corner = kept[size_t(corner)];
+            }
+        soup.points = points;
     }
 
     std::mt19937 random(77);
@@ -123,16 +141,19 @@ uint64_t recordDigest(const Mesh& mesh)
 TEST_F(MeshScatteredBuildTest, DamagedScanBuildsTheRecordsItAlwaysBuilt)
 {
     const struct {
+        const char* name;
+        bool unusedVertices;
         bool moebius;
         size_t vertices;
         uint64_t digest;
     } cases[] = {
-        {false, 2621, 487543481667531638ull},
-        {true, 2631, 15827872613883106898ull},
+        {"every vertex used", false, false, 2621, 1889376804930085989ull},
+        {"unused vertices", true, false, 2621, 487543481667531638ull},
+        {"unused vertices and a Moebius band", true, true, 2631, 15827872613883106898ull},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.moebius ? "with a Moebius band" : "orientable");
-        const auto mesh = buildMesh(scatteredDamagedScan(c.moebius));
+        SCOPED_TRACE(c.name);
+        const auto mesh = buildMesh(scatteredDamagedScan(c.unusedVertices, c.moebius));
         EXPECT_EQ(mesh->verts.size(), c.vertices);
         EXPECT_EQ(recordDigest(*mesh), c.digest);
     }
