@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 namespace tav {
 
@@ -151,16 +152,46 @@ bool TextureCube::compile()
     return compiled;
 }
 
+namespace {
+
+// The level count generateMipmaps applies to a cube of width faceSize.
+int mipmapCount(int faceSize, int maxLevels, int lastCount)
+{
+    const int full = int(std::floor(std::log2(double(std::max(faceSize, 1))))) + 1;
+    return maxLevels < 0 ? (lastCount >= 0 ? lastCount : full) : std::min(full, maxLevels);
+}
+
+} // namespace
+
 int TextureCube::generateMipmaps(int maxLevels)
 {
-    const int full = int(std::floor(std::log2(double(std::max(width(), 1))))) + 1;
-    const int count = maxLevels < 0 ? (levelCount >= 0 ? levelCount : full) : std::min(full, maxLevels);
+    const int count = mipmapCount(width(), maxLevels, levelCount);
     levelCount = count;
     const bool ready = enable();
     TAV_ASSERT(ready && "enable()");
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, count);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+    disable();
+    return count;
+}
+
+int TextureCube::allocateMipmaps(int maxLevels)
+{
+    const int count = mipmapCount(width(), maxLevels, levelCount);
+    levelCount = count;
+    const bool ready = enable();
+    TAV_ASSERT(ready && "enable()");
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, count);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // Generating fills levels 1 .. count, down to no less than one texel.
+    std::vector<uint8_t> zeros;
+    for (int level = 1; level <= count; ++level) {
+        const int n = std::max(width() >> level, 1);
+        zeros.assign(size_t(bytesPerTexel()) * size_t(n) * size_t(n), 0);
+        for (int f = 0; f < CUBE_FACES; ++f)
+            glTexImage2D(cubeFaceTarget(f), level, GLint(internalFormat), n, n, 0, format, type, zeros.data());
+    }
     disable();
     return count;
 }

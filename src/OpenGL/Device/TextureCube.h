@@ -44,6 +44,9 @@ public:
     // Levels up to maxLevels (negative: the count applied last, or the full chain) generated from
     // level 0; the level count, also set as GL_TEXTURE_MAX_LEVEL.
     int generateMipmaps(int maxLevels);
+    // The levels generateMipmaps makes, filled with zeros in place of generated texels: the same
+    // storage, at a fraction of the cost, for a caller that writes the levels itself.
+    int allocateMipmaps(int maxLevels);
     // Reads a Radiance HDR file into `data` as float RGB. False when it cannot be read or is
     // refused (RadianceInput.h); `loadFailed` is left to the caller.
     bool loadhdr(const std::string& hdrFile);

@@ -3,6 +3,8 @@
 // small passes: each pass blends every texel half and half with the mean of six neighbours on a
 // ring one texel away, ping-ponging between two temporary cubes. The levels are read back from the
 // temporaries and stored into this cube's mip chain.
+// The prefilter runs whole or in steps (compileStep), a level a step, so that it can run between
+// frames.
 
 #include "OpenGL/Passes/Environment.h"
 
@@ -14,6 +16,7 @@
 #include "OpenGL/Shaders/ShaderManager.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -101,14 +104,36 @@ Environment::Environment(const std::string& file, int faceSize, int levels)
     path = file;
 }
 
+// What the prefilter keeps between its steps: the source cube, the temporary cube of the halved
+// sizes, the two it ping-pongs between and the level to be stored next.
+struct Environment::Prefilter {
+    std::unique_ptr<TextureCube> source;
+    std::unique_ptr<TextureCube> temporary;
+    TextureCube* A = nullptr;
+    TextureCube* B = nullptr;
+    int level = 0;
+    GLuint framebuffer = 0;
+    bool uploaded = false; // the source's upload into this cube worked
+
+    ~Prefilter()
+    {
+        if (framebuffer != 0)
+            glDeleteFramebuffers(1, &framebuffer);
+    }
+};
+
+Environment::~Environment() = default;
+
 void Environment::release()
 {
+    prefilter.reset();
     if (!loadFailed)
         compiled = false;
 }
 
 bool Environment::load(const std::string& file)
 {
+    prefilter.reset();
     path = file;
     compiled = false;
     return true;
@@ -116,69 +141,94 @@ bool Environment::load(const std::string& file)
 
 bool Environment::compile()
 {
-    if (loadFailed)
-        return false;
-    if (compiled)
+    // Inside a step this cube is being filled, and binding it for that asks for its compile.
+    if (stepping)
         return true;
-    TextureCube* S = new TextureCube(path, width());
-    if (S->sourceWidth == 0) {
-        delete S;
+    while (!compileStep()) {}
+    return compiled;
+}
+
+bool Environment::compileStep()
+{
+    if (loadFailed || (compiled && !prefilter))
+        return true;
+    stepping = true;
+    const bool started = prefilter || startPrefilter();
+    bool last = true;
+    if (started) {
+        glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_STENCIL_TEST);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, prefilter->framebuffer);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        last = storeLevel();
+        useProgram(0);
+        FBO::unbind(0);
+        // Until the last level is stored the cube is not ready for anyone else.
+        compiled = last && prefilter->uploaded;
+        if (last)
+            prefilter.reset();
+    }
+    stepping = false;
+    return last;
+}
+
+// Decodes the file into the source cube, which holds level 0 and its mipmaps.
+bool Environment::startPrefilter()
+{
+    auto source = std::make_unique<TextureCube>(path, width());
+    if (source->sourceWidth == 0) {
         loadFailed = true;
         return false;
     }
     TAV_ASSERT(TextureCube::compile());
-    generateMipmaps(levels);
+    allocateMipmaps(levels);
+    prefilter = std::make_unique<Prefilter>();
+    prefilter->uploaded = compiled;
+    prefilter->source = std::move(source);
+    prefilter->A = prefilter->B = prefilter->source.get();
+    glGenFramebuffers(1, &prefilter->framebuffer);
+    return true;
+}
 
-    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_STENCIL_TEST);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+// Blurs the next level (level 0 is the source as it is), stores it into this cube's mip chain and
+// draws it at half the size for the level after it. True when it was the last level.
+bool Environment::storeLevel()
+{
+    Prefilter& state = *prefilter;
+    const int l = state.level++;
+    if (l >= 1)
+        blurLevel(l, state.A, state.B);
+    TextureCube* B = state.B;
+    const int n = B->width();
+    const size_t m = size_t(bytesPerTexel()) * size_t(n) * size_t(n) / sizeof(float);
+    std::vector<float> level(m * CUBE_FACES);
+    TAV_ASSERT(B->enable());
+    for (int f = 0; f < CUBE_FACES; ++f)
+        glGetTexImage(cubeFaceTarget(f), 0, B->format, B->type, level.data() + size_t(f) * m);
+    B->disable();
+    TAV_ASSERT(enable());
+    for (int f = 0; f < CUBE_FACES; ++f)
+        glTexSubImage2D(cubeFaceTarget(f), l, 0, 0, n, n, format, type, level.data() + size_t(f) * m);
+    disable();
+    if (l + 1 == levels)
+        return true;
 
-    TextureCube* A = S;
-    TextureCube* B = S;
-    TextureCube* temporary = nullptr;
-    std::vector<float> level;
-    for (int l = 0; l < levels; ++l) {
-        if (l >= 1)
-            blurLevel(l, A, B);
-        const int n = B->width();
-        const size_t m = size_t(bytesPerTexel()) * size_t(n) * size_t(n) / sizeof(float);
-        level.resize(m * CUBE_FACES);
-        TAV_ASSERT(B->enable());
-        for (int f = 0; f < CUBE_FACES; ++f)
-            glGetTexImage(cubeFaceTarget(f), 0, B->format, B->type, level.data() + size_t(f) * m);
-        B->disable();
-        TAV_ASSERT(enable());
-        for (int f = 0; f < CUBE_FACES; ++f)
-            glTexSubImage2D(cubeFaceTarget(f), l, 0, 0, n, n, format, type, level.data() + size_t(f) * m);
-        disable();
-        if (l + 1 == levels)
-            break;
-
-        if (!temporary) {
-            temporary = new TextureCube(width() / 2, internalFormat, format, type, GL_CLAMP_TO_EDGE, GL_LINEAR);
-            A = temporary;
-        } else {
-            A->setSize(A->width() / 2);
-        }
-        glViewport(0, 0, A->width(), A->width());
-        TAV_ASSERT(ShaderManager::instance().ShaderCopySkyBox->enable());
-        Shader::setUniformMatrix4(PROJECTION, ENVIRONMENT_PROJECTION);
-        drawFaces(*B, *A, nullptr);
-        B->disable();
-        B->setSize(B->width() / 2);
+    if (!state.temporary) {
+        state.temporary =
+            std::make_unique<TextureCube>(width() / 2, internalFormat, format, type, GL_CLAMP_TO_EDGE, GL_LINEAR);
+        state.A = state.temporary.get();
+    } else {
+        state.A->setSize(state.A->width() / 2);
     }
-
-    useProgram(0);
-    FBO::unbind(0);
-    delete S;
-    delete temporary;
-    glDeleteFramebuffers(1, &framebuffer);
-    return compiled;
+    glViewport(0, 0, state.A->width(), state.A->width());
+    TAV_ASSERT(ShaderManager::instance().ShaderCopySkyBox->enable());
+    Shader::setUniformMatrix4(PROJECTION, ENVIRONMENT_PROJECTION);
+    drawFaces(*B, *state.A, nullptr);
+    B->disable();
+    B->setSize(B->width() / 2);
+    return false;
 }
 
 } // namespace tav

@@ -2,11 +2,13 @@
 
 #include "OpenGL/Device/TextureCube.h"
 
+#include <memory>
+
 namespace tav {
 
 // An HDR environment for image-based lighting: a cube whose mip levels 0 .. levels - 1 hold the
 // environment map at halving sizes, each blurred more than the one before. Nothing is read until
-// the first compile, which decodes the file and runs the prefilter on the GPU.
+// the first compile, which decodes the file and runs the prefilter on the GPU, whole or in steps.
 //
 // A file that cannot be decoded marks the environment failed (`loadFailed`): compile then answers
 // false without touching GL, and the caller falls back to another environment.
@@ -16,15 +18,27 @@ public:
 
     // levels: 1 .. MAX_LEVELS.
     Environment(const std::string& file, int faceSize, int levels);
+    ~Environment() override;
 
-    // The prefilter (see the file's comments); true at once when already compiled.
+    // The prefilter (see the file's comments), or what its steps left of it; true at once when
+    // already compiled.
     bool compile() override;
+    // One step of the prefilter: the decoded level 0, then one blurred level a call, so that it can
+    // run between frames. True once nothing is left: `compiled` then tells whether it worked.
+    bool compileStep();
     // Only clears `compiled`: the next compile refilters into the same GL texture.
     void release() override;
     // Takes the new path; the next compile reads it.
     bool load(const std::string& file) override;
 
     int levels;
+
+private:
+    struct Prefilter;
+    bool startPrefilter();
+    bool storeLevel();
+    std::unique_ptr<Prefilter> prefilter; // between the steps of an unfinished prefilter
+    bool stepping = false;
 };
 
 // The projection the prefilter draws the faces with: 90 degrees, aspect 1, near 0.1, far 2

@@ -58,8 +58,8 @@ Texture* cached(const char* path) { return TextureManager::instance().get(path, 
 
 const char* Rendering::styleName(int32_t style)
 {
-    static const char* const names[] = {"FLAT",  "DEPTH", "IDS", "NORMALS", "SHADED", "MATCAP",
-                                        "COLOR", "PBR",   "COUNT", "SHADOW", "END"};
+    static const char* const names[] = {"FLAT",  "DEPTH", "IDS",   "NORMALS", "SHADED", "MATCAP",
+                                        "COLOR", "PBR",   "COUNT", "SHADOW",  "END"};
     return style >= FLAT && style <= END ? names[style] : "";
 }
 
@@ -227,6 +227,15 @@ void Rendering::setEnvironment(const std::string& path)
     Texture* texture = TextureManager::instance().get(path, GL_REPEAT, GL_LINEAR).object;
     if (texture && texture->target() == GL_TEXTURE_CUBE_MAP)
         environmentMap = static_cast<Environment*>(texture);
+}
+
+bool Rendering::compileEnvironmentStep()
+{
+    // An environment that fails to decode is over in one step: the whole compile then falls back.
+    if (environmentMap && !environmentMap->compileStep())
+        return false;
+    compileEnvironmentResources();
+    return true;
 }
 
 bool Rendering::compileEnvironmentResources()

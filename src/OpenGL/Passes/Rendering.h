@@ -112,8 +112,13 @@ public:
     // No object in the scene and no shader layer in any group.
     bool isSceneEmpty() const;
     // Compiles the environment (falling back to the default one, with a message, when its file
-    // cannot be decoded) and the BRDF table; OpenGL start-up. False when neither environment works.
+    // cannot be decoded) and the BRDF table, or what compileEnvironmentStep left of that; its first
+    // user. False when neither environment works.
     bool compileEnvironmentResources();
+    // One step of compileEnvironmentResources, for the frames after the window is shown, so that
+    // the environment is ready before a frame needs it without one frame paying for it all. True
+    // once nothing is left; call it no more then.
+    bool compileEnvironmentStep();
     // Makes the environment of an HDR file current; it is prefiltered at its next compile.
     void setEnvironment(const std::string& path);
     // The view's teardown empties the texture cache: the built-in textures and icons go with it (the

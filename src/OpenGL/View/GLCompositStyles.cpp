@@ -168,9 +168,18 @@ void GLComposit::compositeColor(bool copyColor)
 
 void GLComposit::compositePBR(bool copyColor)
 {
-    const Rendering& rendering = Rendering::instance();
+    Rendering& rendering = Rendering::instance();
     Environment* environment = rendering.environment();
-    TAV_ASSERT(environment && environment->compiled);
+    if (!environment || !environment->compiled) {
+        // Normally prefiltered in the frames after start-up; a frame that comes first finishes it,
+        // past the state cache and with its own viewport.
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        TAV_ASSERT(rendering.compileEnvironmentResources());
+        environment = rendering.environment();
+        OpenGLManager::instance().forgetState();
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    }
     if (copyColor)
         copyAlbedoToImage(*this);
     const std::array<PassInput, 5> inputs{{{&U_PBR_CUBE, environment},

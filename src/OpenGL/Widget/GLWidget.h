@@ -263,6 +263,8 @@ private:
     // Emits Communicate::ShowWindow once: on the first frame after the second resize, or on the
     // tenth frame for a platform that never resizes twice.
     void requestShowWindow();
+    // Once the window is shown, one step a frame of what start-up leaves for later.
+    void compileDeferredResources();
     void setCursorForAction();
     // Runs a save asked for through pendingScenePath; an OBJ one is left to the frame's export step.
     // False when a native save failed or none was asked for.
@@ -297,5 +299,7 @@ private:
     bool painting = false;
     // The GUI context exists (from the OpenGL start-up on).
     bool guiStarted = false;
+    // What the first frames do not draw and start-up no longer compiles is ready.
+    bool deferredResourcesReady = false;
     QCursor blankCursor;
 };

@@ -75,7 +75,6 @@ void GLWidget::initializeGL()
     tav::gMaxSDFs = sdfsPerTreeForUniformBlockSize(tav::gMaxUniformBlockSize);
     Communicate::instance().log(QString::number(tav::gMaxSDFs) + " maximum SDFs per tree on this GPU",
                                 Communicate::Information);
-    TAV_ASSERT(tav::Rendering::instance().compileEnvironmentResources());
 
     UI::initImGui();
     guiStarted = true;
@@ -139,6 +138,7 @@ void GLWidget::paintGL()
     bindWindowFramebuffer();
     requestStartScene();
     requestShowWindow();
+    compileDeferredResources();
     if (!display.active)
         setCursorForAction();
     if (!CAP_FPS)
@@ -268,6 +268,17 @@ void GLWidget::requestShowWindow()
         resizeCount = 3;
         emit Communicate::instance().ShowWindow();
     }
+}
+
+void GLWidget::compileDeferredResources()
+{
+    if (deferredResourcesReady || resizeCount != 3)
+        return;
+    deferredResourcesReady = tav::Rendering::instance().compileEnvironmentStep();
+    glFinish();
+    // The step sets GL state past the cache and binds its own framebuffer.
+    tav::OpenGLManager::instance().forgetState();
+    bindWindowFramebuffer();
 }
 
 void GLWidget::setCursorForAction()

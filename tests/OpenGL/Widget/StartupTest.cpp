@@ -4,6 +4,7 @@
 #include "Communicate.h"
 #include "OpenGL/Device/UBO.h"
 #include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/Passes/Environment.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -102,6 +104,80 @@ TEST(StartupTest, WindowTurnsOpaqueOnce200MsAfterShowWindow)
     processEventsUntil([&] { return window.viewport()->paintedFrames() >= frames + 20; });
     EXPECT_GE(window.viewport()->paintedFrames(), frames + 20) << "the redraw timer keeps the frames coming";
     EXPECT_EQ(shows.size(), 1) << "emitted exactly once";
+}
+
+// Every texel of the environment's prefiltered levels, level after level.
+std::vector<float> environmentLevels(tav::Environment& environment)
+{
+    std::vector<float> texels;
+    EXPECT_TRUE(environment.enable());
+    for (int level = 0; level < environment.levels; ++level) {
+        const int n = environment.width() >> level;
+        for (int face = 0; face < tav::CUBE_FACES; ++face) {
+            std::vector<float> part(size_t(n) * size_t(n) * 3);
+            glGetTexImage(tav::cubeFaceTarget(face), level, GL_RGB, GL_FLOAT, part.data());
+            texels.insert(texels.end(), part.begin(), part.end());
+        }
+    }
+    environment.disable();
+    return texels;
+}
+
+// The first frame compiles what it draws (the start window over the empty view in MATCAP) and
+// leaves the rest; the environment is prefiltered in the frames after the window is shown, one
+// step a frame, into the same levels a whole compile gives, and a PBR frame then draws with it.
+TEST(StartupTest, FirstFrameCompilesOnlyWhatItDrawsAndTheRestFollowsBeforeItsFirstUse)
+{
+    tav::ShaderManager& programs = tav::ShaderManager::instance();
+    tav::Rendering& rendering = tav::Rendering::instance();
+    ASSERT_EQ(rendering.RenderStyle, tav::Rendering::MATCAP);
+    MainWindow window;
+    struct FirstFrame {
+        bool seen = false;
+        bool matCap = false, pbr = false, sdf = false, environment = true;
+    } first;
+    QObject::connect(window.viewport(), &QOpenGLWidget::frameSwapped, &window, [&] {
+        if (first.seen)
+            return;
+        first.seen = true;
+        first.matCap = programs.ShaderCompositMatCap->compiled;
+        first.pbr = programs.ShaderCompositPBR->compiled;
+        first.sdf = programs.ShaderSDF_PBR_UBO != nullptr;
+        first.environment = rendering.environment()->compiled;
+    });
+    window.showMaximized();
+    processEventsUntil([&] { return first.seen; });
+    ASSERT_TRUE(first.seen);
+    EXPECT_TRUE(first.matCap) << "drawn by the first frame";
+    EXPECT_FALSE(first.pbr);
+    EXPECT_FALSE(first.sdf);
+    EXPECT_FALSE(first.environment);
+
+    int framesWhilePrefiltering = 0;
+    processEventsUntil([&] {
+        const int before = window.viewport()->paintedFrames();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (window.viewport()->paintedFrames() > before && !rendering.environment()->compiled)
+            ++framesWhilePrefiltering;
+        return rendering.environment()->compiled;
+    });
+    ASSERT_TRUE(rendering.environment()->compiled);
+    EXPECT_GE(framesWhilePrefiltering, rendering.environment()->levels) << "one step a frame";
+    EXPECT_FALSE(programs.ShaderCompositPBR->compiled) << "nothing has drawn in PBR yet";
+
+    window.viewport()->makeCurrent();
+    {
+        tav::Environment whole(tav::Rendering::DEFAULT_ENVIRONMENT, rendering.environment()->width(),
+                               rendering.environment()->levels);
+        ASSERT_TRUE(whole.compile());
+        EXPECT_TRUE(environmentLevels(whole) == environmentLevels(*rendering.environment()));
+    }
+    window.viewport()->doneCurrent();
+
+    rendering.RenderStyle = tav::Rendering::PBR;
+    waitForFrames(window.viewport(), 2);
+    EXPECT_TRUE(programs.ShaderCompositPBR->compiled);
+    rendering.RenderStyle = tav::Rendering::MATCAP;
 }
 
 TEST(StartupTest, TraceModeOpacityFollowsTheBackgroundAlpha)

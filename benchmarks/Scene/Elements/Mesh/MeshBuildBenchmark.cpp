@@ -3,8 +3,7 @@
 //
 // Inputs: a grid of n x n quads, the same grid as 2 n x n triangles, and a scan: the mesh file the
 // environment variable VANDRELIS_SCAN_MESH names when OpenMesh can read it (OFF, OBJ, PLY, STL),
-// else a closed surface of about 70,000 triangles (a scan's size) whose vertices and faces come in
-// scattered order, as a scanner's do. Both builders start from the same polygon lists in memory and
+// else a generated one of a real scan's size, shape, order and damage (scatteredScan). Both builders start from the same polygon lists in memory and
 // are told the record counts up front. Our benchmarks take the number of worker threads as their
 // argument (OpenMesh builds on one).
 
@@ -18,10 +17,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <random>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,53 +86,128 @@ std::unique_ptr<Polygons> readScan()
     return polygons;
 }
 
-// A cube of n x n quads a side pushed onto the unit sphere, each quad split in two (12 n^2
-// triangles, outward), its vertices and triangles then shuffled.
-std::unique_ptr<Polygons> scatteredSphere(int n)
+// A scanned bust as a scanner leaves it, made without the file: an icosahedron whose faces are cut
+// into n x n triangles (most vertices of valence 6), blown onto a sphere, stretched, bumped and
+// jittered; its base cut away and a few small holes punched, and the damage of a merged scan added
+// (faces repeated, some the other way round, fins on existing edges, faces turned over, faces with
+// a repeated corner). Vertices and faces then come in scattered order, each face from a random
+// corner. n = 72 gives about 100,000 faces on 50,000 vertices.
+std::unique_ptr<Polygons> scatteredScan(int n)
 {
-    const int side = n + 1;
-    std::vector<int> lattice(size_t(side) * side * side, -1);
+    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    const std::array<vec3, 12> corners{{{-1, t, 0},
+                                        {1, t, 0},
+                                        {-1, -t, 0},
+                                        {1, -t, 0},
+                                        {0, -1, t},
+                                        {0, 1, t},
+                                        {0, -1, -t},
+                                        {0, 1, -t},
+                                        {t, 0, -1},
+                                        {t, 0, 1},
+                                        {-t, 0, -1},
+                                        {-t, 0, 1}}};
+    const int sides[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                              {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                              {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    // A lattice point is its corners' weights, sorted by corner: shared edges give one key.
+    std::unordered_map<uint64_t, int> lattice;
     std::vector<vec3> positions;
-    const auto vertex = [&](const std::array<int, 3>& p) {
-        int& i = lattice[(size_t(p[0]) * side + size_t(p[1])) * side + size_t(p[2])];
-        if (i < 0) {
-            i = int(positions.size());
-            positions.push_back(
-                normalizedVec3f(vec3(float(p[0]), float(p[1]), float(p[2])) * (2.0f / float(n)) - vec3(1.0f)));
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
+    const auto vertex = [&](const int(&side)[3], const std::array<int, 3>& weight) {
+        std::array<std::pair<int, int>, 3> terms{};
+        for (size_t c = 0; c < 3; ++c)
+            terms[c] = weight[c] > 0 ? std::pair(side[c], weight[c]) : std::pair(15, 0);
+        std::sort(terms.begin(), terms.end());
+        uint64_t key = 0;
+        for (const auto& [corner, w] : terms)
+            key = key << 12 | uint64_t(corner) << 8 | uint64_t(w);
+        const auto [slot, added] = lattice.try_emplace(key, int(positions.size()));
+        if (added) {
+            vec3 p(0.0f);
+            for (size_t c = 0; c < 3; ++c)
+                p += corners[size_t(side[c])] * float(weight[c]);
+            p = normalizedVec3f(p);
+            const float bumps = 0.08f * std::sin(7.0f * p.x) * std::sin(5.0f * p.y + 1.0f) * std::cos(6.0f * p.z)
+                + 0.03f * std::sin(23.0f * p.x + 17.0f * p.z) + 0.004f * jitter(random);
+            p *= 1.0f + bumps;
+            positions.emplace_back(0.8f * p.x, 1.3f * p.y, 0.9f * p.z);
         }
-        return i;
+        return slot->second;
     };
     std::vector<std::array<int, 3>> triangles;
-    for (int axis = 0; axis < 3; ++axis)
-        for (int level : {0, n})
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j) {
-                    std::array<int, 4> quad{};
-                    const int steps[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                    for (int c = 0; c < 4; ++c) {
-                        std::array<int, 3> p{};
-                        p[size_t(axis)] = level;
-                        p[size_t((axis + 1) % 3)] = i + steps[c][0];
-                        p[size_t((axis + 2) % 3)] = j + steps[c][1];
-                        quad[size_t(c)] = vertex(p);
-                    }
-                    if (level == 0)
-                        std::swap(quad[1], quad[3]);
-                    triangles.push_back({quad[0], quad[1], quad[2]});
-                    triangles.push_back({quad[0], quad[2], quad[3]});
-                }
+    for (const auto& side : sides)
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; i + j < n; ++j) {
+                const int a = vertex(side, {n - i - j, i, j}), b = vertex(side, {n - i - j - 1, i + 1, j}),
+                          c = vertex(side, {n - i - j - 1, i, j + 1});
+                triangles.push_back({a, b, c});
+                if (i + j + 1 < n)
+                    triangles.push_back({b, vertex(side, {n - i - j - 2, i + 1, j + 1}), c});
+            }
 
-    std::mt19937 random(2024);
-    std::vector<int> newIndex(positions.size());
-    std::iota(newIndex.begin(), newIndex.end(), 0);
-    std::shuffle(newIndex.begin(), newIndex.end(), random);
+    // The base cut flat and small round holes, as the scanner missed them.
+    const std::array<vec3, 6> holes{{{0.8f, 0.2f, 0.1f},
+                                     {-0.5f, 0.6f, 0.5f},
+                                     {0.1f, 0.9f, -0.4f},
+                                     {-0.7f, -0.3f, -0.6f},
+                                     {0.3f, -0.5f, 0.8f},
+                                     {0.0f, 0.2f, -1.0f}}};
+    const auto missed = [&](const std::array<int, 3>& triangle) {
+        const vec3 centre =
+            (positions[size_t(triangle[0])] + positions[size_t(triangle[1])] + positions[size_t(triangle[2])]) / 3.0f;
+        if (centre.y < -1.2f)
+            return true;
+        for (const vec3& hole : holes)
+            if (length(normalizedVec3f(centre) - normalizedVec3f(hole)) < 0.04f)
+                return true;
+        return false;
+    };
+    triangles.erase(std::remove_if(triangles.begin(), triangles.end(), missed), triangles.end());
+
+    // The damage, spread over the surface.
+    const size_t surface = triangles.size();
+    std::uniform_int_distribution<size_t> anyTriangle(0, surface - 1);
+    for (int k = 0; k < 10; ++k)
+        triangles.push_back(triangles[anyTriangle(random)]);
+    for (int k = 0; k < 10; ++k) {
+        const std::array<int, 3> repeated = triangles[anyTriangle(random)];
+        triangles.push_back({repeated[0], repeated[2], repeated[1]});
+    }
+    for (int k = 0; k < 10; ++k) {
+        const std::array<int, 3> base = triangles[anyTriangle(random)];
+        const vec3 tip = (positions[size_t(base[0])] + positions[size_t(base[1])]) * 0.5f * 1.05f;
+        positions.push_back(tip);
+        triangles.push_back({base[1], base[0], int(positions.size()) - 1});
+    }
+    for (int k = 0; k < 30; ++k) {
+        std::array<int, 3>& turned = triangles[anyTriangle(random)];
+        std::swap(turned[1], turned[2]);
+    }
+
+    // Only the vertices a face uses, numbered at random.
+    std::vector<int> newIndex(positions.size(), -1);
+    int used = 0;
+    for (const std::array<int, 3>& triangle : triangles)
+        for (int v : triangle)
+            if (newIndex[size_t(v)] < 0)
+                newIndex[size_t(v)] = used++;
+    std::vector<int> order(static_cast<size_t>(used));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
     std::shuffle(triangles.begin(), triangles.end(), random);
     auto polygons = std::make_unique<Polygons>();
-    polygons->positions.resize(positions.size());
-    for (size_t i = 0; i < positions.size(); ++i)
-        polygons->positions[size_t(newIndex[i])] = positions[i];
-    for (const std::array<int, 3>& t : triangles)
-        polygons->add({newIndex[size_t(t[0])], newIndex[size_t(t[1])], newIndex[size_t(t[2])]});
+    polygons->positions.resize(size_t(used));
+    for (size_t v = 0; v < positions.size(); ++v)
+        if (newIndex[v] >= 0)
+            polygons->positions[size_t(order[size_t(newIndex[v])])] = positions[v];
+    std::uniform_int_distribution<int> anyCorner(0, 2);
+    for (const std::array<int, 3>& triangle : triangles) {
+        const int first = anyCorner(random);
+        const auto corner = [&](int c) { return order[size_t(newIndex[size_t(triangle[size_t((first + c) % 3)])])]; };
+        polygons->add({corner(0), corner(1), corner(2)});
+    }
     return polygons;
 }
 
@@ -139,7 +216,7 @@ const Polygons& scanPolygons()
 {
     static const std::unique_ptr<Polygons> scan = [] {
         std::unique_ptr<Polygons> read = readScan();
-        return read ? std::move(read) : scatteredSphere(76);
+        return read ? std::move(read) : scatteredScan(72);
     }();
     return *scan;
 }

@@ -255,10 +255,10 @@ std::vector<int> pairTwins(Mesh& mesh, RepairFindings& findings, EdgeSurvey& sur
 // ---- orientation -------------------------------------------------------------------------------
 
 // Twins must run opposite ways once each face has its flip: the flips of their faces differ exactly
-// when one of the two was reversed while pairing.
-void orientFaces(Mesh& mesh, const LargeArray<uint8_t>& reversed, RepairFindings& findings)
+// when one of the two was reversed while pairing. The walk fills `flip` (1: flip, 0: keep, -1: no
+// active half-edge) from each piece's lowest half-edge, face after face across the twins.
+void walkFaceFlips(Mesh& mesh, const LargeArray<uint8_t>& reversed, std::vector<int8_t>& flip, RepairFindings& findings)
 {
-    std::vector<int8_t> flip(mesh.faces.size(), -1);
     std::vector<int> pending;
     for (size_t s = 0; s < mesh.edges.size(); ++s) {
         const MeshEdge& seed = mesh.edges[s];
@@ -289,6 +289,100 @@ void orientFaces(Mesh& mesh, const LargeArray<uint8_t>& reversed, RepairFindings
             });
         }
     }
+}
+
+// The faces joined across twins, each with the parity of its flip against its set's root.
+class FaceParities {
+public:
+    explicit FaceParities(size_t faceCount) : parent(faceCount), parity(faceCount, 0), size(faceCount, 1)
+    {
+        for (size_t f = 0; f < faceCount; ++f)
+            parent[f] = int(f);
+    }
+
+    // The root of f's set; `toRoot` receives f's parity against it. Points the faces walked at the root.
+    int find(int f, uint8_t& toRoot)
+    {
+        int root = f;
+        uint8_t walked = 0;
+        while (parent[size_t(root)] != root) {
+            walked ^= parity[size_t(root)];
+            root = parent[size_t(root)];
+        }
+        toRoot = walked;
+        for (int node = f; parent[size_t(node)] != root;) {
+            const int up = parent[size_t(node)];
+            const uint8_t step = parity[size_t(node)];
+            parent[size_t(node)] = root;
+            parity[size_t(node)] = walked;
+            walked ^= step;
+            node = up;
+        }
+        return root;
+    }
+
+    // Asks that the flips of a and b differ by `differ`; false when their sets already disagree.
+    bool join(int a, int b, uint8_t differ)
+    {
+        uint8_t pa = 0, pb = 0;
+        int ra = find(a, pa), rb = find(b, pb);
+        if (ra == rb)
+            return (pa ^ pb) == differ;
+        if (size[size_t(ra)] < size[size_t(rb)])
+            std::swap(ra, rb);
+        parent[size_t(rb)] = ra;
+        parity[size_t(rb)] = uint8_t(differ ^ pa ^ pb);
+        size[size_t(ra)] += size[size_t(rb)];
+        return true;
+    }
+
+private:
+    std::vector<int> parent;
+    std::vector<uint8_t> parity;
+    std::vector<int> size;
+};
+
+// The flips the walk gives, found in passes over the half-edges in index order instead of across
+// memory, when no twin contradicts them: each piece's flips are then fixed by its lowest half-edge
+// alone. False, with `flip` untouched, on a piece that cannot be oriented: which of its twins the
+// walk cuts depends on the order of the walk.
+bool orientableFaceFlips(const Mesh& mesh, const LargeArray<uint8_t>& reversed, std::vector<int8_t>& flip)
+{
+    FaceParities parities(mesh.faces.size());
+    const size_t edgeCount = mesh.edges.size();
+    for (size_t j = 0; j < edgeCount; ++j) {
+        if (j + PREFETCH_AHEAD < edgeCount)
+            prefetchEdge(mesh, mesh.edges[j + PREFETCH_AHEAD].h);
+        const MeshEdge& edge = mesh.edges[j];
+        if (!edge.active() || edge.h < 0 || size_t(edge.h) < j)
+            continue;
+        const MeshEdge& twin = mesh.edges[size_t(edge.h)];
+        if (!parities.join(edge.f, twin.f, uint8_t(reversed[j] ^ reversed[size_t(edge.h)])))
+            return false;
+    }
+    std::vector<int8_t> rootFlip(mesh.faces.size(), -1);
+    for (size_t s = 0; s < edgeCount; ++s) {
+        const MeshEdge& seed = mesh.edges[s];
+        if (!seed.active())
+            continue;
+        uint8_t toRoot = 0;
+        const int root = parities.find(seed.f, toRoot);
+        if (rootFlip[size_t(root)] < 0)
+            rootFlip[size_t(root)] = int8_t(reversed[s] ^ toRoot);
+    }
+    for (size_t face = 0; face < mesh.faces.size(); ++face) {
+        uint8_t toRoot = 0;
+        const int8_t seeded = rootFlip[size_t(parities.find(int(face), toRoot))];
+        flip[face] = seeded < 0 ? int8_t(-1) : int8_t(seeded ^ toRoot);
+    }
+    return true;
+}
+
+void orientFaces(Mesh& mesh, const LargeArray<uint8_t>& reversed, RepairFindings& findings)
+{
+    std::vector<int8_t> flip(mesh.faces.size(), -1);
+    if (!orientableFaceFlips(mesh, reversed, flip))
+        walkFaceFlips(mesh, reversed, flip, findings);
     for (size_t face = 0; face < mesh.faces.size(); ++face) {
         if (flip[face] == 1) {
             mesh.flipFace(int(face));
@@ -412,16 +506,19 @@ size_t classifySingleFan(MeshVertex& vertex, const FanEntry* begin, const FanEnt
 // Every vertex's e becomes its incoming active half-edge of highest index, or -1 without one; an
 // active vertex without one is made inactive. Then the vertices are classified. Answers how many
 // half-edges the fans of the vertices' e hold in all: every active half-edge exactly when each
-// vertex has a single fan.
-size_t startAndClassifyVertices(Mesh& mesh, RepairFindings& findings, EdgeSurvey& survey)
+// vertex has a single fan. `severalFans` receives the vertices whose fan leaves some of their
+// half-edges out, in no particular order.
+size_t startAndClassifyVertices(Mesh& mesh, RepairFindings& findings, EdgeSurvey& survey, std::vector<int>& severalFans)
 {
     const FanBuckets buckets(mesh, survey);
     std::atomic<bool> lost{false};
     std::atomic<size_t> fanEdges{0};
+    std::mutex severalFansMutex;
     // A vertex's classification reads half-edges and writes only that vertex.
     WorkerThreads::instance().forRanges(mesh.verts.size(), verticesPerPiece(mesh), [&](size_t first, size_t last) {
         bool sawLost = false;
         size_t walked = 0;
+        std::vector<int> found;
         for (size_t v = first; v < last; ++v) {
             MeshVertex& vertex = mesh.verts[v];
             const FanEntry* begin = buckets.entries.data() + buckets.start[v];
@@ -436,10 +533,19 @@ size_t startAndClassifyVertices(Mesh& mesh, RepairFindings& findings, EdgeSurvey
                 sawLost = true;
                 continue;
             }
-            const size_t fan = classifySingleFan(vertex, begin, end);
-            walked += fan > 0 ? fan : mesh.classifyVertex(int(v));
+            size_t fan = classifySingleFan(vertex, begin, end);
+            if (fan == 0) {
+                fan = mesh.classifyVertex(int(v));
+                if (fan < size_t(end - begin))
+                    found.push_back(int(v));
+            }
+            walked += fan;
         }
         raise(lost, sawLost);
+        if (!found.empty()) {
+            const std::lock_guard<std::mutex> lock(severalFansMutex);
+            severalFans.insert(severalFans.end(), found.begin(), found.end());
+        }
         fanEdges.fetch_add(walked, std::memory_order_relaxed);
     });
     findings.lostVertices = lost;
@@ -480,12 +586,26 @@ int fanStart(const Mesh& mesh, int k)
 }
 
 // A vertex whose half-edges form more than one fan keeps the fan of its e; every other fan gets a
-// new vertex at the same position, numbered in the order of the fans' lowest half-edges.
-void splitNonManifoldVertices(Mesh& mesh, RepairFindings& findings)
+// new vertex at the same position, numbered in the order of the fans' lowest half-edges. When
+// `severalFans` lists the vertices that have more than one (by the vertices' present numbers), the
+// fans of the others are not walked: they hold their vertex's e and stay.
+void splitNonManifoldVertices(Mesh& mesh, RepairFindings& findings, const std::vector<int>* severalFans)
 {
+    std::vector<uint8_t> listed;
+    if (severalFans) {
+        if (severalFans->empty())
+            return;
+        listed.assign(mesh.verts.size(), 0);
+        for (int v : *severalFans)
+            listed[size_t(v)] = 1;
+    }
     std::vector<uint8_t> seen(mesh.edges.size(), 0);
     for (size_t i = 0; i < mesh.edges.size(); ++i) {
         if (seen[i])
+            continue;
+        // Every half-edge of a vertex split off here has been seen: v1 is one of the listed numbers.
+        const size_t end = size_t(mesh.edges[i].v1);
+        if (severalFans && end < listed.size() && !listed[end])
             continue;
         const int keptStart = mesh.verts[size_t(mesh.edges[i].v1)].e;
         const int start = fanStart(mesh, int(i));
@@ -703,16 +823,19 @@ bool Mesh::repair()
         if (findings.fixedOrientations)
             survey.incoming.reset(0);
     }
-    const size_t fanEdges = startAndClassifyVertices(*this, findings, survey);
+    std::vector<int> severalFans;
+    const size_t fanEdges = startAndClassifyVertices(*this, findings, survey, severalFans);
     if (survey.sharp)
         makeSharpFlagsSymmetric(*this);
     const bool force = findings.lostVertices || findings.nonManifoldEdges;
     const bool compacts = needsCompaction || force;
+    const size_t vertexRecords = verts.size();
     compact(force);
     // Without compaction the fans are those just walked; a vertex with more than one fan leaves
-    // some of its half-edges out of the count.
+    // some of its half-edges out of the count. Compaction keeps the fans and, while it drops no
+    // vertex, the vertices' numbers.
     if (compacts || fanEdges != edges.size())
-        splitNonManifoldVertices(*this, findings);
+        splitNonManifoldVertices(*this, findings, verts.size() == vertexRecords ? &severalFans : nullptr);
     vertexCount = int(verts.size());
 
     const QString message = repairMessage(findings, skippedPolygons, droppedHalfEdges);
