@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's main window, shown maximized and painting, with the display's pointer over its
+// The program's main window, shown maximized (or at the size a suite sets) and painting, with the display's pointer over its
 // viewport and the controls' rectangles recorded. A suite sets up what the first frames should
 // show before calling SetUp, and puts back what it changed after TearDown; TearDown lets go of the
 // pointer (a failed test may have left it pressed), forgets the rectangles so that the next test
@@ -24,7 +24,12 @@ protected:
     void SetUp() override
     {
         recordControlRects = true;
-        window.showMaximized();
+        if (windowSize.isEmpty()) {
+            window.showMaximized();
+        } else {
+            window.resize(windowSize);
+            window.show();
+        }
         waitForFrames(viewport(), 3);
         ASSERT_GE(viewport()->paintedFrames(), 3);
     }
@@ -40,6 +45,7 @@ protected:
 
     GLWidget* viewport() { return window.viewport(); }
 
+    QSize windowSize;
     MainWindow window;
     ViewportPointer pointer{window.viewport()};
 };

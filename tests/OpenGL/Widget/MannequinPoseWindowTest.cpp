@@ -10,6 +10,7 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/InViewWindowFixture.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/Element.h"
@@ -43,16 +44,13 @@ constexpr float DRAG_PIXELS = 24.0f;
 // The right arm's joints where the figure stands.
 const dvec3 ELBOW(-0.24, 1.22, 0), WRIST(-0.27, 0.98, 0), HAND(-0.28, 0.88, 0), SHOULDER(-0.2, 1.5, 0);
 
-class MannequinPoseWindowTest : public ::testing::Test {
+class MannequinPoseWindowTest : public InViewWindowTest {
 protected:
+    MannequinPoseWindowTest() { windowSize = WINDOW_SIZE; }
     void SetUp() override
     {
         startWindowState = StartWindowOpening;
-        recordControlRects = true;
-        window.resize(WINDOW_SIZE);
-        window.show();
-        waitForFrames(viewport(), 3);
-        ASSERT_GE(viewport()->paintedFrames(), 3);
+        InViewWindowTest::SetUp();
         controlRects.clear();
         waitForFrames(viewport(), 1);
         if (!controlDrawn("MODEL/MANNEQUIN"))
@@ -63,16 +61,10 @@ protected:
     }
     void TearDown() override
     {
-        pointer.send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 2);
-        recordControlRects = false;
-        controlRects.clear();
-        History::instance().clearCommands();
-        Scene::instance().clearScene(false);
+        InViewWindowTest::TearDown();
         startWindowState = StartWindowClosed;
     }
 
-    GLWidget* viewport() { return window.viewport(); }
     GLView& view() { return *viewport()->mainViewOfWidget(); }
 
     // The figure's part (a mesh) whose middle lies nearest the point, and the bone at a joint.
@@ -145,9 +137,6 @@ protected:
             waitForFrames(viewport(), 1);
         }
     }
-
-    MainWindow window;
-    ViewportPointer pointer{window.viewport()};
 };
 
 TEST_F(MannequinPoseWindowTest, DraggingTheForearmTurnsItAboutTheElbowWithTheRodAndTheHand)

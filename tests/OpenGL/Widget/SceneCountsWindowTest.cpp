@@ -10,6 +10,7 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/InViewWindowFixture.h"
 #include "OpenGL/Widget/ObjectWindowLayout.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/Element.h"
@@ -37,28 +38,15 @@ namespace {
 // Small enough to draw quickly, large enough for the toolbar and the palette.
 const QSize WINDOW_SIZE(640, 480);
 
-class SceneCountsWindowTest : public ::testing::Test {
+class SceneCountsWindowTest : public InViewWindowTest {
 protected:
+    SceneCountsWindowTest() { windowSize = WINDOW_SIZE; }
     void SetUp() override
     {
-        recordControlRects = true;
-        window.resize(WINDOW_SIZE);
-        window.show();
-        waitForFrames(viewport(), 3);
-        ASSERT_GE(viewport()->paintedFrames(), 3);
+        InViewWindowTest::SetUp();
         History::instance().clearCommands();
-    }
-    void TearDown() override
-    {
-        pointer.send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 2);
-        recordControlRects = false;
-        controlRects.clear();
-        History::instance().clearCommands();
-        Scene::instance().clearScene(false);
     }
 
-    GLWidget* viewport() { return window.viewport(); }
     GLView& view() { return *viewport()->mainViewOfWidget(); }
 
     // The Tool box's palette button: the first of its command column, under the box's header in
@@ -104,9 +92,6 @@ protected:
             Scene::forEachTool(top, [&count](Tool*) { ++count; });
         return count;
     }
-
-    MainWindow window;
-    ViewportPointer pointer{window.viewport()};
 };
 
 TEST_F(SceneCountsWindowTest, OnePaletteInsertGestureGivesOneObjectAndOneUndoStep)

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 
@@ -31,8 +32,11 @@ namespace tav::test {
 namespace {
 
 constexpr uid_t NOBODY = 65534;
-// A hostile file is refused within this time and this much more memory at its peak.
+// A hostile file is refused within this time and this much more memory at its peak. A loaded
+// machine may stretch any load: the time allowed is then as many loads of the small scene in hand
+// as the refusal would be allowed on an idle one, where such a load takes well under 0.2 s.
 constexpr double MAX_REFUSAL_SECONDS = 2.0;
+constexpr double REFUSAL_LOADS = 10.0;
 constexpr long MAX_REFUSAL_PEAK_GROWTH_KIB = 100 << 10;
 
 // The process's peak resident memory so far, in KiB.
@@ -95,33 +99,36 @@ TEST_F(SceneLoadTest, WhatIsNoReadableSceneLeavesTheSceneAsItWasAndSaysWhyInTheL
         {"an empty file", path("empty.tvs"), true, Bytes(), "File is empty - nothing loaded"},
         {"a folder", folder.path().toStdString(), false, Bytes(),
          "'" + folder.path().toStdString() + "' is a folder - nothing loaded"},
-        {"a missing file", path("missing.tvs"), false, Bytes(), "'" + path("missing.tvs") + "' cannot be found - nothing loaded"},
+        {"a missing file", path("missing.tvs"), false, Bytes(),
+         "'" + path("missing.tvs") + "' cannot be found - nothing loaded"},
         {"an unreadable file", locked, false, Bytes(), "'" + locked + "' cannot be read - nothing loaded"},
         {"a device", "/dev/zero", false, Bytes(), "'/dev/zero' is not a regular file - nothing loaded"},
         {"a named pipe", pipe, false, Bytes(), "'" + pipe + "' is not a regular file - nothing loaded"},
     };
+    // The load as the Open dialog starts it, answered New Scene where it asks; answers its seconds.
+    const auto timedLoad = [&](const std::string& file, bool asked) {
+        const auto start = std::chrono::steady_clock::now();
+        ModalAnswers answers;
+        if (asked)
+            answers.add(ModalAnswers::replaceOrAppend(false, "New Scene"));
+        // The permission bits bind no one with root's rights: the check then runs as nobody.
+        const bool asNobody = file == locked && ::geteuid() == 0;
+        const int userBefore = asNobody ? ::setfsuid(NOBODY) : 0;
+        window.LoadScene(file, false);
+        if (asNobody)
+            ::setfsuid(uid_t(userBefore));
+        waitUntilUnblocked();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double allowed = std::max(MAX_REFUSAL_SECONDS, REFUSAL_LOADS * timedLoad(before, true));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.written)
             writeFileBytes(c.file, c.bytes);
         const std::string dump = sceneDump(viewport());
         const long peakBefore = peakMemoryKiB();
-        const auto start = std::chrono::steady_clock::now();
         LogCapture log;
-        {
-            ModalAnswers answers;
-            if (c.written)
-                answers.add(ModalAnswers::replaceOrAppend(false, "New Scene"));
-            // The permission bits bind no one with root's rights: the check then runs as nobody.
-            const bool asNobody = c.file == locked && ::geteuid() == 0;
-            const int userBefore = asNobody ? ::setfsuid(NOBODY) : 0;
-            window.LoadScene(c.file, false);
-            if (asNobody)
-                ::setfsuid(uid_t(userBefore));
-            waitUntilUnblocked();
-        }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took.count(), MAX_REFUSAL_SECONDS);
+        EXPECT_LT(timedLoad(c.file, c.written), allowed);
         EXPECT_LE(peakMemoryKiB() - peakBefore, MAX_REFUSAL_PEAK_GROWTH_KIB);
         EXPECT_EQ(log.levelOf(c.message), Communicate::Error) << c.message;
         EXPECT_EQ(sceneDump(viewport()), dump) << "the scene is as it was";

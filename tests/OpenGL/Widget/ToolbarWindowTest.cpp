@@ -277,7 +277,8 @@ BoxLayout toolBoxLayout()
     const ImGuiWindow* tab = createTab();
     EXPECT_NE(tab, nullptr);
     const float header = ImGui::GetFrameHeight() + 4.0f;
-    return {tab ? ImVec2(tab->Pos.x, tab->Pos.y + header) : ImVec2()};
+    // The page may have been scrolled by an earlier wheel over it.
+    return {tab ? ImVec2(tab->Pos.x - tab->Scroll.x, tab->Pos.y + header - tab->Scroll.y) : ImVec2()};
 }
 BoxLayout itemBoxLayout()
 {

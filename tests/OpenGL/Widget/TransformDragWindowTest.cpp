@@ -11,6 +11,7 @@
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/InViewWindowFixture.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
@@ -45,18 +46,13 @@ constexpr int DRAG_STEPS = 6;
 // The transform handle that slides along X.
 constexpr int32_t X_ARROW_HANDLE = 1;
 
-class TransformDragWindowTest : public ::testing::Test {
+class TransformDragWindowTest : public InViewWindowTest {
 protected:
+    TransformDragWindowTest() { windowSize = WINDOW_SIZE; }
     void SetUp() override
     {
         startWindowState = StartWindowClosed;
-        recordControlRects = true;
-        window.resize(WINDOW_SIZE);
-        window.show();
-        waitForFrames(viewport(), 3);
-        ASSERT_GE(viewport()->paintedFrames(), 3);
-        // Looking straight down -Z: screen x is world X, screen y world Y.
-        // view().camera.orientation = dmat3();
+        InViewWindowTest::SetUp();
         cube = new Tool(Shared<Element>(makeCubeMesh(false)), mat34(), mat34(), Material());
         Scene::instance().root->addChild(cube);
         waitForFrames(viewport(), 2);
@@ -66,17 +62,7 @@ protected:
         waitForFrames(viewport(), 2);
         History::instance().clearCommands();
     }
-    void TearDown() override
-    {
-        pointer.send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 2);
-        recordControlRects = false;
-        controlRects.clear();
-        History::instance().clearCommands();
-        Scene::instance().clearScene(false);
-    }
 
-    GLWidget* viewport() { return window.viewport(); }
     GLView& view() { return *viewport()->mainViewOfWidget(); }
 
     // A toolbar button, clicked with the pointer where the toolbar shows it.
@@ -187,9 +173,6 @@ protected:
         pixel = dvec2(double(at % size_t(view().Width)), double(view().Height - 1) - double(at / size_t(view().Width)));
         return true;
     }
-
-    MainWindow window;
-    ViewportPointer pointer{window.viewport()};
     Tool* cube = nullptr;
 };
 
