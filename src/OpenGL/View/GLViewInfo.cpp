@@ -65,7 +65,7 @@ void GLView::buildInfoText()
         // The dots cycle once per second, 0 to 7 of them.
         const double phase = settings.Time - std::floor(settings.Time);
         const size_t dots = phase >= 0.0 && phase < 1.0 ? size_t(phase * 8.0) : 0;
-        const int percent = sceneLoadPercent.load();
+        const int percent = fileLoadPercent.load();
         const std::string progress = percent >= 0 ? " " + std::to_string(percent) + "%" : std::string();
         add(INFO_DIM_AMBER, blockTitle + progress + " " + std::string(dots, '.'));
         return;

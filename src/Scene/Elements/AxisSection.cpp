@@ -123,6 +123,36 @@ void AxisSection::updateSubElements(const std::vector<Shared<Element>>& elements
 {
     resolveCurveReference(*this, elements, axisIndex, axis);
     resolveCurveReference(*this, elements, sectionIndex, section);
+    if (axis && section)
+        surfaceFitsOrWarn();
+}
+
+bool AxisSection::surfaceFits() const
+{
+    if (!axis || !section)
+        return false;
+    const size_t A = axis->points.size(), S = section->points.size();
+    const size_t faces = axis->segments.size() * section->segments.size();
+    return faces <= MAX_SWEPT_FACES && S + A * S + faces <= MAX_SWEPT_WORK_VALUES;
+}
+
+bool AxisSection::surfaceFitsOrWarn()
+{
+    if (surfaceFits()) {
+        oversizeWarned = false;
+        return true;
+    }
+    if (!oversizeWarned && axis && section)
+        Communicate::instance().log(QString("A swept shape of %1 by %2 segments (%3 by %4 points) is too large to "
+                                            "draw or convert: at most %5 faces - its curves are kept.")
+                                        .arg(axis->segments.size())
+                                        .arg(section->segments.size())
+                                        .arg(axis->points.size())
+                                        .arg(section->points.size())
+                                        .arg(MAX_SWEPT_FACES),
+                                    Communicate::Warning);
+    oversizeWarned = true;
+    return false;
 }
 
 void AxisSection::touch()

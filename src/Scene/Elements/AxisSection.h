@@ -113,10 +113,23 @@ public:
     // Indices of the two curves in the loaded element list, until updateSubElements.
     int32_t axisIndex = -1;
     int32_t sectionIndex = -1;
+    // The warning of surfaceFitsOrWarn was given for the present oversize surface.
+    bool oversizeWarned = false;
 
     // The kind's own placement of the section: what records that do not store it get, and what a
     // drawn tube's uniform section scale is combined with.
     virtual mat34 impliedSectionTransform() const;
+
+    // What the builders stage a surface in: the six vertices of every face with all four streams
+    // in the first scratch pad, the section points, the rings and the face normals in the third.
+    // A larger surface (a file may pair curves of any size) is neither drawn nor converted; its
+    // curves are kept.
+    static constexpr size_t MAX_SWEPT_FACES = size_t(268435456) / (6 * 44);
+    static constexpr size_t MAX_SWEPT_WORK_VALUES = size_t(67108864) / 12;
+    // Whether both curves are present and their surface keeps to those bounds.
+    bool surfaceFits() const;
+    // surfaceFits, with one warning naming the sizes each time the surface outgrows the bounds.
+    bool surfaceFitsOrWarn();
 
 protected:
     // The swept mesh's vertices and faces, its sides not yet paired (null when either curve has no

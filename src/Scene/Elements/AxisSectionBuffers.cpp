@@ -1,7 +1,7 @@
 // The swept surface straight into the vertex buffers: six vertices per quad (c0, c2, c1 and c3,
 // c1, c2), positions, packed normals, ids and corner materials, only the dirty streams. Output is
-// staged in the first scratch pad, a part at a time when the surface outgrows it; the rings and
-// quad normals live in the third pad, or on the heap beyond it.
+// staged in the first scratch pad, the rings and quad normals live in the third: a surface beyond
+// what they hold is not built (surfaceFits).
 
 #include "Communicate.h"
 #include "Memory/ScratchpadMemory.h"
@@ -10,7 +10,6 @@
 #include "Scene/Elements/SweptMaterials.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -35,24 +34,12 @@ struct SweptStream {
     std::byte* region;
 };
 
-// The working arrays: section points, rings, quad normals.
-class SweptWorkArrays {
-public:
-    explicit SweptWorkArrays(size_t count)
-    {
-        if (count <= ScratchPad2::capacity<vec3>()) {
-            values = ScratchPad2::instance().array<vec3>(count);
-        } else {
-            heap.resize(count);
-            values = heap.data();
-        }
-    }
-    vec3* data() const { return values; }
-
-private:
-    std::vector<vec3> heap;
-    vec3* values = nullptr;
-};
+static_assert(AxisSection::MAX_SWEPT_FACES * VERTICES_PER_QUAD
+                      * (POSITION_BYTES + NORMAL_BYTES + ID_BYTES + MATERIAL_BYTES)
+                  <= ScratchPad0::capacity<std::byte>(),
+              "every stream of the largest swept surface is staged at once");
+static_assert(AxisSection::MAX_SWEPT_WORK_VALUES <= ScratchPad2::capacity<vec3>(),
+              "the working arrays of the largest swept surface fit their pad");
 
 } // namespace
 
@@ -81,11 +68,8 @@ bool AxisSection::buildGeometry()
     const size_t A = axisCurve.points.size(), S = sectionCurve.points.size();
     const size_t E = axisCurve.segments.size(), H = sectionCurve.segments.size();
     const size_t quads = E * H;
-    if (quads * VERTICES_PER_QUAD * MATERIAL_BYTES > size_t(INT_MAX)) {
-        Communicate::instance().log(QString("The swept shape of %1 faces is too large to draw.").arg(quads),
-                                    Communicate::Warning);
+    if (!surfaceFitsOrWarn())
         return false;
-    }
     setDrawVertexCount(int32_t(quads * VERTICES_PER_QUAD));
 
     std::vector<SweptStream> streams;
@@ -102,8 +86,7 @@ bool AxisSection::buildGeometry()
         vertexBytes += s.bytes;
 
     const bool geometry = positionsDirty || normalsDirty;
-    SweptWorkArrays work(geometry ? S + A * S + quads : 0);
-    vec3* q = work.data();
+    vec3* q = ScratchPad2::instance().array<vec3>(geometry ? S + A * S + quads : 0);
     vec3* rings = q + S;
     vec3* quadNormals = rings + A * S;
     if (geometry) {
@@ -141,18 +124,11 @@ bool AxisSection::buildGeometry()
     const SweptSegmentPairs axisPairs(axisCurve, materialsDirty && sources.axis, fromPad(axisCurve));
     const SweptSegmentPairs sectionPairs(sectionCurve, materialsDirty && sources.section, fromPad(sectionCurve));
 
-    const size_t quadsPerPart =
-        std::max<size_t>(1, ScratchPad0::capacity<std::byte>() / (VERTICES_PER_QUAD * vertexBytes));
-    const size_t partQuads = std::min(quads, quadsPerPart);
-    std::byte* staging = ScratchPad0::instance().array<std::byte>(partQuads * VERTICES_PER_QUAD * vertexBytes);
+    std::byte* staging = ScratchPad0::instance().array<std::byte>(quads * VERTICES_PER_QUAD * vertexBytes);
     for (SweptStream& s : streams) {
         s.region = staging;
-        staging += partQuads * VERTICES_PER_QUAD * s.bytes;
+        staging += quads * VERTICES_PER_QUAD * s.bytes;
     }
-    const bool inParts = partQuads < quads;
-    if (inParts)
-        for (const SweptStream& s : streams)
-            buffers[size_t(s.buffer)]->reserve(int(quads * VERTICES_PER_QUAD * s.bytes));
 
     static constexpr int ORDER[VERTICES_PER_QUAD] = {0, 2, 1, 3, 1, 2};
     static constexpr int AXIS_END[4] = {0, 0, 1, 1}, SECTION_END[4] = {0, 1, 0, 1};
@@ -160,68 +136,58 @@ bool AxisSection::buildGeometry()
         const int32_t link = atB ? s.next : s.prev;
         return link < 0 || (atB ? s.sharpB() : s.sharpA()) ? -1 : link;
     };
-    for (size_t first = 0; first < quads; first += partQuads) {
-        const size_t count = std::min(partQuads, quads - first);
-        for (size_t k = 0; k < count; ++k) {
-            const size_t quad = first + k;
-            const size_t ei = quad / H, hi = quad % H;
-            const CurveSegment& e = axisCurve.segments[ei];
-            const CurveSegment& h = sectionCurve.segments[hi];
-            const size_t vertex = k * VERTICES_PER_QUAD;
-            for (const SweptStream& s : streams) {
-                std::byte* out = s.region + vertex * s.bytes;
-                if (s.buffer == 0) {
-                    vec3 c[4];
-                    cornersOf(e, h, c);
-                    for (size_t v = 0; v < VERTICES_PER_QUAD; ++v)
-                        std::memcpy(out + v * POSITION_BYTES, &c[ORDER[v]], POSITION_BYTES);
-                } else if (s.buffer == 1) {
-                    const int eP = neighbour(e, false), eN = neighbour(e, true);
-                    const int hP = neighbour(h, false), hN = neighbour(h, true);
-                    const auto n = [&](int a, int b) {
-                        return a < 0 || b < 0 ? vec3() : quadNormals[size_t(a) * H + size_t(b)];
-                    };
-                    const int self = int(ei), across = int(hi);
-                    const vec3 corner[4] = {
-                        n(self, across) + n(eP, across) + n(eP, hP) + n(self, hP),
-                        n(self, across) + n(eP, across) + n(eP, hN) + n(self, hN),
-                        n(self, across) + n(eN, across) + n(eN, hP) + n(self, hP),
-                        n(self, across) + n(eN, across) + n(eN, hN) + n(self, hN),
-                    };
-                    uint32_t packed[4];
-                    for (int c = 0; c < 4; ++c)
-                        packed[c] = packNormal(normalisedIfLong(corner[c]));
-                    for (size_t v = 0; v < VERTICES_PER_QUAD; ++v)
-                        std::memcpy(out + v * NORMAL_BYTES, &packed[ORDER[v]], NORMAL_BYTES);
-                } else if (s.buffer == 2) {
-                    const int32_t ids[3] = {
-                        int32_t(uint32_t(e.chain) << 16) | int32_t(h.chain),
-                        int32_t(uint32_t(e.run) << 16) | h.run,
-                        int32_t(uint32_t(ei) << 16 | uint32_t(hi)),
-                    };
-                    for (size_t v = 0; v < VERTICES_PER_QUAD; ++v)
-                        std::memcpy(out + v * ID_BYTES, ids, ID_BYTES);
-                } else {
-                    const CurveSegmentMaterials& axisPair = axisPairs[ei];
-                    const CurveSegmentMaterials& sectionPair = sectionPairs[hi];
-                    for (size_t v = 0; v < VERTICES_PER_QUAD; ++v) {
-                        const int c = ORDER[v];
-                        const MaterialWords m =
-                            sweptCornerMaterial(sources, axisPair, sectionPair, AXIS_END[c], SECTION_END[c]);
-                        std::memcpy(out + v * MATERIAL_BYTES, m.data(), MATERIAL_BYTES);
-                    }
+    for (size_t quad = 0; quad < quads; ++quad) {
+        const size_t ei = quad / H, hi = quad % H;
+        const CurveSegment& e = axisCurve.segments[ei];
+        const CurveSegment& h = sectionCurve.segments[hi];
+        const size_t vertex = quad * VERTICES_PER_QUAD;
+        for (const SweptStream& s : streams) {
+            std::byte* out = s.region + vertex * s.bytes;
+            if (s.buffer == 0) {
+                vec3 c[4];
+                cornersOf(e, h, c);
+                for (size_t v = 0; v < VERTICES_PER_QUAD; ++v)
+                    std::memcpy(out + v * POSITION_BYTES, &c[ORDER[v]], POSITION_BYTES);
+            } else if (s.buffer == 1) {
+                const int eP = neighbour(e, false), eN = neighbour(e, true);
+                const int hP = neighbour(h, false), hN = neighbour(h, true);
+                const auto n = [&](int a, int b) {
+                    return a < 0 || b < 0 ? vec3() : quadNormals[size_t(a) * H + size_t(b)];
+                };
+                const int self = int(ei), across = int(hi);
+                const vec3 corner[4] = {
+                    n(self, across) + n(eP, across) + n(eP, hP) + n(self, hP),
+                    n(self, across) + n(eP, across) + n(eP, hN) + n(self, hN),
+                    n(self, across) + n(eN, across) + n(eN, hP) + n(self, hP),
+                    n(self, across) + n(eN, across) + n(eN, hN) + n(self, hN),
+                };
+                uint32_t packed[4];
+                for (int c = 0; c < 4; ++c)
+                    packed[c] = packNormal(normalisedIfLong(corner[c]));
+                for (size_t v = 0; v < VERTICES_PER_QUAD; ++v)
+                    std::memcpy(out + v * NORMAL_BYTES, &packed[ORDER[v]], NORMAL_BYTES);
+            } else if (s.buffer == 2) {
+                const int32_t ids[3] = {
+                    int32_t(uint32_t(e.chain) << 16) | int32_t(h.chain),
+                    int32_t(uint32_t(e.run) << 16) | h.run,
+                    int32_t(uint32_t(ei) << 16 | uint32_t(hi)),
+                };
+                for (size_t v = 0; v < VERTICES_PER_QUAD; ++v)
+                    std::memcpy(out + v * ID_BYTES, ids, ID_BYTES);
+            } else {
+                const CurveSegmentMaterials& axisPair = axisPairs[ei];
+                const CurveSegmentMaterials& sectionPair = sectionPairs[hi];
+                for (size_t v = 0; v < VERTICES_PER_QUAD; ++v) {
+                    const int c = ORDER[v];
+                    const MaterialWords m =
+                        sweptCornerMaterial(sources, axisPair, sectionPair, AXIS_END[c], SECTION_END[c]);
+                    std::memcpy(out + v * MATERIAL_BYTES, m.data(), MATERIAL_BYTES);
                 }
             }
         }
-        for (const SweptStream& s : streams) {
-            VertexBuffer& buffer = *buffers[size_t(s.buffer)];
-            const int bytes = int(count * VERTICES_PER_QUAD * s.bytes);
-            if (inParts)
-                buffer.uploadPart(int(first * VERTICES_PER_QUAD * s.bytes), s.region, bytes);
-            else
-                buffer.upload(s.region, bytes);
-        }
     }
+    for (const SweptStream& s : streams)
+        buffers[size_t(s.buffer)]->upload(s.region, int(quads * VERTICES_PER_QUAD * s.bytes));
     setBuffersDirty(false);
     arraysReady = false;
     return true;

@@ -50,6 +50,8 @@ Mesh* AxisSection::sweptFaces()
     touch();
     if (axisCurve.segments.empty() || sectionCurve.segments.empty() || axisCurve.invalid || sectionCurve.invalid)
         return nullptr;
+    if (!surfaceFitsOrWarn())
+        return nullptr;
 
     SweptMaterialSources sources;
     sources.axis = axisCurve.isDataType1();

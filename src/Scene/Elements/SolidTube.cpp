@@ -187,7 +187,7 @@ void SolidTube::setCapMesh(const Shared<Mesh>& mesh)
 
 void SolidTube::rebuildCaps(bool force)
 {
-    if (!section || !axis || !ownCaps)
+    if (!section || !axis || !ownCaps || !surfaceFits())
         return;
     // A cap made here is filled whatever the stamps say: they may be equal in the frame of its
     // section.

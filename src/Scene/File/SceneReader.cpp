@@ -184,7 +184,7 @@ Outcome SceneReader::readChunks()
 
 void SceneReader::reportProgress() const
 {
-    sceneLoadPercent.store(int(in.position() * 100 / std::max<int64_t>(1, in.limit())));
+    fileLoadPercent.store(int(in.position() * 100 / std::max<int64_t>(1, in.limit())));
 }
 
 // A chunk of a tag no writer emits consumes only its header; the next chunk header follows at once.
@@ -398,9 +398,9 @@ LoadResult loadScene(Scene& target, const std::string& path)
                Communicate::Error);
         return LoadResult::Failed;
     }
-    sceneLoadPercent.store(0);
+    fileLoadPercent.store(0);
     const LoadResult result = SceneReader(target, in).read();
-    sceneLoadPercent.store(-1);
+    fileLoadPercent.store(-1);
     return result;
 }
 

@@ -78,9 +78,9 @@ TEST_F(GLViewInfoTest, ASceneFileBeingReadShowsItsProgress)
     actionsBlocked = true;
     blockTitle = "Loading";
     Rendering::instance().Time = 3.25;
-    sceneLoadPercent.store(42);
+    fileLoadPercent.store(42);
     EXPECT_EQ(texts(), Lines{"Loading 42% .."});
-    sceneLoadPercent.store(-1);
+    fileLoadPercent.store(-1);
     EXPECT_EQ(texts(), Lines{"Loading .."});
 }
 

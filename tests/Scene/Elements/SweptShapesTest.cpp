@@ -735,25 +735,25 @@ TEST_F(SweptBuffersTest, MidPaintTheMaterialsComeFromTheStrokesWorkingPairs)
     }
 }
 
-// A surface whose four streams outgrow the staging pad (44 bytes a vertex) is uploaded a part at a
-// time: the quads on both sides of the part boundary and the last one land where they belong.
-TEST_F(SweptBuffersTest, ASurfaceBeyondTheStagingPadIsUploadedInParts)
+// The largest surface the staging pads hold (44 bytes a vertex, every stream dirty) is drawn whole,
+// its last quad where it belongs; one axis segment more and the tube is not drawn, with one warning
+// however often it is asked.
+TEST_F(SweptBuffersTest, TheLargestSurfaceThePadsHoldIsDrawnAndOneLargerIsNotWithOneWarning)
 {
     ++gFrameNumber;
-    constexpr size_t SIDES = 24, VERTEX_BYTES = 12 + 4 + 12 + 16;
-    const size_t partQuads = ScratchPad0::capacity<std::byte>() / (6 * VERTEX_BYTES);
-    const size_t axisPoints = partQuads / SIDES + 2;
+    constexpr size_t SIDES = 24;
+    const size_t axisSegments = AxisSection::MAX_SWEPT_FACES / SIDES;
     std::vector<vec3> points;
-    for (size_t i = 0; i < axisPoints; ++i)
+    for (size_t i = 0; i <= axisSegments; ++i)
         points.push_back(vec3(0, 0, 0.01f * float(i)));
-    Tube tube(orientedAxis(points, std::vector<float>(axisPoints, 1.0f)), polygonSection(int(SIDES)), mat34());
+    Tube tube(orientedAxis(points, std::vector<float>(points.size(), 1.0f)), polygonSection(int(SIDES)), mat34());
     tube.section->setDataType(1);
     tube.touch();
     ASSERT_TRUE(tube.buildGeometry());
     const size_t quads = size_t(tube.drawVertexCount()) / 6;
-    ASSERT_GT(quads, partQuads) << "more than one part";
+    ASSERT_EQ(quads, axisSegments * SIDES);
     using IdWords = std::array<int32_t, 3>;
-    for (size_t quad : {partQuads - 1, partQuads, quads - 1}) {
+    for (size_t quad : {quads / 2, quads - 1}) {
         IdWords ids{};
         glBindBuffer(GL_ARRAY_BUFFER, tube.buffers[2]->id);
         glGetBufferSubData(GL_ARRAY_BUFFER, GLintptr(quad * 6 * sizeof(IdWords)), sizeof ids, ids.data());
@@ -767,6 +767,17 @@ TEST_F(SweptBuffersTest, ASurfaceBeyondTheStagingPadIsUploadedInParts)
         EXPECT_FLOAT_EQ(corners[0].z, points[size_t(segment.a)].z) << "c0 of quad " << quad;
         EXPECT_FLOAT_EQ(corners[1].z, points[size_t(segment.b)].z) << "c2 of quad " << quad;
     }
+
+    points.push_back(vec3(0, 0, 0.01f * float(points.size())));
+    Tube larger(orientedAxis(points, std::vector<float>(points.size(), 1.0f)), polygonSection(int(SIDES)), mat34());
+    LogLines log;
+    for (int frame = 0; frame < 2; ++frame) {
+        larger.touch();
+        EXPECT_FALSE(larger.buildGeometry());
+        EXPECT_FALSE(std::unique_ptr<Mesh>(larger.toMesh()));
+    }
+    ASSERT_EQ(log.texts().size(), 1u);
+    EXPECT_NE(log.texts()[0].find("too large to draw or convert"), std::string::npos) << log.texts()[0];
 }
 
 } // namespace

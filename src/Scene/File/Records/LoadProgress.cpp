@@ -2,6 +2,6 @@
 
 namespace tav {
 
-std::atomic<int> sceneLoadPercent{-1};
+std::atomic<int> fileLoadPercent{-1};
 
 } // namespace tav

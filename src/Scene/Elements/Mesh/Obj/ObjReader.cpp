@@ -18,6 +18,7 @@
 #include "Scene/Base/ParallelRanges.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Obj/NormalPairMap.h"
+#include "Scene/File/Records/LoadProgress.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -593,6 +594,7 @@ bool ObjReader::read(const std::string& path)
     FileBytes file(QString::fromStdString(path));
     if (!file.opened)
         return false;
+    fileLoadPercent.store(0);
     MeshBuilder builder(ignoreNormals, target, meshes);
     std::vector<ParsedPart> parts;
     LineCounts counts;
@@ -608,16 +610,22 @@ bool ObjReader::read(const std::string& path)
             complete = false;
             break;
         }
-        for (const ParsedPart& part : parts) {
+        const int64_t blockBytes = blockEnd - blockBegin;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            const ParsedPart& part = parts[k];
             if (!part.box.isEmpty())
                 box.extend(part.box);
             skippedFaces += part.skippedFaces;
             if (complete && !builder.take(part))
                 complete = false;
+            // Building the meshes takes the time: each part counts as an equal share of its block.
+            const int64_t done = begin + blockBytes * int64_t(k + 1) / int64_t(parts.size());
+            fileLoadPercent.store(int(done * 100 / file.length));
         }
         begin = blockEnd - file.bytes;
     }
     builder.finish();
+    fileLoadPercent.store(-1);
     Communicate& bus = Communicate::instance();
     if (!complete) {
         bus.log("Cannot read all of " + fileName(path) + ": it holds more vertices than a mesh can index.",
