@@ -224,11 +224,13 @@ void composeHintsOverlay(GLView& view)
 void renderGrabbableHints(GLView& view)
 {
     // An accumulating frame keeps the overlay of the last composed one, which still holds. Brush
-    // actions compose none, so picks must not read the one left behind.
+    // actions compose none, so picks must not read the one left behind. A pose turns the bone of
+    // the part under the pointer by the drag; its gizmo, drawn there, has no handle to drag.
     if (view.accumulate)
         return;
-    view.hintsPickable = ActStruct::instance().current > LAST_ELEMENT_ACTION;
-    if (!view.hintsPickable)
+    const int32_t action = ActStruct::instance().current;
+    view.hintsPickable = action > LAST_ELEMENT_ACTION && action != ActionPose;
+    if (action <= LAST_ELEMENT_ACTION)
         return;
     if (hoveredTool || Rendering::instance().ShowPivots)
         drawGrabbableHints(view);
