@@ -1012,6 +1012,9 @@ TEST_F(ToolbarWindowTest, AnAssetClickedLoadsIntoTheBoxAndTheToolsList)
     ASSERT_EQ(assets.files.size(), 1u);
     const size_t entriesBefore = ToolsPanel::instance().customTools.entries.size();
 
+    // The scan's log line may change the hint line's height, and so where the page lies: the
+    // box is found once that has been drawn.
+    waitForFrames(viewport(), 2);
     pointer.clickAt(toolBoxLayout().button(uiToolBox::TOOL_SELECT));
     ASSERT_TRUE(anyPopupOpen());
     // The asset grid stands at the bottom of the palette: scrolled into view.
