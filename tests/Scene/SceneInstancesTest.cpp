@@ -3,9 +3,11 @@
 #include "Scene/Scene.h"
 
 #include "Math/TransformFixtures.h"
+#include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/View/GLView.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/SceneFixtures.h"
+#include "Scene/Tools/SDFTool/SDFTool.h"
 
 #include <algorithm>
 
@@ -347,6 +349,29 @@ TEST_F(SceneBoundsTest, NestedToolsBoundTheirNormalisedElementsInWorld)
     computeSceneBounds(scene, box, 1.5, false);
     expectNear(scene.centre, dvec3(), 1e-9, "centred after recentring");
     EXPECT_NEAR(scene.radius, radius, 1e-9);
+}
+
+// Framing rebuilds the instance lists, which choose each tool's program, and may run outside a frame
+// with no context current (as here): an SDF group then draws as its box, and its programs are not
+// built (nor their compile begun) until a frame asks with a context.
+TEST_F(SceneBoundsTest, AnSDFGroupIsFramedWithoutAContextAndItsProgramsWaitForAFrame)
+{
+    scene.clearScene(false);
+    SDFPrimitive sphere;
+    sphere.dims = vec3(0.5f, 0.5f, 0.5f);
+    Tool* root = scene.root->addChild(new SDFTool(sphere, mat34(), mat34(), Material()));
+    sphere.operation = 1;
+    root->addChild(new SDFTool(sphere, transform(dmat3(), dvec3(4, 0, 0)), mat34(), Material()));
+    ShaderManager& shaders = ShaderManager::instance();
+    ASSERT_EQ(shaders.SDFState, 0);
+
+    Box box;
+    // More than the three calls that would load the programs.
+    for (int frame = 0; frame < 4; ++frame)
+        computeSceneBounds(scene, box, 1.0, false);
+    EXPECT_EQ(shaders.SDFState, 0);
+    EXPECT_EQ(shaders.sdfGroupProgram(false, false, false, false), nullptr);
+    EXPECT_GT(box.max.x, 3.0) << "the member's box is framed";
 }
 
 } // namespace

@@ -63,7 +63,7 @@ public:
     // The SDF programs over three calls: the first puts up the message "Compiling SDF shaders",
     // the second waits a frame, the third loads the eighteen programs (compiling the ten drawing
     // ones, and stopping the program when one does not compile) and clears the message. False
-    // until the programs are ready, then true at once.
+    // until the programs are ready, then true at once. Without a current context no call counts.
     bool compileSDFShaders();
     // The third call's work, from the texts in `folder`: every SDF member still null is built from
     // its file, the token "MAX_SDFS" of its text replaced by its size (0 for one primitive, 32 for

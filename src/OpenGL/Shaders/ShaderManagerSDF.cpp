@@ -6,6 +6,8 @@
 #include "Assert.h"
 #include "Communicate.h"
 
+#include <QOpenGLContext>
+
 #include <string>
 
 namespace tav {
@@ -71,6 +73,10 @@ const SDFProgramRow sdfPrograms[] = {
 
 bool ShaderManager::compileSDFShaders()
 {
+    // Asked outside a frame (the scene's bounds rebuild the instance lists, which choose programs),
+    // there may be no context to build in: the programs wait for a frame that has one.
+    if (SDFState < 3 && !QOpenGLContext::currentContext())
+        return false;
     switch (SDFState) {
     case 0:
         // Shown two frames before the frame that blocks on the compile.
