@@ -1,14 +1,17 @@
 // SDF groups through the scene file: stored priorities and brackets come back as they were; files
-// from before they were stored number each group in walk order, without brackets.
+// from before they were stored number each group in walk order, without brackets. A stored value
+// that is no finite number loads as its field's default, with a warning.
 
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/File/SceneChunkTag.h"
 #include "Scene/File/SceneFileFixtures.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
+#include "Scene/Tools/SDFTool/SDFMapTool.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"
 #include "Support/ByteWriter.h"
 
+#include <limits>
 #include <sstream>
 
 namespace tav::test {
@@ -101,6 +104,91 @@ TEST_F(SDFSceneFileTest, OlderGroupsAreNumberedInWalkOrderWithoutBrackets)
     EXPECT_EQ(static_cast<const SDFTool*>(R->children[1])->primitive.operation, 4);
     EXPECT_EQ(prioritiesBelow(R), (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 0}}));
     EXPECT_EQ(R->element(), SimpleCube::instance().mesh.object);
+}
+
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float INF = std::numeric_limits<float>::infinity();
+
+int sdfWarnings(const LogCapture& log)
+{
+    int n = 0;
+    for (const auto& line : log.lines)
+        n += line.first.rfind("SDF: ", 0) == 0 ? 1 : 0;
+    return n;
+}
+
+struct UnsoundSDFValue {
+    float& (*field)(SDFPrimitive&);
+    float stored;
+    float loaded;
+    const char* warning;
+};
+
+const UnsoundSDFValue UNSOUND_SDF_VALUES[] = {
+    {[](SDFPrimitive& p) -> float& { return p.dims.x; }, NaN, 0.0f, "SDF: size x nan is no finite number, 0 taken"},
+    {[](SDFPrimitive& p) -> float& { return p.shellThickness; }, INF, 0.0f,
+     "SDF: shell thickness inf is no finite number, 0 taken"},
+    {[](SDFPrimitive& p) -> float& { return p.clipMax.y; }, -INF, 1.0f,
+     "SDF: clip max y -inf is no finite number, 1 taken"},
+    {[](SDFPrimitive& p) -> float& { return p.arrayStep.z; }, NaN, 2.0f,
+     "SDF: array step z nan is no finite number, 2 taken"},
+    {[](SDFPrimitive& p) -> float& { return p.bezier[2].x; }, INF, 0.2f,
+     "SDF: curve point 3 x inf is no finite number, 0.2 taken"},
+};
+
+TEST_F(SDFSceneFileTest, AValueThatIsNoFiniteNumberLoadsAsItsDefaultWithAWarning)
+{
+    for (const UnsoundSDFValue& c : UNSOUND_SDF_VALUES) {
+        SCOPED_TRACE(c.warning);
+        SDFPrimitive sound;
+        sound.shape = SDFPrimitive::BEZIER_SHAPE;
+        sound.operation = 1;
+        sound.dims = vec3(0.5f, 0.5f, 0.5f);
+        sound.shellThickness = 0.05f;
+        SDFPrimitive stored = sound;
+        c.field(stored) = c.stored;
+        {
+            auto scene = newScene();
+            scene->root->addChild(new SDFTool(stored, mat34(), mat34(), Material()));
+            writeFileBytes(path("unsound.tvs"), saveBytes(*scene));
+        }
+        LogCapture log;
+        LoadedScene loaded = loadFile(path("unsound.tvs"));
+        ASSERT_EQ(loaded.result, LoadResult::Loaded);
+        ASSERT_EQ(loaded.scene->root->children.size(), 1u);
+        const auto* sdf = dynamic_cast<const SDFTool*>(loaded.scene->root->children[0]);
+        ASSERT_TRUE(sdf);
+        SDFPrimitive expected = sound;
+        c.field(expected) = c.loaded;
+        // A NaN differs from everything, so no difference means every value is finite.
+        EXPECT_TRUE(sdf->primitive.differences(expected).empty());
+        EXPECT_EQ(log.levelOf(c.warning), Communicate::Warning);
+        EXPECT_EQ(sdfWarnings(log), 1);
+    }
+}
+
+TEST_F(SDFSceneFileTest, AMapToolValueThatIsNoFiniteNumberLoadsAsItsDefaultWithAWarning)
+{
+    {
+        auto scene = newScene();
+        auto* map = new SDFMapTool("float map(vec3 p) { return length(p) - 0.5; }\n", mat34(), mat34(), Material());
+        map->parameters.clipMin = vec3(-0.5f, NaN, -0.5f);
+        map->parameters.scale = INF;
+        scene->root->addChild(map);
+        writeFileBytes(path("unsound.tvs"), saveBytes(*scene));
+    }
+    LogCapture log;
+    LoadedScene loaded = loadFile(path("unsound.tvs"));
+    ASSERT_EQ(loaded.result, LoadResult::Loaded);
+    ASSERT_EQ(loaded.scene->root->children.size(), 1u);
+    const auto* map = dynamic_cast<const SDFMapTool*>(loaded.scene->root->children[0]);
+    ASSERT_TRUE(map);
+    SDFMapParameters expected;
+    expected.clipMin = vec3(-0.5f, -1.0f, -0.5f);
+    EXPECT_EQ(map->parameters.firstDifference(expected), -1);
+    EXPECT_EQ(log.levelOf("SDF: clip min y nan is no finite number, -1 taken"), Communicate::Warning);
+    EXPECT_EQ(log.levelOf("SDF: scale inf is no finite number, 1 taken"), Communicate::Warning);
+    EXPECT_EQ(sdfWarnings(log), 2);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"
+#include "Scene/Tools/SDFTool/SDFReadRepair.h"
 
 #include <algorithm>
 #include <utility>
@@ -117,8 +118,13 @@ void SDFMapTool::read(FileInput& in, int32_t payloadSize)
 {
     Tool::read(in, payloadSize);
     in >> code;
-    if (sceneFileVersion >= CLIP_AND_SCALE_FROM)
+    if (sceneFileVersion >= CLIP_AND_SCALE_FROM) {
         in >> parameters.clipMin >> parameters.clipMax >> parameters.scale;
+        const SDFMapParameters defaults;
+        repairReadSDFVector("clip min", parameters.clipMin, defaults.clipMin, 3);
+        repairReadSDFVector("clip max", parameters.clipMax, defaults.clipMax, 3);
+        repairReadSDFValue("scale", parameters.scale, defaults.scale);
+    }
     codeChanged = true;
     elementHandle = SimpleCube::instance().mesh;
 }

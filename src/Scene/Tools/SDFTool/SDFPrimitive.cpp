@@ -3,9 +3,11 @@
 #include "Scene/File/Records/FileInput.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/Records/SceneStream.h"
+#include "Scene/Tools/SDFTool/SDFReadRepair.h"
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace tav {
 
@@ -126,6 +128,25 @@ void SDFPrimitive::read(FileInput& in)
         if (sceneFileVersion >= field.from)
             field.read(in, *this);
     updateOlderForm();
+    repairNonFiniteValues();
+}
+
+void SDFPrimitive::repairNonFiniteValues()
+{
+    const SDFPrimitive defaults;
+    repairReadSDFVector("size", dims, defaults.dims, 3);
+    repairReadSDFValue("shape value", shapeParam, defaults.shapeParam);
+    repairReadSDFValue("shell thickness", shellThickness, defaults.shellThickness);
+    repairReadSDFVector("falloff", falloff, defaults.falloff, 2);
+    repairReadSDFVector("array step", arrayStep, defaults.arrayStep, 3);
+    repairReadSDFVector("clip min", clipMin, defaults.clipMin, 3);
+    repairReadSDFVector("clip max", clipMax, defaults.clipMax, 3);
+    repairReadSDFValue("array radius", arrayRadius, defaults.arrayRadius);
+    repairReadSDFValue("array angle", arrayAngle, defaults.arrayAngle);
+    repairReadSDFVector("joint size", jointSize, defaults.jointSize, 2);
+    repairReadSDFVector("profile", profile, defaults.profile, 2);
+    for (size_t k = 0; k < bezier.size(); ++k)
+        repairReadSDFVector("curve point " + std::to_string(k + 1), bezier[k], defaults.bezier[k], 4);
 }
 
 void SDFPrimitive::updateOlderForm()

@@ -146,10 +146,12 @@ struct SDFPrimitive {
     void write(std::ostream& out) const;
     // Reads the fields the version of the file being read stores, then brings older forms up to
     // date: operation file codes, closed tori, legacy capsules, Bezier points of other shapes.
+    // A value that is no finite number becomes its field's default, with a warning.
     void read(FileInput& in);
 
 private:
     void updateOlderForm();
+    void repairNonFiniteValues();
     // The box grown by the shell of shellMode 2 or 3.
     void growByShell(Box& box) const;
     Box torusArcBounds() const;
