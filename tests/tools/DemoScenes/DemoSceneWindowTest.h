@@ -28,7 +28,7 @@ protected:
         viewport()->showUI = 0;
         viewport()->mainViewOfWidget()->showInfo = 0;
         startFresh();
-        emptyFrame = nextFrame(viewport());
+        emptyFrame = nextFrame(viewport(), emptyFrameFrames);
     }
 
     // The start window's option, the question about the scene in hand answered No.
@@ -58,6 +58,8 @@ protected:
         return without;
     }
 
+    // Frames drawn before the empty scene's frame is read.
+    int emptyFrameFrames = SETTLING_FRAMES;
     QImage emptyFrame;
 };
 
