@@ -8,6 +8,7 @@
 #include "DataFolder.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "PlatformKeyboard.h"
+#include "SurfaceFormat.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -26,23 +27,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The format the program's main sets.
-QSurfaceFormat defaultSurfaceFormat()
-{
-    QSurfaceFormat format;
-    format.setDepthBufferSize(24);
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setVersion(4, 0);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setSwapInterval(0);
-    return format;
-}
-
 // Prints the milliseconds from the spawn (steady-clock nanoseconds, shared by every process) to the
 // first swapped frame.
 int reportFromThisProcess(int argc, char** argv, long long spawnedNs)
 {
-    QSurfaceFormat::setDefaultFormat(defaultSurfaceFormat());
+    QSurfaceFormat::setDefaultFormat(programSurfaceFormat());
     initDataFolder();
     QApplication application(argc, argv);
     QGamepadManager::instance();

@@ -2,6 +2,7 @@
 #include "GamepadMonitor.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "PlatformKeyboard.h"
+#include "SurfaceFormat.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -17,24 +18,9 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 #endif
 
-namespace {
-
-QSurfaceFormat defaultSurfaceFormat()
-{
-    QSurfaceFormat format;
-    format.setDepthBufferSize(24);
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setVersion(4, 0);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setSwapInterval(0);
-    return format;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    QSurfaceFormat::setDefaultFormat(defaultSurfaceFormat());
+    QSurfaceFormat::setDefaultFormat(programSurfaceFormat());
     initDataFolder();
 
     QApplication application(argc, argv);

@@ -12,6 +12,8 @@
 
 #include "ActionIcons.h"
 
+#include "IconPaths.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -74,42 +76,6 @@ QPainterPath line(QPointF a, QPointF b)
     path.lineTo(b);
     return path;
 }
-
-QPainterPath polyline(std::initializer_list<QPointF> points, bool closed = false)
-{
-    QPainterPath path;
-    for (const QPointF& point : points)
-        path.elementCount() == 0 ? path.moveTo(point) : path.lineTo(point);
-    if (closed)
-        path.closeSubpath();
-    return path;
-}
-
-QPainterPath circle(QPointF centre, double radius)
-{
-    QPainterPath path;
-    path.addEllipse(centre, radius, radius);
-    return path;
-}
-
-QPainterPath box(double x, double y, double w, double h)
-{
-    QPainterPath path;
-    path.addRect(QRectF(x, y, w, h));
-    return path;
-}
-
-// Qt flattens curves for its boolean operations at a tolerance fixed in path units, too coarse for
-// the unit square: they run on the paths scaled up, and the result is scaled back.
-constexpr double FINE_SCALE = 256.0;
-QPainterPath fine(const QPainterPath& path) { return QTransform::fromScale(FINE_SCALE, FINE_SCALE).map(path); }
-QPainterPath coarse(const QPainterPath& path)
-{
-    return QTransform::fromScale(1.0 / FINE_SCALE, 1.0 / FINE_SCALE).map(path);
-}
-QPainterPath unite(const QPainterPath& a, const QPainterPath& b) { return coarse(fine(a).united(fine(b))); }
-QPainterPath cut(const QPainterPath& a, const QPainterPath& b) { return coarse(fine(a).subtracted(fine(b))); }
-QPainterPath meet(const QPainterPath& a, const QPainterPath& b) { return coarse(fine(a).intersected(fine(b))); }
 
 // A filled head at `tip` pointing away from `from`.
 void arrowHead(QPainter& p, QPointF tip, QPointF from, const QColor& colour = GLYPH, double size = 0.17)
@@ -267,7 +233,7 @@ void skewed(QPainter& p, const QPainterPath& before, const QPainterPath& after)
 // ---- SDF brushes, boolean and voxel operations ------------------------------------------------
 
 // The two operands: a square at the upper left, a disc at the lower right.
-QPainterPath operandA() { return box(0.12, 0.14, 0.48, 0.48); }
+QPainterPath operandA() { return rect(0.12, 0.14, 0.48, 0.48); }
 QPainterPath operandB() { return circle({0.62, 0.62}, 0.26); }
 
 void outlineOperands(QPainter& p)
@@ -333,9 +299,9 @@ void nodeTree(QPainter& p, int highlighted)
 {
     stroke(p, polyline({{0.5, 0.26}, {0.5, 0.50}}), GLYPH, THIN);
     stroke(p, polyline({{0.26, 0.74}, {0.26, 0.50}, {0.74, 0.50}, {0.74, 0.74}}), GLYPH, THIN);
-    fill(p, box(0.36, 0.12, 0.28, 0.18), highlighted == 0 ? ACCENT : GLYPH);
-    fill(p, box(0.12, 0.70, 0.28, 0.18), highlighted == 1 ? ACCENT : GLYPH);
-    fill(p, box(0.60, 0.70, 0.28, 0.18), GLYPH);
+    fill(p, rect(0.36, 0.12, 0.28, 0.18), highlighted == 0 ? ACCENT : GLYPH);
+    fill(p, rect(0.12, 0.70, 0.28, 0.18), highlighted == 1 ? ACCENT : GLYPH);
+    fill(p, rect(0.60, 0.70, 0.28, 0.18), GLYPH);
 }
 
 // ---- render modes, display toggles and simulation ---------------------------------------------
@@ -424,7 +390,7 @@ const std::map<QString, Drawing>& drawings()
                           [](QPainter& p) {
                               fill(p, surface([](double x) { return 0.70 - 0.22 * std::min(1.0, 2.2 * bump(x, 0.5, 0.24)); },
                                               0.14, 0.86)
-                                          .subtracted(box(0, 0.70, 1, 1)),
+                                          .subtracted(rect(0, 0.70, 1, 1)),
                                    ACCENT);
                           })}},
         {"Scrape",
@@ -495,13 +461,13 @@ const std::map<QString, Drawing>& drawings()
         // Deformers: a block before (thin) and after.
         {"ScaleDir",
          {DEFORMER, [](QPainter& p, const QString&) {
-              skewed(p, box(0.34, 0.30, 0.32, 0.40), box(0.14, 0.30, 0.72, 0.40));
+              skewed(p, rect(0.34, 0.30, 0.32, 0.40), rect(0.14, 0.30, 0.72, 0.40));
               arrow(p, {0.5, 0.84}, {0.94, 0.84}, ACCENT, THIN);
               arrow(p, {0.5, 0.84}, {0.06, 0.84}, ACCENT, THIN);
           }}},
         {"Skew",
          {DEFORMER, [](QPainter& p, const QString&) {
-              skewed(p, box(0.22, 0.24, 0.50, 0.52), polyline({{0.22, 0.76}, {0.72, 0.76}, {0.90, 0.24}, {0.40, 0.24}}, true));
+              skewed(p, rect(0.22, 0.24, 0.50, 0.52), polyline({{0.22, 0.76}, {0.72, 0.76}, {0.90, 0.24}, {0.40, 0.24}}, true));
               arrow(p, {0.40, 0.12}, {0.86, 0.12}, ACCENT, THIN);
           }}},
         {"Bend",
@@ -518,7 +484,7 @@ const std::map<QString, Drawing>& drawings()
           }}},
         {"Taper",
          {DEFORMER, [](QPainter& p, const QString&) {
-              skewed(p, box(0.20, 0.20, 0.60, 0.60), polyline({{0.20, 0.80}, {0.80, 0.80}, {0.62, 0.20}, {0.38, 0.20}}, true));
+              skewed(p, rect(0.20, 0.20, 0.60, 0.60), polyline({{0.20, 0.80}, {0.80, 0.80}, {0.62, 0.20}, {0.38, 0.20}}, true));
               arrow(p, {0.16, 0.14}, {0.34, 0.14}, ACCENT, THIN);
               arrow(p, {0.84, 0.14}, {0.66, 0.14}, ACCENT, THIN);
           }}},
@@ -609,7 +575,7 @@ const std::map<QString, Drawing>& drawings()
               for (int i = 0; i < 3; ++i)
                   for (int j = 0; j < 3; ++j)
                       if (i + j < 4)
-                          fill(p, box(0.16 + 0.24 * i, 0.16 + 0.24 * j, 0.20, 0.20), (i + j) % 2 ? ACCENT : GLYPH);
+                          fill(p, rect(0.16 + 0.24 * i, 0.16 + 0.24 * j, 0.20, 0.20), (i + j) % 2 ? ACCENT : GLYPH);
           }}},
         {"fit",
          {RENDER, [](QPainter& p, const QString&) {
@@ -630,7 +596,7 @@ const std::map<QString, Drawing>& drawings()
               for (int i = 0; i < 4; ++i)
                   for (int j = 0; j < 4; ++j)
                       if ((i + j) % 2 == 0)
-                          fill(p, box(0.10 + 0.18 * i, 0.26 + 0.16 * j, 0.18, 0.16));
+                          fill(p, rect(0.10 + 0.18 * i, 0.26 + 0.16 * j, 0.18, 0.16));
               camera(p, {0.70, 0.22}, 0.55, ACCENT);
           }}},
 
@@ -639,14 +605,14 @@ const std::map<QString, Drawing>& drawings()
         {"rotate", {TRANSFORM, [](QPainter& p, const QString&) { arcArrow(p, {0.5, 0.5}, 0.32, 120.0, -300.0); }}},
         {"ico_scale",
          {TRANSFORM, [](QPainter& p, const QString&) {
-              stroke(p, box(0.14, 0.14, 0.72, 0.72), GLYPH, THIN);
-              fill(p, box(0.14, 0.56, 0.30, 0.30));
+              stroke(p, rect(0.14, 0.14, 0.72, 0.72), GLYPH, THIN);
+              fill(p, rect(0.14, 0.56, 0.30, 0.30));
               arrow(p, {0.44, 0.56}, {0.84, 0.16}, ACCENT);
           }}},
         {"ico_scaleRotate",
          {TRANSFORM, [](QPainter& p, const QString&) {
               arcArrow(p, {0.5, 0.5}, 0.36, 200.0, -200.0, GLYPH, THIN * 1.4);
-              fill(p, box(0.36, 0.36, 0.28, 0.28));
+              fill(p, rect(0.36, 0.36, 0.28, 0.28));
               arrow(p, {0.56, 0.70}, {0.90, 0.92}, ACCENT, THIN);
           }}},
         {"pose",
@@ -672,16 +638,16 @@ const std::map<QString, Drawing>& drawings()
         {"ico_constrainTranslation",
          {TRANSFORM, [](QPainter& p, const QString&) {
               stroke(p, line({0.08, 0.70}, {0.92, 0.70}), ACCENT, LINE);
-              fill(p, box(0.38, 0.30, 0.24, 0.24));
+              fill(p, rect(0.38, 0.30, 0.24, 0.24));
               arrow(p, {0.36, 0.42}, {0.08, 0.42});
               arrow(p, {0.64, 0.42}, {0.92, 0.42});
           }}},
         {"ico_align",
          {TRANSFORM, [](QPainter& p, const QString&) {
               stroke(p, line({0.14, 0.08}, {0.14, 0.92}), ACCENT, THIN);
-              fill(p, box(0.20, 0.16, 0.64, 0.16));
-              fill(p, box(0.20, 0.42, 0.40, 0.16));
-              fill(p, box(0.20, 0.68, 0.54, 0.16));
+              fill(p, rect(0.20, 0.16, 0.64, 0.16));
+              fill(p, rect(0.20, 0.42, 0.40, 0.16));
+              fill(p, rect(0.20, 0.68, 0.54, 0.16));
           }}},
         {"ico_matchPivot",
          {TRANSFORM, [](QPainter& p, const QString&) {
@@ -749,7 +715,7 @@ const std::map<QString, Drawing>& drawings()
           }}},
         {"ico_section",
          {TRANSFORM, [](QPainter& p, const QString&) {
-              stroke(p, box(0.10, 0.18, 0.80, 0.60), GLYPH, THIN);
+              stroke(p, rect(0.10, 0.18, 0.80, 0.60), GLYPH, THIN);
               arrow(p, {0.30, 0.62}, {0.70, 0.62}, ACCENT, THIN);
               arrow(p, {0.30, 0.62}, {0.30, 0.28}, ACCENT, THIN);
           }}},
@@ -767,15 +733,15 @@ const std::map<QString, Drawing>& drawings()
           }}},
         {"ico_relativeToChild",
          {TRANSFORM, [](QPainter& p, const QString&) {
-              fill(p, box(0.12, 0.12, 0.30, 0.22));
-              fill(p, box(0.58, 0.66, 0.30, 0.22), ACCENT);
+              fill(p, rect(0.12, 0.12, 0.30, 0.22));
+              fill(p, rect(0.58, 0.66, 0.30, 0.22), ACCENT);
               crosshair(p, {0.73, 0.77}, 0.22, DARK);
               stroke(p, polyline({{0.27, 0.34}, {0.27, 0.77}, {0.56, 0.77}}), GLYPH, THIN);
           }}},
         {"SetParent",
          {TRANSFORM, [](QPainter& p, const QString&) {
-              fill(p, box(0.34, 0.10, 0.32, 0.22), ACCENT);
-              fill(p, box(0.34, 0.68, 0.32, 0.22));
+              fill(p, rect(0.34, 0.10, 0.32, 0.22), ACCENT);
+              fill(p, rect(0.34, 0.68, 0.32, 0.22));
               arrow(p, {0.5, 0.66}, {0.5, 0.34});
           }}},
 
@@ -825,7 +791,7 @@ const std::map<QString, Drawing>& drawings()
               const QColor colours[] = {QColor(230, 80, 80), QColor(80, 200, 110), QColor(80, 120, 230),
                                         QColor(240, 200, 60)};
               for (int i = 0; i < 4; ++i)
-                  fill(p, box(0.12 + 0.40 * (i % 2), 0.12 + 0.40 * (i / 2), 0.36, 0.36), colours[i]);
+                  fill(p, rect(0.12 + 0.40 * (i % 2), 0.12 + 0.40 * (i / 2), 0.36, 0.36), colours[i]);
           }}},
         {"pbr",
          {RENDER, [](QPainter& p, const QString&) {
@@ -905,17 +871,17 @@ const std::map<QString, Drawing>& drawings()
          {PLAYBACK, [](QPainter& p, const QString&) { fill(p, QTransform(-1, 0, 0, 1, 1, 0).map(playTriangle(0.28, 0.80))); }}},
         {"ico_pause",
          {PLAYBACK, [](QPainter& p, const QString&) {
-              fill(p, box(0.26, 0.22, 0.16, 0.56));
-              fill(p, box(0.58, 0.22, 0.16, 0.56));
+              fill(p, rect(0.26, 0.22, 0.16, 0.56));
+              fill(p, rect(0.58, 0.22, 0.16, 0.56));
           }}},
         {"ico_goto_start",
          {PLAYBACK, [](QPainter& p, const QString&) {
-              fill(p, box(0.18, 0.22, 0.10, 0.56));
+              fill(p, rect(0.18, 0.22, 0.10, 0.56));
               fill(p, QTransform(-1, 0, 0, 1, 1, 0).map(playTriangle(0.20, 0.70)));
           }}},
         {"ico_goto_end",
          {PLAYBACK, [](QPainter& p, const QString&) {
-              fill(p, box(0.72, 0.22, 0.10, 0.56));
+              fill(p, rect(0.72, 0.22, 0.10, 0.56));
               fill(p, playTriangle(0.20, 0.70));
           }}},
         {"ico_loop",
@@ -939,8 +905,8 @@ const std::map<QString, Drawing>& drawings()
         {"ico_save",
          {FILES, [](QPainter& p, const QString&) {
               fill(p, polyline({{0.14, 0.14}, {0.74, 0.14}, {0.86, 0.26}, {0.86, 0.86}, {0.14, 0.86}}, true));
-              fill(p, box(0.28, 0.14, 0.40, 0.24), DARK);
-              fill(p, box(0.26, 0.54, 0.48, 0.32), QColor(70, 120, 200));
+              fill(p, rect(0.28, 0.14, 0.40, 0.24), DARK);
+              fill(p, rect(0.26, 0.54, 0.48, 0.32), QColor(70, 120, 200));
           }}},
         {"ico_default",
          {FILES, [](QPainter& p, const QString&) {
@@ -957,8 +923,8 @@ const std::map<QString, Drawing>& drawings()
           }}},
         {"ico_fill",
          {FILES, [](QPainter& p, const QString&) {
-              stroke(p, box(0.14, 0.14, 0.72, 0.72), GLYPH, THIN);
-              fill(p, box(0.14, 0.50, 0.72, 0.36), ACCENT);
+              stroke(p, rect(0.14, 0.14, 0.72, 0.72), GLYPH, THIN);
+              fill(p, rect(0.14, 0.50, 0.72, 0.36), ACCENT);
           }}},
         {"ico_gradient",
          {FILES, [](QPainter& p, const QString&) {
@@ -971,17 +937,17 @@ const std::map<QString, Drawing>& drawings()
           }}},
         {"ico_groups",
          {FILES, [](QPainter& p, const QString&) {
-              fill(p, box(0.10, 0.46, 0.44, 0.40));
-              fill(p, box(0.46, 0.14, 0.44, 0.40), ACCENT);
-              stroke(p, box(0.06, 0.08, 0.88, 0.84), GLYPH, THIN * 0.7);
+              fill(p, rect(0.10, 0.46, 0.44, 0.40));
+              fill(p, rect(0.46, 0.14, 0.44, 0.40), ACCENT);
+              stroke(p, rect(0.06, 0.08, 0.88, 0.84), GLYPH, THIN * 0.7);
           }}},
         {"ico_paint",
          {FILES, [](QPainter& p, const QString&) {
               p.save();
               p.translate(0.56, 0.44);
               p.rotate(45);
-              fill(p, box(-0.06, -0.46, 0.12, 0.36));
-              fill(p, box(-0.10, -0.10, 0.20, 0.10), QColor(180, 180, 180));
+              fill(p, rect(-0.06, -0.46, 0.12, 0.36));
+              fill(p, rect(-0.10, -0.10, 0.20, 0.10), QColor(180, 180, 180));
               QPainterPath tip;
               tip.moveTo(-0.10, 0.0);
               tip.quadTo(-0.10, 0.24, 0.0, 0.30);
@@ -1008,7 +974,7 @@ const std::map<QString, Drawing>& drawings()
               s.cubicTo(0.30, 0.10, 0.70, 0.96, 0.88, 0.22);
               stroke(p, s, GLYPH, THIN);
               for (QPointF point : {QPointF(0.12, 0.78), QPointF(0.5, 0.52), QPointF(0.88, 0.22)})
-                  fill(p, box(point.x() - 0.07, point.y() - 0.07, 0.14, 0.14), ACCENT);
+                  fill(p, rect(point.x() - 0.07, point.y() - 0.07, 0.14, 0.14), ACCENT);
           }}},
         {"control",
          {STROKE, [](QPainter& p, const QString&) {
@@ -1052,7 +1018,7 @@ const std::map<QString, Drawing>& drawings()
         {"FadeOut", {STROKE, [](QPainter& p, const QString&) { fill(p, polyline({{0.08, 0.24}, {0.92, 0.5}, {0.08, 0.76}}, true)); }}},
         {"FadeInOut",
          {STROKE, [](QPainter& p, const QString&) { fill(p, polyline({{0.06, 0.5}, {0.5, 0.22}, {0.94, 0.5}, {0.5, 0.78}}, true)); }}},
-        {"Uniform", {STROKE, [](QPainter& p, const QString&) { fill(p, box(0.08, 0.34, 0.84, 0.32)); }}},
+        {"Uniform", {STROKE, [](QPainter& p, const QString&) { fill(p, rect(0.08, 0.34, 0.84, 0.32)); }}},
 
         // Tabs.
         {"ico_asClay",
@@ -1089,9 +1055,9 @@ const std::map<QString, Drawing>& drawings()
               p.save();
               p.translate(0.5, 0.5);
               p.rotate(45);
-              fill(p, box(-0.08, -0.40, 0.16, 0.46));
+              fill(p, rect(-0.08, -0.40, 0.16, 0.46));
               fill(p, polyline({{-0.05, 0.06}, {0.05, 0.06}, {0.0, 0.36}}, true), ACCENT);
-              fill(p, box(-0.14, -0.14, 0.28, 0.08));
+              fill(p, rect(-0.14, -0.14, 0.28, 0.08));
               p.restore();
           }}},
         {"ico_ToolRegister",

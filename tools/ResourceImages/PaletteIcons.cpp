@@ -8,6 +8,8 @@
 
 #include "PaletteIcons.h"
 
+#include "IconPaths.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -41,18 +43,6 @@ struct Shape {
 
 // ---- shapes ---------------------------------------------------------------------------------
 
-// Qt flattens curves for its boolean operations and strokes at a tolerance fixed in path units,
-// too coarse for the unit square: they run on the paths scaled up, and the result is scaled back.
-constexpr double FINE_SCALE = 256.0;
-
-QPainterPath fine(const QPainterPath& path) { return QTransform::fromScale(FINE_SCALE, FINE_SCALE).map(path); }
-QPainterPath coarse(const QPainterPath& path)
-{
-    return QTransform::fromScale(1.0 / FINE_SCALE, 1.0 / FINE_SCALE).map(path);
-}
-QPainterPath unite(const QPainterPath& a, const QPainterPath& b) { return coarse(fine(a).united(fine(b))); }
-QPainterPath cut(const QPainterPath& a, const QPainterPath& b) { return coarse(fine(a).subtracted(fine(b))); }
-
 QPainterPath regularPolygon(int sides, QPointF centre, double radius, double startDegrees)
 {
     QPainterPath path;
@@ -62,30 +52,6 @@ QPainterPath regularPolygon(int sides, QPointF centre, double radius, double sta
         i == 0 ? path.moveTo(corner) : path.lineTo(corner);
     }
     path.closeSubpath();
-    return path;
-}
-
-QPainterPath polyline(std::initializer_list<QPointF> points, bool closed)
-{
-    QPainterPath path;
-    for (const QPointF& point : points)
-        path.elementCount() == 0 ? path.moveTo(point) : path.lineTo(point);
-    if (closed)
-        path.closeSubpath();
-    return path;
-}
-
-QPainterPath ellipse(QPointF centre, double rx, double ry)
-{
-    QPainterPath path;
-    path.addEllipse(centre, rx, ry);
-    return path;
-}
-
-QPainterPath rect(double x, double y, double w, double h)
-{
-    QPainterPath path;
-    path.addRect(QRectF(x, y, w, h));
     return path;
 }
 

@@ -163,7 +163,7 @@ int mipmapCount(int faceSize, int maxLevels, int lastCount)
 
 } // namespace
 
-int TextureCube::generateMipmaps(int maxLevels)
+int TextureCube::bindForMipmaps(int maxLevels)
 {
     const int count = mipmapCount(width(), maxLevels, levelCount);
     levelCount = count;
@@ -171,6 +171,12 @@ int TextureCube::generateMipmaps(int maxLevels)
     TAV_ASSERT(ready && "enable()");
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, count);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    return count;
+}
+
+int TextureCube::generateMipmaps(int maxLevels)
+{
+    const int count = bindForMipmaps(maxLevels);
     glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
     disable();
     return count;
@@ -178,12 +184,7 @@ int TextureCube::generateMipmaps(int maxLevels)
 
 int TextureCube::allocateMipmaps(int maxLevels)
 {
-    const int count = mipmapCount(width(), maxLevels, levelCount);
-    levelCount = count;
-    const bool ready = enable();
-    TAV_ASSERT(ready && "enable()");
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, count);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    const int count = bindForMipmaps(maxLevels);
     // Generating fills levels 1 .. count, down to no less than one texel.
     std::vector<uint8_t> zeros;
     for (int level = 1; level <= count; ++level) {

@@ -59,6 +59,11 @@ public:
     int sourceWidth = 0;
     int sourceHeight = 0;
     int levelCount = -1; // level count last applied by generateMipmaps; -1 = never
+
+private:
+    // Binds the cube with its mipmap chain's level count applied and trilinear minification; the
+    // count (see generateMipmaps). The caller fills the levels and unbinds.
+    int bindForMipmaps(int maxLevels);
 };
 
 } // namespace tav

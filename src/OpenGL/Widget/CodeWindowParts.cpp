@@ -2,7 +2,10 @@
 
 #include "OpenGL/Gui/Gui.h"
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Widget/GuiHelpers.h"
+
+#include <imgui_internal.h>
 
 #include <QFileInfo>
 #include <QString>
@@ -33,6 +36,23 @@ void drawFlagToggle(uiImageButton& button, bool& flag)
     button.checked = flag;
     button.drawButton("", ButtonStylePlain, true);
     flag = button.checked;
+}
+
+void drawCodeToolbarStart(WidthHandle& width, const CodeToolbarButtons& buttons, ShaderCode& code,
+                          bool& compileRequested, float spacing)
+{
+    drawWidthHandle(width, false, false);
+    ImGui::SameLine(0, 5);
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    ImGui::SameLine(0, 6);
+    drawFlagToggle(buttons.run, code.enabled);
+    ImGui::SameLine(0, spacing);
+    drawFlagToggle(buttons.autoCompile, code.autoCompile);
+    ImGui::SameLine(0, spacing);
+    if (buttons.compile.clicked(false) || compileRequested) {
+        code.compileRequested = true;
+        compileRequested = false;
+    }
 }
 
 int pushCompileResultColours(int32_t compileResult)

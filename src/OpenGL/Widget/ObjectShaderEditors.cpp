@@ -84,18 +84,8 @@ bool beginObjectEditorWindow(const char* title, bool& open, WidthHandle& width)
 void drawObjectToolbarStart(bool& compileRequested, ObjectShader& shader, WidthHandle& width)
 {
     UI& ui = UI::instance();
-    drawWidthHandle(width, false, false);
-    ImGui::SameLine(0, 5);
-    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
-    ImGui::SameLine(0, 6);
-    drawFlagToggle(*ui.shaderRun, shader.enabled);
-    ImGui::SameLine(0, 6);
-    drawFlagToggle(*ui.shaderAutoCompile, shader.autoCompile);
-    ImGui::SameLine(0, 6);
-    if (ui.shaderCompile->clicked(false) || compileRequested) {
-        shader.compileRequested = true;
-        compileRequested = false;
-    }
+    drawCodeToolbarStart(width, {*ui.shaderRun, *ui.shaderAutoCompile, *ui.shaderCompile}, shader, compileRequested,
+                         6.0f);
 }
 
 void randomizeLinkedDynamics(Tool& target)

@@ -120,18 +120,8 @@ void pushLayerFileAction(ShaderLayer& layer, void (*action)())
 void drawLayerToolbarRow(ShaderLayer& layer, bool& compileRequested)
 {
     UI& ui = UI::instance();
-    drawWidthHandle(layerEditorWidth, false, false);
-    ImGui::SameLine(0, 5);
-    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
-    ImGui::SameLine(0, 6);
-    drawFlagToggle(*ui.layerRun, layer.enabled);
-    ImGui::SameLine();
-    drawFlagToggle(*ui.layerAutoCompile, layer.autoCompile);
-    ImGui::SameLine();
-    if (ui.layerCompile->clicked(false) || compileRequested) {
-        layer.compileRequested = true;
-        compileRequested = false;
-    }
+    drawCodeToolbarStart(layerEditorWidth, {*ui.layerRun, *ui.layerAutoCompile, *ui.layerCompile}, layer,
+                         compileRequested, -1.0f);
     ImGui::SameLine();
     if (ui.AddMain->clicked(false))
         layer.setCode(codeWithMain(layer.code));

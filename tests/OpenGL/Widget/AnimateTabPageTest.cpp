@@ -28,18 +28,10 @@ protected:
     {
         TabPagesTest::SetUp();
         Animation& animation = Animation::instance();
-        savedKeys = animation.keys;
-        savedCurrent = animation.current;
-        savedLooping = animation.looping;
+        saved.keep(animation.keys);
+        saved.keep(animation.current);
+        saved.keep(animation.looping);
         showOnly(UI::instance().AnimateTab);
-    }
-    void TearDown() override
-    {
-        Animation& animation = Animation::instance();
-        animation.keys = savedKeys;
-        animation.current = savedCurrent;
-        animation.looping = savedLooping;
-        TabPagesTest::TearDown();
     }
 
     // Keys whose camera stands at x = i and that last 0.5 s each.

@@ -20,16 +20,11 @@ protected:
     void SetUp() override
     {
         TabPagesTest::SetUp();
-        savedActions = ActStruct::instance();
+        saved.keep(ActStruct::instance());
         showOnly(UI::instance().CreateTab);
         select(ActionAdd);
         pageFrame();
         pageFrame();
-    }
-    void TearDown() override
-    {
-        ActStruct::instance() = savedActions;
-        TabPagesTest::TearDown();
     }
 
     void select(int32_t code)
@@ -43,8 +38,6 @@ protected:
     {
         return ImGui::CalcTextSize(button->text.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
     }
-
-    ActStruct savedActions = ActStruct::instance();
 };
 
 // Sculpt to paint opens it; closed again it stays closed while paint actions follow; through a

@@ -12,6 +12,7 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/InViewWindowFixture.h"
 #include "OpenGL/Widget/ObjectWindow.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
@@ -44,16 +45,13 @@ constexpr int WHEEL_STEPS = 60;
 int toolbarClicks = 0;
 void countToolbarClick() { ++toolbarClicks; }
 
-class GuiInputWindowTest : public ::testing::Test {
+class GuiInputWindowTest : public InViewWindowTest {
 protected:
+    GuiInputWindowTest() { windowSize = INPUT_WINDOW_SIZE; }
     void SetUp() override
     {
         startWindowState = StartWindowClosed;
-        recordControlRects = true;
-        window.resize(INPUT_WINDOW_SIZE);
-        window.show();
-        waitForFrames(viewport(), 3);
-        ASSERT_GE(viewport()->paintedFrames(), 3);
+        ASSERT_NO_FATAL_FAILURE(InViewWindowTest::SetUp());
         sphere = new Tool(Shared<Element>(makeIcosahedronMesh()->subdivideToSphere(2, false, true, true)),
                           diagonalTransform(0.6, dvec3()), mat34(), Material());
         Scene::instance().root->addChild(sphere);
@@ -62,18 +60,12 @@ protected:
     }
     void TearDown() override
     {
-        pointer.send(QEvent::MouseButtonRelease, Qt::LeftButton);
         pointer.send(QEvent::MouseButtonRelease, Qt::RightButton);
         closePopupRequest = objectWindowOpen();
-        waitForFrames(viewport(), 2);
+        InViewWindowTest::TearDown();
         closePopupRequest = false;
-        recordControlRects = false;
-        controlRects.clear();
-        History::instance().clearCommands();
-        Scene::instance().clearScene(false);
     }
 
-    GLWidget* viewport() { return window.viewport(); }
     GLView& view() { return *viewport()->mainViewOfWidget(); }
 
     // Where a world point shows, in the view's pixels, y down.
@@ -108,8 +100,6 @@ protected:
         QCoreApplication::sendEvent(viewport(), &event);
     }
 
-    MainWindow window;
-    ViewportPointer pointer{window.viewport()};
     Tool* sphere = nullptr;
 };
 

@@ -20,23 +20,12 @@ protected:
     {
         TabPagesTest::SetUp();
         ScenePhysics& physics = ScenePhysics::instance();
-        savedSpeed = physics.speed;
-        savedGround = physics.groundHeight;
-        savedGravity = physics.gravity;
+        saved.keep(physics.speed);
+        saved.keep(physics.groundHeight);
+        saved.keep(physics.gravity);
         showOnly(UI::instance().PhysicsTab);
         recordedFrame();
     }
-    void TearDown() override
-    {
-        ScenePhysics& physics = ScenePhysics::instance();
-        physics.speed = savedSpeed;
-        physics.groundHeight = savedGround;
-        physics.gravity = savedGravity;
-        TabPagesTest::TearDown();
-    }
-
-    float savedSpeed = 0, savedGround = 0;
-    vec3 savedGravity;
 };
 
 TEST_F(PhysicsTabPageTest, SpeedTypedAboveTheWorldsMaximumStoresTheMaximum)

@@ -45,8 +45,8 @@ protected:
         ImGui::GetIO().DisplaySize = ImVec2(1000, RENDER_PAGE_HEIGHT);
         pageSize = ImVec2(180, RENDER_PAGE_HEIGHT);
         shownPage = "tTabRender";
-        savedFrameRate = FPS_MAX;
-        savedTraceMode = UI::instance().TraceMode->checked;
+        saved.keep(FPS_MAX);
+        saved.keep(UI::instance().TraceMode->checked);
         saveRendering();
         showOnly(UI::instance().RenderTab);
         pageFrame();
@@ -55,8 +55,6 @@ protected:
     void TearDown() override
     {
         restoreRendering();
-        FPS_MAX = savedFrameRate;
-        UI::instance().TraceMode->checked = savedTraceMode;
         widget.reset();
         TabPagesTest::TearDown();
     }
@@ -177,8 +175,6 @@ protected:
 
     std::unique_ptr<GLWidget> widget;
     std::map<float, std::vector<HoveredItem>> sweeps;
-    float savedFrameRate = 0;
-    bool savedTraceMode = false;
     RenderingValues savedRendering;
 };
 

@@ -14,6 +14,7 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/InViewWindowFixture.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Elements/Curve/CurveShapes.h"
@@ -63,16 +64,13 @@ struct Projected {
     bool nearSide; // nearer to the camera than the points' centre
 };
 
-class SculptStrokeWindowTest : public ::testing::Test {
+class SculptStrokeWindowTest : public InViewWindowTest {
 protected:
+    SculptStrokeWindowTest() { windowSize = WINDOW_SIZE; }
     void SetUp() override
     {
         startWindowState = StartWindowOpening;
-        recordControlRects = true;
-        window.resize(WINDOW_SIZE);
-        window.show();
-        waitForFrames(viewport(), 3);
-        ASSERT_GE(viewport()->paintedFrames(), 3);
+        ASSERT_NO_FATAL_FAILURE(InViewWindowTest::SetUp());
         chooseSculptSphere();
         const auto& top = Scene::instance().root->children;
         ASSERT_EQ(top.size(), 1u);
@@ -83,18 +81,16 @@ protected:
     }
     void TearDown() override
     {
-        pointer.send(QEvent::MouseButtonRelease);
-        waitForFrames(viewport(), 2);
-        if (view().mirrorSymmetry[0])
+        if (view().mirrorSymmetry[0]) {
+            // The key is not to land inside a stroke a failed test left pressed.
+            pointer.send(QEvent::MouseButtonRelease);
+            waitForFrames(viewport(), 2);
             key(Qt::Key_X);
-        recordControlRects = false;
-        controlRects.clear();
-        History::instance().clearCommands();
-        Scene::instance().clearScene(false);
+        }
+        InViewWindowTest::TearDown();
         startWindowState = StartWindowClosed;
     }
 
-    GLWidget* viewport() { return window.viewport(); }
     GLView& view() { return *viewport()->mainViewOfWidget(); }
 
     // The start window's entry, its section opened first when it is closed.
@@ -311,8 +307,6 @@ protected:
         return last ? last->name() : "";
     }
 
-    MainWindow window;
-    ViewportPointer pointer{window.viewport()};
     Tool* sculpted = nullptr;
     Readback readback = ClayPositions;
     std::vector<vec3> before;

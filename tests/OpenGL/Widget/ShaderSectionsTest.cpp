@@ -53,17 +53,6 @@ protected:
         };
     }
 
-    // One frame's walk of the scene: the SDF roots collect their members and draw lists.
-    void walk(SDFTool* groupRoot)
-    {
-        std::vector<Tool*> tools;
-        std::vector<mat34> matrices;
-        std::vector<int32_t> parents, extras;
-        mat34 W;
-        root->update(tools, matrices, parents, extras, true, W, -1, -1);
-        ASSERT_TRUE(groupRoot->prepareDrawList(false));
-    }
-
     std::unique_ptr<Root> root = std::make_unique<Root>();
 };
 
@@ -72,7 +61,7 @@ TEST_F(ShaderSectionsTest, ExportFromAMemberPutsTheRootsTextOnTheClipboardAndQue
     SDFTool* treeRoot = addSDFTool(root.get(), SDF_ADD);
     treeRoot->primitive.dims = vec3(2, 2, 2);
     SDFTool* leaf = addSDFTool(treeRoot, SDF_ADD, 1);
-    walk(treeRoot);
+    walkToDrawList(*root, treeRoot);
     const std::string expected = treeRoot->exportShadertoyCommon();
     ASSERT_FALSE(expected.empty());
     ASSERT_EQ(leaf->exportShadertoyCommon(), "");

@@ -37,27 +37,19 @@ protected:
         showOnly(UI::instance().ShadersTab);
         Rendering& rendering = Rendering::instance();
         for (int g = 0; g < Rendering::GROUPS; ++g) {
-            savedGroups[size_t(g)] = rendering.shaderLayerGroup(g);
+            saved.keep(rendering.shaderLayerGroup(g));
             rendering.shaderLayerGroup(g).clear();
         }
-        savedGroupsEnabled = rendering.ShaderLayerGroupEnabled;
-        savedIncludes = ShaderIncludeManager::instance().includes;
+        saved.keep(rendering.ShaderLayerGroupEnabled);
+        saved.keep(ShaderIncludeManager::instance().includes);
         ShaderIncludeManager::instance().includes.clear();
-        savedMouseMode = ShaderLayerMouseMode;
-        savedMouse = ShaderLayerMouse;
-        savedPointer = rendering.MousePosition;
+        saved.keep(ShaderLayerMouseMode);
+        saved.keep(ShaderLayerMouse);
+        saved.keep(rendering.MousePosition);
         gIncludeRequest = IncludeRequest();
     }
     void TearDown() override
     {
-        Rendering& rendering = Rendering::instance();
-        for (int g = 0; g < Rendering::GROUPS; ++g)
-            rendering.shaderLayerGroup(g) = savedGroups[size_t(g)];
-        rendering.ShaderLayerGroupEnabled = savedGroupsEnabled;
-        ShaderIncludeManager::instance().includes = savedIncludes;
-        ShaderLayerMouseMode = savedMouseMode;
-        ShaderLayerMouse = savedMouse;
-        rendering.MousePosition = savedPointer;
         gIncludeRequest = IncludeRequest();
         editedShaderLayer.reset();
         TabPagesTest::TearDown();
@@ -78,12 +70,6 @@ protected:
         ASSERT_TRUE(controlDrawn(id)) << id;
         rightClickAt(controlRects.at(id).centre());
     }
-
-    std::array<ShaderLayerGroup, Rendering::GROUPS> savedGroups;
-    std::array<bool, Rendering::GROUPS> savedGroupsEnabled{};
-    std::deque<ShaderInclude> savedIncludes;
-    int32_t savedMouseMode = 0;
-    vec2 savedMouse, savedPointer;
 };
 
 TEST_F(ShadersTabPageTest, ANewLayerTakesTheSceneHeaderInGroupsZeroAndOneAndTheFinalOneInTwoAndThree)

@@ -18,6 +18,7 @@
 #include "Support/GLGuiFrameFixture.h"
 #include "Support/GuiWindows.h"
 #include "Support/RecordedControls.h"
+#include "Support/SavedValues.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -41,34 +42,23 @@ protected:
         recordControlRects = true;
         controlRects.clear();
         UI& ui = UI::instance();
-        for (size_t i = 0; i < tabs().size(); ++i)
-            savedTabs[i] = tabs()[i]->checked;
-        savedBrushSize = brushSize;
-        savedMaterial = paintMaterial;
-        savedChannels = paintChannels;
-        savedColorMask = paintColorMask;
-        savedLightMask = paintLightMask;
-        savedActionMode = actionMode;
-        savedView = mainView;
+        for (uiImageButton* tab : tabs())
+            saved.keep(tab->checked);
+        for (bool* setting : {&ui.UseColor->checked, &ui.colorR->checked, &ui.lightR->checked})
+            saved.keep(*setting);
+        saved.keep(brushSize);
+        saved.keep(paintMaterial);
+        saved.keep(paintChannels);
+        saved.keep(paintColorMask);
+        saved.keep(paintLightMask);
+        saved.keep(actionMode);
+        saved.keep(mainView);
         mainView = &view;
-        savedPaintButtons = {ui.UseColor->checked, ui.colorR->checked, ui.lightR->checked};
         uiActionQueue.clear();
     }
     void TearDown() override
     {
-        UI& ui = UI::instance();
-        for (size_t i = 0; i < tabs().size(); ++i)
-            tabs()[i]->checked = savedTabs[i];
-        brushSize = savedBrushSize;
-        paintMaterial = savedMaterial;
-        paintChannels = savedChannels;
-        paintColorMask = savedColorMask;
-        paintLightMask = savedLightMask;
-        actionMode = savedActionMode;
-        mainView = savedView;
-        ui.UseColor->checked = savedPaintButtons[0];
-        ui.colorR->checked = savedPaintButtons[1];
-        ui.lightR->checked = savedPaintButtons[2];
+        saved.restore();
         releaseKeys();
         uiActionQueue.clear();
         recordControlRects = false;
@@ -266,12 +256,8 @@ protected:
     // The page the item ids are taken in, and the panel the pages are drawn in.
     std::string shownPage = "tTabCreate";
     ImVec2 pageSize = ImVec2(180, PAGE_PANEL_HEIGHT);
-    std::array<bool, 6> savedTabs{};
-    float savedBrushSize = 0;
-    Material savedMaterial;
-    int32_t savedChannels = 0, savedColorMask = 0, savedLightMask = 0, savedActionMode = 0;
-    GLView* savedView = nullptr;
-    std::array<bool, 3> savedPaintButtons{};
+    // What the suites change, put back after each test; a suite keeps its own values here too.
+    SavedValues saved;
 };
 
 } // namespace tav::test

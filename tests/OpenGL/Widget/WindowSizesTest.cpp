@@ -10,6 +10,7 @@
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
+#include "OpenGL/Widget/InViewWindowFixture.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "OpenGL/Widget/ToolbarWindows.h"
 #include "Scene/History/SceneHistory.h"
@@ -47,27 +48,17 @@ const ImVec2 AWAY_FROM_THE_INTERFACE(300, 300);
 constexpr int WHEEL_NOTCH = 120;
 constexpr int MOST_NOTCHES = 40;
 
-class WindowSizesTest : public ::testing::Test {
+class WindowSizesTest : public InViewWindowTest {
 protected:
-    void SetUp() override
-    {
-        recordControlRects = true;
-        resizeTo(640, 400);
-    }
+    WindowSizesTest() { windowSize = QSize(640, 400); }
     void TearDown() override
     {
-        pointer.send(QEvent::MouseButtonRelease);
         closePopupRequest = !ImGui::GetCurrentContext()->OpenPopupStack.empty();
-        waitForFrames(viewport(), 2);
+        InViewWindowTest::TearDown();
         closePopupRequest = false;
         view().showInfo = 0;
-        recordControlRects = false;
-        controlRects.clear();
-        History::instance().clearCommands();
-        Scene::instance().clearScene(false);
     }
 
-    GLWidget* viewport() { return window.viewport(); }
     GLView& view() { return *viewport()->mainViewOfWidget(); }
     ImVec2 display() const { return ImGui::GetIO().DisplaySize; }
 
@@ -102,9 +93,6 @@ protected:
         }
         return false;
     }
-
-    MainWindow window;
-    ViewportPointer pointer{window.viewport()};
 };
 
 // The hint line grows to the lines its text wraps to; the amber text fills each of them.

@@ -1,8 +1,9 @@
 #pragma once
 
 // The program's window for the demo-scene suites: a fresh scene through the start window's "new
-// scene", the frame of that empty scene to compare with, a recipe built into the live scene, and a
-// frame with a drawing option off to compare with one where it is on.
+// scene", the frame of that empty scene to compare with, a recipe built into the live scene (or each
+// of a list, its frame checked), and a frame with a drawing option off to compare with one where it
+// is on.
 
 #include "DemoSceneRecipe.h"
 #include "OpenGL/Passes/Rendering.h"
@@ -13,6 +14,9 @@
 #include "tools/DemoScenes/DemoSceneFrames.h"
 
 #include <QMessageBox>
+
+#include <functional>
+#include <vector>
 
 namespace tav::test {
 
@@ -28,7 +32,7 @@ protected:
         viewport()->showUI = 0;
         viewport()->mainViewOfWidget()->showInfo = 0;
         startFresh();
-        emptyFrame = nextFrame(viewport());
+        emptyFrame = nextFrame(viewport(), emptyFrameFrames);
     }
 
     // The start window's option, the question about the scene in hand answered No.
@@ -49,6 +53,18 @@ protected:
         recipe.build(Scene::instance());
     }
 
+    // Each recipe built in turn into a fresh live scene, its next frame handed to `check`, failures
+    // under the recipe's path.
+    void forEachBuiltRecipe(const std::vector<DemoSceneRecipe>& recipes,
+                            const std::function<void(const QImage& frame)>& check)
+    {
+        for (const DemoSceneRecipe& recipe : recipes) {
+            SCOPED_TRACE(recipe.path);
+            buildRecipe(recipe);
+            check(nextFrame(viewport()));
+        }
+    }
+
     // The next frame with the option switched off; on again after it.
     QImage frameWithout(bool& option)
     {
@@ -58,6 +74,8 @@ protected:
         return without;
     }
 
+    // Frames drawn before the empty scene's frame is read.
+    int emptyFrameFrames = SETTLING_FRAMES;
     QImage emptyFrame;
 };
 

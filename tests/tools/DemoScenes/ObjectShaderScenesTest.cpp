@@ -16,10 +16,7 @@ TEST_F(ObjectShaderScenesTest, EveryShaderCompilesAndChangesThePicture)
 {
     const std::vector<DemoSceneRecipe> recipes = objectShaderRecipes();
     ASSERT_EQ(recipes.size(), 5u);
-    for (const DemoSceneRecipe& recipe : recipes) {
-        SCOPED_TRACE(recipe.path);
-        buildRecipe(recipe);
-        const QImage shaded = nextFrame(viewport());
+    forEachBuiltRecipe(recipes, [&](const QImage& shaded) {
         EXPECT_TRUE(showsSomething(shaded, emptyFrame));
         for (Tool* tool : Scene::instance().root->children) {
             EXPECT_TRUE(tool->objectShader.enabled);
@@ -29,7 +26,7 @@ TEST_F(ObjectShaderScenesTest, EveryShaderCompilesAndChangesThePicture)
 
         const QImage plain = frameWithout(ObjectShadersActive);
         EXPECT_GT(differingShare(shaded, plain), 0.01) << "the object shaders change what is drawn";
-    }
+    });
 }
 
 } // namespace

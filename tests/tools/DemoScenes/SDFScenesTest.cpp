@@ -15,16 +15,13 @@ TEST_F(SDFScenesTest, EveryMapToolsCodeCompiles)
 {
     const std::vector<DemoSceneRecipe> recipes = sdfRecipes();
     ASSERT_EQ(recipes.size(), 5u);
-    for (const DemoSceneRecipe& recipe : recipes) {
-        SCOPED_TRACE(recipe.path);
-        buildRecipe(recipe);
-        nextFrame(viewport());
+    forEachBuiltRecipe(recipes, [](const QImage&) {
         for (Tool* tool : Scene::instance().root->children)
             if (tool->isSDFMapTool()) {
                 EXPECT_EQ(tool->objectShader.compileResult, 1) << "the map code compiles";
                 EXPECT_TRUE(noCompileErrors());
             }
-    }
+    });
 }
 
 } // namespace

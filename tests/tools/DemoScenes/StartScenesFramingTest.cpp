@@ -5,17 +5,15 @@
 // the GUI and the information lines hidden, so that the frame is the view alone.
 
 #include "Communicate.h"
-#include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Action.h"
 #include "StartDemoScenes.h"
 #include "StartOptions.h"
-#include "tools/DemoScenes/DemoSceneFrames.h"
+#include "tools/DemoScenes/DemoSceneWindowTest.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 
 #include <cmath>
 #include <set>
@@ -142,28 +140,16 @@ std::vector<StartChoice> orderOfOpening()
     return order;
 }
 
-class StartScenesFramingTest : public SceneLoadTest {
+class StartScenesFramingTest : public DemoSceneWindowTest {
 protected:
-    StartScenesFramingTest() { windowSize = QSize(320, 240); }
-
-    void SetUp() override
+    StartScenesFramingTest()
     {
-        SceneLoadTest::SetUp();
-        viewport()->showUI = 0;
-        viewport()->mainViewOfWidget()->showInfo = 0;
-        open({StartNew, Sculpt, false});
-        emptyFrame = nextFrame(viewport(), FRAMES_PER_SCENE);
+        windowSize = QSize(320, 240);
+        emptyFrameFrames = FRAMES_PER_SCENE;
     }
 
-    // The option as the start window sends it; the question about the scene in hand answered No.
-    void open(const StartChoice& choice)
-    {
-        ModalAnswers answers;
-        if (!choice.append && !Rendering::instance().isSceneEmpty())
-            answers.add(ModalAnswers::message(QMessageBox::No));
-        window.StartScene(choice.option, choice.append);
-        waitUntilUnblocked();
-    }
+    // The option as the start window sends it.
+    void open(const StartChoice& choice) { start(choice.option, choice.append); }
 
     // The content of the next frames once it is framed, or of the last frame read.
     Content framedContent(QImage& frame)
@@ -179,8 +165,6 @@ protected:
         }
         return content;
     }
-
-    QImage emptyFrame;
 };
 
 TEST_F(StartScenesFramingTest, EachOptionOpensFramedOnItsContentAfterAnyOtherFamilysScene)

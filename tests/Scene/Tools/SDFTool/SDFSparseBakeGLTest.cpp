@@ -25,16 +25,6 @@ constexpr uint8_t FILLET = 1, CHAMFER = 2, ROUND_PIPE = 1;
 
 class SDFSparseBakeTest : public SDFProgramsSuite<SceneTest> {
 protected:
-    void walk(SDFTool* groupRoot)
-    {
-        std::vector<Tool*> tools;
-        std::vector<mat34> matrices;
-        std::vector<int32_t> parents, extras;
-        mat34 W;
-        root->update(tools, matrices, parents, extras, true, W, -1, -1);
-        ASSERT_TRUE(groupRoot->prepareDrawList(false));
-    }
-
     // The group's field sliced as its bake slices it, sparsely by the group's bound or densely.
     std::unique_ptr<Mesh> slice(SDFTool* R, bool materials, bool sparse, float& bound)
     {
@@ -134,7 +124,7 @@ TEST_F(SDFSparseBakeTest, SparseSlicingGivesTheDenseMeshVertexForVertex)
     for (const SparseCase& c : SPARSE_CASES) {
         SCOPED_TRACE(c.name);
         SDFTool* R = c.build(root.get());
-        walk(R);
+        walkToDrawList(*root, R);
         float bound = 0.0f;
         std::unique_ptr<Mesh> dense = slice(R, c.materials, false, bound);
         std::unique_ptr<Mesh> sparse = slice(R, c.materials, true, bound);

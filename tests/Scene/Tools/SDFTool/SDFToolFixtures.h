@@ -1,11 +1,14 @@
 #pragma once
 
 // SDF tools for the group tests: a tool with a chosen operation, priority and brackets, added
-// under a parent, and the priorities and brackets of a list of tools at a glance.
+// under a parent, the priorities and brackets of a list of tools at a glance, and the frame's walk
+// that makes a group's draw list.
 
 #include "Scene/SceneFixtures.h"
 
 #include "Scene/Tools/SDFTool/SDFTool.h"
+
+#include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
@@ -39,6 +42,23 @@ inline std::vector<std::pair<int, int>> prioritiesOf(const std::vector<SDFTool*>
     for (const SDFTool* tool : tools)
         values.emplace_back(tool->primitive.priority, tool->primitive.groupCount);
     return values;
+}
+
+// One frame's walk from the scene root: the SDF roots collect their members.
+inline void walkScene(Tool& sceneRoot)
+{
+    std::vector<Tool*> tools;
+    std::vector<mat34> matrices;
+    std::vector<int32_t> parents, extras;
+    mat34 W;
+    sceneRoot.update(tools, matrices, parents, extras, true, W, -1, -1);
+}
+
+// The walk, and the group root's draw list made from what it collected.
+inline void walkToDrawList(Tool& sceneRoot, SDFTool* groupRoot)
+{
+    walkScene(sceneRoot);
+    ASSERT_TRUE(groupRoot->prepareDrawList(false));
 }
 
 } // namespace tav::test

@@ -57,20 +57,10 @@ protected:
         return R;
     }
 
-    // One frame's walk from the scene root: the roots collect their members.
-    void walk()
-    {
-        std::vector<Tool*> tools;
-        std::vector<mat34> matrices;
-        std::vector<int32_t> parents, extras;
-        mat34 W;
-        root->update(tools, matrices, parents, extras, true, W, -1, -1);
-    }
-
     // The walk, the draw list and its upload.
     const SDFGroupArrays& upload(SDFTool* R, bool pbr = false)
     {
-        walk();
+        walkScene(*root);
         EXPECT_TRUE(R->prepareDrawList(false));
         EXPECT_TRUE(R->uniforms(R->drawList, pbr, true, false));
         return SDFTool::uploadedArrays();
@@ -152,7 +142,7 @@ TEST_F(SDFToolUniformsTest, TheEvaluationModeFollowsOperationsBlendsAndBrackets)
         B->primitive.blend = c.blend;
         B->primitive.falloff = vec2(0.05f, 0);
         addSDFTool(R, SDF_ADD, 3, int16_t(-c.bracket));
-        walk();
+        walkScene(*root);
         ASSERT_TRUE(R->prepareDrawList(false));
         EXPECT_EQ(R->evaluationMode, c.mode) << c.name;
         EXPECT_EQ(R->sdfCapacity, 32) << c.name;
@@ -167,7 +157,7 @@ TEST_F(SDFToolUniformsTest, InstancedCopiesJoinTheDrawListAndTheShadowPassKeepsT
     rendering.Shadow = true;
     SDFTool* R = addRoot();
     SDFTool* other = addSDFTool(root.get(), SDF_ADD);
-    walk();
+    walkScene(*root);
     SDFInstance copy;
     copy.tool = other;
     copy.index = 40;
@@ -230,7 +220,7 @@ TEST_F(SDFToolUniformsTest, ThirtyThreePrimitivesTakeTheBlockPrograms)
     SDFTool* R = addRoot();
     for (int i = 1; i < 32; ++i)
         addSDFTool(R, SDF_ADD, int16_t(i));
-    walk();
+    walkScene(*root);
     const TRenderState pass(rtOPAQUE);
     rendering.RenderStyle = Rendering::SHADED;
     EXPECT_EQ(R->selectShader(R->element(), pass), &programs[0]);
@@ -242,7 +232,7 @@ TEST_F(SDFToolUniformsTest, ThirtyThreePrimitivesTakeTheBlockPrograms)
 
     SDFTool* last = addSDFTool(R, SDF_SUB, 32, -1);
     static_cast<SDFTool*>(R->children[0])->primitive.groupCount = 1;
-    walk();
+    walkScene(*root);
     EXPECT_EQ(R->selectShader(R->element(), pass), &programs[7]);
     EXPECT_EQ(R->sdfCapacity, 33);
     rendering.RenderStyle = Rendering::COLOR;
@@ -269,7 +259,7 @@ TEST_F(SDFToolUniformsTest, AGroupAboveTheGPULimitUploadsNothingAndWarnsOnce)
     addSDFTool(R, SDF_ADD, 1);
     addSDFTool(R, SDF_ADD, 2);
     LogLines log;
-    walk();
+    walkScene(*root);
     EXPECT_TRUE(R->groupExceedsLimit());
     ASSERT_TRUE(R->prepareDrawList(false));
     EXPECT_FALSE(R->uniforms(R->drawList, false, true, false));
@@ -283,7 +273,7 @@ TEST_F(SDFToolUniformsTest, AMemberUploadsNothing)
 {
     SDFTool* R = addRoot();
     SDFTool* A = addSDFTool(R, SDF_ADD, 1);
-    walk();
+    walkScene(*root);
     std::vector<SDFInstance> list = R->memberList;
     EXPECT_FALSE(A->uniforms(list, false, true, false));
     EXPECT_TRUE(list.empty());

@@ -25,17 +25,6 @@ namespace {
 
 class SDFVoxelizeTest : public SDFProgramsSuite<SceneTest> {
 protected:
-    // One frame's walk from the scene root: the roots collect their members and draw lists.
-    void walk(SDFTool* groupRoot)
-    {
-        std::vector<Tool*> tools;
-        std::vector<mat34> matrices;
-        std::vector<int32_t> parents, extras;
-        mat34 W;
-        root->update(tools, matrices, parents, extras, true, W, -1, -1);
-        ASSERT_TRUE(groupRoot->prepareDrawList(false));
-    }
-
     // A group root under the scene root: a sphere of radius 1.
     SDFTool* addUnitSphereRoot()
     {
@@ -49,7 +38,7 @@ protected:
 TEST_F(SDFVoxelizeTest, SphereGroupBakesIntoAClosedSmoothedSphere)
 {
     SDFTool* R = addUnitSphereRoot();
-    walk(R);
+    walkToDrawList(*root, R);
     std::unique_ptr<Mesh> mesh(R->voxelizeGroupToMesh());
     ASSERT_TRUE(mesh);
     EXPECT_EQ(mesh->getDataType(), 0) << "one material";
@@ -66,7 +55,7 @@ TEST_F(SDFVoxelizeTest, DifferentColoursGiveCornerMaterialsAndMembersLeaveThroug
     member->primitive.dims = vec3(1, 1, 1);
     member->transform.setTranslation(dvec3(0.9, 0, 0));
     member->material.words[0] ^= 0x7FF80000u;
-    walk(R);
+    walkToDrawList(*root, R);
     ASSERT_EQ(R->memberList.size(), 2u);
     std::unique_ptr<Mesh> mesh;
     {
@@ -106,7 +95,7 @@ TEST_F(SDFVoxelizeTest, ThirtyThreeMembersBakeThroughTheBlockProgramUpToTheLastM
             member->primitive.dims = vec3(0.4f, 0.4f, 0.4f);
             member->transform.setTranslation(dvec3(0.5 * i, 0, 0));
         }
-        walk(R);
+        walkToDrawList(*root, R);
         ASSERT_EQ(R->memberList.size(), 33u);
         ASSERT_EQ(R->sdfCapacity, 33) << "beyond the uniform arrays";
         UBO other;
@@ -136,7 +125,7 @@ TEST_F(SDFVoxelizeTest, BracketedGroupBakesThroughTheOperationProgram)
     SDFTool* closes = addSDFTool(R, SDF_SUB, 2, -1);
     closes->primitive.dims = vec3(0.2f, 0.2f, 0.2f);
     closes->transform.setTranslation(dvec3(1.5, 0, 0));
-    walk(R);
+    walkToDrawList(*root, R);
     ASSERT_EQ(R->evaluationMode, 0) << "a bracket with a subtraction";
     std::unique_ptr<Mesh> mesh;
     {
@@ -163,7 +152,7 @@ TEST_F(SDFVoxelizeTest, BlendedUnionsBakeClosedWhereTheySwellPastTheirPrimitives
         member->primitive.blend = blend;
         member->primitive.falloff.x = 0.25f;
         member->transform.setTranslation(dvec3(0.35, 0, 0));
-        walk(R);
+        walkToDrawList(*root, R);
         LogLines log;
         std::unique_ptr<Mesh> mesh;
         {
@@ -197,7 +186,7 @@ TEST_F(SDFVoxelizeTest, AMemberSizeThatIsNotFiniteIsRefusedWithItsReason)
         SDFTool* member = addSDFTool(R, SDF_ADD, 1);
         member->primitive.dims = vec3(c.size, 1, 1);
         member->transform.setTranslation(dvec3(0.5, 0, 0));
-        walk(R);
+        walkToDrawList(*root, R);
         LogLines log;
         std::unique_ptr<Mesh> mesh;
         {
@@ -247,7 +236,7 @@ TEST_F(SDFVoxelizeTest, GroupExportsItsPlaygroundText)
 {
     SDFTool* R = addUnitSphereRoot();
     SDFTool* member = addSDFTool(R, SDF_ADD, 1);
-    walk(R);
+    walkToDrawList(*root, R);
     EXPECT_EQ(member->exportShadertoyCommon(), "") << "a member exports nothing";
     const std::string text = R->exportShadertoyCommon();
     EXPECT_NE(text.find("#define N 2\n"), std::string::npos);
