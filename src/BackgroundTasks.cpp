@@ -7,13 +7,17 @@
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/File/ImportFile.h"
 #include "Scene/File/PendingPayloads.h"
+#include "Scene/File/Records/LoadProgress.h"
 #include "Scene/File/Records/SceneLoadFlags.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 
+#include <QFile>
 #include <QRunnable>
 #include <QThreadPool>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +60,47 @@ tav::LoadResult keptSomething(tav::LoadResult result, const tav::Scene& scene)
 {
     const bool empty = scene.root->children.empty() && tav::toolBoxEntries.empty();
     return result == tav::LoadResult::Incomplete && empty ? tav::LoadResult::Failed : result;
+}
+
+void showReadProgress(int64_t read, int64_t size)
+{
+    tav::fileLoadPercent.store(int(std::min<int64_t>(100, read * 100 / std::max<int64_t>(1, size))));
+}
+
+// Read as text, whole, as a layer's code; false when the file does not open.
+bool readGLSLFile(const QString& path, QString& code)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const int64_t size = file.size();
+    QByteArray bytes;
+    for (QByteArray piece; !(piece = file.read(1 << 16)).isEmpty();) {
+        bytes += piece;
+        showReadProgress(bytes.size(), size);
+    }
+    code = QString::fromUtf8(bytes);
+    return true;
+}
+
+void readShaderCodeFile(ShaderCodeFileResult& record)
+{
+    std::vector<std::string> codes;
+    switch (record.kind) {
+    case ShaderCodeFileResult::LayerXML:
+        record.xml = tav::ShaderLayer::readXML(record.path, showReadProgress);
+        codes = record.xml->codeTexts();
+        break;
+    case ShaderCodeFileResult::ObjectShaderXML:
+        record.xml = tav::ObjectShader::readXML(record.path, showReadProgress);
+        codes = record.xml->codeTexts();
+        break;
+    case ShaderCodeFileResult::LayerGLSL:
+        record.glslOpened = readGLSLFile(QString::fromStdString(record.path), record.glslCode);
+        codes.push_back(record.glslCode.toStdString());
+        break;
+    }
+    record.includes = tav::readNamedIncludeFiles(codes);
 }
 
 void reportScene(std::unique_ptr<SceneLoadResult> record)
@@ -133,6 +178,20 @@ void loadAssetTask(const std::string& path, uiToolBox* toolbox)
         Communicate::instance().log(QString("Cannot load '%1'").arg(QString::fromStdString(path)), Communicate::Error);
     }
     emit Communicate::instance().BlockAllActions(false, "");
+}
+
+void readShaderCodeFileTask(std::unique_ptr<ShaderCodeFileResult> record)
+{
+    tav::fileLoadPercent.store(0);
+    try {
+        readShaderCodeFile(*record);
+    } catch (...) {
+        record->xml.reset();
+        record->glslOpened = false;
+        Communicate::instance().log(QString::fromStdString("Cannot load '" + record->path + "'"), Communicate::Error);
+    }
+    tav::fileLoadPercent.store(-1);
+    emit Communicate::instance().DoneThread(record.release(), ShaderCodeRead);
 }
 
 void startTask(std::function<void()> body) { QThreadPool::globalInstance()->start(QRunnable::create(std::move(body))); }

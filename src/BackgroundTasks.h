@@ -1,11 +1,14 @@
 #pragma once
 
 // The loads that run on Qt's global thread pool while the interface is blocked: a scene, a tool
-// for a tool box, a set of custom tool files, an asset of the asset library. A task builds new objects only; it hands them to the
+// for a tool box, a set of custom tool files, an asset of the asset library, a shader layer's or an
+// object shader's file. A task builds new objects only; it hands them to the
 // GUI thread through Communicate::DoneThread, whose receiver (MainWindow::FinalizeThread) moves
 // them into the scene, the tool boxes or the tool panel and lifts the block.
 
 #include "Math/Matrix3.h"
+#include "OpenGL/Shaders/ShaderIncludeManager.h"
+#include "Scene/File/Records/ShaderCodeXML.h"
 #include "Scene/File/SceneReader.h"
 
 #include <QFileInfo>
@@ -19,6 +22,7 @@
 class uiToolBox;
 namespace tav {
 class Scene;
+class ShaderLayer;
 class Tool;
 } // namespace tav
 
@@ -29,6 +33,7 @@ enum ThreadCommand : int {
     ToolCaptured = 2,     // CaptureResult (MeshCapture.h)
     CustomToolLoaded = 3, // one tav::Tool*, never null
     AssetLoaded = 4,      // AssetLoadResult
+    ShaderCodeRead = 5,   // ShaderCodeFileResult
 };
 
 // A scene load's outcome. Without a scene nothing of the file was kept: the load failed (the reader
@@ -53,6 +58,25 @@ struct AssetLoadResult {
     uiToolBox* toolbox = nullptr;
 };
 
+// A file of shader code read for the layer or the object shader that the user loads it into. The
+// worker reads only the path and fills the file's part; the target is touched on the GUI thread
+// alone, the layer found again in its group by its address.
+struct ShaderCodeFileResult {
+    enum Kind { LayerXML, LayerGLSL, ObjectShaderXML };
+    Kind kind = LayerXML;
+    std::string path;
+    int group = 0;
+    const tav::ShaderLayer* layer = nullptr;
+    tav::Tool* tool = nullptr;
+    // The XML kinds; not valid when the file was refused, which the reader has told.
+    std::unique_ptr<tav::ShaderCodeXMLReader> xml;
+    // LayerGLSL: the code, when the file could be opened.
+    bool glslOpened = false;
+    QString glslCode;
+    // The include files the code names, for its first build.
+    tav::IncludeTexts includes;
+};
+
 // Empties what a scene read leaves for its finishing step: the kept chunks, the tool-box entries
 // and the reference tables of shader layers and object shaders. Before every read and once the
 // load has finished or failed, so nothing of one file reaches the next.
@@ -72,6 +96,9 @@ void loadCustomToolsTask(const std::deque<std::string>& filenames, const std::fu
 // user chose it, since a scan may be growing the list) and reports a tool it gives as an
 // AssetLoadResult; then, in every case, lifts the block the caller raised.
 void loadAssetTask(const std::string& path, uiToolBox* toolbox);
+
+// Reads the record's file with its progress shown, and reports the record.
+void readShaderCodeFileTask(std::unique_ptr<ShaderCodeFileResult> record);
 
 // Runs the body on the global thread pool; nobody waits for it.
 void startTask(std::function<void()> body);

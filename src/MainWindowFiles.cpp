@@ -357,12 +357,19 @@ void MainWindow::ObjectShaderLoad(void* tool)
     if (!QFileInfo(name).isFile())
         return;
     keepFolder(objectShadersPath, name);
-    tav::ObjectShader& shader = static_cast<tav::Tool*>(tool)->objectShader;
-    // The file leaves the built programs alone; the tool is to draw with the code it brought.
-    runShowingProblems([&] {
-        if (hasXmlSuffix(name) && shader.loadXML(name.toStdString()))
-            shader.requestRecompile();
-    });
+    if (!hasXmlSuffix(name))
+        return;
+    auto record = std::make_unique<ShaderCodeFileResult>();
+    record->kind = ShaderCodeFileResult::ObjectShaderXML;
+    record->path = name.toStdString();
+    record->tool = static_cast<tav::Tool*>(tool);
+    startShaderCodeRead(std::move(record));
+}
+
+void MainWindow::startShaderCodeRead(std::unique_ptr<ShaderCodeFileResult> record)
+{
+    emit Communicate::instance().BlockAllActions(true, "Loading");
+    startTask([read = record.release()] { readShaderCodeFileTask(std::unique_ptr<ShaderCodeFileResult>(read)); });
 }
 
 void MainWindow::ObjectShaderSave(void* tool)

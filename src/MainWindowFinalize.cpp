@@ -1,8 +1,8 @@
 // The finishing step of the background tasks, on the GUI thread: a loaded scene moves into the
 // live one (or is appended to it) with the tool boxes' tools, the view and render options, the
 // camera, the shader layers, common includes, camera keys and physics options its file carries; a
-// loaded or captured tool goes to its tool box and the tool panel. Every task lifts its block
-// exactly once.
+// loaded or captured tool goes to its tool box and the tool panel; a file of shader code goes to
+// its layer or object shader. Every task lifts its block exactly once.
 
 #include "mainwindow.h"
 
@@ -13,7 +13,9 @@
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/Gui/UI.h"
+#include "OpenGL/Passes/ObjectShader.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/View/GLView.h"
@@ -69,6 +71,15 @@ void takeLoadedScene(tav::Scene& live, tav::Scene& loaded)
     live.centre = loaded.centre;
     live.radius = loaded.radius;
     live.changed = true;
+}
+
+// The layer a file was read for, while its group still holds it.
+tav::ShaderLayer* layerInGroup(int group, const tav::ShaderLayer* layer)
+{
+    for (const Shared<tav::ShaderLayer>& held : tav::Rendering::instance().shaderLayerGroup(group))
+        if (held.object == layer)
+            return held.object;
+    return nullptr;
 }
 
 void recordAgain()
@@ -138,6 +149,12 @@ void MainWindow::FinalizeThread(void* data, int thread_command)
         tav::registerCustomTool(false, static_cast<tav::Tool*>(data), mat34(), false);
         break;
     }
+    case ShaderCodeRead: {
+        TAV_ASSERT(data);
+        std::unique_ptr<ShaderCodeFileResult> record(static_cast<ShaderCodeFileResult*>(data));
+        finishShaderCodeRead(*record);
+        break;
+    }
     case AssetLoaded: {
         TAV_ASSERT(data);
         std::unique_ptr<AssetLoadResult> record(static_cast<AssetLoadResult*>(data));
@@ -169,6 +186,23 @@ void MainWindow::finishToolLoad(uiToolBox* toolbox, tav::Tool* tool)
         view->ReceiveSimpleTool(0, true, tool, mat34());
     tav::registerCustomTool(false, tool, mat34(), false);
     history.closeGroup();
+}
+
+void MainWindow::finishShaderCodeRead(ShaderCodeFileResult& record)
+{
+    tav::ShaderIncludeManager::instance().addTexts(std::move(record.includes));
+    if (record.kind == ShaderCodeFileResult::ObjectShaderXML) {
+        // The file leaves the built programs alone; the tool is to draw with the code it brought.
+        tav::ObjectShader& shader = record.tool->objectShader;
+        if (record.xml && shader.applyXML(*record.xml))
+            shader.requestRecompile();
+    } else if (tav::ShaderLayer* layer = layerInGroup(record.group, record.layer)) {
+        if (record.kind == ShaderCodeFileResult::LayerXML && record.xml)
+            layer->applyXML(*record.xml);
+        else if (record.kind == ShaderCodeFileResult::LayerGLSL && record.glslOpened)
+            layer->setCode(record.glslCode);
+    }
+    emit Communicate::instance().BlockAllActions(false, "");
 }
 
 void MainWindow::finishCustomTools()

@@ -1,9 +1,11 @@
-// The main window's shader-layer slots: a layer of one of the four groups loaded from or saved to
-// an XML or GLSL file, removed, moved one place or duplicated next to itself. The GUI names the
+// The main window's shader-layer slots: a layer of one of the four groups loaded from (in the
+// background) or saved to an XML or GLSL file, removed, moved one place or duplicated next to
+// itself. The GUI names the
 // layer by its group and its place in it; a place outside the group changes nothing.
 
 #include "mainwindow.h"
 
+#include "BackgroundTasks.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "Scene/Base/Settings.h"
@@ -13,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -61,20 +64,21 @@ void MainWindow::ShaderLayerLoad(int ActiveShaderLayer, int ActiveShaderLayerTyp
     tav::ShaderLayerGroup* layers = groupHolding(ActiveShaderLayer, ActiveShaderLayerType);
     if (!layers)
         return;
-    const Shared<tav::ShaderLayer> layer = (*layers)[size_t(ActiveShaderLayer)];
+    const tav::ShaderLayer* layer = (*layers)[size_t(ActiveShaderLayer)].object;
     const QString name = QFileDialog::getOpenFileName(
         this, "Open Shader Layer", QString::fromStdString(groupFolder(ActiveShaderLayerType)), SHADER_LAYER_FILTER);
     if (!QFileInfo(name).isFile())
         return;
     keepGroupFolder(ActiveShaderLayerType, name);
     const QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix == "xml") {
-        runShowingProblems([&] { layer.object->loadXML(name.toStdString()); });
-    } else if (suffix == "glsl") {
-        QFile file(name);
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-            layer.object->setCode(QString::fromUtf8(file.readAll()));
-    }
+    if (suffix != "xml" && suffix != "glsl")
+        return;
+    auto record = std::make_unique<ShaderCodeFileResult>();
+    record->kind = suffix == "xml" ? ShaderCodeFileResult::LayerXML : ShaderCodeFileResult::LayerGLSL;
+    record->path = name.toStdString();
+    record->group = ActiveShaderLayerType;
+    record->layer = layer;
+    startShaderCodeRead(std::move(record));
 }
 
 void MainWindow::ShaderLayerSave(int ActiveShaderLayer, int ActiveShaderLayerType)

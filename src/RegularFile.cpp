@@ -47,7 +47,7 @@ FileRefusal openRegularFile(QFile& file, const QString& path)
     return refusal;
 }
 
-FileRefusal readRegularFile(const QString& path, int64_t maxBytes, QByteArray& bytes)
+FileRefusal readRegularFile(const QString& path, int64_t maxBytes, QByteArray& bytes, const ReadProgress& progress)
 {
     bytes.clear();
     QFile file;
@@ -55,6 +55,7 @@ FileRefusal readRegularFile(const QString& path, int64_t maxBytes, QByteArray& b
     if (refusal != FileRefusal::None)
         return refusal;
     constexpr qint64 PIECE = 1 << 16;
+    const int64_t size = file.size();
     for (;;) {
         const QByteArray piece = file.read(PIECE);
         if (piece.isEmpty()) {
@@ -68,6 +69,8 @@ FileRefusal readRegularFile(const QString& path, int64_t maxBytes, QByteArray& b
             return FileRefusal::TooLarge;
         }
         bytes += piece;
+        if (progress)
+            progress(bytes.size(), size);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace tav {
 
@@ -27,9 +28,14 @@ enum class FileRefusal {
 // Opens `path` read-only on `file` (which must be closed) when it names a regular file.
 FileRefusal openRegularFile(QFile& file, const QString& path);
 
+// Told after each piece read: the bytes read so far and the size the file had when opened (a file
+// growing meanwhile may pass it).
+using ReadProgress = std::function<void(int64_t read, int64_t size)>;
+
 // The whole regular file into `bytes`; TooLarge, with `bytes` empty, once more than maxBytes were
 // read.
-FileRefusal readRegularFile(const QString& path, int64_t maxBytes, QByteArray& bytes);
+FileRefusal readRegularFile(const QString& path, int64_t maxBytes, QByteArray& bytes,
+                            const ReadProgress& progress = {});
 
 // The reason as the end of a sentence naming the file: "cannot be found", "is a folder", ...
 QString refusalText(FileRefusal refusal, int64_t maxBytes = 0);

@@ -5,12 +5,14 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 class GLWidget;
 class uiToolBox;
 struct MainWindowUi;
 struct SceneLoadResult;
+struct ShaderCodeFileResult;
 namespace tav {
 class Tool;
 }
@@ -78,8 +80,8 @@ public slots:
     void RefreshCustomTools();
     void ClearCustomTools();
     // The object shader of the tool (a tav::Tool) from an XML file, which must exist and end in
-    // ".xml" in any case, and rebuilt with the code it brought; the dialog starts in the
-    // object-shader folder, or the final-shader one while there is none yet.
+    // ".xml" in any case, read in the background and rebuilt with the code it brought; the dialog
+    // starts in the object-shader folder, or the final-shader one while there is none yet.
     void ObjectShaderLoad(void* tool);
     // The object shader of the tool to an XML file, named with ".xml" appended unless it ends so
     // in any case.
@@ -93,8 +95,8 @@ public slots:
 
     // ---- shader-layer slots (MainWindowShaderLayers.cpp) -----------------------------------------
     // The layer at ActiveShaderLayer of group ActiveShaderLayerType (0..3) takes an XML layer file
-    // or, from a ".glsl" file, its code as UTF-8 text; the dialog starts in the group's folder (the
-    // two last groups share one) and the chosen folder becomes it.
+    // or, from a ".glsl" file, its code as UTF-8 text, read in the background; the dialog starts in
+    // the group's folder (the two last groups share one) and the chosen folder becomes it.
     void ShaderLayerLoad(int ActiveShaderLayer, int ActiveShaderLayerType);
     // The layer to a ".glsl" file (its code as UTF-8) or else as XML, ".xml" appended unless the
     // name ends so (in any case).
@@ -162,6 +164,11 @@ private:
     // A tool for the tool box (a copy, unless the box does not take that kind of tool) and the tool
     // itself for the tool panel; without a tool the step the request opened is dropped.
     void finishToolLoad(uiToolBox* toolbox, tav::Tool* tool);
+    // Blocks the interface and reads the file of shader code in the background.
+    void startShaderCodeRead(std::unique_ptr<ShaderCodeFileResult> record);
+    // The file read takes the place of the layer's or the object shader's code (a refused one
+    // changes nothing), and the block lifts.
+    void finishShaderCodeRead(ShaderCodeFileResult& record);
     // The last custom tool of a request has been delivered: its group closes and the block lifts.
     void finishCustomTools();
 

@@ -3,11 +3,13 @@
 #include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Shaders/ShaderCodeKey.h"
 #include "OpenGL/Shaders/ShaderIOVariable.h"
+#include "RegularFile.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -16,6 +18,7 @@
 namespace tav {
 
 class FileInput;
+class ShaderCodeXMLReader;
 class ShaderManager;
 
 // User code that replaces parts of the program one object is drawn with.
@@ -94,6 +97,10 @@ public:
     // Nothing is rebuilt. False, with a warning and the object shader as it was, when the file
     // cannot be read, is empty, is no XML or has no "Vandrelis_Object_Shader" root.
     bool loadXML(const std::string& path);
+    // The two halves of loadXML: the file read and parsed (on any thread; a reader that is not
+    // valid has warned why), then taken into the object shader on the GUI thread.
+    static std::unique_ptr<ShaderCodeXMLReader> readXML(const std::string& path, const ReadProgress& progress = {});
+    bool applyXML(const ShaderCodeXMLReader& file);
     // Writes the sections and the channels that hold a texture; false, with an error in the log
     // and the file as it was, when it cannot be written.
     bool saveXML(const std::string& path) const;

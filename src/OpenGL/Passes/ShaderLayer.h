@@ -3,11 +3,13 @@
 #include "Memory/Shared.h"
 #include "OpenGL/Device/FBODoubleBuffer.h"
 #include "OpenGL/Shaders/ShaderCode.h"
+#include "RegularFile.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -16,6 +18,7 @@
 namespace tav {
 
 class FileInput;
+class ShaderCodeXMLReader;
 
 // The most pixels an own output has on a side: what every OpenGL 4.0 driver's textures take. A
 // stored size beyond it is a damaged file's.
@@ -97,6 +100,10 @@ public:
     // Takes the settings, the code and the channels the file names and requests a recompile; false,
     // with a warning and the layer as it was, when the file holds no shader layer.
     bool loadXML(const std::string& path);
+    // The two halves of loadXML: the file read and parsed (on any thread; a reader that is not
+    // valid has warned why), then taken into the layer on the GUI thread.
+    static std::unique_ptr<ShaderCodeXMLReader> readXML(const std::string& path, const ReadProgress& progress = {});
+    bool applyXML(const ShaderCodeXMLReader& file);
     // False, with an error in the log and the file as it was, when it cannot be written.
     bool saveXML(const std::string& path) const;
 

@@ -1,12 +1,14 @@
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 
 #include "OpenGL/Shaders/ShaderCode.h"
+#include "OpenGL/Shaders/ShaderText.h"
 #include "RegularFile.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tav {
 
@@ -31,6 +33,39 @@ bool readIncludeFile(const std::string& path, std::string& text)
         return false;
     text = bytes.replace("\r\n", "\n").toStdString();
     return true;
+}
+
+IncludeTexts readNamedIncludeFiles(const std::vector<std::string>& codes)
+{
+    constexpr int64_t MAX_READ_BYTES = MAX_INCLUDE_FILE_BYTES * 4;
+    IncludeTexts read;
+    std::deque<std::string> waiting(codes.begin(), codes.end());
+    std::unordered_set<std::string> named;
+    int64_t readBytes = 0;
+    while (!waiting.empty()) {
+        const QString code = QString::fromStdString(waiting.front());
+        waiting.pop_front();
+        for (const QString& line : code.split('\n')) {
+            const std::string name = includedName(line).toStdString();
+            if (name.empty() || name[0] == '?' || !named.insert(name).second)
+                continue;
+            std::string text;
+            if (!readIncludeFile(name, text))
+                continue;
+            readBytes += int64_t(text.size());
+            if (readBytes > MAX_READ_BYTES)
+                return read;
+            waiting.push_back(text);
+            read.emplace(name, std::move(text));
+        }
+    }
+    return read;
+}
+
+void ShaderIncludeManager::addTexts(IncludeTexts read)
+{
+    for (auto& [name, text] : read)
+        texts.try_emplace(includeKey(name, false), std::move(text));
 }
 
 std::string ShaderIncludeManager::getText(const std::string& name)

@@ -93,10 +93,9 @@ QString expandOnce(const QString& text, QSet<QString>& seen, LineMaps* lineMaps)
             ++row;
             continue;
         }
-        const QStringList pieces = line.split('"', Qt::SkipEmptyParts);
+        const QString name = includedName(line);
         QString replacement;
-        if (pieces.size() > 1 && !seen.contains(pieces[1])) {
-            const QString& name = pieces[1];
+        if (!name.isEmpty() && !seen.contains(name)) {
             seen.insert(name);
             const QString include =
                 QString::fromStdString(ShaderIncludeManager::instance().getText(name.toStdString()));
@@ -151,6 +150,14 @@ std::string stripComments(const std::string& text, std::vector<int>* sourceLines
             sourceLines->push_back(firstLine);
     }
     return result;
+}
+
+QString includedName(const QString& line)
+{
+    if (!line.contains("#include"))
+        return QString();
+    const QStringList pieces = line.split('"', Qt::SkipEmptyParts);
+    return pieces.size() > 1 ? pieces[1] : QString();
 }
 
 QString expandIncludes(const QString& text, LineMaps* lineMaps)

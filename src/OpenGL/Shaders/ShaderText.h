@@ -23,6 +23,10 @@ using LineMaps = std::vector<std::vector<int32_t>>;
 // when given, receives for each output line the 0-based input line it starts on.
 std::string stripComments(const std::string& text, std::vector<int>* sourceLines = nullptr);
 
+// What an "#include" line names: the text after its first quote up to the next, skipping empty
+// pieces; empty for any other line.
+QString includedName(const QString& line);
+
 // Replaces each "#include" line by the text of the include it names (once per include and call,
 // framed by begin and end marker lines); a line naming nothing readable, or an include already
 // inserted, is removed. Includes inside included texts are expanded too. With line maps, the

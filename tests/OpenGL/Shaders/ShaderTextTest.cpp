@@ -7,6 +7,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,37 @@ TEST_F(IncludeTest, RemovingAUserIncludeRenumbersTheLaterOnes)
 
     manager.includes.clear();
     EXPECT_EQ(first.includes.size(), 2u) << "dropping the list has no side effects";
+}
+
+// What a file of shader code names is read ahead without the cache, nested includes and cycles
+// among them too; only files are read, and what the cache holds already is kept.
+TEST_F(IncludeTest, NamedIncludeFilesAreReadAheadAndTakenIntoTheCacheWithoutReplacingIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto file = [&](const char* name, const std::string& text) {
+        const std::string path = folder.filePath(name).toStdString();
+        QFile written(QString::fromStdString(path));
+        EXPECT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(text.data(), qint64(text.size()));
+        return path;
+    };
+    const std::string b = folder.filePath("B.h").toStdString();
+    const std::string a = file("A.h", "int a;\r\n#include \"" + b + "\"\n");
+    file("B.h", "int b;\n#include \"" + a + "\"\n");
+    const std::string missing = folder.filePath("missing.h").toStdString();
+    const std::string code = "#include \"" + a + "\"\n#include \"?Common 0\"\n#include \"" + missing + "\"\n#include \""
+        + folder.path().toStdString() + "\"\nvoid main() {}\n";
+
+    IncludeTexts read = readNamedIncludeFiles({code});
+    EXPECT_EQ(read, (IncludeTexts{{a, "int a;\n#include \"" + b + "\"\n"}, {b, "int b;\n#include \"" + a + "\"\n"}}));
+
+    manager.texts[b] = "cached";
+    manager.addTexts(std::move(read));
+    EXPECT_EQ(manager.getText(a), "int a;\n#include \"" + b + "\"\n");
+    EXPECT_EQ(manager.getText(b), "cached");
+    manager.texts.erase(a);
+    manager.texts.erase(b);
 }
 
 // Every program file is our own text: no version line (the stages get theirs), a final newline.

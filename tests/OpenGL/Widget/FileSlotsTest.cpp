@@ -230,6 +230,7 @@ TEST_F(FileSlotsTest, ObjectShadersAreSavedAsXmlFilesAndLoadedFromThem)
         answers.add(ModalAnswers::file(QString(), &startFolder));
         window.ObjectShaderLoad(target);
     }
+    waitUntilUnblocked();
     EXPECT_EQ(startFolder, file("final"));
     EXPECT_EQ(objectShadersPath, path("final"));
     EXPECT_EQ(target->objectShader.sections, untouched);
@@ -262,6 +263,7 @@ TEST_F(FileSlotsTest, ObjectShadersAreSavedAsXmlFilesAndLoadedFromThem)
         answers.add(ModalAnswers::file(file("other/shader.txt"), &startFolder));
         window.ObjectShaderLoad(target);
     }
+    waitUntilUnblocked();
     EXPECT_EQ(startFolder, file("shaders"));
     EXPECT_EQ(objectShadersPath, path("other")) << "the folder is kept for any file";
     EXPECT_EQ(target->objectShader.sections, untouched) << "but only an XML file is read";
@@ -272,6 +274,7 @@ TEST_F(FileSlotsTest, ObjectShadersAreSavedAsXmlFilesAndLoadedFromThem)
         answers.add(ModalAnswers::file(file("shaders/a.XML")));
         window.ObjectShaderLoad(target);
     }
+    waitUntilUnblocked();
     EXPECT_EQ(target->objectShader.sections, source->objectShader.sections);
     EXPECT_TRUE(target->objectShader.attemptedKeys.empty()) << "the loaded code is built";
 }

@@ -124,6 +124,7 @@ TEST_F(WindowSlotsTest, ALoadTakesTheFileIntoTheLayerAndRemembersTheFolderOfItsG
             answers.add(ModalAnswers::file(files + "/layer.xml"));
             window.ShaderLayerLoad(1, c.group);
         }
+        waitUntilUnblocked();
         EXPECT_EQ(layers[1].object->stencilMode, 3);
         EXPECT_EQ(layers[0].object->code, "// layer 0\n") << "only the chosen layer";
         EXPECT_EQ(*c.folder, files.toStdString());
@@ -132,6 +133,7 @@ TEST_F(WindowSlotsTest, ALoadTakesTheFileIntoTheLayerAndRemembersTheFolderOfItsG
             answers.add(ModalAnswers::file(files + "/code.glsl"));
             window.ShaderLayerLoad(0, c.group);
         }
+        waitUntilUnblocked();
         EXPECT_EQ(layers[0].object->code, QString::fromUtf8("// \xC3\xA9t\xC3\xA9\n"));
     }
     ModalAnswers none;

@@ -1,8 +1,8 @@
 #pragma once
 
-// How far a load the user started (a scene, an OBJ import or a tool file) has read its file, for
-// the view to show while the load blocks the interface: written on the load worker, read on the
-// GUI thread.
+// How far a load the user started (a scene, an OBJ import, a tool file or a file of shader code)
+// has read its file, for the view to show while the load blocks the interface: written on the load
+// worker, read on the GUI thread.
 
 #include <atomic>
 

@@ -14,9 +14,16 @@ const char* const OBJECT_SHADER_XML_ROOT = "Vandrelis_Object_Shader";
 
 } // namespace
 
-bool ObjectShader::loadXML(const std::string& path)
+bool ObjectShader::loadXML(const std::string& path) { return applyXML(*readXML(path)); }
+
+std::unique_ptr<ShaderCodeXMLReader> ObjectShader::readXML(const std::string& path, const ReadProgress& progress)
 {
-    const ShaderCodeXMLReader file(path, {OBJECT_SHADER_XML_ROOT}, "object shader");
+    return std::make_unique<ShaderCodeXMLReader>(path, std::initializer_list<const char*>{OBJECT_SHADER_XML_ROOT},
+                                                 "object shader", progress);
+}
+
+bool ObjectShader::applyXML(const ShaderCodeXMLReader& file)
+{
     if (!file.isValid())
         return false;
     for (size_t i = 0; i < SECTION_COUNT; ++i) {

@@ -5,8 +5,6 @@
 #include "Scene/File/Records/ReplacingFileStream.h"
 #include "Scene/File/Records/TextureRecord.h"
 
-#include "RegularFile.h"
-
 #include <QString>
 
 namespace tav {
@@ -27,12 +25,12 @@ void warnUnread(const QString& problem, const char* kind)
 } // namespace
 
 ShaderCodeXMLReader::ShaderCodeXMLReader(const std::string& filePath, std::initializer_list<const char*> roots,
-                                         const char* kind)
+                                         const char* kind, const ReadProgress& progress)
     : path(filePath), document(true, tinyxml2::PRESERVE_WHITESPACE)
 {
     const QString name = QString::fromStdString(path);
     QByteArray bytes;
-    const FileRefusal refusal = readRegularFile(name, MAX_SHADER_CODE_XML_BYTES, bytes);
+    const FileRefusal refusal = readRegularFile(name, MAX_SHADER_CODE_XML_BYTES, bytes, progress);
     if (refusal != FileRefusal::None) {
         warnUnread(name + " " + refusalText(refusal, MAX_SHADER_CODE_XML_BYTES), kind);
         return;
@@ -58,6 +56,16 @@ const char* ShaderCodeXMLReader::text(const char* element, const char* attribute
         return nullptr;
     const char* value = found->Attribute(attribute);
     return value ? value : "";
+}
+
+std::vector<std::string> ShaderCodeXMLReader::codeTexts() const
+{
+    std::vector<std::string> texts;
+    for (const tinyxml2::XMLElement* element = root ? root->FirstChildElement() : nullptr; element;
+         element = element->NextSiblingElement())
+        if (const char* value = element->Attribute("text"))
+            texts.emplace_back(value);
+    return texts;
 }
 
 void ShaderCodeXMLReader::readChannels(std::vector<Shared<Texture>>& channels) const

@@ -33,9 +33,17 @@ void readLayerSwitch(const ShaderCodeXMLReader& file, const char* element, const
 
 } // namespace
 
-bool ShaderLayer::loadXML(const std::string& path)
+bool ShaderLayer::loadXML(const std::string& path) { return applyXML(*readXML(path)); }
+
+std::unique_ptr<ShaderCodeXMLReader> ShaderLayer::readXML(const std::string& path, const ReadProgress& progress)
 {
-    const ShaderCodeXMLReader file(path, {SHADER_LAYER_XML_ROOT, FORMER_SHADER_LAYER_XML_ROOT}, "shader layer");
+    return std::make_unique<ShaderCodeXMLReader>(
+        path, std::initializer_list<const char*>{SHADER_LAYER_XML_ROOT, FORMER_SHADER_LAYER_XML_ROOT}, "shader layer",
+        progress);
+}
+
+bool ShaderLayer::applyXML(const ShaderCodeXMLReader& file)
+{
     if (!file.isValid())
         return false;
     readLayerSwitch(file, "Depth", "write", depthWrite);
