@@ -113,6 +113,93 @@ SliceBlocks activeBlocksOnGpu(const SliceGrid& grid, const SliceTiles& tiles, bo
     return fine;
 }
 
+// Copies the rectangles of a layer of `components` floats a sample, rows `width` long.
+void copyRects(const float* from, float* to, int components, int width, const std::vector<SliceRect>& rects)
+{
+    for (const SliceRect& r : rects)
+        for (int y = r.y0; y < r.y1; ++y) {
+            const size_t start = (size_t(y) * size_t(width) + size_t(r.x0)) * size_t(components);
+            std::copy_n(from + start, size_t(r.x1 - r.x0) * size_t(components), to + start);
+        }
+}
+
+// The layers in batches of tiles: a batch is read back whole, and the next one is drawn and set
+// going before the marcher works through the one read, so that the renderer's threads shade while
+// the marcher runs.
+class LayerBatches {
+public:
+    LayerBatches(const SliceGrid& grid, const SliceBlocks& blocks, const SliceTiles& tiles, bool materials)
+        : grid(grid), blocks(blocks), tiles(tiles), materials(materials), rects(size_t(tiles.count)),
+          layer(size_t(grid.width) * size_t(grid.height))
+    {
+        const size_t samples = layer * size_t(tiles.count);
+        distance.resize(samples);
+        if (!materials)
+            return;
+        colour.resize(4 * samples);
+        light.resize(4 * samples);
+        roughMetal.resize(2 * samples);
+    }
+
+    // The given rectangles of layer k, from the batch that holds it.
+    void fill(int k, FieldLayer& to, const std::vector<SliceRect>& needed)
+    {
+        if (k >= heldEnd) {
+            if (k >= drawnEnd)
+                draw(k);
+            read();
+            if (drawnEnd < grid.depth)
+                draw(drawnEnd);
+        }
+        const size_t t = size_t(k - heldStart);
+        copyRects(distance.data() + layer * t, to.distance, 1, grid.width, needed);
+        if (!materials)
+            return;
+        copyRects(colour.data() + 4 * layer * t, &to.colour->x, 4, grid.width, needed);
+        copyRects(light.data() + 4 * layer * t, &to.light->x, 4, grid.width, needed);
+        copyRects(roughMetal.data() + 2 * layer * t, &to.roughMetal->x, 2, grid.width, needed);
+    }
+
+private:
+    // Draws the batch of layers from `start` and hands it to the renderer without waiting.
+    void draw(int start)
+    {
+        drawnStart = start;
+        drawnEnd = std::min(start + tiles.count, grid.depth);
+        for (int k = drawnStart; k < drawnEnd; ++k) {
+            std::vector<SliceRect>& layerRects = rects[size_t(k - drawnStart)];
+            sliceLayerRects(grid, blocks, k, layerRects);
+            drawRects(k, tiles, k - drawnStart, layerRects);
+        }
+        glFlush();
+    }
+    // Reads the drawn batch back, waiting for it.
+    void read()
+    {
+        heldStart = drawnStart;
+        heldEnd = drawnEnd;
+        for (int t = 0; t < heldEnd - heldStart; ++t) {
+            const std::vector<SliceRect>& layerRects = rects[size_t(t)];
+            readRects(0, GL_RED, 1, tiles, t, layerRects, distance.data() + layer * size_t(t));
+            if (!materials)
+                continue;
+            readRects(1, GL_RGBA, 4, tiles, t, layerRects, colour.data() + 4 * layer * size_t(t));
+            readRects(2, GL_RGBA, 4, tiles, t, layerRects, light.data() + 4 * layer * size_t(t));
+            readRects(3, GL_RG, 2, tiles, t, layerRects, roughMetal.data() + 2 * layer * size_t(t));
+        }
+    }
+
+    const SliceGrid& grid;
+    const SliceBlocks& blocks;
+    const SliceTiles& tiles;
+    const bool materials;
+    // Per tile, the rectangles its layer was drawn with.
+    std::vector<std::vector<SliceRect>> rects;
+    const size_t layer;
+    std::vector<float> distance, colour, light, roughMetal;
+    int drawnStart = 0, drawnEnd = 0, heldStart = 0, heldEnd = 0;
+};
+
 } // namespace
 
 int maxSliceTarget()
@@ -155,26 +242,10 @@ Mesh* sliceFieldOnGpu(Shader& program, const dvec3& min, const dvec3& max, doubl
                                                 : SliceBlocks::all(grid, SliceBlocks::COARSE_SIZE);
     Shader::setUniform("iOffset", grid.origin);
     Shader::setUniform("iVoxelSize", grid.voxelSize);
-    // Layers are drawn a batch ahead, from the first one the marcher asks for.
-    int batchStart = 0, batchEnd = 0;
-    std::vector<SliceRect> ahead;
+    LayerBatches batches(grid, blocks, tiles, materials);
     Mesh* mesh =
         meshFieldSlices(grid, materials, blocks, [&](int k, FieldLayer& layer, const std::vector<SliceRect>& rects) {
-            if (k >= batchEnd) {
-                batchStart = k;
-                batchEnd = std::min(k + tiles.count, grid.depth);
-                for (int j = batchStart; j < batchEnd; ++j) {
-                    sliceLayerRects(grid, blocks, j, ahead);
-                    drawRects(j, tiles, j - batchStart, ahead);
-                }
-            }
-            const int t = k - batchStart;
-            readRects(0, GL_RED, 1, tiles, t, rects, layer.distance);
-            if (!materials)
-                return;
-            readRects(1, GL_RGBA, 4, tiles, t, rects, &layer.colour->x);
-            readRects(2, GL_RGBA, 4, tiles, t, rects, &layer.light->x);
-            readRects(3, GL_RG, 2, tiles, t, rects, &layer.roughMetal->x);
+            batches.fill(k, layer, rects);
         });
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     gl.setEnabled(GL_SCISSOR_TEST, false);

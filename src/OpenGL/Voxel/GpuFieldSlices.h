@@ -3,7 +3,8 @@
 // A distance field sampled on the GPU one voxel layer at a time and meshed slab by slab
 // (FieldSlices.h): a voxel program draws every sample of a layer as one pixel of a tile of a render
 // target ("oDistance", with materials also "oColorAlpha", "oLightThick" and "oRoughMetal"); a batch
-// of layers, side by side, is drawn before the first of them is read back. Needs the OpenGL context.
+// of layers, side by side, is drawn and read back whole, and the next batch is drawn while the
+// layers read are marched. Needs the OpenGL context.
 
 #include "Math/Vector.h"
 
