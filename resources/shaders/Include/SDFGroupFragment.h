@@ -71,6 +71,8 @@ uniform vec3 SDF_rough_metal_falloff[SDF_CAPACITY];
 
 #ifdef SDF_VOXEL
 uniform float SDF_slice;
+// The target pixel of the layer's sample (0, 0): layers are drawn side by side.
+uniform vec2 iSliceTile;
 uniform float iVoxelSize;
 uniform vec3 iOffset;
 layout(location = 0) out float oDistance;
@@ -340,7 +342,7 @@ void main()
     for (int i = 0; i < SDF_count; ++i)
         sdfSkip[i] = false;
 #endif
-    vec3 p = vec3(gl_FragCoord.xy, SDF_slice) * iVoxelSize + iOffset;
+    vec3 p = vec3(gl_FragCoord.xy - iSliceTile, SDF_slice) * iVoxelSize + iOffset;
     SDFValue v = sdfGroupValue(p);
     oDistance = v.d;
 #ifdef SDF_PBR

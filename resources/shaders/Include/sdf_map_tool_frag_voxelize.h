@@ -2,6 +2,8 @@
 // user's float map(vec3 p): one voxel of slice SDF_slice per pixel, scaled and cut to the tool's
 // box as it is drawn.
 uniform float SDF_slice;
+// The target pixel of the layer's sample (0, 0): layers are drawn side by side.
+uniform vec2 iSliceTile;
 uniform float iVoxelSize;
 uniform vec3 iOffset;
 uniform float iScale;
@@ -15,4 +17,4 @@ float __box__(vec3 p, vec3 h)
 
 float __map__(vec3 p) { return max(map(p / iScale) * iScale, __box__(p - iOBB_center, iOBB_half_size * 0.5)); }
 
-void main() { oDistance = __map__(vec3(gl_FragCoord.xy, SDF_slice) * iVoxelSize + iOffset); }
+void main() { oDistance = __map__(vec3(gl_FragCoord.xy - iSliceTile, SDF_slice) * iVoxelSize + iOffset); }

@@ -218,17 +218,6 @@ void appendTileRuns(int nx, int ny, int scale, int extra, int w, int h, Needed n
     }
 }
 
-// The samples layer k must fill: those of the active blocks of the cells k - 1 (whose upper layer
-// it is) and of the cells k (whose lower one), each block's up to the next block's first.
-void layerRects(const SliceGrid& grid, const SliceBlocks& blocks, int k, std::vector<SliceRect>& rects)
-{
-    const int B = blocks.size;
-    const auto needed = [&](int bx, int by) {
-        return (k > 0 && blocks.isActive(bx, by, (k - 1) / B)) || (k / B < blocks.nz && blocks.isActive(bx, by, k / B));
-    };
-    appendTileRuns(blocks.nx, blocks.ny, B, 1, grid.width, grid.height, needed, rects);
-}
-
 } // namespace
 
 bool planSliceGrid(const dvec3& min, const dvec3& max, double voxelSize, bool materials, int maxTarget, SliceGrid& grid)
@@ -256,6 +245,15 @@ bool planSliceGrid(const dvec3& min, const dvec3& max, double voxelSize, bool ma
     for (int a = 0; a < 3; ++a)
         grid.origin[a] = float((min[a] + max[a]) / 2 - 0.5 * n[a] * voxelSize);
     return true;
+}
+
+void sliceLayerRects(const SliceGrid& grid, const SliceBlocks& blocks, int k, std::vector<SliceRect>& rects)
+{
+    const int B = blocks.size;
+    const auto needed = [&](int bx, int by) {
+        return (k > 0 && blocks.isActive(bx, by, (k - 1) / B)) || (k / B < blocks.nz && blocks.isActive(bx, by, k / B));
+    };
+    appendTileRuns(blocks.nx, blocks.ny, B, 1, grid.width, grid.height, needed, rects);
 }
 
 SliceBlocks SliceBlocks::all(const SliceGrid& grid, int size)
@@ -323,7 +321,7 @@ Mesh* meshFieldSlices(const SliceGrid& grid, bool materials, const SliceBlocks& 
     SlabMarcher marcher(*mesh, grid, blocks, materials);
     std::vector<SliceRect> rects;
     for (int k = 0; k < grid.depth; ++k) {
-        layerRects(grid, blocks, k, rects);
+        sliceLayerRects(grid, blocks, k, rects);
         if (!rects.empty())
             fill(k, layers[k % 2], rects);
         if (k > 0 && !marcher.march(layers[(k - 1) % 2], layers[k % 2], k)) {

@@ -76,6 +76,10 @@ SliceGrid blockCentreGrid(const SliceGrid& grid, int size);
 // Per row of the layer bz of blocks, each run of active blocks as a rectangle of the centre grid.
 void activeBlockRects(const SliceBlocks& blocks, int bz, std::vector<SliceRect>& rects);
 
+// The samples layer k must fill: those of the active blocks of the cells k - 1 (whose upper layer
+// it is) and of the cells k (whose lower one), each block's up to the next block's first.
+void sliceLayerRects(const SliceGrid& grid, const SliceBlocks& blocks, int k, std::vector<SliceRect>& rects);
+
 // Leaves active only the blocks whose centre distance (one a block, ordered as SliceBlocks::active)
 // leaves the surface within reach of their samples, for a field that changes by at most `lipschitz`
 // per unit of length. A quarter voxel more absorbs the error of the field's single-precision

@@ -1,9 +1,10 @@
 #pragma once
 
 // A distance field sampled on the GPU one voxel layer at a time and meshed slab by slab
-// (FieldSlices.h): a voxel program draws every sample of a layer as one pixel of a render target
-// ("oDistance", with materials also "oColorAlpha", "oLightThick" and "oRoughMetal"), and each
-// layer is read back at once. Needs the OpenGL context.
+// (FieldSlices.h): a voxel program draws every sample of a layer as one pixel of a tile of a render
+// target ("oDistance", with materials also "oColorAlpha", "oLightThick" and "oRoughMetal"); a batch
+// of layers, side by side, is drawn and read back whole, and the next batch is drawn while the
+// layers read are marched. Needs the OpenGL context.
 
 #include "Math/Vector.h"
 
@@ -19,8 +20,9 @@ int maxSliceTarget();
 
 // A new mesh owned by the caller in the box's space, or null. The program is enabled, then
 // setParameters sets the field's own uniforms, then "iOffset" (the grid origin) and "iVoxelSize";
-// each layer k is drawn with "SDF_slice" = k + 0.5. Null, with the error "Voxel size too small for
-// this object" and no GL object made, when the grid cannot be planned (planSliceGrid).
+// each layer k is drawn with "SDF_slice" = k + 0.5 and "iSliceTile", the target pixel of its
+// sample (0, 0), which the program takes off gl_FragCoord.xy. Null, with the error "Voxel size too
+// small for this object" and no GL object made, when the grid cannot be planned (planSliceGrid).
 //
 // With a positive `lipschitz`, a bound on how much the field changes per unit of length, the field
 // is first drawn once per block of cells, at the blocks' centres, and only the blocks the surface

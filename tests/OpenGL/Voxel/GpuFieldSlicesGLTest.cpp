@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace tav::test {
 namespace {
@@ -45,11 +46,25 @@ void main()
 }
 )";
 
+// The same sphere from a program that takes its layer's tile corner off the pixel position, which
+// lets the layers be drawn side by side.
+std::string sideBySideSphereProgram()
+{
+    std::string text = SPHERE_PROGRAM;
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+    };
+    replace("uniform float SDF_slice;", "uniform float SDF_slice;\nuniform vec2 iSliceTile;");
+    replace("vec3(gl_FragCoord.xy,", "vec3(gl_FragCoord.xy - iSliceTile,");
+    return text;
+}
+
 class GpuFieldSlicesTest : public ElementCountFixture<GLTest> {
 protected:
-    std::unique_ptr<Mesh> slice(float radius, double voxelSize, bool materials)
+    std::unique_ptr<Mesh> slice(float radius, double voxelSize, bool materials,
+                                const std::string& programText = SPHERE_PROGRAM)
     {
-        Shared<Shader> program = ShaderManager::instance().buildProgram(SPHERE_PROGRAM, "", "");
+        Shared<Shader> program = ShaderManager::instance().buildProgram(programText, "", "");
         return std::unique_ptr<Mesh>(sliceFieldOnGpu(*program, dvec3(-1.0), dvec3(1.0), voxelSize, materials,
                                                      [radius] { Shader::setUniform("iRadius", radius); }));
     }
@@ -92,6 +107,19 @@ TEST_F(GpuFieldSlicesTest, MaterialOutputsReachTheCorners)
     for (size_t k = 0; k < mesh->edges.size(); ++k) {
         const float x = mesh->verts[size_t(mesh->edges[k].v1)].pos.x;
         EXPECT_NEAR(float(mesh->edgeAttributes[k][0] >> 19), 4000.0f + 3000.0f * x, 2.0f) << "corner " << k;
+    }
+}
+
+TEST_F(GpuFieldSlicesTest, LayersDrawnSideBySideGiveTheMeshOfOneLayerABatch)
+{
+    // With materials the layers at this size fill several batches of tiles.
+    for (const bool materials : {false, true}) {
+        SCOPED_TRACE(materials ? "materials" : "distance");
+        auto alone = slice(0.8f, 0.02, materials);
+        auto sideBySide = slice(0.8f, 0.02, materials, sideBySideSphereProgram());
+        ASSERT_TRUE(alone && sideBySide);
+        EXPECT_GT(alone->vertexCount, 0);
+        expectSameRecords(*sideBySide, *alone);
     }
 }
 
