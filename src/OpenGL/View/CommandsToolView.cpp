@@ -37,13 +37,13 @@ void markPartBoxes(int32_t mode)
     }
 }
 
+} // namespace
+
 void markToolBoxChanged()
 {
     if (ToolView* toolBox = toolViewOfKind(ToolViewTool))
         toolBox->markChanged();
 }
-
-} // namespace
 
 ToolView* newCustomToolView(Tool* tool, const mat34& transform)
 {

@@ -122,4 +122,7 @@ public:
 // changed so that its preview is drawn.
 ToolView* newCustomToolView(Tool* tool, const mat34& transform);
 
+// Marks the Tool box view changed, so that its preview is drawn again.
+void markToolBoxChanged();
+
 } // namespace tav

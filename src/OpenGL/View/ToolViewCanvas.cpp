@@ -36,12 +36,6 @@ void pushTransformCommand(ToolView* view, bool mergeable)
     History::instance().pushCommand(std::make_unique<CommandSetActiveToolTransform>(view, mergeable));
 }
 
-void markToolBoxChanged()
-{
-    if (ToolView* toolBox = toolViewOfKind(ToolViewTool))
-        toolBox->markChanged();
-}
-
 // The point sets that Hull and SolidDraw build from: the item tool's points in the point-set frame
 // of the item slot, given to the main tool's and the draw tool's elements.
 void rebuildPointSets(const Tool& item)
