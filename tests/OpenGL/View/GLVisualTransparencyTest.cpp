@@ -39,7 +39,7 @@ vec4 lerp(vec4 a, vec4 b, float t) { return a * (1.0f - t) + b * t; }
 
 // Texels (RGBA floats, bottom row first) sampled as the pass samples them: bilinear, clamped at
 // the edges.
-struct Image {
+struct ClampedImage {
     int width = 0, height = 0;
     std::vector<float> texels;
 
@@ -59,13 +59,13 @@ struct Image {
     }
 };
 
-Image imageOf(Texture2D& texture) { return {texture.width(), texture.height(), test::readTexels(texture)}; }
+ClampedImage imageOf(Texture2D& texture) { return {texture.width(), texture.height(), test::readTexels(texture)}; }
 
 // Red a one-pixel checkerboard (its mean 0.5), green an eight-pixel one (which the blur levels
 // spread differently), blue a ramp along x (which shows a displacement to the pixel).
-Image opaqueImage()
+ClampedImage opaqueImage()
 {
-    Image image{W, H, std::vector<float>(size_t(W * H * 4))};
+    ClampedImage image{W, H, std::vector<float>(size_t(W * H * 4))};
     for (int j = 0; j < H; ++j)
         for (int i = 0; i < W; ++i) {
             float* t = &image.texels[size_t((j * W + i) * 4)];
@@ -87,9 +87,9 @@ struct Surface {
 };
 
 struct Readings {
-    Image result;                          // the visual's current image
-    Image opaque;                          // the opaque image
-    std::array<Image, BLUR_LEVELS> levels; // first texture of each blur level
+    ClampedImage result;                          // the visual's current image
+    ClampedImage opaque;                          // the opaque image
+    std::array<ClampedImage, BLUR_LEVELS> levels; // first texture of each blur level
 };
 
 class GLVisualTransparencyTest : public test::GLTest {
@@ -116,7 +116,7 @@ protected:
     // The visual's current image := `opaque`, its depth OPAQUE_DEPTH; Transparent's layers cleared
     // to nothing but the surface over the covered columns, with stencil 1 there; one transparent
     // pass with content.
-    static void prepare(GLVisual& visual, const Image& opaque, const Surface& surface)
+    static void prepare(GLVisual& visual, const ClampedImage& opaque, const Surface& surface)
     {
         OpenGLManager& state = OpenGLManager::instance();
         state.setDepthMask(true);
@@ -156,7 +156,7 @@ protected:
     }
 
     // The level the pass reads: 0 the opaque image, 1 to 4 the blur levels.
-    static const Image& level(const Readings& r, int n) { return n == 0 ? r.opaque : r.levels[size_t(n - 1)]; }
+    static const ClampedImage& level(const Readings& r, int n) { return n == 0 ? r.opaque : r.levels[size_t(n - 1)]; }
 
     // What the mix leaves at pixel (i, j) of a covered column whose surface is drawn.
     static vec4 mixed(const Readings& r, const Surface& s, int i, int j)
@@ -175,7 +175,7 @@ protected:
 
     // The largest difference of any channel between the result and `expected`, with its pixel.
     template <class Expected>
-    static void expectImage(const Image& result, Expected expected, float tolerance)
+    static void expectImage(const ClampedImage& result, Expected expected, float tolerance)
     {
         float worst = 0.0f;
         int worstI = 0, worstJ = 0;
@@ -202,7 +202,7 @@ protected:
 TEST_F(GLVisualTransparencyTest, MixesTheSurfaceOverTheRefractedOpaqueImageBlurredByRoughness)
 {
     rendering.RenderStyle = Rendering::COLOR;
-    const Image opaque = opaqueImage();
+    const ClampedImage opaque = opaqueImage();
     const vec4 clear(1.0f, 0.0f, 1.0f, 0.0f); // fully transparent: its colour must not show
     const vec4 halfBlack(0.0f, 0.0f, 0.0f, 0.5f);
     const struct {
@@ -269,11 +269,11 @@ TEST_F(GLVisualTransparencyTest, RoughnessOneShowsTheCheckerboardsMeanAndEachLev
 TEST_F(GLVisualTransparencyTest, CurrentHoldsTheMixAndTheOtherImageTheOpaqueImage)
 {
     rendering.RenderStyle = Rendering::PBR;
-    const Image opaque = opaqueImage();
+    const ClampedImage opaque = opaqueImage();
     const Surface surface{vec4(0.2f, 0.4f, 0.6f, 0.75f)};
     GLVisual visual(W, H, false);
     prepare(visual, opaque, surface);
-    const Image transparentColour = imageOf(*visual.Transparent->currentImage());
+    const ClampedImage transparentColour = imageOf(*visual.Transparent->currentImage());
     const int current = visual.current, transparentCurrent = visual.Transparent->current;
     visual.renderTransparency();
 
@@ -304,7 +304,7 @@ TEST_F(GLVisualTransparencyTest, CurrentHoldsTheMixAndTheOtherImageTheOpaqueImag
 
 TEST_F(GLVisualTransparencyTest, OtherStylesOrNoTransparentContentChangeNothing)
 {
-    const Image opaque = opaqueImage();
+    const ClampedImage opaque = opaqueImage();
     const struct {
         int32_t style;
         bool content;
@@ -317,8 +317,8 @@ TEST_F(GLVisualTransparencyTest, OtherStylesOrNoTransparentContentChangeNothing)
         rendering.RenderStyle = c.style;
         prepare(visual, opaque, Surface{vec4(0, 0, 1, 1)});
         visual.transparentContent = {false, c.content};
-        const Image other = imageOf(*visual.pingPong[size_t(1 - visual.current)]);
-        const Image transparentColour = imageOf(*visual.Transparent->currentImage());
+        const ClampedImage other = imageOf(*visual.pingPong[size_t(1 - visual.current)]);
+        const ClampedImage transparentColour = imageOf(*visual.Transparent->currentImage());
         const int current = visual.current, transparentCurrent = visual.Transparent->current;
         visual.renderTransparency();
         EXPECT_EQ(visual.current, current);

@@ -55,7 +55,7 @@ protected:
 
 mat34 uniformScale(double s) { return diagonalTransform(s, dvec3()); }
 
-void expectNear(const mat34& actual, const mat34& expected)
+void expectTransformNear(const mat34& actual, const mat34& expected)
 {
     for (int i = 0; i < 12; ++i)
         EXPECT_NEAR(actual.m[i], expected.m[i], 1e-12) << "element " << i;
@@ -140,9 +140,9 @@ void expectDefaultItem(Item item, const Tool* tool, size_t helixTubeVertices)
         const auto* link = static_cast<const SolidTube*>(tool->element());
         EXPECT_EQ(link->axis->points.size(), 38u) << "a chain-link curve of 32 points";
         EXPECT_EQ(link->section->points.size(), 12u);
-        expectNear(link->sectionTransform, uniformScale(double(0.8f))); // the maker takes a float scale
+        expectTransformNear(link->sectionTransform, uniformScale(double(0.8f))); // the maker takes a float scale
         EXPECT_TRUE(link->ownCaps);
-        expectNear(itemToolSlot.transform, uniformScale(1.3));
+        expectTransformNear(itemToolSlot.transform, uniformScale(1.3));
         break;
     }
     case Item::Cube: EXPECT_EQ(vertexCount(tool), 8u); break;
@@ -151,7 +151,7 @@ void expectDefaultItem(Item item, const Tool* tool, size_t helixTubeVertices)
     case Item::None: break;
     }
     if (item != Item::ChainLink)
-        expectNear(itemToolSlot.transform, mat34());
+        expectTransformNear(itemToolSlot.transform, mat34());
 }
 
 // The item pivot: the item box's transform, the quarter turn, and for the ender the step out.
@@ -171,7 +171,7 @@ void expectToolItem(const ModeRow& row, Tool* main)
     ASSERT_NE(item, nullptr);
     EXPECT_NE(item, itemToolSlot.tool) << "a copy of the Item box's tool";
     EXPECT_EQ(item->element(), itemToolSlot.tool->element());
-    expectNear(item->pivot, expectedItemPivot(row));
+    expectTransformNear(item->pivot, expectedItemPivot(row));
     if (auto* snake = dynamic_cast<Snake*>(main)) {
         EXPECT_EQ(snake->kind, row.kind);
         EXPECT_EQ(snake->placementMode, row.placement);
@@ -197,9 +197,9 @@ void expectSweptShape(const ModeRow& row, Tool* main)
         EXPECT_EQ(swept->axis.object, axisToolSlot.tool->element());
     else
         EXPECT_EQ(swept->axis->points.size(), 0u) << "an empty axis the stroke fills";
-    expectNear(sectionToolSlot.transform, uniformScale(row.sectionScale));
+    expectTransformNear(sectionToolSlot.transform, uniformScale(row.sectionScale));
     const double placement = row.mode == CreationRevolutionDraw ? 2.0 : row.sectionScale;
-    expectNear(swept->sectionTransform, uniformScale(placement));
+    expectTransformNear(swept->sectionTransform, uniformScale(placement));
     if (row.elementKind == ElementKindSolidTube)
         EXPECT_TRUE(static_cast<const SolidTube*>(swept)->ownCaps) << "an empty cap-mesh handle";
 }
@@ -291,7 +291,7 @@ void expectBoxesState(const BoxesState& expected, const char* when)
     EXPECT_EQ(now.tools, expected.tools) << when;
     EXPECT_EQ(now.main, expected.main) << when;
     SCOPED_TRACE(when);
-    expectNear(now.sectionTransform, expected.sectionTransform);
+    expectTransformNear(now.sectionTransform, expected.sectionTransform);
     EXPECT_EQ(now.mode, expected.mode) << when;
 }
 
@@ -359,7 +359,7 @@ TEST_F(ToolViewCreationTest, TheItemBoxGetsAFinishedObjectAndNothingElseChanges)
     const auto* torus = static_cast<const AxisSection*>(item.activeTool->element());
     EXPECT_EQ(torus->axis->points.size(), 24u);
     EXPECT_EQ(torus->section->points.size(), 24u);
-    expectNear(torus->sectionTransform, uniformScale(0.5));
+    expectTransformNear(torus->sectionTransform, uniformScale(0.5));
     EXPECT_EQ(item.activeTool->material.flags, LIT);
     for (int32_t kind : {ToolViewTool, ToolViewAxis, ToolViewSection})
         EXPECT_EQ(boxTool(kind), nullptr);

@@ -48,10 +48,10 @@ namespace tav::test {
 namespace {
 
 // Small enough to draw quickly, large enough for the start window and the toolbar.
-const QSize WINDOW_SIZE(480, 400);
+const QSize STROKE_WINDOW_SIZE(480, 400);
 // The brush's diameter in the view's pixels, a fraction of the sphere's.
 constexpr float BRUSH_SIZE = 60.0f;
-constexpr int DRAG_STEPS = 6;
+constexpr int STROKE_STEPS = 6;
 
 // A point counts as moved beyond this (element units, in which the spheres' radius is 2).
 constexpr float MOVED = 1e-5f;
@@ -69,7 +69,7 @@ protected:
     {
         startWindowState = StartWindowOpening;
         recordControlRects = true;
-        window.resize(WINDOW_SIZE);
+        window.resize(STROKE_WINDOW_SIZE);
         window.show();
         waitForFrames(viewport(), 3);
         ASSERT_GE(viewport()->paintedFrames(), 3);
@@ -217,8 +217,8 @@ protected:
         waitForFrames(viewport(), 2);
         pointer.press();
         path.push_back(from);
-        for (int i = 1; i <= DRAG_STEPS; ++i) {
-            const vec2 at = from + (to - from) * (float(i) / float(DRAG_STEPS));
+        for (int i = 1; i <= STROKE_STEPS; ++i) {
+            const vec2 at = from + (to - from) * (float(i) / float(STROKE_STEPS));
             moveTo(at);
             path.push_back(at);
         }
