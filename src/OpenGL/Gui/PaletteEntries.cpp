@@ -4,7 +4,7 @@
 #include "Math/Rotation.h"
 #include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 
 #include <string>
 

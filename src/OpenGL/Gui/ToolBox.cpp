@@ -8,7 +8,7 @@
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Gui/UIFileActions.h"
 #include "OpenGL/Gui/UIToolActions.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/View/ViewActions.h"
 

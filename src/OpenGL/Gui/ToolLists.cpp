@@ -8,10 +8,10 @@
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Device/Texture2D.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/Widget/CollapsingSection.h"
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/CollapsingSection.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "Scene/ToolTree/Tool.h"
 
 #include <imgui.h>

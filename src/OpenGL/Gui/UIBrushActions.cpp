@@ -1,9 +1,9 @@
 #include "OpenGL/Gui/UIBrushActions.h"
 
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
 
 #include <array>

@@ -6,10 +6,10 @@
 #include "OpenGL/View/GLView.h"
 
 #include "KeyboardState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/View/ActionVariants.h"
 #include "OpenGL/View/DrawTool.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/View/ViewActions.h"
 #include "Scene/Base/Action.h"

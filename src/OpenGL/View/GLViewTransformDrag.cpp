@@ -9,10 +9,10 @@
 #include "OpenGL/View/GLView.h"
 
 #include "Math/Rotation.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ViewMatrices.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/View/VRStruct.h"
 #include "Scene/Base/Action.h"

@@ -6,10 +6,10 @@
 
 #include "Communicate.h"
 #include "Math/Matrix3.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Input/Gesture.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/ViewActionHandlers.h"
 #include "Scene/Base/Action.h"
 #include "Scene/History/SceneHistory.h"

@@ -13,7 +13,7 @@
 #include "KeyboardState.h"
 #include "Math/Rotation.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/View/ViewActions.h"
 #include "Scene/Base/Action.h"

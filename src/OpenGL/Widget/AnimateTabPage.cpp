@@ -2,11 +2,11 @@
 
 #include "Animation/Animation.h"
 #include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Gui/DragFields.h"
+#include "OpenGL/Gui/GuiHelpers.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Gui/UIBusActions.h"
-#include "OpenGL/View/GuiState.h"
-#include "OpenGL/Widget/DragFields.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/TabPageParts.h"
 
 #include <imgui.h>

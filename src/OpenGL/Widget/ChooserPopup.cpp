@@ -1,8 +1,8 @@
 #include "OpenGL/Widget/ChooserPopup.h"
 
 #include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/UI.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ResourceChoosers.h"
 
 #include <algorithm>

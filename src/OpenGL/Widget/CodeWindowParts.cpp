@@ -1,8 +1,8 @@
 #include "OpenGL/Widget/CodeWindowParts.h"
 
 #include "OpenGL/Gui/Gui.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/UI.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "OpenGL/Widget/HintLog.h"
 
 #include "OpenGL/Gui/ControlRects.h"
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 
 #include <algorithm>
 #include <string>

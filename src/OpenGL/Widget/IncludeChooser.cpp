@@ -1,10 +1,10 @@
 // The include chooser "pIncludes": the loaded include files and the common includes.
 
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/UIBusActions.h"
 #include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/Widget/ChooserPopup.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ResourceChoosers.h"
 
 #include <algorithm>

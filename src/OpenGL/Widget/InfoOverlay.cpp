@@ -1,11 +1,11 @@
 #include "OpenGL/Widget/InfoOverlay.h"
 
 #include "Communicate.h"
+#include "OpenGL/Gui/GuiHelpers.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ToolbarWindows.h"
 
 #include <imgui.h>

@@ -2,8 +2,8 @@
 
 #include "InputNames.h"
 #include "KeyboardState.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

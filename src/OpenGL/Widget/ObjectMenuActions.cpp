@@ -1,7 +1,7 @@
 #include "OpenGL/Widget/ObjectMenuActions.h"
 
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/ReplaceObjectActions.h"
 #include "OpenGL/View/ViewActions.h"
 #include "OpenGL/Widget/ObjectOperations.h"

@@ -2,7 +2,7 @@
 
 #include "Math/Matrix3.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Elements/AxisSection.h"

@@ -1,8 +1,8 @@
 #include "OpenGL/Widget/ObjectShaderEdits.h"
 
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Passes/ObjectShader.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/TRenderState.h"
 #include "Scene/ToolTree/Tool.h"

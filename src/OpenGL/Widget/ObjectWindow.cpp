@@ -1,10 +1,10 @@
 #include "OpenGL/Widget/ObjectWindow.h"
 
+#include "OpenGL/Gui/GuiHelpers.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Gui/UIActionQueue.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
 #include "OpenGL/Widget/ObjectPanels/PanelItems.h"
 #include "Scene/ToolTree/Tool.h"

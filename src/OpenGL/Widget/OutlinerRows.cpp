@@ -2,10 +2,10 @@
 
 #include "Communicate.h"
 #include "KeyboardState.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/OutlinerVisibility.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Tool.h"
 

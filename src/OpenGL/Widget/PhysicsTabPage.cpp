@@ -2,7 +2,7 @@
 
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/UI.h"
-#include "OpenGL/Widget/DragFields.h"
+#include "OpenGL/Gui/DragFields.h"
 #include "OpenGL/Widget/TabPageParts.h"
 #include "Scene/ScenePhysics.h"
 

@@ -3,9 +3,9 @@
 #include "Communicate.h"
 #include "KeyboardState.h"
 #include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/ViewCamera.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ViewGizmo.h"
 
 #include <imgui.h>

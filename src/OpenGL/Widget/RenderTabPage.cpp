@@ -1,14 +1,14 @@
 #include "OpenGL/Widget/RenderTabPage.h"
 
 #include "Communicate.h"
+#include "OpenGL/Gui/CollapsingSection.h"
+#include "OpenGL/Gui/ColorPicker.h"
+#include "OpenGL/Gui/DragFields.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/Widget/CollapsingSection.h"
-#include "OpenGL/Widget/ColorPicker.h"
-#include "OpenGL/Widget/DragFields.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/TabPageParts.h"
 
 #include <imgui.h>

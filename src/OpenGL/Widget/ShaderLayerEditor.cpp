@@ -1,18 +1,18 @@
 #include "OpenGL/Widget/ShaderLayerEditor.h"
 
 #include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Gui/DragFields.h"
+#include "OpenGL/Gui/GuiHelpers.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Gui/UIBusActions.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Shaders/ShaderText.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/CodeWindowParts.h"
-#include "OpenGL/Widget/DragFields.h"
 #include "OpenGL/Widget/ErrorMarkers.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ResourceChoosers.h"
 
 #include <imgui.h>

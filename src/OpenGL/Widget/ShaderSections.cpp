@@ -1,10 +1,10 @@
 #include "OpenGL/Widget/ShaderSections.h"
 
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIFileActions.h"
 #include "OpenGL/Widget/CodeWindowParts.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
 #include "OpenGL/Widget/ShaderLayerEditorText.h"
 #include "Scene/Tools/SDFTool/SDFMapTool.h"

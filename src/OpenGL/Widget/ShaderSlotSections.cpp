@@ -4,7 +4,7 @@
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Widget/ResourceChoosers.h"
 
 #include <imgui.h>

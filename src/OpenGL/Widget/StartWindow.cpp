@@ -6,9 +6,9 @@
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "StartOptions.h"
 
 #include <imgui.h>

@@ -2,10 +2,10 @@
 
 #include "Animation/Animation.h"
 #include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Gui/DragFields.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/Widget/DragFields.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ResourceChoosers.h"
 #include "OpenGL/Widget/TabPageParts.h"
 

@@ -1,9 +1,9 @@
 #include "OpenGL/Widget/TabPageParts.h"
 
+#include "OpenGL/Gui/CollapsingSection.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/Gui.h"
-#include "OpenGL/Widget/CollapsingSection.h"
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 
 #include <imgui_internal.h>
 

@@ -1,12 +1,12 @@
 // The texture chooser "pTextures": the loaded textures and the shader layers' outputs, and the
 // preview tooltip of a texture.
 
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/UIBusActions.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Widget/ChooserPopup.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ResourceChoosers.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "OpenGL/Widget/ToolbarWindows.h"
 
+#include "OpenGL/Gui/GuiHelpers.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Gui/UI.h"
-#include "OpenGL/View/GuiState.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/HintLog.h"
 #include "OpenGL/Widget/QuickBar.h"
 #include "OpenGL/Widget/TabBar.h"

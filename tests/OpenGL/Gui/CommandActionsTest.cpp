@@ -4,6 +4,7 @@
 
 #include "Animation/Animation.h"
 #include "Communicate.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Gui/HistorySteps.h"
 #include "OpenGL/Gui/ToolBox.h"
 #include "OpenGL/Gui/ToolsPanel.h"
@@ -11,7 +12,6 @@
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Gui/UISimulationActions.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/SceneEditFixtures.h"
 #include "Scene/ScenePhysics.h"

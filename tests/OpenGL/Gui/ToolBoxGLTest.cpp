@@ -9,7 +9,7 @@
 #include "OpenGL/Gui/GuiFrameFixture.h"
 #include "OpenGL/Gui/ToolLists.h"
 #include "OpenGL/Gui/UIToolActions.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/ToolViewFixtures.h"
 #include "PlatformKeyboard.h"
 #include "Support/GLTest.h"

@@ -6,7 +6,7 @@
 
 #include "Communicate.h"
 #include "OpenGL/Gui/ToolsPanel.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 
 #include <QSignalSpy>
 

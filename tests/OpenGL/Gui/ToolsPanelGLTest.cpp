@@ -9,9 +9,9 @@
 
 #include "Math/TransformFixtures.h"
 #include "OpenGL/Gui/GuiFrameFixture.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/ToolViewFixtures.h"
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Support/GLTest.h"
 

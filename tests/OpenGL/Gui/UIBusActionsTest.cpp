@@ -7,7 +7,7 @@
 #include "OpenGL/Gui/UIActionQueue.h"
 
 #include "Communicate.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "Scene/ToolTree/Tool.h"
 
 #include <QSignalSpy>

@@ -18,7 +18,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GLViewFrame.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/View/ViewActions.h"
 #include "PlatformKeyboard.h"

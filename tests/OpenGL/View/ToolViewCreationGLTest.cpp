@@ -6,8 +6,8 @@
 
 #include "KeyboardState.h"
 #include "Math/Rotation.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/CommandsToolView.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/View/ToolViewFixtures.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Elements/Curve/Curve.h"

@@ -7,10 +7,10 @@
 // deleted after the frame and brought back by Undo.
 
 #include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "OpenGL/Widget/ShaderLayerEditor.h"
 #include "OpenGL/Widget/ShaderLayerEditorText.h"

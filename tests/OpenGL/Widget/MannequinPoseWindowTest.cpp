@@ -7,8 +7,8 @@
 // The suite warps the display's pointer and runs in a process of its own (tests/CMakeLists.txt).
 
 #include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/InViewWindowFixture.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"

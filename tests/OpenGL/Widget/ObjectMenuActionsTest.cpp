@@ -4,8 +4,8 @@
 
 #include "OpenGL/Widget/ObjectMenuActions.h"
 
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/SceneEditFixtures.h"

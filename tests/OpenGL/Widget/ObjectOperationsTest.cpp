@@ -5,8 +5,8 @@
 #include "OpenGL/Widget/ObjectOperations.h"
 
 #include "DataFolder.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Base/Settings.h"

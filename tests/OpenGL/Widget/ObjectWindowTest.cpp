@@ -7,9 +7,9 @@
 
 #include "OpenGL/Widget/ObjectWindow.h"
 #include "Communicate.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiHelpers.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"

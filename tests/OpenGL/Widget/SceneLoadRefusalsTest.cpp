@@ -4,8 +4,8 @@
 // file a later save overwrites.
 
 #include "Communicate.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/Records/SceneFileVersion.h"

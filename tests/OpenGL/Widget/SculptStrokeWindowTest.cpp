@@ -9,10 +9,10 @@
 // The suite warps the display's pointer and runs in a process of its own (tests/CMakeLists.txt).
 
 #include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Action.h"

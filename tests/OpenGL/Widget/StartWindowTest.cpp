@@ -8,7 +8,7 @@
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "Support/GLGuiFrameFixture.h"
 #include "Support/GuiWindows.h"

@@ -4,7 +4,7 @@
 
 #include "OpenGL/Widget/TabPages.h"
 
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Widget/TabPagesFixture.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // step takes them up.
 
 #include "InputNames.h"
-#include "OpenGL/View/GuiState.h"
-#include "OpenGL/Widget/DragFields.h"
+#include "OpenGL/Gui/DragFields.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Widget/LinkedEdits.h"
 #include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
 #include "OpenGL/Widget/ObjectPanels/PanelItems.h"

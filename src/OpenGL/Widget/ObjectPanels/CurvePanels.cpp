@@ -1,7 +1,7 @@
 // A curve's twist, " Explode" of an array-like tool, the detail and twist of a tool item's axis
 // curve, and the rotation multiplier of any object.
 
-#include "OpenGL/Widget/DragFields.h"
+#include "OpenGL/Gui/DragFields.h"
 #include "OpenGL/Widget/ObjectMenuActions.h"
 #include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
 #include "OpenGL/Widget/ObjectPanels/PanelItems.h"

@@ -1,8 +1,8 @@
+#include "OpenGL/Gui/DragFields.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
 #include "OpenGL/Widget/ObjectPanels/PanelItems.h"
-#include "OpenGL/Widget/DragFields.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/ObjectPanels/ParameterSections.h"
 #include "Scene/ToolTree/Tool.h"
 

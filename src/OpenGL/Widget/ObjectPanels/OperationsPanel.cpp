@@ -2,8 +2,8 @@
 // conversions of the object and its hierarchy, remeshing and voxelizing. Each item queues its
 // deferred action; the sections only edit gSharpenAngle and the voxel size themselves.
 
-#include "OpenGL/View/GuiState.h"
-#include "OpenGL/Widget/DragFields.h"
+#include "OpenGL/Gui/DragFields.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Widget/ObjectMenuActions.h"
 #include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
 #include "OpenGL/Widget/ObjectPanels/PanelItems.h"

@@ -3,8 +3,8 @@
 // body's setters, which record it.
 
 #include "KeyboardState.h"
-#include "OpenGL/View/GuiState.h"
-#include "OpenGL/Widget/DragFields.h"
+#include "OpenGL/Gui/DragFields.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Widget/LinkedEdits.h"
 #include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
 #include "OpenGL/Widget/ObjectPanels/PanelItems.h"

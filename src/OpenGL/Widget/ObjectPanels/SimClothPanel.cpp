@@ -1,8 +1,8 @@
 // "Parameters##simcloth": a simulated cloth's settings, written straight into the element, which
 // the solver reads at its next step; and its reference shape.
 
-#include "OpenGL/Widget/DragFields.h"
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/DragFields.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
 #include "OpenGL/Widget/ObjectPanels/PanelItems.h"
 #include "Scene/Elements/Mesh/Cloth/SimCloth.h"

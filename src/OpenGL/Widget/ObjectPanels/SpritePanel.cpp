@@ -1,6 +1,6 @@
 // "Parameters##sprite": the clip rectangle of a sprite or decal and a decal's two angle limits.
 
-#include "OpenGL/Widget/DragFields.h"
+#include "OpenGL/Gui/DragFields.h"
 #include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
 #include "OpenGL/Widget/ObjectPanels/PanelItems.h"
 #include "Scene/Elements/Decal.h"

@@ -7,8 +7,8 @@
 
 #include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"
 #include "OpenGL/Gui/GuiFrameFixture.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Gui/UIActionQueue.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/ObjectMenuActions.h"
 #include "OpenGL/Widget/ObjectPanels/RigidBodyEdits.h"

@@ -6,8 +6,8 @@
 #include "Scene/SceneFixtures.h"
 #include "Support/GLGuiFrameFixture.h"
 
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/UI.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Widget/ObjectPanels/PanelFixture.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "Scene/ParameterCommands.h"
 #include "Scene/Tools/Gear.h"
 #include "Scene/Tools/SDFTool/SDFMapTool.h"

@@ -1,10 +1,10 @@
 // The panels' colour button on a headless GUI: a click opens its picker unless the actions are
 // blocked, and the close-popups request closes it.
 
-#include "OpenGL/Widget/ColorPicker.h"
+#include "OpenGL/Gui/ColorPicker.h"
 
 #include "OpenGL/Gui/GuiFrameFixture.h"
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // edit, typed values are clamped (but for the three-component integer field), and tooltips show
 // only with the tooltip option on.
 
-#include "OpenGL/Widget/DragFields.h"
+#include "OpenGL/Gui/DragFields.h"
 
 #include "OpenGL/Gui/GuiFrameFixture.h"
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 
 #include <gtest/gtest.h>
 

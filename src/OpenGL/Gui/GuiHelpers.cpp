@@ -1,4 +1,4 @@
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"

@@ -2,7 +2,7 @@
 // section alone, a right click sets every section of its window to the opposite of the clicked
 // one's state, and another window's sections keep theirs.
 
-#include "OpenGL/Widget/CollapsingSection.h"
+#include "OpenGL/Gui/CollapsingSection.h"
 
 #include "OpenGL/Gui/GuiFrameFixture.h"
 

@@ -1,4 +1,4 @@
-#include "OpenGL/Widget/GuiTextInput.h"
+#include "OpenGL/Gui/GuiTextInput.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

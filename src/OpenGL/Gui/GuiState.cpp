@@ -1,4 +1,4 @@
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,4 +1,4 @@
-#include "OpenGL/Widget/CollapsingSection.h"
+#include "OpenGL/Gui/CollapsingSection.h"
 
 #include "Assert.h"
 

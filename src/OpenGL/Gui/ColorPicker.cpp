@@ -1,7 +1,7 @@
-#include "OpenGL/Widget/ColorPicker.h"
+#include "OpenGL/Gui/ColorPicker.h"
 
-#include "OpenGL/View/GuiState.h"
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/GuiState.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 
 namespace tav {
 

@@ -1,4 +1,4 @@
-#include "OpenGL/Widget/DragFields.h"
+#include "OpenGL/Gui/DragFields.h"
 
 #include "KeyboardState.h"
 
