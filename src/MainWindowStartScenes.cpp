@@ -5,9 +5,9 @@
 #include "mainwindow.h"
 
 #include "Communicate.h"
-#include "OpenGL/Gui/UI.h"
-#include "OpenGL/Gui/UIViewActions.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Toolbar/UI.h"
+#include "OpenGL/Toolbar/UIViewActions.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "Scene/Base/Settings.h"

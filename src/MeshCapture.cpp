@@ -2,8 +2,8 @@
 
 #include "BackgroundTasks.h"
 #include "Communicate.h"
-#include "OpenGL/Gui/ToolBox.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/ToolBox.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Element.h"

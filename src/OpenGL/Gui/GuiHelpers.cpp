@@ -1,7 +1,7 @@
 #include "OpenGL/Gui/GuiHelpers.h"
 
-#include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Toolbar/UI.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,9 +1,9 @@
 #include "OpenGL/View/CommandsToolView.h"
 
 #include "Assert.h"
-#include "OpenGL/Gui/ToolBox.h"
-#include "OpenGL/Gui/ToolsPanel.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/ToolBox.h"
+#include "OpenGL/Toolbar/ToolsPanel.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/ToolView.h"
 
 #include <utility>

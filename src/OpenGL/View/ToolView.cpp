@@ -1,9 +1,9 @@
 #include "OpenGL/View/ToolView.h"
 
 #include "Math/Rotation.h"
-#include "OpenGL/Gui/ToolsPanel.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/TextureManager.h"
+#include "OpenGL/Toolbar/ToolsPanel.h"
 #include "OpenGL/View/CommandsToolView.h"
 #include "OpenGL/View/GLSharedView.h"
 #include "Scene/GroupedEdits.h"

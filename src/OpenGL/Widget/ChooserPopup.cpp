@@ -2,7 +2,7 @@
 
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/GuiHelpers.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Widget/ResourceChoosers.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "OpenGL/Gui/Gui.h"
 #include "OpenGL/Gui/GuiHelpers.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "Communicate.h"
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Gui/GuiState.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/FrameCap.h"

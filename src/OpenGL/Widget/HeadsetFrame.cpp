@@ -2,7 +2,6 @@
 
 #include "Assert.h"
 #include "OpenGL/Device/OpenGLManager.h"
-#include "OpenGL/Gui/HistorySteps.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Passes/FullScreenQuad.h"
 #include "OpenGL/Passes/ImageFilters.h"
@@ -10,6 +9,7 @@
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
+#include "OpenGL/Toolbar/HistorySteps.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GLViewFrame.h"
 #include "OpenGL/View/ShaderLayerRuns.h"

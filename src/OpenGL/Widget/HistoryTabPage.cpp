@@ -1,7 +1,7 @@
 #include "OpenGL/Widget/HistoryTabPage.h"
 
 #include "OpenGL/Gui/ControlRects.h"
-#include "OpenGL/Gui/HistorySteps.h"
+#include "OpenGL/Toolbar/HistorySteps.h"
 #include "OpenGL/Widget/TabPageParts.h"
 #include "Scene/History/SceneHistory.h"
 

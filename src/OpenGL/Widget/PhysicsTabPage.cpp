@@ -1,7 +1,7 @@
 #include "OpenGL/Widget/PhysicsTabPage.h"
 
 #include "OpenGL/Gui/ControlRects.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Gui/DragFields.h"
 #include "OpenGL/Widget/TabPageParts.h"
 #include "Scene/ScenePhysics.h"

@@ -4,7 +4,7 @@
 #include "KeyboardState.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/GuiHelpers.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/ViewCamera.h"
 #include "OpenGL/Widget/ViewGizmo.h"
 

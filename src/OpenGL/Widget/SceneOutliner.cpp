@@ -1,7 +1,7 @@
 #include "OpenGL/Widget/SceneOutliner.h"
 
 #include "OpenGL/Gui/GuiState.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Widget/CodeWindowParts.h"
 #include "OpenGL/Widget/IncludeViewerFile.h"
 #include "OpenGL/Widget/OutlinerRows.h"

@@ -1,8 +1,8 @@
 #include "OpenGL/Widget/ShaderSections.h"
 
 #include "OpenGL/Gui/GuiHelpers.h"
-#include "OpenGL/Gui/UI.h"
-#include "OpenGL/Gui/UIFileActions.h"
+#include "OpenGL/Toolbar/UI.h"
+#include "OpenGL/Toolbar/UIFileActions.h"
 #include "OpenGL/Widget/CodeWindowParts.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/ObjectPanels/ObjectPanels.h"

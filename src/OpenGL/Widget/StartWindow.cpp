@@ -4,7 +4,7 @@
 #include "OpenGL/Widget/StartWindow.h"
 
 #include "OpenGL/Gui/ControlRects.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"

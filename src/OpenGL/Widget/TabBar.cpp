@@ -4,8 +4,8 @@
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/DragFields.h"
 #include "OpenGL/Gui/GuiHelpers.h"
-#include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Widget/ResourceChoosers.h"
 #include "OpenGL/Widget/TabPageParts.h"
 

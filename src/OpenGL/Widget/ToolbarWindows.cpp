@@ -2,7 +2,7 @@
 
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/GuiState.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Widget/HintLog.h"
 #include "OpenGL/Widget/QuickBar.h"
 #include "OpenGL/Widget/TabBar.h"

@@ -4,7 +4,7 @@
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/Gui.h"
 #include "OpenGL/Gui/GuiFrameFixture.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 
 #include <imgui.h>
 

@@ -5,7 +5,7 @@
 
 #include "OpenGL/View/ShaderLayerRuns.h"
 
-#include "OpenGL/Gui/UIRenderActions.h"
+#include "OpenGL/Toolbar/UIRenderActions.h"
 
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Passes/FrameUniforms.h"

@@ -6,9 +6,9 @@
 // a leak or a tool freed twice.
 
 #include "KeyboardState.h"
-#include "OpenGL/Gui/ToolBox.h"
-#include "OpenGL/Gui/ToolsPanel.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/ToolBox.h"
+#include "OpenGL/Toolbar/ToolsPanel.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Action.h"
 #include "Scene/SceneFixtures.h"

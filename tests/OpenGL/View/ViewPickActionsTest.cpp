@@ -4,9 +4,9 @@
 // an object to give.
 
 #include "Communicate.h"
-#include "OpenGL/Gui/ToolsPanel.h"
-#include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Toolbar/ToolsPanel.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/View/ViewActions.h"

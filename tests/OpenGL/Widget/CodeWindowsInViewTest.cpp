@@ -8,9 +8,9 @@
 
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/GuiState.h"
-#include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "OpenGL/Widget/ShaderLayerEditor.h"
 #include "OpenGL/Widget/ShaderLayerEditorText.h"

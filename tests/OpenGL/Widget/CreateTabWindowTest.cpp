@@ -3,7 +3,7 @@
 // Control held and undone from the toolbar; presses sent to the viewport, frames painted between.
 
 #include "KeyboardState.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/InViewWindowFixture.h"

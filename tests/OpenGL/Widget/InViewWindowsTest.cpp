@@ -6,7 +6,7 @@
 #include "Communicate.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/GuiState.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/InViewWindowFixture.h"

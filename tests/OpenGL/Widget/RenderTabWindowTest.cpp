@@ -1,8 +1,8 @@
 // The Render tab in the shown main window, used as a user does: the pointer warped onto a button of
 // the page, a press and a release sent to the viewport, frames painted between.
 
-#include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/InViewWindowFixture.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"

@@ -2,7 +2,7 @@
 
 #include "DataFolder.h"
 #include "Memory/Shared.h"
-#include "OpenGL/Gui/ToolsPanel.h"
+#include "OpenGL/Toolbar/ToolsPanel.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"

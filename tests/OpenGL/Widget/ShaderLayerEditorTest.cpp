@@ -5,9 +5,9 @@
 #include "OpenGL/Widget/ShaderLayerEditor.h"
 
 #include "OpenGL/Device/Texture2D.h"
-#include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Widget/CodeWindowFixture.h"
 #include "OpenGL/Widget/ErrorMarkers.h"
 #include "OpenGL/Widget/ShaderLayerEditorText.h"

@@ -4,8 +4,8 @@
 
 #include "OpenGL/Widget/ShaderSections.h"
 
-#include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/ObjectShader.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Widget/CodeWindowFixture.h"
 #include "OpenGL/Widget/ShaderLayerEditorText.h"
 #include "Scene/ToolTree/Root.h"

@@ -7,9 +7,9 @@
 // rectangles put them; Enter, for a typed value, is key FIELD_ENTER_KEY.
 
 #include "KeyboardState.h"
-#include "OpenGL/Gui/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Input/PaintSettings.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/ViewActions.h"
 #include "OpenGL/Widget/TabPages.h"

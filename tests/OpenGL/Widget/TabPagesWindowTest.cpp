@@ -3,9 +3,9 @@
 // frames painted between.
 
 #include "OpenGL/Gui/ControlRects.h"
-#include "OpenGL/Gui/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/InViewWindowFixture.h"
 #include "OpenGL/Widget/ShaderLayerEditor.h"

@@ -8,7 +8,7 @@
 
 #include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Gui/ControlRects.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/InViewWindowFixture.h"

@@ -4,7 +4,7 @@
 
 #include "KeyboardState.h"
 #include "OpenGL/Gui/Gui.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Gui/DragFields.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Widget/ObjectPanels/ClipMirroring.h"

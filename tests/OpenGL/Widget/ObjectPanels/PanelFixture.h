@@ -7,7 +7,7 @@
 #include "Support/GLGuiFrameFixture.h"
 
 #include "OpenGL/Gui/GuiHelpers.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 
 #include <memory>
 

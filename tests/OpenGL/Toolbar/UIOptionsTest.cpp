@@ -1,9 +1,9 @@
 // The view and render options record: where each setting lands, from tav::Rendering and from the
 // main view.
 
-#include "OpenGL/Gui/UI.h"
-#include "OpenGL/Gui/ToolbarSnapshot.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Toolbar/ToolbarSnapshot.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 

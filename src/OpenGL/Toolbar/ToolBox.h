@@ -5,8 +5,8 @@
 // transform column and the alternate one. All boxes' buttons share one non-exclusive group, so at
 // most one of them is checked at a time.
 
-#include "OpenGL/Gui/Gui.h"
 #include "Math/Matrix3.h"
+#include "OpenGL/Gui/Gui.h"
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // meet: the radio queue's order, MatCap to PBR, a busy view, the symmetry conflicts.
 
 #include "Communicate.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"

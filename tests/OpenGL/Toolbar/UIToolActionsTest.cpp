@@ -2,12 +2,12 @@
 // and names it on screen, the alternate-add switches choose the boolean family, a tool box's
 // ToolPick switches the pick, and a busy main view drops them all.
 
-#include "OpenGL/Gui/UIToolActions.h"
-#include "OpenGL/Gui/ToolbarSnapshot.h"
+#include "OpenGL/Toolbar/UIToolActions.h"
+#include "OpenGL/Toolbar/ToolbarSnapshot.h"
 
 #include "Communicate.h"
-#include "OpenGL/Gui/ToolBox.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/ToolBox.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Action.h"

@@ -13,13 +13,13 @@
 
 #include "Math/Matrix3.h"
 #include "Memory/Singleton.h"
-#include "OpenGL/Gui/ToolLists.h"
+#include "OpenGL/Toolbar/ToolLists.h"
 
 #include <QObject>
 
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>

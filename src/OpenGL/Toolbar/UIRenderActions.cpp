@@ -1,9 +1,9 @@
-#include "OpenGL/Gui/UIRenderActions.h"
+#include "OpenGL/Toolbar/UIRenderActions.h"
 
 #include "Communicate.h"
-#include "OpenGL/Gui/UI.h"
-#include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 

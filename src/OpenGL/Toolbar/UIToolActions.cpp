@@ -1,7 +1,7 @@
-#include "OpenGL/Gui/UIToolActions.h"
+#include "OpenGL/Toolbar/UIToolActions.h"
 
 #include "Communicate.h"
-#include "OpenGL/Gui/ToolBox.h"
+#include "OpenGL/Toolbar/ToolBox.h"
 #include "OpenGL/View/GLView.h"
 #include "Scene/Base/Action.h"
 

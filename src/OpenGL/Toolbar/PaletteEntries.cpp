@@ -2,7 +2,7 @@
 // icon, level, whether the curve-drawing modes may re-run it, and the request its function sends.
 
 #include "Math/Rotation.h"
-#include "OpenGL/Gui/ToolsPanel.h"
+#include "OpenGL/Toolbar/ToolsPanel.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 

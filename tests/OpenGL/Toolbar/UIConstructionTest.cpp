@@ -2,16 +2,16 @@
 // size, group, flags and the handler its click queues; the exclusive groups, the menus, columns and
 // rows; the icons shared by file and those registered under a name of their own.
 
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 
 #include "Animation/Animation.h"
 #include "OpenGL/Gui/UIActionQueue.h"
-#include "OpenGL/Gui/UIBrushActions.h"
-#include "OpenGL/Gui/UIFileActions.h"
-#include "OpenGL/Gui/UIRenderActions.h"
-#include "OpenGL/Gui/UISimulationActions.h"
-#include "OpenGL/Gui/UIToolActions.h"
-#include "OpenGL/Gui/UIViewActions.h"
+#include "OpenGL/Toolbar/UIBrushActions.h"
+#include "OpenGL/Toolbar/UIFileActions.h"
+#include "OpenGL/Toolbar/UIRenderActions.h"
+#include "OpenGL/Toolbar/UISimulationActions.h"
+#include "OpenGL/Toolbar/UIToolActions.h"
+#include "OpenGL/Toolbar/UIViewActions.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/TextureManager.h"
 

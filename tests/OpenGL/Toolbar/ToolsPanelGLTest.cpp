@@ -2,7 +2,7 @@
 // by the GUI library with simulated presses for the palette levels of the boxes, its size and
 // place, and the re-run of the chosen entry.
 
-#include "OpenGL/Gui/ToolsPanel.h"
+#include "OpenGL/Toolbar/ToolsPanel.h"
 
 #include "AssetManager.h"
 #include "OpenGL/Device/Texture2D.h"

@@ -1,4 +1,4 @@
-#include "OpenGL/Gui/HistorySteps.h"
+#include "OpenGL/Toolbar/HistorySteps.h"
 
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/ToolView.h"

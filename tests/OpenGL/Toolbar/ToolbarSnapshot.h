@@ -5,7 +5,7 @@
 // so that no handler is queued and a later test of the process finds the toolbar as it was built.
 
 #include "OpenGL/Gui/Menu.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 
 #include <map>
 #include <string>

@@ -2,10 +2,10 @@
 // the file and insert menus in their columns with their icons, the recent-file entries and their
 // deferred handlers.
 
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "Communicate.h"
-#include "OpenGL/Gui/ToolBox.h"
-#include "OpenGL/Gui/ToolbarSnapshot.h"
+#include "OpenGL/Toolbar/ToolBox.h"
+#include "OpenGL/Toolbar/ToolbarSnapshot.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Settings.h"

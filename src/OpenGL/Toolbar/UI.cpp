@@ -4,18 +4,18 @@
 // flags and binds each action button to the invoker that queues its handler. Nothing is bound
 // before the wiring, so the clicks made while building only move check marks.
 
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 
 #include "Communicate.h"
-#include "OpenGL/Gui/ToolBox.h"
+#include "OpenGL/Toolbar/ToolBox.h"
 #include "OpenGL/Gui/UIActionQueue.h"
-#include "OpenGL/Gui/UIBrushActions.h"
-#include "OpenGL/Gui/UIFileActions.h"
-#include "OpenGL/Gui/UIRenderActions.h"
-#include "OpenGL/Gui/UISimulationActions.h"
-#include "OpenGL/Gui/UIToolActions.h"
-#include "OpenGL/Gui/UIViewActions.h"
-#include "OpenGL/Gui/WebAddresses.h"
+#include "OpenGL/Toolbar/UIBrushActions.h"
+#include "OpenGL/Toolbar/UIFileActions.h"
+#include "OpenGL/Toolbar/UIRenderActions.h"
+#include "OpenGL/Toolbar/UISimulationActions.h"
+#include "OpenGL/Toolbar/UIToolActions.h"
+#include "OpenGL/Toolbar/UIViewActions.h"
+#include "OpenGL/Toolbar/WebAddresses.h"
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Settings.h"

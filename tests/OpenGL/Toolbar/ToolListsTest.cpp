@@ -2,10 +2,10 @@
 // actions that the lists' Add, Refresh and Clear queue: each sends the pressed list's request to the
 // main window once and forgets the list; Add and Clear send nothing while a load blocks the program.
 
-#include "OpenGL/Gui/ToolLists.h"
+#include "OpenGL/Toolbar/ToolLists.h"
 
 #include "Communicate.h"
-#include "OpenGL/Gui/ToolsPanel.h"
+#include "OpenGL/Toolbar/ToolsPanel.h"
 #include "OpenGL/Gui/GuiState.h"
 
 #include <QSignalSpy>

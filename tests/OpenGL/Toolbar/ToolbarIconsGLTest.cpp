@@ -3,8 +3,8 @@
 // from the others. toolbar-icons.png beside the test executable lays them side by side, each with
 // its file name, for a person to look at.
 
-#include "OpenGL/Gui/ToolBox.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/ToolBox.h"
+#include "OpenGL/Toolbar/UI.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "OpenGL/Gui/UIFileActions.h"
+#include "OpenGL/Toolbar/UIFileActions.h"
 
 #include "Communicate.h"
-#include "OpenGL/Gui/HistorySteps.h"
-#include "OpenGL/Gui/ToolBox.h"
-#include "OpenGL/Gui/UI.h"
-#include "OpenGL/Gui/WebAddresses.h"
+#include "OpenGL/Toolbar/HistorySteps.h"
+#include "OpenGL/Toolbar/ToolBox.h"
+#include "OpenGL/Toolbar/UI.h"
+#include "OpenGL/Toolbar/WebAddresses.h"
 #include "OpenGL/View/VRStruct.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "DataFolder.h"
 #include "OpenGL/Device/FBO.h"
-#include "OpenGL/Gui/ToolsPanel.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/ToolsPanel.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/ToolView.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/ToolTree/Tool.h"

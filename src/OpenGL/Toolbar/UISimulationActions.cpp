@@ -1,7 +1,7 @@
-#include "OpenGL/Gui/UISimulationActions.h"
+#include "OpenGL/Toolbar/UISimulationActions.h"
 
 #include "Animation/Animation.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"

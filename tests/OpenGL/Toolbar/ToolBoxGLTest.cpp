@@ -3,12 +3,12 @@
 // turns, the header with its mark and close button, the palette and pick buttons, the active box,
 // and the texture the canvas shows.
 
-#include "OpenGL/Gui/ToolBox.h"
+#include "OpenGL/Toolbar/ToolBox.h"
 
 #include "Communicate.h"
 #include "OpenGL/Gui/GuiFrameFixture.h"
-#include "OpenGL/Gui/ToolLists.h"
-#include "OpenGL/Gui/UIToolActions.h"
+#include "OpenGL/Toolbar/ToolLists.h"
+#include "OpenGL/Toolbar/UIToolActions.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/ToolViewFixtures.h"
 #include "PlatformKeyboard.h"

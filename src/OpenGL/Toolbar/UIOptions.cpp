@@ -1,7 +1,7 @@
 // The view and render options record: written into scene files and the start-up snapshot, read
 // back from either, and the toggles that mirror the options brought in line with them.
 
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"

@@ -1,7 +1,7 @@
-#include "OpenGL/Gui/ToolsPanel.h"
+#include "OpenGL/Toolbar/ToolsPanel.h"
 
-#include "OpenGL/Gui/ToolBox.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/ToolBox.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/CommandsToolView.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/Gui/CollapsingSection.h"

@@ -1,8 +1,8 @@
-#include "OpenGL/Gui/UIBrushActions.h"
+#include "OpenGL/Toolbar/UIBrushActions.h"
 
 #include "OpenGL/Gui/GuiState.h"
-#include "OpenGL/Gui/ToolsPanel.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/ToolsPanel.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 

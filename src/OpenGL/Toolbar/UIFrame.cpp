@@ -4,7 +4,7 @@
 // past the end of an empty settings file.
 
 #include "DataFolder.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/ToolView.h"
 #include "PlatformKeyboard.h"
 

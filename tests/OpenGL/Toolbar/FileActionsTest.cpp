@@ -4,11 +4,11 @@
 // button that shows it; the URL entries open the address their name holds.
 
 #include "Communicate.h"
-#include "OpenGL/Gui/ToolBox.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/ToolBox.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Gui/UIActionQueue.h"
-#include "OpenGL/Gui/UIFileActions.h"
-#include "OpenGL/Gui/WebAddresses.h"
+#include "OpenGL/Toolbar/UIFileActions.h"
+#include "OpenGL/Toolbar/WebAddresses.h"
 #include "OpenGL/View/GLVisual.h"
 #include "OpenGL/View/VRStruct.h"
 

@@ -1,7 +1,7 @@
-#include "OpenGL/Gui/UIViewActions.h"
+#include "OpenGL/Toolbar/UIViewActions.h"
 
 #include "Math/Box.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "Scene/History/HistoryGroup.h"
 #include "Scene/History/ValueCommand.h"
