@@ -6,6 +6,7 @@
 
 #include "Communicate.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/TabPages/StartOptions.h"
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Toolbar/UIViewActions.h"
 #include "OpenGL/View/GLView.h"
@@ -14,7 +15,6 @@
 #include "Scene/History/SceneHistory.h"
 #include "Scene/StartScenes.h"
 #include "StartDemoScenes.h"
-#include "StartOptions.h"
 
 #include <QFileInfo>
 

@@ -11,6 +11,7 @@
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Passes/ViewMatrices.h"
+#include "OpenGL/TabPages/StartOptions.h"
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -24,7 +25,6 @@
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "StartOptions.h"
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"

@@ -8,6 +8,7 @@
 
 #include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/TabPages/StartOptions.h"
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -19,7 +20,6 @@
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "StartOptions.h"
 #include "mainwindow.h"
 
 #include "Support/FrameWait.h"

@@ -11,7 +11,7 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
-#include "OpenGL/Widget/ToolbarWindows.h"
+#include "OpenGL/TabPages/ToolbarWindows.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "TextHelpers.h"

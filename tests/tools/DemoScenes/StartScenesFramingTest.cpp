@@ -6,12 +6,12 @@
 
 #include "Communicate.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/TabPages/StartOptions.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Action.h"
 #include "StartDemoScenes.h"
-#include "StartOptions.h"
 #include "tools/DemoScenes/DemoSceneFrames.h"
 
 #include <QCoreApplication>
