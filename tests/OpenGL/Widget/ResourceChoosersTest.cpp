@@ -9,7 +9,7 @@
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
-#include "OpenGL/Widget/ObjectPanels/PanelFixture.h"
+#include "OpenGL/ObjectWindow/ObjectPanels/PanelFixture.h"
 #include "Scene/Base/Sound.h"
 
 #include <imgui_internal.h>

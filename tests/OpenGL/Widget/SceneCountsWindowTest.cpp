@@ -7,11 +7,11 @@
 // The suite warps the display's pointer and runs in a process of its own (tests/CMakeLists.txt).
 
 #include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/ObjectWindow/ObjectWindowLayout.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/InViewWindowFixture.h"
-#include "OpenGL/Widget/ObjectWindowLayout.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/Element.h"
 #include "Scene/History/SceneHistory.h"
