@@ -1,12 +1,12 @@
 #include "OpenGL/ObjectWindow/ShaderSections.h"
 
+#include "OpenGL/Editors/CodeWindowParts.h"
+#include "OpenGL/Editors/ShaderLayerEditorText.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/ObjectWindow/ObjectPanels/ObjectPanels.h"
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Toolbar/UIFileActions.h"
-#include "OpenGL/Widget/CodeWindowParts.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/ShaderLayerEditorText.h"
 #include "Scene/Tools/SDFTool/SDFMapTool.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"
 

@@ -5,7 +5,7 @@
 #include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/Gui/GuiHelpers.h"
-#include "OpenGL/Widget/ResourceChoosers.h"
+#include "OpenGL/Editors/ResourceChoosers.h"
 
 #include <imgui.h>
 

@@ -2,6 +2,9 @@
 
 #include "KeyboardState.h"
 #include "OpenGL/Device/Texture2D.h"
+#include "OpenGL/Editors/CodeWindowParts.h"
+#include "OpenGL/Editors/ResourceChoosers.h"
+#include "OpenGL/Editors/ShaderLayerEditor.h"
 #include "OpenGL/Gui/CollapsingSection.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/DragFields.h"
@@ -16,10 +19,7 @@
 #include "OpenGL/TabPages/TabPageParts.h"
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/Widget/CodeWindowParts.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/ResourceChoosers.h"
-#include "OpenGL/Widget/ShaderLayerEditor.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

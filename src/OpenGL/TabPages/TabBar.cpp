@@ -1,13 +1,13 @@
 #include "OpenGL/TabPages/TabBar.h"
 
 #include "Animation/Animation.h"
+#include "OpenGL/Editors/ResourceChoosers.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/DragFields.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/TabPages/TabPageParts.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/Widget/ResourceChoosers.h"
 
 #include <imgui.h>
 

@@ -5,6 +5,9 @@
 
 #include "Assert.h"
 #include "KeyboardState.h"
+#include "OpenGL/Editors/ObjectShaderEditors.h"
+#include "OpenGL/Editors/SceneOutliner.h"
+#include "OpenGL/Editors/ShaderLayerEditor.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Gui/GuiTextInput.h"
@@ -20,9 +23,6 @@
 #include "OpenGL/View/VRMatrices.h"
 #include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/ObjectShaderEditors.h"
-#include "OpenGL/Widget/SceneOutliner.h"
-#include "OpenGL/Widget/ShaderLayerEditor.h"
 #include "OpenGL/Widget/SoundManager.h"
 #include "Scene/History/SceneHistory.h"
 

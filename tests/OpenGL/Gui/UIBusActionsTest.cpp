@@ -3,7 +3,7 @@
 // outliner's hierarchy visibility touches the visible bit alone.
 
 #include "OpenGL/Gui/UIBusActions.h"
-#include "OpenGL/Gui/OutlinerVisibility.h"
+#include "OpenGL/Editors/OutlinerVisibility.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 
 #include "Communicate.h"

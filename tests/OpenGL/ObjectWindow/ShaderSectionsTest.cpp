@@ -4,10 +4,10 @@
 
 #include "OpenGL/ObjectWindow/ShaderSections.h"
 
+#include "OpenGL/Editors/CodeWindowFixture.h"
+#include "OpenGL/Editors/ShaderLayerEditorText.h"
 #include "OpenGL/Passes/ObjectShader.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/Widget/CodeWindowFixture.h"
-#include "OpenGL/Widget/ShaderLayerEditorText.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/Tools/SDFTool/SDFMapTool.h"
 #include "Scene/Tools/SDFTool/SDFToolFixtures.h"

@@ -5,6 +5,8 @@
 
 #include "OpenGL/TabPages/ShadersTabPage.h"
 
+#include "OpenGL/Editors/ResourceChoosers.h"
+#include "OpenGL/Editors/ShaderLayerEditor.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/UIBusActions.h"
 #include "OpenGL/Passes/Rendering.h"
@@ -12,8 +14,6 @@
 #include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/TabPages/TabPagesFixture.h"
-#include "OpenGL/Widget/ResourceChoosers.h"
-#include "OpenGL/Widget/ShaderLayerEditor.h"
 
 #include <gtest/gtest.h>
 

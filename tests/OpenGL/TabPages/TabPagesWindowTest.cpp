@@ -2,6 +2,7 @@
 // the pointer warped onto the tab buttons and the page's entries, presses sent to the viewport,
 // frames painted between.
 
+#include "OpenGL/Editors/ShaderLayerEditor.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
@@ -9,7 +10,6 @@
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/InViewWindowFixture.h"
-#include "OpenGL/Widget/ShaderLayerEditor.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"

@@ -8,6 +8,7 @@
 
 #include "Communicate.h"
 #include "KeyboardState.h"
+#include "OpenGL/Editors/ShaderLayerEditor.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/ObjectWindow/ObjectWindow.h"
@@ -17,7 +18,6 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
-#include "OpenGL/Widget/ShaderLayerEditor.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 #include "Scene/History/SceneHistory.h"

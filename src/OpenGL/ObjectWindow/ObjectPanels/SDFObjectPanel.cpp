@@ -8,7 +8,7 @@
 #include "OpenGL/Gui/DragFields.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/ObjectWindow/ObjectPanels/ClipMirroring.h"
-#include "OpenGL/Widget/ResourceChoosers.h"
+#include "OpenGL/Editors/ResourceChoosers.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "Scene/Tools/SDFTool/SDFCommands.h"

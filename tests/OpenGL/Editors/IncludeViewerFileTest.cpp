@@ -1,7 +1,7 @@
 // The include viewer's file: read once and again only when its size or time changes, refused with
 // a warning when it is gone, not a regular file or larger than 16 MiB.
 
-#include "OpenGL/Widget/IncludeViewerFile.h"
+#include "OpenGL/Editors/IncludeViewerFile.h"
 
 #include "Communicate.h"
 

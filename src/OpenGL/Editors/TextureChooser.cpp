@@ -1,13 +1,13 @@
 // The texture chooser "pTextures": the loaded textures and the shader layers' outputs, and the
 // preview tooltip of a texture.
 
+#include "OpenGL/Editors/ChooserPopup.h"
+#include "OpenGL/Editors/ResourceChoosers.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/UIBusActions.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Shaders/ShaderCode.h"
-#include "OpenGL/Widget/ChooserPopup.h"
-#include "OpenGL/Widget/ResourceChoosers.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The outliner's rows on a headless GUI: the root draws no row of its own but lists its children,
 // and a collapsed node hides the rows of its item and children.
 
-#include "OpenGL/Widget/OutlinerRows.h"
+#include "OpenGL/Editors/OutlinerRows.h"
 
 #include "OpenGL/Gui/GuiFrameFixture.h"
 #include "Scene/SceneEditFixtures.h"

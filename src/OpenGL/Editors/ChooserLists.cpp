@@ -3,7 +3,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Passes/TextureManager.h"
-#include "OpenGL/Widget/ResourceChoosers.h"
+#include "OpenGL/Editors/ResourceChoosers.h"
 #include "Scene/Base/Sound.h"
 
 #include <algorithm>

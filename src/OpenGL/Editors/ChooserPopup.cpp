@@ -1,9 +1,9 @@
-#include "OpenGL/Widget/ChooserPopup.h"
+#include "OpenGL/Editors/ChooserPopup.h"
 
+#include "OpenGL/Editors/ResourceChoosers.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/Widget/ResourceChoosers.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "OpenGL/Gui/OutlinerVisibility.h"
+#include "OpenGL/Editors/OutlinerVisibility.h"
 
 #include "Scene/ToolTree/Tool.h"
 

@@ -1,4 +1,4 @@
-#include "OpenGL/Widget/ObjectShaderEdits.h"
+#include "OpenGL/Editors/ObjectShaderEdits.h"
 
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Passes/ObjectShader.h"

@@ -1,4 +1,4 @@
-#include "OpenGL/Widget/CodeWindowParts.h"
+#include "OpenGL/Editors/CodeWindowParts.h"
 
 #include "OpenGL/Gui/Gui.h"
 #include "OpenGL/Gui/GuiHelpers.h"

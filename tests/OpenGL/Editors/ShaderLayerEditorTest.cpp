@@ -2,15 +2,15 @@
 // which takes the stencil combo and the depth-write toggle away and gives the layer the custom
 // declarations; "View" previews that output; a compile error on the real context marks the line of the code the user wrote.
 
-#include "OpenGL/Widget/ShaderLayerEditor.h"
+#include "OpenGL/Editors/ShaderLayerEditor.h"
 
 #include "OpenGL/Device/Texture2D.h"
+#include "OpenGL/Editors/CodeWindowFixture.h"
+#include "OpenGL/Editors/ErrorMarkers.h"
+#include "OpenGL/Editors/ShaderLayerEditorText.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/Widget/CodeWindowFixture.h"
-#include "OpenGL/Widget/ErrorMarkers.h"
-#include "OpenGL/Widget/ShaderLayerEditorText.h"
 #include "Support/GLTest.h"
 
 #include <gtest/gtest.h>

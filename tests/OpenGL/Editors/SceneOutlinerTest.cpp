@@ -4,11 +4,11 @@
 // choosers opens either; and the outliner's table lists the scene's tools without a row for the
 // root.
 
-#include "OpenGL/Widget/SceneOutliner.h"
+#include "OpenGL/Editors/SceneOutliner.h"
 
+#include "OpenGL/Editors/CodeWindowFixture.h"
+#include "OpenGL/Editors/ResourceChoosers.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
-#include "OpenGL/Widget/CodeWindowFixture.h"
-#include "OpenGL/Widget/ResourceChoosers.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"

@@ -1,5 +1,9 @@
-#include "OpenGL/Widget/ObjectShaderEditors.h"
+#include "OpenGL/Editors/ObjectShaderEditors.h"
 
+#include "OpenGL/Editors/CodeWindowParts.h"
+#include "OpenGL/Editors/ErrorMarkers.h"
+#include "OpenGL/Editors/ObjectShaderEdits.h"
+#include "OpenGL/Editors/ResourceChoosers.h"
 #include "OpenGL/Gui/CollapsingSection.h"
 #include "OpenGL/Gui/DragFields.h"
 #include "OpenGL/Gui/GuiHelpers.h"
@@ -8,11 +12,7 @@
 #include "OpenGL/Gui/UIBusActions.h"
 #include "OpenGL/Passes/ObjectShader.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/Widget/CodeWindowParts.h"
-#include "OpenGL/Widget/ErrorMarkers.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/ObjectShaderEdits.h"
-#include "OpenGL/Widget/ResourceChoosers.h"
 #include "Scene/Tools/SDFTool/SDFMapTool.h"
 
 #include <imgui.h>

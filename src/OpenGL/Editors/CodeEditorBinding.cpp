@@ -1,4 +1,4 @@
-#include "OpenGL/Widget/CodeEditorBinding.h"
+#include "OpenGL/Editors/CodeEditorBinding.h"
 
 #include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"

@@ -1,4 +1,4 @@
-#include "OpenGL/Widget/ShaderLayerEditorText.h"
+#include "OpenGL/Editors/ShaderLayerEditorText.h"
 
 #include "OpenGL/Passes/ShaderLayer.h"
 

@@ -1,4 +1,4 @@
-#include "OpenGL/Widget/ErrorMarkers.h"
+#include "OpenGL/Editors/ErrorMarkers.h"
 
 #include <cctype>
 #include <charconv>

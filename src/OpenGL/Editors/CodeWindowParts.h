@@ -4,8 +4,8 @@
 // handle, the toolbar toggles drawn on a flag of their owner, the compile header and the compile
 // result's button colours, and the include header's tooltip.
 
-#include "OpenGL/Widget/CodeEditorBinding.h"
-#include "OpenGL/Widget/ShaderLayerEditorText.h"
+#include "OpenGL/Editors/CodeEditorBinding.h"
+#include "OpenGL/Editors/ShaderLayerEditorText.h"
 
 #include <imgui.h>
 

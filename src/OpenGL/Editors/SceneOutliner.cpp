@@ -1,11 +1,11 @@
-#include "OpenGL/Widget/SceneOutliner.h"
+#include "OpenGL/Editors/SceneOutliner.h"
 
+#include "OpenGL/Editors/CodeWindowParts.h"
+#include "OpenGL/Editors/IncludeViewerFile.h"
+#include "OpenGL/Editors/OutlinerRows.h"
+#include "OpenGL/Editors/ResourceChoosers.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/Widget/CodeWindowParts.h"
-#include "OpenGL/Widget/IncludeViewerFile.h"
-#include "OpenGL/Widget/OutlinerRows.h"
-#include "OpenGL/Widget/ResourceChoosers.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 

@@ -1,7 +1,7 @@
 // The include, texture and sound choosers on a headless GUI: what they list, what a chosen row does
 // with a target and without one, and what a texture slot is labelled by.
 
-#include "OpenGL/Widget/ResourceChoosers.h"
+#include "OpenGL/Editors/ResourceChoosers.h"
 
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Passes/Rendering.h"

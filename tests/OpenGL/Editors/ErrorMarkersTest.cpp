@@ -1,6 +1,6 @@
 // Compiler logs as the code editor's line markers, and the language the shader editors colour.
 
-#include "OpenGL/Widget/ErrorMarkers.h"
+#include "OpenGL/Editors/ErrorMarkers.h"
 
 #include <gtest/gtest.h>
 

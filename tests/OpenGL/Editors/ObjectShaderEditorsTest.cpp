@@ -2,12 +2,12 @@
 // the interface variable removed by its "x##Clear" after the list, and the toolbar's Default,
 // ApplyLinked and RandomizeDynamicsLinked.
 
-#include "OpenGL/Widget/ObjectShaderEditors.h"
+#include "OpenGL/Editors/ObjectShaderEditors.h"
 
+#include "OpenGL/Editors/CodeWindowFixture.h"
+#include "OpenGL/Editors/ObjectShaderEdits.h"
 #include "OpenGL/Passes/ObjectShader.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/Widget/CodeWindowFixture.h"
-#include "OpenGL/Widget/ObjectShaderEdits.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Tools/Bone/Bone.h"
 #include "Scene/Tools/Physics/RigidBody.h"

@@ -1,5 +1,8 @@
-#include "OpenGL/Widget/ShaderLayerEditor.h"
+#include "OpenGL/Editors/ShaderLayerEditor.h"
 
+#include "OpenGL/Editors/CodeWindowParts.h"
+#include "OpenGL/Editors/ErrorMarkers.h"
+#include "OpenGL/Editors/ResourceChoosers.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/DragFields.h"
 #include "OpenGL/Gui/GuiHelpers.h"
@@ -10,10 +13,7 @@
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Shaders/ShaderText.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/Widget/CodeWindowParts.h"
-#include "OpenGL/Widget/ErrorMarkers.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/ResourceChoosers.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,4 +1,4 @@
-#include "OpenGL/Widget/IncludeViewerFile.h"
+#include "OpenGL/Editors/IncludeViewerFile.h"
 
 #include "Communicate.h"
 #include "RegularFile.h"

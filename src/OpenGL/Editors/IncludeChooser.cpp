@@ -1,11 +1,11 @@
 // The include chooser "pIncludes": the loaded include files and the common includes.
 
+#include "OpenGL/Editors/ChooserPopup.h"
+#include "OpenGL/Editors/ResourceChoosers.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/UIBusActions.h"
 #include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
-#include "OpenGL/Widget/ChooserPopup.h"
-#include "OpenGL/Widget/ResourceChoosers.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "OpenGL/Widget/OutlinerRows.h"
+#include "OpenGL/Editors/OutlinerRows.h"
 
 #include "Communicate.h"
 #include "KeyboardState.h"
+#include "OpenGL/Editors/OutlinerVisibility.h"
 #include "OpenGL/Gui/GuiHelpers.h"
-#include "OpenGL/Gui/OutlinerVisibility.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/View/GLView.h"
 #include "Scene/Scene.h"

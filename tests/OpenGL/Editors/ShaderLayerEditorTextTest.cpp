@@ -2,10 +2,10 @@
 // texts, the compile header of each status, message lines of the full source shifted onto the
 // user's code, and the size unit switch between percent of the view and pixels.
 
-#include "OpenGL/Widget/ShaderLayerEditorText.h"
+#include "OpenGL/Editors/ShaderLayerEditorText.h"
 
 #include "OpenGL/Passes/ShaderLayer.h"
-#include "OpenGL/Widget/ErrorMarkers.h"
+#include "OpenGL/Editors/ErrorMarkers.h"
 #include "Support/GLTest.h"
 
 #include <QStringList>

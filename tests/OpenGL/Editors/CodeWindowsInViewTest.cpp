@@ -6,14 +6,14 @@
 // previews a custom layer's output. In "SCENE" a cube is hidden, shown,
 // deleted after the frame and brought back by Undo.
 
+#include "OpenGL/Editors/ShaderLayerEditor.h"
+#include "OpenGL/Editors/ShaderLayerEditorText.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
-#include "OpenGL/Widget/ShaderLayerEditor.h"
-#include "OpenGL/Widget/ShaderLayerEditorText.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 

@@ -3,7 +3,7 @@
 // only, the common-include editor's edits and its closing on a stale index, and the side windows'
 // width handle.
 
-#include "OpenGL/Widget/CodeEditorBinding.h"
+#include "OpenGL/Editors/CodeEditorBinding.h"
 
 #include "OpenGL/Gui/GuiFrameFixture.h"
 #include "OpenGL/Passes/ShaderLayer.h"
