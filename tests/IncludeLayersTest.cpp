@@ -100,7 +100,7 @@ const std::vector<Allowance> ALLOWED = {
      "makes"},
     {{"Scene/Base/Action.cpp", "OpenGL/View/ToolView.h"},
      "whether drawing needs a picked object depends on the creation kind"},
-    {{"Animation/Animation.h", "OpenGL/View/ViewCamera.h"},
+    {{"Animation/Animation.h", "OpenGL/Visuals/ViewCamera.h"},
      "a camera key holds the whole view camera, a plain record of math values"},
     {{"Scene/File/OptionChunks.cpp", "OpenGL/View/GLView.h"}, "the scene file stores the main view's options"},
     {{"Scene/File/OptionChunks.cpp", "OpenGL/Toolbar/UI.h"},

@@ -6,7 +6,7 @@
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/TabPages/ViewGizmo.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/Visuals/ViewCamera.h"
 
 #include <imgui.h>
 

@@ -8,7 +8,7 @@
 // tools' own creation and delete commands own them otherwise.
 
 #include "Math/Matrix3.h"
-#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/Visuals/ViewCamera.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/ToolTree/ToolHierarchyCommands.h"
 

@@ -18,7 +18,7 @@
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ShaderLayerRuns.h"
+#include "OpenGL/Visuals/ShaderLayerRuns.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Tool.h"

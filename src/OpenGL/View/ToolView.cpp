@@ -5,7 +5,7 @@
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/Toolbar/ToolsPanel.h"
 #include "OpenGL/View/CommandsToolView.h"
-#include "OpenGL/View/GLSharedView.h"
+#include "OpenGL/Visuals/GLSharedView.h"
 #include "Scene/GroupedEdits.h"
 #include "Scene/History/HistoryGroup.h"
 #include "Scene/ToolTree/Tool.h"

@@ -12,9 +12,9 @@
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "OpenGL/Shaders/Shader.h"
-#include "OpenGL/View/GLSharedView.h"
 #include "OpenGL/View/GLViewFrame.h"
-#include "OpenGL/View/PassTrace.h"
+#include "OpenGL/Visuals/GLSharedView.h"
+#include "OpenGL/Visuals/PassTrace.h"
 #include "Scene/Tools/Tools.h"
 
 #include <QDateTime>

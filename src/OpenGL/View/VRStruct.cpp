@@ -1,7 +1,7 @@
 #include "OpenGL/View/VRStruct.h"
 
-#include "OpenGL/View/GLLayer.h"
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLLayer.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 namespace tav {
 

@@ -14,7 +14,7 @@
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/View/HmdRuntime.h"
 #include "OpenGL/View/VRMatrices.h"
-#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/Visuals/ViewCamera.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "Communicate.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/Visuals/ViewCamera.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/File/Records/SceneFilePaths.h"

@@ -16,7 +16,7 @@
 #include "OpenGL/TabPages/TabBar.h"
 #include "OpenGL/TabPages/ViewGizmo.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/Visuals/ViewCamera.h"
 #include "Support/GLGuiFrameFixture.h"
 #include "Support/GuiWindows.h"
 

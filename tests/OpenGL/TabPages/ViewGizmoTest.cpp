@@ -5,7 +5,7 @@
 
 #include "Math/Rotation.h"
 #include "OpenGL/Gui/GuiFrameFixture.h"
-#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/Visuals/ViewCamera.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Toolbar/UIFileActions.h"
 #include "OpenGL/Toolbar/WebAddresses.h"
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 #include "OpenGL/View/VRStruct.h"
 
 #include <QSignalSpy>

@@ -16,7 +16,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GLViewFrame.h"
-#include "OpenGL/View/PassTrace.h"
+#include "OpenGL/Visuals/PassTrace.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/Scene.h"

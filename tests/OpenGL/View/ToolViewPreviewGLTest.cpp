@@ -8,7 +8,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "OpenGL/View/PassTrace.h"
+#include "OpenGL/Visuals/PassTrace.h"
 #include "OpenGL/View/ToolViewFixtures.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/Tools/BiTool/BiToolSimple.h"

@@ -6,8 +6,8 @@
 
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/View/FakeHmdRuntime.h"
-#include "OpenGL/View/GLLayer.h"
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLLayer.h"
+#include "OpenGL/Visuals/GLVisual.h"
 #include "Support/GLTest.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // head-mounted display's matrices.
 
 #include "OpenGL/View/VRMatrices.h"
-#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/Visuals/ViewCamera.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and on Transparent, the normals rebuilt from depth only for the layers drawn this frame, and
 // the fog over the frame's depth range.
 
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/Passes/PassFixtures.h"

@@ -3,7 +3,7 @@
 // own outputs cleared, fed back and sized; iStart; the compile pass; the state an opaque run
 // leaves; the material targets; the uniforms as the program holds them.
 
-#include "OpenGL/View/ShaderLayerRuns.h"
+#include "OpenGL/Visuals/ShaderLayerRuns.h"
 
 #include "OpenGL/Toolbar/UIRenderActions.h"
 
@@ -13,7 +13,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 #include "ScreenPassFixtures.h"
 #include "Support/GLTest.h"
 

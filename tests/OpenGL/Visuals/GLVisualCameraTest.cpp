@@ -1,6 +1,6 @@
 // The visual's two camera operations write the program-wide view matrices; no GL object is made.
 
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 #include "Math/TransformFixtures.h"
 #include "OpenGL/Passes/ViewMatrices.h"

@@ -18,9 +18,9 @@
 #include "Math/Matrix4.h"
 #include "Math/Vector.h"
 #include "Memory/Shared.h"
-#include "OpenGL/View/GLComposit.h"
-#include "OpenGL/View/GLLayer.h"
-#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/Visuals/GLComposit.h"
+#include "OpenGL/Visuals/GLLayer.h"
+#include "OpenGL/Visuals/ViewCamera.h"
 
 #include <array>
 #include <cstdint>

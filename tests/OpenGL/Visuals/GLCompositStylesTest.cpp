@@ -2,7 +2,7 @@
 // pixel blocks (one background block without stencil, three covered ones) composited and read
 // back from the current image.
 
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 #include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Device/OpenGLManager.h"

@@ -2,7 +2,7 @@
 // background row, one object split into two patches and the other into two faces, read back as
 // character maps of the outline pixels.
 
-#include "OpenGL/View/GLComposit.h"
+#include "OpenGL/Visuals/GLComposit.h"
 
 #include "OpenGL/Device/ObjectIdFlags.h"
 #include "Scene/Base/Material.h"

@@ -1,7 +1,7 @@
 // Edges, ambient occlusion and subsurface scattering of a composite on the real context, from
 // depth steps and bright spots written into its layers and image.
 
-#include "OpenGL/View/GLComposit.h"
+#include "OpenGL/Visuals/GLComposit.h"
 
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Passes/PassFixtures.h"

@@ -7,7 +7,7 @@
 // reuse its layers and images, so they run one after another on the GUI thread.
 
 #include "Memory/Singleton.h"
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 namespace tav {
 

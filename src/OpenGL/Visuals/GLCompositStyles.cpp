@@ -7,8 +7,8 @@
 // style and the fog), its frame composite (renderComposit, renderGlow, renderObjectTypes) and the
 // kind colours.
 
-#include "OpenGL/View/GLComposit.h"
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLComposit.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 #include "Assert.h"
 #include "OpenGL/Device/OpenGLManager.h"
@@ -19,7 +19,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "OpenGL/View/PassTrace.h"
+#include "OpenGL/Visuals/PassTrace.h"
 
 #include <algorithm>
 #include <array>

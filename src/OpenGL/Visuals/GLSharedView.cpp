@@ -1,4 +1,4 @@
-#include "OpenGL/View/GLSharedView.h"
+#include "OpenGL/Visuals/GLSharedView.h"
 
 namespace tav {
 

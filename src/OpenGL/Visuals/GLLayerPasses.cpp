@@ -4,7 +4,7 @@
 // the per-draw-buffer masks and blend factors are set directly, and the cache is told to forget
 // the blending it no longer knows.
 
-#include "OpenGL/View/GLLayer.h"
+#include "OpenGL/Visuals/GLLayer.h"
 
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Device/RenderOutputs.h"

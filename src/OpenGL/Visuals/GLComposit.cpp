@@ -1,4 +1,4 @@
-#include "OpenGL/View/GLComposit.h"
+#include "OpenGL/Visuals/GLComposit.h"
 
 #include "Assert.h"
 

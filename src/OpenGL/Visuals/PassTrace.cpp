@@ -1,4 +1,4 @@
-#include "OpenGL/View/PassTrace.h"
+#include "OpenGL/Visuals/PassTrace.h"
 
 #include <utility>
 

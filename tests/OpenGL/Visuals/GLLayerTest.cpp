@@ -1,12 +1,12 @@
 // G-buffer layers on the real context: attachment order, draw buffers by pass kind, and what
 // clearing and copying leave in every target, read back from the GPU.
 
-#include "OpenGL/View/GLLayer.h"
+#include "OpenGL/Visuals/GLLayer.h"
 
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Passes/PassFixtures.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/View/GLComposit.h"
+#include "OpenGL/Visuals/GLComposit.h"
 #include "Support/GLTest.h"
 
 #include <gtest/gtest.h>

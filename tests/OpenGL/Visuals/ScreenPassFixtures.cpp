@@ -5,7 +5,7 @@
 #include "OpenGL/Device/Texture.h"
 #include "OpenGL/Passes/PassFixtures.h"
 #include "OpenGL/Passes/PassFrame.h"
-#include "OpenGL/View/GLLayer.h"
+#include "OpenGL/Visuals/GLLayer.h"
 #include "Scene/Base/Material.h"
 #include "Scene/Base/TRenderState.h"
 

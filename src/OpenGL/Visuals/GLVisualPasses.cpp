@@ -2,7 +2,7 @@
 // passes of the COLOR and PBR styles with their content bookkeeping, the single pass of the other
 // styles, and the multiplied and added instances drawn after the composite.
 
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 #include "Assert.h"
 #include "OpenGL/Device/OpenGLManager.h"
@@ -11,7 +11,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "OpenGL/View/PassTrace.h"
+#include "OpenGL/Visuals/PassTrace.h"
 #include "Scene/Base/PassWithDisplayOptions.h"
 #include "Scene/Tools/Tools.h"
 

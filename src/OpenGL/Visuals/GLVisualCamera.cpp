@@ -1,4 +1,4 @@
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 #include "Math/ProjectionMatrices.h"
 #include "OpenGL/Passes/ViewMatrices.h"

@@ -1,12 +1,12 @@
 // The screen-space passes of a visual after the composite: normals from depth, the outlines on
 // the visual and on Transparent, and the depth fog.
 
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 #include "Assert.h"
 #include "OpenGL/Passes/ImageFilters.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/View/PassTrace.h"
+#include "OpenGL/Visuals/PassTrace.h"
 
 namespace tav {
 

@@ -9,7 +9,7 @@
 #include "OpenGL/Device/GL.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ViewMatrices.h"
-#include "OpenGL/View/PassTrace.h"
+#include "OpenGL/Visuals/PassTrace.h"
 #include "Support/GLTest.h"
 
 #include <array>

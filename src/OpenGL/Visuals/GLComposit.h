@@ -14,7 +14,7 @@
 
 #include "Memory/Shared.h"
 #include "OpenGL/Device/FBO.h"
-#include "OpenGL/View/GLLayer.h"
+#include "OpenGL/Visuals/GLLayer.h"
 
 #include <array>
 #include <cstdint>

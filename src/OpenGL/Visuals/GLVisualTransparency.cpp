@@ -3,7 +3,7 @@
 // transparent geometry, each pixel reading the opaque image displaced by its normal and blurred
 // by its roughness.
 
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 #include "Assert.h"
 #include "OpenGL/Device/OpenGLManager.h"
@@ -13,7 +13,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "OpenGL/View/PassTrace.h"
+#include "OpenGL/Visuals/PassTrace.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 #include "Assert.h"
 #include "OpenGL/Passes/DepthRange.h"

@@ -2,7 +2,7 @@
 // composite's own depth and Layers: the frame runs them on the transparent composite as well as
 // on the view.
 
-#include "OpenGL/View/GLComposit.h"
+#include "OpenGL/Visuals/GLComposit.h"
 
 #include "Assert.h"
 #include "OpenGL/Passes/FullScreenQuad.h"
@@ -10,7 +10,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "OpenGL/View/PassTrace.h"
+#include "OpenGL/Visuals/PassTrace.h"
 
 #include <array>
 #include <string>

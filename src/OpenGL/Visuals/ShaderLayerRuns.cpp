@@ -5,7 +5,7 @@
 // Contents: the stencil modes; the targets of both runs; the inputs and uniforms; the common frame
 // of a run; the two runs.
 
-#include "OpenGL/View/ShaderLayerRuns.h"
+#include "OpenGL/Visuals/ShaderLayerRuns.h"
 
 #include "Assert.h"
 #include "OpenGL/Device/GLObjectList.h"
@@ -18,7 +18,7 @@
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 #include <array>
 #include <string>

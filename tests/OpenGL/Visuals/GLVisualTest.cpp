@@ -1,7 +1,7 @@
 // A visual's targets on the real context: their sizes at construction and after resizing, and the
 // layer clear by render style.
 
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 #include "OpenGL/Passes/Rendering.h"
 #include "Support/GLTest.h"

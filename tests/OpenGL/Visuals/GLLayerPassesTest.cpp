@@ -3,7 +3,7 @@
 // depth, decals over the opaque surfaces, and the multiplied and added lists after the composite.
 // Frames go to instance-render-*.png beside the executable.
 
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 #include "OpenGL/Device/Texture2D.h"
 #include "Scene/Elements/Decal.h"

@@ -1,4 +1,4 @@
-#include "OpenGL/View/GLLayer.h"
+#include "OpenGL/Visuals/GLLayer.h"
 
 #include "Assert.h"
 #include "OpenGL/Device/OpenGLManager.h"

@@ -3,7 +3,7 @@
 // 1 there), and the mix read back and checked against the opaque image and its blur levels
 // sampled on the CPU.
 
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Passes/PassFixtures.h"
@@ -11,7 +11,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "OpenGL/View/PassTrace.h"
+#include "OpenGL/Visuals/PassTrace.h"
 #include "Scene/Base/TRenderState.h"
 #include "Support/GLTest.h"
 

@@ -1,7 +1,7 @@
 // The contour and selection outlines of a composite: one program over a swap of the ping-pong
 // images, reading the image just left and Layers' ids and render flags.
 
-#include "OpenGL/View/GLComposit.h"
+#include "OpenGL/Visuals/GLComposit.h"
 
 #include "Assert.h"
 #include "OpenGL/Passes/FullScreenQuad.h"
@@ -9,7 +9,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "OpenGL/View/PassTrace.h"
+#include "OpenGL/Visuals/PassTrace.h"
 
 #include <array>
 #include <cstdint>
