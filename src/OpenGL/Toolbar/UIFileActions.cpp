@@ -1,11 +1,11 @@
 #include "OpenGL/Toolbar/UIFileActions.h"
 
 #include "Communicate.h"
+#include "OpenGL/Headset/VRStruct.h"
 #include "OpenGL/Toolbar/HistorySteps.h"
 #include "OpenGL/Toolbar/ToolBox.h"
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Toolbar/WebAddresses.h"
-#include "OpenGL/View/VRStruct.h"
 
 namespace {
 

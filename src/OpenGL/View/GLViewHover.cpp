@@ -12,7 +12,7 @@
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "OpenGL/View/DrawTool.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/VRStruct.h"
+#include "OpenGL/Headset/VRStruct.h"
 #include "OpenGL/View/ViewActions.h"
 #include "Scene/Base/Action.h"
 #include "Scene/History/SceneHistory.h"

@@ -10,11 +10,11 @@
 
 #include "Math/Rotation.h"
 #include "OpenGL/Gui/GuiState.h"
+#include "OpenGL/Headset/VRStruct.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/VRStruct.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/ElementKind.h"

@@ -2,6 +2,8 @@
 
 #include "Assert.h"
 #include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/Headset/VRMatrices.h"
+#include "OpenGL/Headset/VRStruct.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Passes/FullScreenQuad.h"
 #include "OpenGL/Passes/ImageFilters.h"
@@ -12,8 +14,6 @@
 #include "OpenGL/Toolbar/HistorySteps.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GLViewFrame.h"
-#include "OpenGL/View/VRMatrices.h"
-#include "OpenGL/View/VRStruct.h"
 #include "OpenGL/View/ViewActions.h"
 #include "OpenGL/Visuals/ShaderLayerRuns.h"
 #include "Scene/Base/Action.h"

@@ -10,7 +10,7 @@
 #include "OpenGL/Toolbar/UIFileActions.h"
 #include "OpenGL/Toolbar/WebAddresses.h"
 #include "OpenGL/Visuals/GLVisual.h"
-#include "OpenGL/View/VRStruct.h"
+#include "OpenGL/Headset/VRStruct.h"
 
 #include <QSignalSpy>
 

@@ -1,7 +1,7 @@
 // The view's records and the matrices around them: the camera frame as a transform and the
 // head-mounted display's matrices.
 
-#include "OpenGL/View/VRMatrices.h"
+#include "OpenGL/Headset/VRMatrices.h"
 #include "OpenGL/Visuals/ViewCamera.h"
 
 #include <gtest/gtest.h>

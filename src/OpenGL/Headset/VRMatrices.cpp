@@ -1,4 +1,4 @@
-#include "OpenGL/View/VRMatrices.h"
+#include "OpenGL/Headset/VRMatrices.h"
 
 #include "Math/QuaternionMatrix.h"
 

@@ -5,8 +5,8 @@
 // textures start with GL's default sampling (mipmapped minification, repeat), so a chain whose
 // buffers were not set up shows it.
 
-#include "OpenGL/View/HmdRuntime.h"
-#include "OpenGL/View/VRStruct.h"
+#include "OpenGL/Headset/HmdRuntime.h"
+#include "OpenGL/Headset/VRStruct.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
 // The headset's matrices: the two-hand grab over its cases and its degenerate pairs, the eye
 // projection of a field of view, the eye view, and the runtime's matrices in the program's order.
 
-#include "OpenGL/View/VRMatrices.h"
+#include "OpenGL/Headset/VRMatrices.h"
 
 #include <gtest/gtest.h>
 

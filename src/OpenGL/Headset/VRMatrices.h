@@ -7,7 +7,7 @@
 #include "Math/Matrix3.h"
 #include "Math/Matrix4.h"
 #include "Math/Vector.h"
-#include "OpenGL/View/HmdRuntime.h"
+#include "OpenGL/Headset/HmdRuntime.h"
 
 // A row-major float 4x4 as the runtime gives and takes it.
 struct HmdMatrix4f {

@@ -2,10 +2,10 @@
 // teardown, the eye swap chains and their framebuffer, and the mirror blit into the window; the
 // program's own runtime, which is absent.
 
-#include "OpenGL/View/VRStruct.h"
+#include "OpenGL/Headset/VRStruct.h"
 
 #include "OpenGL/Device/FBO.h"
-#include "OpenGL/View/FakeHmdRuntime.h"
+#include "OpenGL/Headset/FakeHmdRuntime.h"
 #include "OpenGL/Visuals/GLLayer.h"
 #include "OpenGL/Visuals/GLVisual.h"
 #include "Support/GLTest.h"

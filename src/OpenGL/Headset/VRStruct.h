@@ -12,8 +12,8 @@
 #include "Memory/Shared.h"
 #include "Memory/Singleton.h"
 #include "OpenGL/Device/FBO.h"
-#include "OpenGL/View/HmdRuntime.h"
-#include "OpenGL/View/VRMatrices.h"
+#include "OpenGL/Headset/HmdRuntime.h"
+#include "OpenGL/Headset/VRMatrices.h"
 #include "OpenGL/Visuals/ViewCamera.h"
 
 #include <array>

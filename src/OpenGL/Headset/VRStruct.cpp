@@ -1,4 +1,4 @@
-#include "OpenGL/View/VRStruct.h"
+#include "OpenGL/Headset/VRStruct.h"
 
 #include "OpenGL/Visuals/GLLayer.h"
 #include "OpenGL/Visuals/GLVisual.h"
