@@ -10,7 +10,7 @@
 #include "OpenGL/Toolbar/UIToolActions.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 
 #include <imgui_internal.h>
 

@@ -1,7 +1,7 @@
 #include "OpenGL/View/DrawTool.h"
 
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/GroupedEdits.h"
 #include "Scene/History/HistoryGroup.h"
 #include "Scene/ToolTree/Tool.h"

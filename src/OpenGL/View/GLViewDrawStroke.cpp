@@ -11,7 +11,7 @@
 #include "KeyboardState.h"
 #include "Math/ArraySmoothing.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Elements/AxisSection.h"
 #include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Elements/Curve/UCurve.h"

@@ -9,7 +9,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/DrawTool.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/ElementKind.h"

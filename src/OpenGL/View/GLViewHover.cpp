@@ -13,7 +13,7 @@
 #include "OpenGL/View/DrawTool.h"
 #include "OpenGL/View/ToolView.h"
 #include "OpenGL/Headset/VRStruct.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Base/Action.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"

@@ -12,7 +12,7 @@
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "OpenGL/Visuals/PassTrace.h"
 #include "OpenGL/Visuals/ShaderLayerRuns.h"
 #include "Scene/Base/Action.h"

@@ -7,7 +7,7 @@
 #include "Math/Rotation.h"
 #include "OpenGL/View/CommandsToolView.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Elements/AxisSection.h"

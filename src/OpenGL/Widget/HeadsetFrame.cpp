@@ -14,7 +14,7 @@
 #include "OpenGL/Toolbar/HistorySteps.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GLViewFrame.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "OpenGL/Visuals/ShaderLayerRuns.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/Material.h"

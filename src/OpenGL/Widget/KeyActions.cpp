@@ -2,7 +2,7 @@
 
 #include "OpenGL/ObjectWindow/ObjectOperations.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ReplaceObjectActions.h"
+#include "OpenGL/ViewActions/ReplaceObjectActions.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/ToolTree/Tool.h"
 

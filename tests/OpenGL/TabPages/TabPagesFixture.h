@@ -12,7 +12,7 @@
 #include "OpenGL/TabPages/TabPages.h"
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "PlatformKeyboard.h"
 #include "Scene/Base/BrushProperties.h"
 #include "Support/GLGuiFrameFixture.h"

@@ -4,7 +4,7 @@
 
 #include "OpenGL/View/DrawTool.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "OpenGL/Input/Gesture.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/View/GBufferWriter.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Base/Action.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/ParameterCommands.h"

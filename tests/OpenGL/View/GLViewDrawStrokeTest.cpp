@@ -12,7 +12,7 @@
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/View/DrawTool.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/BrushProperties.h"
 #include "Scene/Elements/Curve/Curve.h"

@@ -14,7 +14,7 @@
 #include "OpenGL/View/DrawTool.h"
 #include "OpenGL/View/GBufferWriter.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/History/SceneHistory.h"

@@ -20,7 +20,7 @@
 #include "OpenGL/View/GLViewFrame.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "PlatformKeyboard.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Elements/Curve/Curve.h"

@@ -9,7 +9,7 @@
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/View/PressFixtures.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/History/SceneHistory.h"

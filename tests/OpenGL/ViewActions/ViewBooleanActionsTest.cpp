@@ -8,7 +8,7 @@
 
 #include "Communicate.h"
 #include "OpenGL/View/ReleaseFixtures.h"
-#include "OpenGL/View/ViewActionHandlers.h"
+#include "OpenGL/ViewActions/ViewActionHandlers.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Elements/Mesh/Clay/Clay.h"
 #include "Scene/Elements/Mesh/Cloth/Cloth.h"

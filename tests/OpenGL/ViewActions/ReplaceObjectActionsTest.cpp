@@ -3,7 +3,7 @@
 // sprite and decal of one image, and bone chains turned into jointed rigid bodies, each one history
 // step that undoes to the tree before it.
 
-#include "OpenGL/View/ReplaceObjectActions.h"
+#include "OpenGL/ViewActions/ReplaceObjectActions.h"
 
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/View/GLView.h"

@@ -2,14 +2,14 @@
 // ("Pick Object"): the view's Pick action, and the object panel's " Component" and " Patch"
 // entries.
 
-#include "OpenGL/View/ViewActionHandlers.h"
+#include "OpenGL/ViewActions/ViewActionHandlers.h"
 
 #include "Communicate.h"
 #include "KeyboardState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Elements/Mesh/Mesh.h"

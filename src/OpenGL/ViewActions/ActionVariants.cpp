@@ -1,4 +1,4 @@
-#include "OpenGL/View/ActionVariants.h"
+#include "OpenGL/ViewActions/ActionVariants.h"
 
 #include "Scene/Base/Action.h"
 #include "Scene/Base/ElementKind.h"

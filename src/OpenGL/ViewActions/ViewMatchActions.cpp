@@ -2,7 +2,7 @@
 // pressed object's pivot (or transform) changes by a matrix taken from a second pick, which the
 // press's transform step, or the one pushed here, records.
 
-#include "OpenGL/View/ViewActionHandlers.h"
+#include "OpenGL/ViewActions/ViewActionHandlers.h"
 
 #include "Math/Reflection.h"
 #include "Math/Rotation.h"

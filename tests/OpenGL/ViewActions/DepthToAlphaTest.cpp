@@ -1,7 +1,7 @@
 // The crop of a captured depth rectangle into a stamp alpha: a table of small grids, each with the
 // cropped size and values it must give, read back from the start of the grid.
 
-#include "OpenGL/View/DepthToAlpha.h"
+#include "OpenGL/ViewActions/DepthToAlpha.h"
 
 #include <gtest/gtest.h>
 

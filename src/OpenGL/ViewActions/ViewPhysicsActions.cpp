@@ -2,7 +2,7 @@
 // the hovered object, bodies placed at the ends and jointed to their parents, and the collisions
 // between the pressed body and another body, or all others, switched off or on.
 
-#include "OpenGL/View/ViewActionHandlers.h"
+#include "OpenGL/ViewActions/ViewActionHandlers.h"
 
 #include "KeyboardState.h"
 #include "OpenGL/View/GLView.h"

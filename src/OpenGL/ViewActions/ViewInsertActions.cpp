@@ -6,7 +6,7 @@
 // Contents: the common insertion; Insert, PlaceCenter and PlaceEnds; InsertPaint, Multiply and
 // Draw; the draw picks; the dispatch.
 
-#include "OpenGL/View/ViewActionHandlers.h"
+#include "OpenGL/ViewActions/ViewActionHandlers.h"
 
 #include "Assert.h"
 #include "Communicate.h"
@@ -15,7 +15,7 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/BodyJoints.h"

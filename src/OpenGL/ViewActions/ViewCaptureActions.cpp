@@ -1,7 +1,7 @@
 // The capture actions of the view: the depth of the rectangle a drag spanned becomes a Clay relief
 // for the Tool box (on a worker, 104) or the stamp alpha of the brushes (105).
 
-#include "OpenGL/View/ViewActionHandlers.h"
+#include "OpenGL/ViewActions/ViewActionHandlers.h"
 
 #include "Assert.h"
 #include "Communicate.h"
@@ -12,9 +12,9 @@
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/Toolbar/ToolBox.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/View/DepthToAlpha.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/ToolView.h"
+#include "OpenGL/ViewActions/DepthToAlpha.h"
 #include "Scene/Base/Action.h"
 
 #include <algorithm>

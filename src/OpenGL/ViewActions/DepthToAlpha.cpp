@@ -1,4 +1,4 @@
-#include "OpenGL/View/DepthToAlpha.h"
+#include "OpenGL/ViewActions/DepthToAlpha.h"
 
 #include <algorithm>
 #include <cstddef>

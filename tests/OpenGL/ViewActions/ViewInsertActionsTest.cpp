@@ -11,7 +11,7 @@
 #include "Math/TransformFixtures.h"
 #include "OpenGL/View/ReleaseFixtures.h"
 #include "Scene/SceneEditFixtures.h"
-#include "OpenGL/View/ViewActionHandlers.h"
+#include "OpenGL/ViewActions/ViewActionHandlers.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Tools/Gear.h"

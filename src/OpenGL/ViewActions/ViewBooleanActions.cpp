@@ -3,7 +3,7 @@
 // them into the pressed object. The pressed object's element is replaced by the result (a Clay
 // stays a Clay and a Cloth a Cloth under a mesh Boolean); the released object is never changed.
 
-#include "OpenGL/View/ViewActionHandlers.h"
+#include "OpenGL/ViewActions/ViewActionHandlers.h"
 
 #include "Communicate.h"
 #include "OpenGL/View/GLView.h"

@@ -2,7 +2,7 @@
 // action by its code, the small actions finished here, the end of a sculpt stroke and the return to
 // idle.
 
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 
 #include "Communicate.h"
 #include "Math/Matrix3.h"
@@ -10,7 +10,7 @@
 #include "OpenGL/Input/Gesture.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ViewActionHandlers.h"
+#include "OpenGL/ViewActions/ViewActionHandlers.h"
 #include "Scene/Base/Action.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/ParameterCommands.h"

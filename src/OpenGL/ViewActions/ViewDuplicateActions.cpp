@@ -3,7 +3,7 @@
 // pressed object remeshed, the captures (ViewCaptureActions.cpp) and the physics actions
 // (ViewPhysicsActions.cpp).
 
-#include "OpenGL/View/ViewActionHandlers.h"
+#include "OpenGL/ViewActions/ViewActionHandlers.h"
 
 #include "Math/DirectionFrames.h"
 #include "OpenGL/View/GLView.h"

@@ -1,4 +1,4 @@
-#include "OpenGL/View/ReplaceObjectActions.h"
+#include "OpenGL/ViewActions/ReplaceObjectActions.h"
 
 #include "Math/DirectionFrames.h"
 #include "OpenGL/Passes/Rendering.h"

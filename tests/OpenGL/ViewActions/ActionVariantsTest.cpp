@@ -2,7 +2,7 @@
 // creation mode and the tools at hand give the code in force, the Ctrl-variant mark and the
 // selection sub-mode.
 
-#include "OpenGL/View/ActionVariants.h"
+#include "OpenGL/ViewActions/ActionVariants.h"
 
 #include "Scene/Base/Action.h"
 #include "Scene/Base/ElementKind.h"
