@@ -4,7 +4,7 @@
 
 #include "Scene/SceneEditFixtures.h"
 
-#include "OpenGL/View/DrawTool.h"
+#include "OpenGL/ToolViews/DrawTool.h"
 #include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/GroupedEdits.h"
 #include "Scene/History/RecordingPause.h"

@@ -5,7 +5,7 @@
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/ObjectWindow/ObjectPanels/ObjectPanels.h"
 #include "OpenGL/ObjectWindow/ObjectPanels/PanelItems.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "Scene/ToolTree/Tool.h"
 

@@ -1,7 +1,7 @@
 #include "OpenGL/Toolbar/HistorySteps.h"
 
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ToolView.h"
 #include "Scene/History/SceneHistory.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "Math/Rotation.h"
 #include "OpenGL/Toolbar/ToolsPanel.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 
 #include <string>

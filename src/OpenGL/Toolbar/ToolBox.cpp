@@ -9,7 +9,7 @@
 #include "OpenGL/Toolbar/UIFileActions.h"
 #include "OpenGL/Toolbar/UIToolActions.h"
 #include "OpenGL/Gui/GuiState.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/ViewActions/ViewActions.h"
 
 #include <imgui_internal.h>

@@ -9,7 +9,7 @@
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Gui/GuiState.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Gui/CollapsingSection.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "Scene/ToolTree/Tool.h"

@@ -2,8 +2,8 @@
 
 #include "OpenGL/Toolbar/ToolBox.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/View/CommandsToolView.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/CommandsToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Gui/CollapsingSection.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "Scene/GroupedEdits.h"

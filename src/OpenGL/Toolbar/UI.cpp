@@ -17,7 +17,7 @@
 #include "OpenGL/Toolbar/UIViewActions.h"
 #include "OpenGL/Toolbar/WebAddresses.h"
 #include "OpenGL/Passes/TextureManager.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "Scene/Base/Settings.h"
 
 #include <array>

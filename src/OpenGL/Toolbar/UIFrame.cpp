@@ -4,8 +4,8 @@
 // past the end of an empty settings file.
 
 #include "DataFolder.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/View/ToolView.h"
 #include "PlatformKeyboard.h"
 
 #include <QByteArray>

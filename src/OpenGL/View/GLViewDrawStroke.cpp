@@ -10,7 +10,7 @@
 #include "Communicate.h"
 #include "KeyboardState.h"
 #include "Math/ArraySmoothing.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Elements/AxisSection.h"
 #include "Scene/Elements/Curve/Curve.h"

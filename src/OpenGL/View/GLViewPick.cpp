@@ -16,7 +16,7 @@
 #include "OpenGL/Input/PaintSettings.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ViewMatrices.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/BrushProperties.h"
 #include "Scene/Base/Element.h"

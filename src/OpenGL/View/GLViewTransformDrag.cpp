@@ -14,7 +14,7 @@
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ViewMatrices.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/ElementKind.h"

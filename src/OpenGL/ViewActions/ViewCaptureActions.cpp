@@ -10,10 +10,10 @@
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/TextureManager.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Toolbar/ToolBox.h"
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ToolView.h"
 #include "OpenGL/ViewActions/DepthToAlpha.h"
 #include "Scene/Base/Action.h"
 

@@ -6,8 +6,8 @@
 #include "OpenGL/ViewActions/ViewActionHandlers.h"
 
 #include "Math/DirectionFrames.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/GroupedEdits.h"

@@ -14,7 +14,7 @@
 #include "Math/Rotation.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Gui/GuiState.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/ElementKind.h"

@@ -5,8 +5,8 @@
 #include "OpenGL/ViewActions/ViewActionHandlers.h"
 
 #include "KeyboardState.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Action.h"
 #include "Scene/GroupedEdits.h"
 #include "Scene/History/HistoryGroup.h"

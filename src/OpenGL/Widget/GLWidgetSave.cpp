@@ -2,7 +2,7 @@
 // the main window asked for, and the OBJ export.
 
 #include "Communicate.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Visuals/ViewCamera.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "Scene/Base/ToolBoxEntry.h"

@@ -10,7 +10,7 @@
 #include "OpenGL/Toolbar/ToolLists.h"
 #include "OpenGL/Toolbar/UIToolActions.h"
 #include "OpenGL/Gui/GuiState.h"
-#include "OpenGL/View/ToolViewFixtures.h"
+#include "OpenGL/ToolViews/ToolViewFixtures.h"
 #include "PlatformKeyboard.h"
 #include "Support/GLTest.h"
 

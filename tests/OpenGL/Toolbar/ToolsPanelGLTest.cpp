@@ -10,7 +10,7 @@
 #include "Math/TransformFixtures.h"
 #include "OpenGL/Gui/GuiFrameFixture.h"
 #include "OpenGL/Gui/GuiState.h"
-#include "OpenGL/View/ToolViewFixtures.h"
+#include "OpenGL/ToolViews/ToolViewFixtures.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Support/GLTest.h"

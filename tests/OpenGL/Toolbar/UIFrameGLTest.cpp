@@ -4,9 +4,9 @@
 
 #include "DataFolder.h"
 #include "OpenGL/Device/FBO.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Toolbar/ToolsPanel.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/View/ToolView.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/ToolTree/Tool.h"
 #include "Support/GLTest.h"

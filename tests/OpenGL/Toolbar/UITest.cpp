@@ -7,7 +7,7 @@
 #include "OpenGL/Toolbar/ToolBox.h"
 #include "OpenGL/Toolbar/ToolbarSnapshot.h"
 #include "OpenGL/Gui/UIActionQueue.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "Scene/Base/Settings.h"
 
 #include <QSignalSpy>

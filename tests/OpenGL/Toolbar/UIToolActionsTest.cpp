@@ -6,10 +6,10 @@
 #include "OpenGL/Toolbar/ToolbarSnapshot.h"
 
 #include "Communicate.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Toolbar/ToolBox.h"
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Action.h"
 #include "TextHelpers.h"
 

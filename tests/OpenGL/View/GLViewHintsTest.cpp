@@ -13,7 +13,7 @@
 #include "OpenGL/Passes/PassFixtures.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ViewMatrices.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/BrushProperties.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"

@@ -19,7 +19,7 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/View/GLViewFrame.h"
 #include "OpenGL/Gui/GuiState.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/ViewActions/ViewActions.h"
 #include "PlatformKeyboard.h"
 #include "Scene/Base/Action.h"

@@ -5,10 +5,10 @@
 
 #include "Communicate.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Toolbar/ToolsPanel.h"
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ToolView.h"
 #include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/ElementKind.h"

@@ -8,8 +8,8 @@
 
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/ObjectWindow/ObjectWindowLayout.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ToolView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/InViewWindowFixture.h"
 #include "Scene/Base/Action.h"

@@ -11,7 +11,7 @@
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Toolbar/ToolsPanel.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/Settings.h"

@@ -2,8 +2,8 @@
 
 #include "DataFolder.h"
 #include "Memory/Shared.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Toolbar/ToolsPanel.h"
-#include "OpenGL/View/ToolView.h"
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/File/PendingPayloads.h"

@@ -1,10 +1,10 @@
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 
 #include "Math/Rotation.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/TextureManager.h"
+#include "OpenGL/ToolViews/CommandsToolView.h"
 #include "OpenGL/Toolbar/ToolsPanel.h"
-#include "OpenGL/View/CommandsToolView.h"
 #include "OpenGL/Visuals/GLSharedView.h"
 #include "Scene/GroupedEdits.h"
 #include "Scene/History/HistoryGroup.h"

@@ -4,8 +4,8 @@
 
 #include "Communicate.h"
 #include "OpenGL/Shaders/ShaderManager.h"
-#include "OpenGL/View/CommandsToolView.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/CommandsToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Elements/Curve/CurveShapes.h"
 #include "Scene/Elements/Mesh/Mesh.h"

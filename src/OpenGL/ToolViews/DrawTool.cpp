@@ -1,6 +1,6 @@
-#include "OpenGL/View/DrawTool.h"
+#include "OpenGL/ToolViews/DrawTool.h"
 
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/GroupedEdits.h"
 #include "Scene/History/HistoryGroup.h"

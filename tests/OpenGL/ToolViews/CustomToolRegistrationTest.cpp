@@ -4,7 +4,7 @@
 
 #include "BackgroundTasks.h"
 #include "Communicate.h"
-#include "OpenGL/View/ToolViewFixtures.h"
+#include "OpenGL/ToolViews/ToolViewFixtures.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/Tools/SDFTool/SDFTool.h"
 

@@ -3,7 +3,7 @@
 // and the brush-size lock of the gear.
 
 #include "Communicate.h"
-#include "OpenGL/View/ToolViewFixtures.h"
+#include "OpenGL/ToolViews/ToolViewFixtures.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Elements/Mesh/Mesh.h"

@@ -1,6 +1,6 @@
 // The creation-mode predicates and the frame new axis tools start with.
 
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // creation mode with the part boxes it marks, the custom tools registered and unregistered at
 // their positions, and the view's Delete on each kind of box.
 
+#include "OpenGL/ToolViews/CommandsToolView.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/TextureManager.h"
-#include "OpenGL/View/CommandsToolView.h"
-#include "OpenGL/View/ToolViewFixtures.h"
+#include "OpenGL/ToolViews/ToolViewFixtures.h"
 #include "Scene/History/HistoryGroup.h"
 #include "Scene/History/RecordingPause.h"
 

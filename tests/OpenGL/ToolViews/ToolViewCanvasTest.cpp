@@ -4,7 +4,7 @@
 
 #include "Communicate.h"
 #include "Math/Rotation.h"
-#include "OpenGL/View/ToolViewFixtures.h"
+#include "OpenGL/ToolViews/ToolViewFixtures.h"
 #include "Scene/File/SceneFileFixtures.h"
 
 #include <QSignalSpy>

@@ -6,10 +6,10 @@
 // a leak or a tool freed twice.
 
 #include "KeyboardState.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Toolbar/ToolBox.h"
 #include "OpenGL/Toolbar/ToolsPanel.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Action.h"
 #include "Scene/SceneFixtures.h"
 

@@ -1,10 +1,10 @@
-#include "OpenGL/View/CommandsToolView.h"
+#include "OpenGL/ToolViews/CommandsToolView.h"
 
 #include "Assert.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Toolbar/ToolBox.h"
 #include "OpenGL/Toolbar/ToolsPanel.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/View/ToolView.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 // copied into the view's preview, the drawing mode's icon in place of it, the Alpha box's brush
 // image, and the thumbnail of a registered asset.
 
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 
 #include "Assert.h"
 #include "AssetManager.h"

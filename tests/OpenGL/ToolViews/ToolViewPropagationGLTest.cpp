@@ -2,7 +2,7 @@
 // point sets in the Tool box: a table of box kind by creation mode, the faults of a curve box
 // holding the SDF map and of a tool item loaded without item, and the Section box's placement.
 
-#include "OpenGL/View/ToolViewFixtures.h"
+#include "OpenGL/ToolViews/ToolViewFixtures.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Elements/Curve/Curve.h"
 #include "Scene/Elements/Curve/CurveShapes.h"

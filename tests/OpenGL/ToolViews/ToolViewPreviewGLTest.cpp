@@ -9,7 +9,7 @@
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/Visuals/PassTrace.h"
-#include "OpenGL/View/ToolViewFixtures.h"
+#include "OpenGL/ToolViews/ToolViewFixtures.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/Tools/BiTool/BiToolSimple.h"
 #include "Support/GLContext.h"

@@ -2,8 +2,8 @@
 
 #include "Scene/SceneFixtures.h"
 
-#include "OpenGL/View/DrawTool.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/DrawTool.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/ViewActions/ViewActions.h"
 
 #include <gtest/gtest.h>
