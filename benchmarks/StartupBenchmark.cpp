@@ -6,9 +6,9 @@
 #include "Support/FreshProcess.h"
 
 #include "DataFolder.h"
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "PlatformKeyboard.h"
-#include "mainwindow.h"
 
 #include <QApplication>
 #include <QGamepadManager>

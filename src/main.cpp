@@ -1,8 +1,8 @@
 #include "DataFolder.h"
 #include "GamepadMonitor.h"
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "PlatformKeyboard.h"
-#include "mainwindow.h"
 
 #include <QApplication>
 #include <QGamepadManager>

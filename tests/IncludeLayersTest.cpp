@@ -291,7 +291,7 @@ TEST(IncludeLayersTest, AnIncludeAgainstTheOrderIsReported)
     const Case cases[] = {
         {{"Math/Vector.h", "Scene/ToolTree/Tool.h"},
          "Math/Vector.h (foundation) includes Scene/ToolTree/Tool.h (tool tree)"},
-        {{"Assert.h", "mainwindow.h"}, "Assert.h (foundation) includes mainwindow.h (shell)"},
+        {{"Assert.h", "MainWindow/mainwindow.h"}, "Assert.h (foundation) includes mainwindow.h (shell)"},
         {{"OpenGL/Device/FBO.cpp", "OpenGL/Shaders/Shader.h"},
          "OpenGL/Device/FBO.cpp (GL device) includes OpenGL/Shaders/Shader.h (shaders)"},
         {{"OpenGL/Passes/PassFrame.cpp", "OpenGL/View/GLView.h"},

@@ -6,6 +6,7 @@
 // previews a custom layer's output. In "SCENE" a cube is hidden, shown,
 // deleted after the frame and brought back by Undo.
 
+#include "MainWindow/SceneLoadFixtures.h"
 #include "OpenGL/Editors/ShaderLayerEditor.h"
 #include "OpenGL/Editors/ShaderLayerEditorText.h"
 #include "OpenGL/Gui/ControlRects.h"
@@ -13,7 +14,6 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 

@@ -7,6 +7,7 @@
 
 #include "OpenGL/ObjectWindow/ObjectWindow.h"
 #include "Communicate.h"
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -15,7 +16,6 @@
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/Tools/Physics/RigidBody.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/ViewportPointer.h"

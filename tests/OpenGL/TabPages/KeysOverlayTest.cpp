@@ -6,10 +6,10 @@
 // places; switched off, the overlay is gone.
 
 #include "OpenGL/TabPages/KeysOverlay.h"
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Gui/Gui.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "PlatformKeyboard.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/ViewportPointer.h"

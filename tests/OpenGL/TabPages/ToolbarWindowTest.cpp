@@ -11,6 +11,7 @@
 #include "AssetManager.h"
 #include "Communicate.h"
 #include "KeyboardState.h"
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/GuiState.h"
@@ -31,7 +32,6 @@
 #include "Scene/Base/Settings.h"
 #include "Scene/History/SceneHistory.h"
 #include "TextHelpers.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/GuiWindows.h"

@@ -5,6 +5,7 @@
 
 #include "Communicate.h"
 #include "KeyboardState.h"
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Gui/UIActionQueue.h"
@@ -23,7 +24,6 @@
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "mainwindow.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -7,6 +7,7 @@
 //
 // The suite warps the display's pointer and runs in a process of its own (tests/CMakeLists.txt).
 
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/ObjectWindow/ObjectWindow.h"
 #include "OpenGL/Passes/ViewMatrices.h"
@@ -19,7 +20,6 @@
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/RecordedControls.h"

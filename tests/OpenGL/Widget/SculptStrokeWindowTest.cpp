@@ -8,6 +8,8 @@
 //
 // The suite warps the display's pointer and runs in a process of its own (tests/CMakeLists.txt).
 
+#include "MainWindow/SceneLoadFixtures.h"
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Passes/ViewMatrices.h"
@@ -15,7 +17,6 @@
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Elements/Curve/CurveShapes.h"
 #include "Scene/Elements/Mesh/Clay/Clay.h"
@@ -25,7 +26,6 @@
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/RecordedControls.h"

@@ -5,12 +5,12 @@
 // xvfb-run.
 
 #include "BackgroundTasks.h"
+#include "MainWindow/mainwindow.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "mainwindow.h"
 
 #include <QApplication>
 

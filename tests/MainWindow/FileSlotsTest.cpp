@@ -3,8 +3,8 @@
 // the scene goes, and the names saves and renders are written under.
 
 #include "DataFolder.h"
+#include "MainWindow/SceneLoadFixtures.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Settings.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/Records/SceneFilePaths.h"

@@ -12,7 +12,7 @@
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Toolbar/ToolsPanel.h"
 #include "OpenGL/ToolViews/ToolView.h"
-#include "OpenGL/Widget/SceneLoadFixtures.h"
+#include "MainWindow/SceneLoadFixtures.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/Settings.h"
 #include "Scene/Elements/Mesh/Clay/Clay.h"

@@ -6,6 +6,7 @@
 //
 // The suite warps the display's pointer and runs in a process of its own (tests/CMakeLists.txt).
 
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/ObjectWindow/ObjectWindowLayout.h"
 #include "OpenGL/ToolViews/ToolView.h"
@@ -18,7 +19,6 @@
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/GuiWindows.h"

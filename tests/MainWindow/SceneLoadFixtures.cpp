@@ -1,4 +1,4 @@
-#include "OpenGL/Widget/SceneLoadFixtures.h"
+#include "MainWindow/SceneLoadFixtures.h"
 
 #include "DataFolder.h"
 #include "Memory/Shared.h"

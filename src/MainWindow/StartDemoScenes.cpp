@@ -1,6 +1,6 @@
 // The start window's demo options, by option number.
 
-#include "StartDemoScenes.h"
+#include "MainWindow/StartDemoScenes.h"
 
 namespace {
 

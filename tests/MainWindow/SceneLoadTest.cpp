@@ -3,10 +3,10 @@
 // and what the finishing step takes from a file's chunks by the file's version.
 
 #include "Communicate.h"
+#include "MainWindow/SceneLoadFixtures.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/Settings.h"
 #include "Scene/File/PendingPayloads.h"

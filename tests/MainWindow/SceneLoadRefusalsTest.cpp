@@ -4,9 +4,9 @@
 // file a later save overwrites.
 
 #include "Communicate.h"
+#include "MainWindow/SceneLoadFixtures.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/File/Records/SceneFilePaths.h"
 #include "Scene/File/Records/SceneFileVersion.h"
 #include "Scene/File/SceneFileFixtures.h"

@@ -1,7 +1,7 @@
 // The main window's import slots: sound files for the sound manager, texture images preloaded into
 // the texture cache, and the asset library's folders.
 
-#include "mainwindow.h"
+#include "MainWindow/mainwindow.h"
 
 #include "AssetManager.h"
 #include "OpenGL/Passes/TextureManager.h"

@@ -3,11 +3,11 @@
 // demo scenes loaded from the resources with the buttons they click, and the recent files.
 
 #include "Communicate.h"
+#include "MainWindow/SceneLoadFixtures.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/ElementKind.h"
 #include "Scene/Base/Settings.h"

@@ -2,13 +2,13 @@
 // OpenGL start-up and its log line, and an event loop that ends with 0 when the window closes.
 
 #include "Communicate.h"
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Device/UBO.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 #include "OpenGL/Passes/Environment.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "mainwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 // (BackgroundTasks.h). Every dialog is modal over the main window and starts in the folder kept for
 // it in the settings.
 
-#include "mainwindow.h"
+#include "MainWindow/mainwindow.h"
 
 #include "Animation/Animation.h"
 #include "Assert.h"

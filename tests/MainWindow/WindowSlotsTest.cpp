@@ -3,10 +3,10 @@
 // duplicating layers within a group, deleting a layer another samples, sounds and textures taken
 // once each, and the title.
 
+#include "MainWindow/SceneLoadFixtures.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Passes/TextureManager.h"
-#include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Settings.h"
 #include "Scene/Base/Sound.h"
 #include "Scene/File/Records/SceneFilePaths.h"

@@ -2,7 +2,7 @@
 // an XML or GLSL file, removed, moved one place or duplicated next to itself. The GUI names the
 // layer by its group and its place in it; a place outside the group changes nothing.
 
-#include "mainwindow.h"
+#include "MainWindow/mainwindow.h"
 
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"

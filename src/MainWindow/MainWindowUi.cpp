@@ -1,4 +1,4 @@
-#include "MainWindowUi.h"
+#include "MainWindow/MainWindowUi.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "mainwindow.h"
+#include "MainWindow/mainwindow.h"
 
 #include "ActionsBlocked.h"
 #include "Assert.h"
 #include "Communicate.h"
-#include "MainWindowUi.h"
+#include "MainWindow/MainWindowUi.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Passes/Rendering.h"

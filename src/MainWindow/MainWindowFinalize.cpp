@@ -4,7 +4,7 @@
 // loaded or captured tool goes to its tool box and the tool panel. Every task lifts its block
 // exactly once.
 
-#include "mainwindow.h"
+#include "MainWindow/mainwindow.h"
 
 #include "Assert.h"
 #include "BackgroundTasks.h"

@@ -2,9 +2,9 @@
 // falling boxes never run keep their starts unset through saves and loads, and a body of size 0
 // in a file lands without turning anything into NaN.
 
+#include "MainWindow/SceneLoadFixtures.h"
 #include "OpenGL/TabPages/StartOptions.h"
 #include "OpenGL/Toolbar/UI.h"
-#include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/File/SceneFileFixtures.h"
 #include "Scene/ScenePhysics.h"
 #include "Scene/ToolTree/Root.h"

@@ -5,10 +5,10 @@
 
 #include "ActionsBlocked.h"
 #include "Communicate.h"
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
-#include "mainwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

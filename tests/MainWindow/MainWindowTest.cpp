@@ -1,7 +1,7 @@
 // The main window's handlers of the signal bus, its event filter and its close: refused while
 // work is running, asking before objects are lost, and leaving no tool, element or shader behind.
 
-#include "mainwindow.h"
+#include "MainWindow/mainwindow.h"
 #include "ActionsBlocked.h"
 #include "Communicate.h"
 #include "GamepadMonitor.h"

@@ -8,6 +8,8 @@
 
 #include "Communicate.h"
 #include "KeyboardState.h"
+#include "MainWindow/SceneLoadFixtures.h"
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Editors/ShaderLayerEditor.h"
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/GuiState.h"
@@ -17,14 +19,12 @@
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/GuiWindows.h"

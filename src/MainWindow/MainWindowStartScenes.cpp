@@ -2,9 +2,10 @@
 // demo scenes of the resources and the recent files, each followed by the toolbar buttons that
 // suit it.
 
-#include "mainwindow.h"
+#include "MainWindow/mainwindow.h"
 
 #include "Communicate.h"
+#include "MainWindow/StartDemoScenes.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/TabPages/StartOptions.h"
 #include "OpenGL/Toolbar/UI.h"
@@ -14,7 +15,6 @@
 #include "Scene/Base/Settings.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/StartScenes.h"
-#include "StartDemoScenes.h"
 
 #include <QFileInfo>
 
