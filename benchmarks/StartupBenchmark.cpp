@@ -6,10 +6,10 @@
 #include "Support/FreshProcess.h"
 
 #include "DataFolder.h"
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "PlatformKeyboard.h"
 #include "SurfaceFormat.h"
-#include "mainwindow.h"
 
 #include <QApplication>
 #include <QGamepadManager>

@@ -7,7 +7,7 @@
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Passes/TextureManager.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
-#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/Visuals/ViewCamera.h"
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/File/SceneSamples.h"

@@ -7,7 +7,7 @@
 #include "Animation/Animation.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
-#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/Visuals/ViewCamera.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"

@@ -4,7 +4,7 @@
 // usable while blocked), view interaction and closing the window wait until it is lifted. GUI
 // thread only.
 
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 
 #include <string>
 

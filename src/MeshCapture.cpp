@@ -2,10 +2,10 @@
 
 #include "BackgroundTasks.h"
 #include "Communicate.h"
-#include "OpenGL/Gui/ToolBox.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/ToolViews/ToolView.h"
+#include "OpenGL/Toolbar/ToolBox.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/Material.h"
 #include "Scene/Elements/Mesh/Clay/Clay.h"

@@ -1,9 +1,9 @@
 #include "DataFolder.h"
 #include "GamepadMonitor.h"
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "PlatformKeyboard.h"
 #include "SurfaceFormat.h"
-#include "mainwindow.h"
 
 #include <QApplication>
 #include <QGamepadManager>

@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bottom first. A file belongs to the layer of the deepest folder named here that holds it, so a
-// folder covers its subfolders but those named themselves. The top level of src/ holds both the
-// foundation and the shell, so its files are named one by one, without their extension.
+// folder covers its subfolders but those named themselves. The top level of src/ holds the foundation,
+// the services and the entry point, so its files are named one by one, without their extension.
 struct Layer {
     const char* name;
     std::vector<std::string> folders; // relative to src/, each ending in "/"
@@ -63,15 +63,26 @@ const std::vector<Layer> LAYERS = {
     // The scene and the edits that reach across the tree and its tool kinds.
     {"scene", {"Scene/"}, {}},
     {"scene file", {"Scene/File/"}, {}},
-    // Views, visuals, composites and layers, which clear by pass kind and place their camera, and
-    // the tool views.
-    {"views", {"OpenGL/View/"}, {}},
-    // The viewport widget and the toolbar tree read each other's options.
-    {"shell",
-     {"OpenGL/Widget/", "OpenGL/Gui/"},
-     {"main", "mainwindow", "MainWindowUi", "MainWindowFiles", "MainWindowFinalize", "MainWindowStartScenes",
-      "StartDemoScenes", "StartOptions", "MainWindowShaderLayers", "MainWindowImports", "AssetManager", "SettingsFile",
-      "ActionsBlocked", "BackgroundTasks", "GamepadMonitor", "MeshCapture"}},
+    // The in-view GUI's widget tree, its controls, menus, text editor and program-wide state.
+    {"in-view GUI", {"OpenGL/Gui/"}, {}},
+    // Visuals, composites and layers, which clear by pass kind and place their camera.
+    {"visuals", {"OpenGL/Visuals/"}, {}},
+    // The head-mounted display's runtime, matrices and eye layers.
+    {"headset", {"OpenGL/Headset/"}, {}},
+    // The view's frame, input and picking, the actions it runs and the tool views, which call each
+    // other.
+    {"views", {"OpenGL/View/", "OpenGL/ViewActions/", "OpenGL/ToolViews/"}, {}},
+    // The toolbar tree's construction and its actions.
+    {"toolbar", {"OpenGL/Toolbar/"}, {}},
+    {"editors", {"OpenGL/Editors/"}, {}},
+    {"object window", {"OpenGL/ObjectWindow/"}, {}},
+    // The toolbar windows, the tab pages, the start window and the overlays.
+    {"tab pages", {"OpenGL/TabPages/"}, {}},
+    // The viewport widget, which draws every window above, and the services beside it.
+    {"viewport widget",
+     {"OpenGL/Widget/"},
+     {"AssetManager", "SettingsFile", "ActionsBlocked", "BackgroundTasks", "GamepadMonitor", "MeshCapture"}},
+    {"main window", {"MainWindow/"}, {"main"}},
 };
 
 struct Include {
@@ -79,10 +90,19 @@ struct Include {
     std::string to;
 };
 
+// An allowance whose including path ends in "/" covers every file under that folder.
 struct Allowance {
     Include include;
     const char* reason;
 };
+
+bool covers(const Include& allowed, const Include& include)
+{
+    const std::string& from = allowed.from;
+    const bool fromMatches =
+        from.back() == '/' ? include.from.compare(0, from.size(), from) == 0 : include.from == from;
+    return fromMatches && include.to == allowed.to;
+}
 
 // The upward includes that are deliberate.
 const std::vector<Allowance> ALLOWED = {
@@ -98,12 +118,12 @@ const std::vector<Allowance> ALLOWED = {
     {{"OpenGL/Passes/FullScreenQuad.cpp", "OpenGL/Widget/GLWidget.h"},
      "full-screen passes, overlay hints and sprites draw with the one attribute-less vertex array the viewport widget "
      "makes"},
-    {{"Scene/Base/Action.cpp", "OpenGL/View/ToolView.h"},
+    {{"Scene/Base/Action.cpp", "OpenGL/ToolViews/ToolView.h"},
      "whether drawing needs a picked object depends on the creation kind"},
-    {{"Animation/Animation.h", "OpenGL/View/ViewCamera.h"},
+    {{"Animation/Animation.h", "OpenGL/Visuals/ViewCamera.h"},
      "a camera key holds the whole view camera, a plain record of math values"},
     {{"Scene/File/OptionChunks.cpp", "OpenGL/View/GLView.h"}, "the scene file stores the main view's options"},
-    {{"Scene/File/OptionChunks.cpp", "OpenGL/Gui/UI.h"},
+    {{"Scene/File/OptionChunks.cpp", "OpenGL/Toolbar/UI.h"},
      "the interface options are stored in the scene file through UI::writeOptions"},
     {{"Scene/ToolTree/ToolBake.cpp", "Scene/GroupedEdits.h"},
      "a baked tool leaves the scene through the one delete edit, which keeps SDF groups and priorities whole"},
@@ -121,7 +141,7 @@ const std::vector<Allowance> ALLOWED = {
      "simulated cloth steps by the physics world's last time step"},
     {{"Scene/Tools/Gear.cpp", "Scene/Scene.h"},
      "a gear sculpted to the end of a stroke hands its place to a plain object through the scene's replacement"},
-    {{"OpenGL/View/ToolViewPreview.cpp", "AssetManager.h"},
+    {{"OpenGL/ToolViews/ToolViewPreview.cpp", "AssetManager.h"},
      "the first preview of a registered asset is its thumbnail, which the asset library shows"},
     {{"Scene/Tools/Physics/RigidBody.cpp", "Scene/ScenePhysics.h"},
      "a rigid body takes its exclusions along when it is copied or leaves the tree"},
@@ -138,18 +158,33 @@ const std::vector<Allowance> ALLOWED = {
      "an object-shader variant declares the attributes of its element kind's geometry"},
     {{"OpenGL/Shaders/ObjectShaderSource.cpp", "Scene/Base/TRenderState.h"},
      "an object-shader variant writes the material outputs only in the passes that have them"},
-    {{"OpenGL/View/ViewCaptureActions.cpp", "MeshCapture.h"},
+    {{"OpenGL/ViewActions/ViewCaptureActions.cpp", "MeshCapture.h"},
      "the mesh capture's release starts the worker task that builds the relief for the Tool box"},
-    {{"OpenGL/View/ViewCaptureActions.cpp", "OpenGL/Gui/UI.h"},
+    {{"OpenGL/ViewActions/ViewCaptureActions.cpp", "OpenGL/Toolbar/UI.h"},
      "an alpha capture has the toolbar's Alpha box show the new stamp"},
-    {{"OpenGL/View/ViewCaptureActions.cpp", "OpenGL/Gui/ToolBox.h"}, "the same refresh marks the box to open"},
-    {{"OpenGL/View/CommandsToolView.cpp", "OpenGL/Gui/ToolsPanel.h"},
+    {{"OpenGL/ViewActions/ViewCaptureActions.cpp", "OpenGL/Toolbar/ToolBox.h"},
+     "the same refresh marks the box to open"},
+    {{"OpenGL/ToolViews/CommandsToolView.cpp", "OpenGL/Toolbar/ToolsPanel.h"},
      "the custom-tool commands insert and remove the entries of the palette's tool list"},
-    {{"OpenGL/View/CommandsToolView.cpp", "OpenGL/Gui/UI.h"},
+    {{"OpenGL/ToolViews/CommandsToolView.cpp", "OpenGL/Toolbar/UI.h"},
      "the creation mode marks and opens the part boxes it needs, which the toolbar tree holds"},
-    {{"OpenGL/View/CommandsToolView.cpp", "OpenGL/Gui/ToolBox.h"}, "the same marks are the tool boxes' fields"},
-    {{"OpenGL/View/ToolView.cpp", "OpenGL/Gui/ToolsPanel.h"},
+    {{"OpenGL/ToolViews/CommandsToolView.cpp", "OpenGL/Toolbar/ToolBox.h"},
+     "the same marks are the tool boxes' fields"},
+    {{"OpenGL/ToolViews/ToolView.cpp", "OpenGL/Toolbar/ToolsPanel.h"},
      "a custom tool's view is deleted by unregistering it from the palette's tool list"},
+    {{"OpenGL/Gui/GuiHelpers.cpp", "OpenGL/Toolbar/UI.h"}, "a centred window is placed by the toolbar's window size"},
+    {{"OpenGL/Toolbar/", "OpenGL/Widget/GLWidget.h"},
+     "the render, brush and option buttons set the viewport widget's options"},
+    {{"OpenGL/Toolbar/ToolLists.cpp", "AssetManager.h"}, "the asset library's list shows the registered assets"},
+    {{"OpenGL/Toolbar/ToolLists.cpp", "BackgroundTasks.h"}, "the asset library scans its folder on a worker task"},
+    {{"OpenGL/Editors/", "OpenGL/Widget/GLWidget.h"},
+     "the code windows compile through the viewport widget's context and read its options"},
+    {{"OpenGL/ObjectWindow/", "OpenGL/Widget/GLWidget.h"},
+     "the object window and its shader sections read the viewport widget's options and context"},
+    {{"OpenGL/ObjectWindow/ObjectOperations.cpp", "SettingsFile.h"},
+     "an object saved or exported from the object window goes to the folder the settings remember"},
+    {{"OpenGL/TabPages/", "OpenGL/Widget/GLWidget.h"},
+     "the tab pages, the start window and the overlays read and set the viewport widget's options"},
 };
 
 // Index into LAYERS, -1 for a path no layer names.
@@ -176,9 +211,8 @@ int layerOf(const std::string& path)
 
 bool isAllowed(const Include& include)
 {
-    return std::any_of(ALLOWED.begin(), ALLOWED.end(), [&](const Allowance& allowance) {
-        return allowance.include.from == include.from && allowance.include.to == include.to;
-    });
+    return std::any_of(ALLOWED.begin(), ALLOWED.end(),
+                       [&](const Allowance& allowance) { return covers(allowance.include, include); });
 }
 
 bool runsUpward(const Include& include) { return layerOf(include.to) > layerOf(include.from); }
@@ -209,10 +243,8 @@ std::vector<std::string> staleAllowances(const std::vector<Include>& includes)
     std::vector<std::string> stale;
     for (const Allowance& allowance : ALLOWED) {
         const Include& allowed = allowance.include;
-        const bool present = std::any_of(includes.begin(), includes.end(), [&](const Include& include) {
-            return include.from == allowed.from && include.to == allowed.to;
-        });
-        if (!present || !runsUpward(allowed))
+        const auto upward = [&](const Include& include) { return covers(allowed, include) && runsUpward(include); };
+        if (std::none_of(includes.begin(), includes.end(), upward))
             stale.push_back(allowed.from + " -> " + allowed.to);
     }
     return stale;
@@ -291,7 +323,8 @@ TEST(IncludeLayersTest, AnIncludeAgainstTheOrderIsReported)
     const Case cases[] = {
         {{"Math/Vector.h", "Scene/ToolTree/Tool.h"},
          "Math/Vector.h (foundation) includes Scene/ToolTree/Tool.h (tool tree)"},
-        {{"Assert.h", "mainwindow.h"}, "Assert.h (foundation) includes mainwindow.h (shell)"},
+        {{"Assert.h", "MainWindow/mainwindow.h"},
+         "Assert.h (foundation) includes MainWindow/mainwindow.h (main window)"},
         {{"OpenGL/Device/FBO.cpp", "OpenGL/Shaders/Shader.h"},
          "OpenGL/Device/FBO.cpp (GL device) includes OpenGL/Shaders/Shader.h (shaders)"},
         {{"OpenGL/Passes/PassFrame.cpp", "OpenGL/View/GLView.h"},
@@ -305,14 +338,37 @@ TEST(IncludeLayersTest, AnIncludeAgainstTheOrderIsReported)
         {{"Scene/File/Records/SceneStream.cpp", "Scene/File/SceneReader.h"},
          "Scene/File/Records/SceneStream.cpp (records) includes Scene/File/SceneReader.h (scene file)"},
         {{"Scene/File/SceneWriter.cpp", "OpenGL/Widget/GLWidget.h"},
-         "Scene/File/SceneWriter.cpp (scene file) includes OpenGL/Widget/GLWidget.h (shell)"},
+         "Scene/File/SceneWriter.cpp (scene file) includes OpenGL/Widget/GLWidget.h (viewport widget)"},
+        {{"OpenGL/Gui/Menu.cpp", "OpenGL/Visuals/GLVisual.h"},
+         "OpenGL/Gui/Menu.cpp (in-view GUI) includes OpenGL/Visuals/GLVisual.h (visuals)"},
+        {{"OpenGL/Visuals/GLVisual.cpp", "OpenGL/Headset/VRStruct.h"},
+         "OpenGL/Visuals/GLVisual.cpp (visuals) includes OpenGL/Headset/VRStruct.h (headset)"},
+        {{"OpenGL/Headset/VRStruct.cpp", "OpenGL/View/GLView.h"},
+         "OpenGL/Headset/VRStruct.cpp (headset) includes OpenGL/View/GLView.h (views)"},
+        {{"OpenGL/ViewActions/ViewActions.cpp", "OpenGL/Toolbar/ToolsPanel.h"},
+         "OpenGL/ViewActions/ViewActions.cpp (views) includes OpenGL/Toolbar/ToolsPanel.h (toolbar)"},
+        {{"OpenGL/Toolbar/UI.cpp", "OpenGL/Editors/ChooserPopup.h"},
+         "OpenGL/Toolbar/UI.cpp (toolbar) includes OpenGL/Editors/ChooserPopup.h (editors)"},
+        {{"OpenGL/Editors/SceneOutliner.cpp", "OpenGL/ObjectWindow/ObjectWindow.h"},
+         "OpenGL/Editors/SceneOutliner.cpp (editors) includes OpenGL/ObjectWindow/ObjectWindow.h (object window)"},
+        {{"OpenGL/ObjectWindow/ObjectWindow.cpp", "OpenGL/TabPages/TabPages.h"},
+         "OpenGL/ObjectWindow/ObjectWindow.cpp (object window) includes OpenGL/TabPages/TabPages.h (tab pages)"},
+        // A folder's allowance covers the one header it names.
+        {{"OpenGL/TabPages/TabPages.cpp", "OpenGL/Widget/HeadsetFrame.h"},
+         "OpenGL/TabPages/TabPages.cpp (tab pages) includes OpenGL/Widget/HeadsetFrame.h (viewport widget)"},
+        {{"OpenGL/TabPages/TabPagesElsewhere.cpp", "OpenGL/Widget/GLWidget.h"}, ""},
+        {{"OpenGL/Widget/GLWidget.cpp", "MainWindow/mainwindow.h"},
+         "OpenGL/Widget/GLWidget.cpp (viewport widget) includes MainWindow/mainwindow.h (main window)"},
+        {{"OpenGL/Widget/GLWidgetGui.cpp", "OpenGL/TabPages/TabPages.h"}, ""},
+        {{"OpenGL/View/GLViewFocus.cpp", "OpenGL/ViewActions/ViewActions.h"}, ""},
+        {{"OpenGL/ViewActions/ViewActions.cpp", "OpenGL/View/GLView.h"}, ""},
         {{"Scene/ToolTree/Tool.h", "Scene/Base/Element.h"}, ""},
         {{"Scene/Elements/Swept/Tube.cpp", "Scene/Elements/Mesh/Mesh.h"}, ""},
         {{"Scene/File/SceneReader.cpp", "Scene/Scene.h"}, ""},
         {{"Scene/File/SceneReader.cpp", "Scene/File/Records/SceneStream.h"}, ""},
         {{"Scene/Scene.cpp", "Scene/File/SceneWriter.h"}, ""}, // allowed
-        {{"OpenGL/Gui/UIOptions.cpp", "OpenGL/Widget/GLWidget.h"}, ""},
-        {{"OpenGL/Widget/GLWidget.cpp", "OpenGL/Gui/UI.h"}, ""},
+        {{"OpenGL/Toolbar/UIOptions.cpp", "OpenGL/Widget/GLWidget.h"}, ""},
+        {{"OpenGL/Widget/GLWidget.cpp", "OpenGL/Toolbar/UI.h"}, ""},
         {{"Animation/Keys.cpp", "Animation/AnimationTime.h"}, ""},
         {{"OpenGL/Stray.h", "OpenGL/Device/GL.h"}, "OpenGL/Stray.h belongs to no layer"},
         {{"Widgets/Panel.cpp", "Scene/ToolTree/Tool.h"}, "Widgets/Panel.cpp belongs to no layer"},

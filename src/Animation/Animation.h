@@ -6,7 +6,7 @@
 
 #include "Math/Vector.h"
 #include "Memory/Singleton.h"
-#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/Visuals/ViewCamera.h"
 
 #include <cstdint>
 #include <deque>

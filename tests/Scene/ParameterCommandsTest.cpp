@@ -4,8 +4,8 @@
 
 #include "Scene/SceneEditFixtures.h"
 
-#include "OpenGL/View/DrawTool.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ToolViews/DrawTool.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/GroupedEdits.h"
 #include "Scene/History/RecordingPause.h"
 #include "Scene/ParameterCommands.h"

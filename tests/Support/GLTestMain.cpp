@@ -1,4 +1,4 @@
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "Support/GLContext.h"
 #include "Support/TestEnvironment.h"
 

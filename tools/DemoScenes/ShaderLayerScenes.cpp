@@ -14,7 +14,7 @@
 #include "Memory/Shared.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
-#include "OpenGL/Widget/ShadersTabPage.h"
+#include "OpenGL/TabPages/ShadersTabPage.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 #include "Scene/Scene.h"

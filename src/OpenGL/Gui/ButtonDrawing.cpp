@@ -3,9 +3,9 @@
 // are not used. The hover of a button drawn dimmed is tested with AllowWhenDisabled, since the
 // library reports no hover for an item submitted disabled.
 
-#include "OpenGL/Gui/Gui.h"
 #include "OpenGL/Gui/ControlRects.h"
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/Gui.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 
 #include "Scene/Base/Action.h"
 

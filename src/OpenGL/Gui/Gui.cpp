@@ -1,8 +1,8 @@
 #include "OpenGL/Gui/Gui.h"
 
 #include "Communicate.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Gui/Menu.h"
-#include "OpenGL/View/GuiState.h"
 #include "TextHelpers.h"
 
 #include <imgui_internal.h>

@@ -1,7 +1,7 @@
 #include "OpenGL/Gui/Menu.h"
 
 #include "Assert.h"
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 
 #include <imgui_internal.h>
 

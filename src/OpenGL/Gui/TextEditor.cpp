@@ -1,6 +1,6 @@
 #include "OpenGL/Gui/TextEditor.h"
 
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 
 #include <imgui_internal.h>
 

@@ -1,7 +1,7 @@
 #include "OpenGL/Gui/UIBusActions.h"
 
 #include "Communicate.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 
 namespace {
 

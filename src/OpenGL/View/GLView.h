@@ -36,9 +36,9 @@
 #include "OpenGL/Input/Gesture.h"
 #include "OpenGL/Input/ViewPick.h"
 #include "OpenGL/Passes/CurveSnap.h"
-#include "OpenGL/View/GLLayer.h"
-#include "OpenGL/View/GLVisual.h"
-#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/Visuals/GLLayer.h"
+#include "OpenGL/Visuals/GLVisual.h"
+#include "OpenGL/Visuals/ViewCamera.h"
 #include "Scene/Base/Material.h"
 #include "Scene/Tools/SDFTool/SDFPrimitive.h"
 

@@ -3,8 +3,8 @@
 
 #include "OpenGL/View/GLView.h"
 
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/View/GuiState.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Elements/Mesh/Cloth/SimCloth.h"
 #include "Scene/File/Records/LoadProgress.h"

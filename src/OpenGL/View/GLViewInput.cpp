@@ -9,7 +9,7 @@
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Input/TouchState.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 
 #include <algorithm>
 

@@ -16,8 +16,8 @@
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/PassTrace.h"
-#include "OpenGL/View/ShaderLayerRuns.h"
+#include "OpenGL/Visuals/PassTrace.h"
+#include "OpenGL/Visuals/ShaderLayerRuns.h"
 
 #include <algorithm>
 #include <array>

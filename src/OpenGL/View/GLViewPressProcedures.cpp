@@ -5,7 +5,7 @@
 #include "OpenGL/View/GLView.h"
 
 #include "OpenGL/Device/ObjectIdFlags.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "Scene/Base/Action.h"
 #include "Scene/GroupedEdits.h"
 #include "Scene/History/HistoryGroup.h"

@@ -5,9 +5,9 @@
 
 #include "KeyboardState.h"
 #include "OpenGL/Device/ObjectIdFlags.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/View/GuiState.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Tool.h"

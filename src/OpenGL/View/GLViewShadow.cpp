@@ -15,7 +15,7 @@
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/View/GLViewFrame.h"
-#include "OpenGL/View/PassTrace.h"
+#include "OpenGL/Visuals/PassTrace.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/Tools/Tools.h"

@@ -6,10 +6,10 @@
 
 #include "KeyboardState.h"
 #include "Math/Rotation.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Input/TouchState.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/View/GuiState.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/BrushProperties.h"
 #include "Scene/Base/FrameNumber.h"

@@ -3,10 +3,10 @@
 // handlers store under inputLock; the frame reads what they stored.
 
 #include "Math/Angles.h"
+#include "OpenGL/Headset/VRStruct.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Input/TouchState.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/GLWidget.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // the main window asked for, and the OBJ export.
 
 #include "Communicate.h"
-#include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/ToolViews/ToolView.h"
+#include "OpenGL/Visuals/ViewCamera.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/File/Records/SceneFilePaths.h"

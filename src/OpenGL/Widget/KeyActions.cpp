@@ -1,8 +1,8 @@
 #include "OpenGL/Widget/KeyActions.h"
 
+#include "OpenGL/ObjectWindow/ObjectOperations.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/ReplaceObjectActions.h"
-#include "OpenGL/Widget/ObjectOperations.h"
+#include "OpenGL/ViewActions/ReplaceObjectActions.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/ToolTree/Tool.h"
 

@@ -2,9 +2,9 @@
 
 #include "OpenGL/Widget/SoundManager.h"
 
+#include "OpenGL/Editors/ChooserPopup.h"
+#include "OpenGL/Editors/ResourceChoosers.h"
 #include "OpenGL/Gui/UIBusActions.h"
-#include "OpenGL/Widget/ChooserPopup.h"
-#include "OpenGL/Widget/ResourceChoosers.h"
 #include "Scene/Base/Sound.h"
 
 namespace tav {

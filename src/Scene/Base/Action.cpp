@@ -2,7 +2,7 @@
 
 #include "Assert.h"
 #include "Communicate.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 
 #include <algorithm>
 #include <iterator>

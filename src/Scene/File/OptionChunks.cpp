@@ -1,7 +1,7 @@
 #include "Scene/File/OptionChunks.h"
 
 #include "Animation/Animation.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/View/GLView.h"

@@ -4,7 +4,7 @@
 
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/Gui/Gui.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "Scene/Base/Action.h"
 #include "Support/GLTest.h"
 

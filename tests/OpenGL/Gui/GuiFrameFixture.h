@@ -6,8 +6,8 @@
 // are put back afterwards. Each test starts after one empty frame of the panel window.
 
 #include "OpenGL/Gui/Gui.h"
-#include "OpenGL/View/GuiState.h"
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/GuiHelpers.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "Scene/Base/Action.h"
 
 #include <imgui.h>

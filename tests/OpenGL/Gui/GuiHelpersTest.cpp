@@ -1,10 +1,10 @@
 // The panels' small operations and the widget layout in a headless GUI context: accordion groups,
 // popup closing, window placement and the wrapping of a row of widgets.
 
-#include "OpenGL/Widget/GuiHelpers.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/Gui.h"
 #include "OpenGL/Gui/GuiFrameFixture.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Toolbar/UI.h"
 
 #include <imgui.h>
 

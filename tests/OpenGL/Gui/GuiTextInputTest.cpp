@@ -2,7 +2,7 @@
 // typed; those typed while nothing had the keys are dropped. A code editor drawn in the frame has
 // the keys when no other item is active.
 
-#include "OpenGL/Widget/GuiTextInput.h"
+#include "OpenGL/Gui/GuiTextInput.h"
 
 #include "GuiFrameFixture.h"
 

@@ -7,7 +7,7 @@
 #include "OpenGL/Gui/GuiFrameFixture.h"
 
 #include "OpenGL/Gui/TextEditor.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // outliner's hierarchy visibility touches the visible bit alone.
 
 #include "OpenGL/Gui/UIBusActions.h"
-#include "OpenGL/Gui/OutlinerVisibility.h"
+#include "OpenGL/Editors/OutlinerVisibility.h"
 #include "OpenGL/Gui/UIActionQueue.h"
 
 #include "Communicate.h"
-#include "OpenGL/View/GuiState.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "Scene/ToolTree/Tool.h"
 
 #include <QSignalSpy>

@@ -6,7 +6,7 @@
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Device/Texture2D.h"
-#include "OpenGL/View/GLLayer.h"
+#include "OpenGL/Visuals/GLLayer.h"
 
 #include <gtest/gtest.h>
 

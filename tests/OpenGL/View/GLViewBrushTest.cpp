@@ -3,9 +3,9 @@
 // a running draw stroke, the lock keeps its first vector, and a pending brush change hands the
 // strokes to the picked tool once.
 
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Input/Gesture.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/BrushProperties.h"
 #include "Scene/Scene.h"

@@ -5,7 +5,7 @@
 
 #include "KeyboardState.h"
 #include "OpenGL/Input/PointerState.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Base/Action.h"
 #include "Scene/SceneFixtures.h"
 

@@ -1,9 +1,9 @@
 // The on-screen information lines, whole, for the states that change them: the block, the mode and
 // action shown while idle, the IK level, the options of tool actions, projection, symmetry and snap.
 
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
 #include "Scene/Base/Action.h"
 #include "Scene/File/Records/LoadProgress.h"
 #include "Scene/Scene.h"

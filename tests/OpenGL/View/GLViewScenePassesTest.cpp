@@ -10,7 +10,7 @@
 #include "OpenGL/Device/Texture2D.h"
 #include "OpenGL/Passes/PassFixtures.h"
 #include "OpenGL/View/FrameFixtures.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Elements/Mesh/Clay/Clay.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 

@@ -16,7 +16,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ViewMatrices.h"
 #include "OpenGL/View/GLViewFrame.h"
-#include "OpenGL/View/PassTrace.h"
+#include "OpenGL/Visuals/PassTrace.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"

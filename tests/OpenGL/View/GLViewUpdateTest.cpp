@@ -6,9 +6,9 @@
 
 #include "KeyboardState.h"
 #include "Math/Rotation.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/View/GuiState.h"
 #include "PlatformKeyboard.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/FrameNumber.h"

@@ -5,11 +5,11 @@
 // position, the Tool box's tool, and a clean history, scene and action state around each test.
 
 #include "OpenGL/Device/OpenGLManager.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Input/PointerState.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/View/GBufferWriter.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
-#include "OpenGL/View/ToolView.h"
 #include "Scene/Base/Action.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"

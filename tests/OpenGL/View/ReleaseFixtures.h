@@ -7,9 +7,9 @@
 // test); the creation mode starts as a ready Tool box tool.
 
 #include "OpenGL/Input/PointerState.h"
+#include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/View/PressFixtures.h"
-#include "OpenGL/View/ToolView.h"
-#include "OpenGL/View/ViewActions.h"
+#include "OpenGL/ViewActions/ViewActions.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/History/SceneHistory.h"

@@ -1,8 +1,8 @@
 // The view's records and the matrices around them: the camera frame as a transform and the
 // head-mounted display's matrices.
 
-#include "OpenGL/View/VRMatrices.h"
-#include "OpenGL/View/ViewCamera.h"
+#include "OpenGL/Headset/VRMatrices.h"
+#include "OpenGL/Visuals/ViewCamera.h"
 
 #include <gtest/gtest.h>
 

@@ -5,15 +5,16 @@
 
 #include "Communicate.h"
 #include "KeyboardState.h"
-#include "OpenGL/Gui/UI.h"
+#include "MainWindow/mainwindow.h"
+#include "OpenGL/Gui/GuiHelpers.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Gui/UIActionQueue.h"
+#include "OpenGL/Headset/FakeHmdRuntime.h"
+#include "OpenGL/Headset/VRStruct.h"
 #include "OpenGL/Passes/Rendering.h"
-#include "OpenGL/View/FakeHmdRuntime.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
-#include "OpenGL/View/VRStruct.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/GuiHelpers.h"
 #include "OpenGL/Widget/HeadsetFrame.h"
 #include "PlatformKeyboard.h"
 #include "Scene/Base/Action.h"
@@ -23,7 +24,6 @@
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "mainwindow.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -7,10 +7,10 @@
 #include "KeyboardState.h"
 #include "Math/Angles.h"
 #include "OpenGL/Gui/GuiFrameFixture.h"
+#include "OpenGL/Headset/VRStruct.h"
 #include "OpenGL/Input/PointerState.h"
 #include "OpenGL/Input/TouchState.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/VRStruct.h"
 #include "Scene/Base/Action.h"
 
 #include <QCoreApplication>

@@ -7,20 +7,20 @@
 //
 // The suite warps the display's pointer and runs in a process of its own (tests/CMakeLists.txt).
 
-#include "OpenGL/Gui/UI.h"
+#include "MainWindow/mainwindow.h"
+#include "OpenGL/Gui/GuiState.h"
+#include "OpenGL/ObjectWindow/ObjectWindow.h"
 #include "OpenGL/Passes/ViewMatrices.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/InViewWindowFixture.h"
-#include "OpenGL/Widget/ObjectWindow.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/RecordedControls.h"

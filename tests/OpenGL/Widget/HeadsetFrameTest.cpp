@@ -5,9 +5,9 @@
 
 #include "OpenGL/Widget/HeadsetFrame.h"
 
-#include "OpenGL/View/FakeHmdRuntime.h"
+#include "OpenGL/Headset/FakeHmdRuntime.h"
+#include "OpenGL/Headset/VRStruct.h"
 #include "OpenGL/View/FrameFixtures.h"
-#include "OpenGL/View/VRStruct.h"
 #include "Scene/History/SceneHistory.h"
 
 #include <QImage>

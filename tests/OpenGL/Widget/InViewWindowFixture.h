@@ -6,11 +6,11 @@
 // pointer (a failed test may have left it pressed), forgets the rectangles so that the next test
 // finds only the controls its own frames drew, and empties the history and the scene.
 
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/ViewportPointer.h"

@@ -6,19 +6,19 @@
 //
 // The suite warps the display's pointer and runs in a process of its own (tests/CMakeLists.txt).
 
+#include "MainWindow/SceneLoadFixtures.h"
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/InViewWindowFixture.h"
-#include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/Element.h"
 #include "Scene/History/SceneHistory.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/RecordedControls.h"

@@ -8,14 +8,16 @@
 //
 // The suite warps the display's pointer and runs in a process of its own (tests/CMakeLists.txt).
 
+#include "MainWindow/SceneLoadFixtures.h"
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Gui/ControlRects.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Passes/ViewMatrices.h"
+#include "OpenGL/TabPages/StartOptions.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/View/GuiState.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/InViewWindowFixture.h"
-#include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Elements/Curve/CurveShapes.h"
 #include "Scene/Elements/Mesh/Clay/Clay.h"
@@ -25,8 +27,6 @@
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "StartOptions.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/RecordedControls.h"
@@ -49,10 +49,10 @@ namespace tav::test {
 namespace {
 
 // Small enough to draw quickly, large enough for the start window and the toolbar.
-const QSize WINDOW_SIZE(480, 400);
+const QSize STROKE_WINDOW_SIZE(480, 400);
 // The brush's diameter in the view's pixels, a fraction of the sphere's.
 constexpr float BRUSH_SIZE = 60.0f;
-constexpr int DRAG_STEPS = 6;
+constexpr int STROKE_STEPS = 6;
 
 // A point counts as moved beyond this (element units, in which the spheres' radius is 2).
 constexpr float MOVED = 1e-5f;
@@ -66,7 +66,7 @@ struct Projected {
 
 class SculptStrokeWindowTest : public InViewWindowTest {
 protected:
-    SculptStrokeWindowTest() { windowSize = WINDOW_SIZE; }
+    SculptStrokeWindowTest() { windowSize = STROKE_WINDOW_SIZE; }
     void SetUp() override
     {
         startWindowState = StartWindowOpening;
@@ -213,8 +213,8 @@ protected:
         waitForFrames(viewport(), 2);
         pointer.press();
         path.push_back(from);
-        for (int i = 1; i <= DRAG_STEPS; ++i) {
-            const vec2 at = from + (to - from) * (float(i) / float(DRAG_STEPS));
+        for (int i = 1; i <= STROKE_STEPS; ++i) {
+            const vec2 at = from + (to - from) * (float(i) / float(STROKE_STEPS));
             moveTo(at);
             path.push_back(at);
         }

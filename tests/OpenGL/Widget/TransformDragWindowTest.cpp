@@ -6,9 +6,11 @@
 //
 // The suite warps the display's pointer and runs in a process of its own (tests/CMakeLists.txt).
 
+#include "MainWindow/mainwindow.h"
 #include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Gui/ControlRects.h"
-#include "OpenGL/Gui/UI.h"
+#include "OpenGL/TabPages/StartOptions.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/InViewWindowFixture.h"
@@ -19,8 +21,6 @@
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
-#include "StartOptions.h"
-#include "mainwindow.h"
 
 #include "Support/FrameWait.h"
 #include "Support/RecordedControls.h"
@@ -39,16 +39,16 @@
 namespace tav::test {
 namespace {
 
-const QSize WINDOW_SIZE(480, 400);
+const QSize DRAG_WINDOW_SIZE(480, 400);
 // The cube's half size on screen, in the view's pixels.
 constexpr double CUBE_SCREEN_RADIUS = 70.0;
-constexpr int DRAG_STEPS = 6;
+constexpr int HANDLE_DRAG_STEPS = 6;
 // The transform handle that slides along X.
 constexpr int32_t X_ARROW_HANDLE = 1;
 
 class TransformDragWindowTest : public InViewWindowTest {
 protected:
-    TransformDragWindowTest() { windowSize = WINDOW_SIZE; }
+    TransformDragWindowTest() { windowSize = DRAG_WINDOW_SIZE; }
     void SetUp() override
     {
         startWindowState = StartWindowClosed;
@@ -147,13 +147,13 @@ protected:
         moveTo(entry - dvec2(2.0 * CUBE_SCREEN_RADIUS, 0.0));
         waitForFrames(viewport(), 1);
         moveTo(entry);
-        for (int i = 1; i <= DRAG_STEPS; ++i)
-            moveTo(entry + (press - entry) * (double(i) / DRAG_STEPS));
+        for (int i = 1; i <= HANDLE_DRAG_STEPS; ++i)
+            moveTo(entry + (press - entry) * (double(i) / HANDLE_DRAG_STEPS));
         waitForFrames(viewport(), 1);
         pointer.press();
         EXPECT_EQ(view().currentPick.handle, 0) << "the cube pressed beside its handles";
-        for (int i = 1; i <= DRAG_STEPS; ++i)
-            moveTo(press + (to - press) * (double(i) / DRAG_STEPS));
+        for (int i = 1; i <= HANDLE_DRAG_STEPS; ++i)
+            moveTo(press + (to - press) * (double(i) / HANDLE_DRAG_STEPS));
         pointer.release();
         waitForFrames(viewport(), 1);
     }
@@ -230,8 +230,8 @@ TEST_F(TransformDragWindowTest, TheXArrowHandleMovesTheCubeAlongXOnly)
     moveTo(arrow);
     waitForFrames(viewport(), 2);
     pointer.press();
-    for (int i = 1; i <= DRAG_STEPS; ++i)
-        moveTo(arrow + dvec2(30.0, -24.0) * (double(i) / DRAG_STEPS));
+    for (int i = 1; i <= HANDLE_DRAG_STEPS; ++i)
+        moveTo(arrow + dvec2(30.0, -24.0) * (double(i) / HANDLE_DRAG_STEPS));
     pointer.release();
     waitForFrames(viewport(), 1);
     const dvec3 moved = worldCentre() - before;

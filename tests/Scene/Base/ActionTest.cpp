@@ -1,7 +1,7 @@
 #include "Scene/Base/Action.h"
 
 #include "Communicate.h"
-#include "OpenGL/View/ToolView.h"
+#include "OpenGL/ToolViews/ToolView.h"
 
 #include <QSignalSpy>
 

@@ -8,7 +8,7 @@
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
-#include "OpenGL/View/GLVisual.h"
+#include "OpenGL/Visuals/GLVisual.h"
 #include "Scene/Elements/ElementDrawFixtures.h"
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
 #include "Scene/ToolTree/Root.h"

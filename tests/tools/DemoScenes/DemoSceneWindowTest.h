@@ -6,9 +6,9 @@
 // is on.
 
 #include "DemoSceneRecipe.h"
+#include "MainWindow/SceneLoadFixtures.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/View/GLView.h"
-#include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Scene.h"
 #include "Scene/ToolTree/Root.h"
 #include "tools/DemoScenes/DemoSceneFrames.h"

@@ -8,13 +8,13 @@
 #include "tools/DemoScenes/DemoSceneWindowTest.h"
 
 #include "Communicate.h"
-#include "OpenGL/Gui/UI.h"
+#include "MainWindow/StartDemoScenes.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Shaders/Shader.h"
+#include "OpenGL/Toolbar/UI.h"
 #include "Scene/Base/Element.h"
 #include "Scene/ScenePhysics.h"
 #include "Scene/ToolTree/Tool.h"
-#include "StartDemoScenes.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,12 +5,12 @@
 // the GUI and the information lines hidden, so that the frame is the view alone.
 
 #include "Communicate.h"
+#include "MainWindow/SceneLoadFixtures.h"
+#include "MainWindow/StartDemoScenes.h"
+#include "OpenGL/TabPages/StartOptions.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
-#include "OpenGL/Widget/SceneLoadFixtures.h"
 #include "Scene/Base/Action.h"
-#include "StartDemoScenes.h"
-#include "StartOptions.h"
 #include "tools/DemoScenes/DemoSceneWindowTest.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,46 @@
+#include "OpenGL/Gui/GuiState.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cfloat>
+
+bool actionsBlocked = false;
+std::string blockTitle;
+
+namespace tav {
+
+uint8_t startWindowState = StartWindowOpening;
+Tool* gObjectMenuTarget = nullptr;
+bool gObjectMenuAsObject = false;
+bool gObjectEditorOpen = false;
+bool gCodeEditorTyping = false;
+int32_t gUniqueTarget = 0;
+float gSharpenAngle = 30.0f;
+int32_t gChosenCommonInclude = 0;
+int32_t gChosenShaderLayer = 0;
+int32_t gChosenShaderLayerGroup = 0;
+int32_t gChosenCameraKey = 0;
+bool gCommonDeletePending = false;
+bool gShaderLayerDeletePending = false;
+bool menuOpen = false;
+std::array<float, 2> gObjectMenuPosition = {FLT_MAX, FLT_MAX};
+Material gMenuMaterial;
+Material gMenuMaterialOriginal;
+bool gMenuMaterialFresh = false;
+bool gModifyLinkedConstraints = false;
+bool gModifyLinkedRigidBodies = false;
+int32_t gToolsWindowHeight = 0;
+int32_t gActionsWindowHeight = 0;
+int32_t drawMode = DrawStroke;
+std::array<uint8_t, UiOptionAxisByClicks + 1> uiOptions = {};
+
+int openPopupCount()
+{
+    const ImGuiContext* context = ImGui::GetCurrentContext();
+    return context ? context->OpenPopupStack.Size : 0;
+}
+
+bool guiWantsMouse() { return ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureMouse; }
+
+} // namespace tav

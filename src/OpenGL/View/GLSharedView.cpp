@@ -1,9 +1,0 @@
-#include "OpenGL/View/GLSharedView.h"
-
-namespace tav {
-
-GLSharedView::GLSharedView() : GLVisual(SIZE, SIZE, false) {}
-
-GLSharedView::~GLSharedView() = default;
-
-} // namespace tav
