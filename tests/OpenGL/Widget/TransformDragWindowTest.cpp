@@ -43,8 +43,11 @@ const QSize WINDOW_SIZE(480, 400);
 // The cube's half size on screen, in the view's pixels.
 constexpr double CUBE_SCREEN_RADIUS = 70.0;
 constexpr int DRAG_STEPS = 6;
-// The transform handle that slides along X.
+// The transform handle that slides along X, and the ring that turns about Z.
 constexpr int32_t X_ARROW_HANDLE = 1;
+constexpr int32_t Z_RING_HANDLE = 9;
+// How far left of the view's centre the cube goes for a drag on its ring.
+constexpr double RING_CLEARANCE_PIXELS = 90.0;
 
 class TransformDragWindowTest : public InViewWindowTest {
 protected:
@@ -129,9 +132,14 @@ protected:
         double front = -1e30;
         for (const dvec3& v : worldVertices())
             front = std::max(front, v.z);
+        return onPlaneZ(pixel, front);
+    }
+    // The world point under a view pixel (y down) on the plane across world Z at z.
+    dvec3 onPlaneZ(const dvec2& pixel, double z)
+    {
         const double y = double(view().Height - 1) - pixel.y;
         const dvec3 a = view().unproject(pixel.x, y, 0.0), b = view().unproject(pixel.x, y, 1.0);
-        return a + (b - a) * ((front - a.z) / (b.z - a.z));
+        return a + (b - a) * ((z - a.z) / (b.z - a.z));
     }
 
     void moveTo(const dvec2& pixel)
@@ -239,6 +247,56 @@ TEST_F(TransformDragWindowTest, TheXArrowHandleMovesTheCubeAlongXOnly)
     EXPECT_GT(moved.x, 20.0 * pixel) << "along the arrow";
     EXPECT_NEAR(moved.y, 0.0, 0.5 * pixel) << "and not across it";
     EXPECT_NEAR(moved.z, 0.0, 0.5 * pixel);
+}
+
+TEST_F(TransformDragWindowTest, ADragRoundTheZRingTurnsTheCubeAboutZByTheSweptAngle)
+{
+    chooseTool("Rotate", ActionObjectRotate);
+    // The Z ring's arc stands up and to the right of the pivot: the cube goes left so that the
+    // arc shows beside the tool panel, not under it.
+    cube->pivot.setTranslation(dvec3(-RING_CLEARANCE_PIXELS * worldPerPixel(), 0.0, 0.0));
+    waitForFrames(viewport(), 1);
+    moveTo(onCube(-2.0, 0.0));
+    moveTo(onCube(0.0, 0.0));
+    waitForFrames(viewport(), 2);
+    dvec2 ring;
+    ASSERT_TRUE(handlePixel(Z_RING_HANDLE, ring)) << "the rings show about the hovered cube";
+    const std::vector<dvec3> before = worldVertices();
+    const dvec3 centre = worldCentre();
+    const dvec2 pivot = onScreen(centre);
+    moveTo(ring);
+    waitForFrames(viewport(), 2);
+    pointer.press();
+    ASSERT_EQ(view().currentPick.handle, Z_RING_HANDLE);
+    // Round the pivot at the pressed point's distance, a quarter of a right angle a step.
+    const dvec2 arm = ring - pivot;
+    const double sweep = 0.5;
+    for (int i = 1; i <= DRAG_STEPS; ++i) {
+        const double a = sweep * double(i) / DRAG_STEPS;
+        moveTo(pivot + dvec2(arm.x * std::cos(a) - arm.y * std::sin(a), arm.x * std::sin(a) + arm.y * std::cos(a)));
+    }
+    pointer.release();
+    waitForFrames(viewport(), 1);
+    // The turn the pointer swept, in the world: from the pressed point to the released one about Z.
+    const dvec3 from = onPlaneZ(ring, centre.z) - centre;
+    const dvec3 to = onPlaneZ(pivot
+                                  + dvec2(arm.x * std::cos(sweep) - arm.y * std::sin(sweep),
+                                          arm.x * std::sin(sweep) + arm.y * std::cos(sweep)),
+                              centre.z)
+        - centre;
+    const double angle = std::atan2(from.x * to.y - from.y * to.x, from.x * to.x + from.y * to.y);
+    ASSERT_GT(std::fabs(angle), 0.4);
+    const std::vector<dvec3> after = worldVertices();
+    ASSERT_EQ(after.size(), before.size());
+    const double tolerance = 0.03 * length(before.front() - before.back());
+    const double c = std::cos(angle), s = std::sin(angle);
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE("vertex " + std::to_string(i));
+        const dvec3 r = before[i] - centre;
+        EXPECT_NEAR(after[i].x, centre.x + c * r.x - s * r.y, tolerance);
+        EXPECT_NEAR(after[i].y, centre.y + s * r.x + c * r.y, tolerance);
+        EXPECT_NEAR(after[i].z, before[i].z, tolerance) << "about Z only";
+    }
 }
 
 } // namespace
