@@ -13,6 +13,7 @@
 #include "OpenGL/Widget/GLWidget.h"
 #include "OpenGL/Widget/InViewWindowFixture.h"
 #include "Scene/Base/Action.h"
+#include "Scene/Elements/Curve/Spline.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/Primitives/MeshPrimitives.h"
 #include "Scene/History/SceneHistory.h"
@@ -166,7 +167,8 @@ protected:
         waitForFrames(viewport(), 1);
     }
 
-    // The view pixel (y down) in the middle of the pixels the overlay marks as this handle.
+    // The view pixel (y down) in the middle of the pixels the overlay marks as this handle or
+    // control point.
     bool handlePixel(int32_t handle, dvec2& pixel)
     {
         viewport()->makeCurrent();
@@ -297,6 +299,59 @@ TEST_F(TransformDragWindowTest, ADragRoundTheZRingTurnsTheCubeAboutZByTheSweptAn
         EXPECT_NEAR(after[i].y, centre.y + s * r.x + c * r.y, tolerance);
         EXPECT_NEAR(after[i].z, before[i].z, tolerance) << "about Z only";
     }
+}
+
+TEST_F(TransformDragWindowTest, AControlPointOfASplineFollowsTheDragFromWhereItWasPressed)
+{
+    // Below the cube, clear of the panels, in the plane of its centre: view pixels from the centre.
+    const double pixel = worldPerPixel();
+    std::vector<vec3> points;
+    for (const dvec2& at : {dvec2(-90, -100), dvec2(-30, -140), dvec2(30, -100)})
+        points.push_back(vec3(float(at.x * pixel), float(at.y * pixel), 0.0f));
+    auto* spline = new Spline();
+    spline->setPoints(points, {}, false);
+    Tool* curve = Scene::instance().root->addChild(new Tool(Shared<Element>(spline), mat34(), mat34(), Material()));
+    waitForFrames(viewport(), 2);
+    History::instance().clearCommands();
+    const auto worldPoints = [&] {
+        const mat34 toWorld = composeTransforms(spline->normalizationMatrix(1.0f), curve->worldMatrix());
+        std::vector<dvec3> out;
+        for (const SplineControlPoint& point : spline->controlPoints)
+            out.push_back(transformPoint(toWorld, dvec3(point.position)));
+        return out;
+    };
+    chooseTool("Move", ActionObjectMove);
+    const std::vector<dvec3> before = worldPoints();
+    const size_t grabbed = 1;
+    const int32_t code = int32_t(grabbed + 1) * BaseSpline::CONTROL_POINT_CODE_STEP;
+    moveTo(onScreen(before[grabbed]) + dvec2(0.0, 60.0));
+    moveTo(onScreen(before[grabbed]));
+    waitForFrames(viewport(), 2);
+    dvec2 press;
+    ASSERT_TRUE(handlePixel(code, press)) << "the hovered spline shows its control points";
+    // Pressed off the point's centre: the point keeps that offset from the pointer.
+    press = press + dvec2(2.0, 1.0);
+    moveTo(press);
+    waitForFrames(viewport(), 2);
+    pointer.press();
+    ASSERT_EQ(view().currentPick.handle, code);
+    const dvec2 drag(36.0, 24.0);
+    for (int i = 1; i <= DRAG_STEPS; ++i)
+        moveTo(press + drag * (double(i) / DRAG_STEPS));
+    pointer.release();
+    waitForFrames(viewport(), 1);
+    const std::vector<dvec3> after = worldPoints();
+    ASSERT_EQ(after.size(), before.size());
+    const dvec2 moved = onScreen(after[grabbed]) - onScreen(before[grabbed]);
+    EXPECT_NEAR(moved.x, drag.x, 1.5) << "as far as dragged, from the pressed point";
+    EXPECT_NEAR(moved.y, drag.y, 1.5);
+    EXPECT_NEAR(after[grabbed].z, before[grabbed].z, pixel) << "in the view plane";
+    for (size_t k = 0; k < before.size(); ++k)
+        if (k != grabbed) {
+            SCOPED_TRACE("control point " + std::to_string(k));
+            EXPECT_LT(length(after[k] - before[k]), 1e-6) << "the others stay";
+        }
+    EXPECT_EQ(History::instance().count(), 1);
 }
 
 } // namespace
