@@ -19,6 +19,8 @@
 #include <QCursor>
 #include <QKeyEvent>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -79,6 +81,44 @@ inline std::vector<dvec3> worldVertices(const Tool& tool)
     for (const MeshVertex& v : static_cast<const Mesh*>(tool.element())->verts)
         out.push_back(transformPoint(toWorld, dvec3(v.pos)));
     return out;
+}
+
+inline dvec3 centreOf(const std::vector<dvec3>& points)
+{
+    dvec3 sum;
+    for (const dvec3& p : points)
+        sum = sum + p;
+    return sum / double(points.size());
+}
+
+// A mesh object's half width on screen, in view pixels.
+inline double screenHalfWidth(GLView& view, const Tool& tool)
+{
+    const std::vector<dvec3> points = worldVertices(tool);
+    const dvec2 c = shownAt(view, centreOf(points));
+    double r = 0.0;
+    for (const dvec3& p : points)
+        r = std::max(r, std::fabs(shownAt(view, p).x - c.x));
+    return r;
+}
+
+// The world length of a view pixel at a mesh object.
+inline double worldPerViewPixel(GLView& view, const Tool& tool)
+{
+    double low = 1e30, high = -1e30;
+    for (const dvec3& p : worldVertices(tool)) {
+        low = std::min(low, p.x);
+        high = std::max(high, p.x);
+    }
+    return (high - low) / (2.0 * screenHalfWidth(view, tool));
+}
+
+// The world point under a view pixel on the plane across world Z at z.
+inline dvec3 onPlaneZ(GLView& view, const dvec2& pixel, double z)
+{
+    const double y = double(view.Height - 1) - pixel.y;
+    const dvec3 a = view.unproject(pixel.x, y, 0.0), b = view.unproject(pixel.x, y, 1.0);
+    return a + (b - a) * ((z - a.z) / (b.z - a.z));
 }
 
 // A Clay's current positions, read back from the GPU, in its element's coordinates.

@@ -6,7 +6,6 @@
 //
 // The suite warps the display's pointer and runs in a process of its own (tests/CMakeLists.txt).
 
-#include "OpenGL/Device/ObjectIdFlags.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/GLView.h"
@@ -25,10 +24,8 @@
 
 #include "Support/FrameWait.h"
 #include "Support/RecordedControls.h"
-#include "Support/TextureReadback.h"
+#include "Support/ViewGestures.h"
 #include "Support/ViewportPointer.h"
-
-#include <QCursor>
 
 #include <gtest/gtest.h>
 
@@ -82,52 +79,14 @@ protected:
         ASSERT_EQ(ActStruct::instance().selected, code) << id;
     }
 
-    mat34 elementToWorld() const
-    {
-        return composeTransforms(cube->element()->normalizationMatrix(1.0f), cube->worldMatrix());
-    }
-    std::vector<dvec3> worldVertices() const
-    {
-        std::vector<dvec3> out;
-        for (const MeshVertex& v : static_cast<const Mesh*>(cube->element())->verts)
-            out.push_back(transformPoint(elementToWorld(), dvec3(v.pos)));
-        return out;
-    }
-    dvec3 worldCentre() const
-    {
-        dvec3 sum;
-        const std::vector<dvec3> vertices = worldVertices();
-        for (const dvec3& v : vertices)
-            sum = sum + v;
-        return sum / double(vertices.size());
-    }
-    // Where a world point shows, in the view's pixels with y down.
-    dvec2 onScreen(const dvec3& world)
-    {
-        const dvec3 q = view().project(world);
-        return dvec2(q.x, double(view().Height - 1) - q.y);
-    }
-    double screenRadius()
-    {
-        const dvec2 c = onScreen(worldCentre());
-        double r = 0.0;
-        for (const dvec3& v : worldVertices())
-            r = std::max(r, std::fabs(onScreen(v).x - c.x));
-        return r;
-    }
-    // The world length of a view pixel at the cube.
-    double worldPerPixel()
-    {
-        double low = 1e30, high = -1e30;
-        for (const dvec3& v : worldVertices()) {
-            low = std::min(low, v.x);
-            high = std::max(high, v.x);
-        }
-        return (high - low) / (2.0 * screenRadius());
-    }
+    std::vector<dvec3> worldVertices() const { return test::worldVertices(*cube); }
+    dvec3 worldCentre() const { return centreOf(worldVertices()); }
+    dvec2 onScreen(const dvec3& world) { return shownAt(view(), world); }
+    double screenRadius() { return screenHalfWidth(view(), *cube); }
+    double worldPerPixel() { return worldPerViewPixel(view(), *cube); }
     // A point on the cube's face towards the camera, in its screen half sizes from its centre.
     dvec2 onCube(double x, double y) { return onScreen(worldCentre()) + dvec2(x, y) * screenRadius(); }
-    // The world point of the front face under a view pixel (y down).
+    // The world point of the front face under a view pixel.
     dvec3 onFrontFace(const dvec2& pixel)
     {
         double front = -1e30;
@@ -135,20 +94,8 @@ protected:
             front = std::max(front, v.z);
         return onPlaneZ(pixel, front);
     }
-    // The world point under a view pixel (y down) on the plane across world Z at z.
-    dvec3 onPlaneZ(const dvec2& pixel, double z)
-    {
-        const double y = double(view().Height - 1) - pixel.y;
-        const dvec3 a = view().unproject(pixel.x, y, 0.0), b = view().unproject(pixel.x, y, 1.0);
-        return a + (b - a) * ((z - a.z) / (b.z - a.z));
-    }
-
-    void moveTo(const dvec2& pixel)
-    {
-        const double s = double(view().Width) / double(viewport()->width());
-        QCursor::setPos(viewport()->mapToGlobal(QPoint(int(std::lround(pixel.x / s)), int(std::lround(pixel.y / s)))));
-        waitForFrames(viewport(), 1);
-    }
+    dvec3 onPlaneZ(const dvec2& pixel, double z) { return test::onPlaneZ(view(), pixel, z); }
+    void moveTo(const dvec2& pixel) { warpToViewPixel(viewport(), view(), pixel, 1); }
     // The pointer brought from outside the cube over the entry point, then to the press point,
     // which it drags to `to` a frame a step.
     void dragFrom(const dvec2& entry, const dvec2& press, const dvec2& to)
@@ -167,22 +114,7 @@ protected:
         waitForFrames(viewport(), 1);
     }
 
-    // The view pixel (y down) in the middle of the pixels the overlay marks as this handle or
-    // control point.
-    bool handlePixel(int32_t handle, dvec2& pixel)
-    {
-        viewport()->makeCurrent();
-        const std::vector<std::array<int32_t, 4>> ids = readIds(*view().HintsOverlayLayer->texture[2]);
-        std::vector<size_t> found;
-        for (size_t i = 0; i < ids.size(); ++i)
-            if ((ids[i][0] & HANDLE_ID) && ids[i][3] == handle)
-                found.push_back(i);
-        if (found.empty())
-            return false;
-        const size_t at = found[found.size() / 2];
-        pixel = dvec2(double(at % size_t(view().Width)), double(view().Height - 1) - double(at / size_t(view().Width)));
-        return true;
-    }
+    bool handlePixel(int32_t handle, dvec2& pixel) { return hintPixel(viewport(), view(), handle, pixel); }
     Tool* cube = nullptr;
 };
 

@@ -114,43 +114,12 @@ protected:
         dragTo(press, to);
     }
 
-    // The cube: its centre on screen, its screen half size and the world length of a view pixel.
-    dvec3 centreOf(const std::vector<dvec3>& points) const
-    {
-        dvec3 sum;
-        for (const dvec3& p : points)
-            sum = sum + p;
-        return sum / double(points.size());
-    }
-    double screenRadius(const Tool& tool)
-    {
-        const std::vector<dvec3> points = worldVertices(tool);
-        const dvec2 c = shownAt(view(), centreOf(points));
-        double r = 0.0;
-        for (const dvec3& p : points)
-            r = std::max(r, std::fabs(shownAt(view(), p).x - c.x));
-        return r;
-    }
-    double worldPerPixel(const Tool& tool)
-    {
-        double low = 1e30, high = -1e30;
-        for (const dvec3& p : worldVertices(tool)) {
-            low = std::min(low, p.x);
-            high = std::max(high, p.x);
-        }
-        return (high - low) / (2.0 * screenRadius(tool));
-    }
+    // A point on the cube's face towards the camera, in its screen half sizes from its centre.
     dvec2 onCube(const Tool& tool, double x, double y)
     {
-        return shownAt(view(), centreOf(worldVertices(tool))) + dvec2(x, y) * screenRadius(tool);
+        return shownAt(view(), centreOf(worldVertices(tool))) + dvec2(x, y) * screenHalfWidth(view(), tool);
     }
-    // The world point under a view pixel on the plane across world Z at z.
-    dvec3 onPlaneZ(const dvec2& pixel, double z)
-    {
-        const double y = double(view().Height - 1) - pixel.y;
-        const dvec3 a = view().unproject(pixel.x, y, 0.0), b = view().unproject(pixel.x, y, 1.0);
-        return a + (b - a) * ((z - a.z) / (b.z - a.z));
-    }
+    dvec3 onPlaneZ(const dvec2& pixel, double z) { return test::onPlaneZ(view(), pixel, z); }
 
     // The grab's pixels inside the rectangle that differ clearly between the two frames.
     static int changedPixels(const QImage& a, const QImage& b, const QRect& rect)
@@ -329,11 +298,12 @@ void UserSessionWindowTest::dragTheXArrow(Tool& cube)
     chooseTool("Move", ActionObjectMove);
     moveTo(onCube(cube, -2.0, 0.0));
     moveTo(onCube(cube, 0.0, 0.0));
+    waitForFrames(viewport(), 2);
     dvec2 arrow;
     ASSERT_TRUE(hintPixel(viewport(), view(), SESSION_X_ARROW_HANDLE, arrow))
         << "the handles show about the hovered cube";
     const dvec3 before = centreOf(worldVertices(cube));
-    const double pixel = worldPerPixel(cube);
+    const double pixel = worldPerViewPixel(view(), cube);
     moveTo(arrow);
     dragTo(arrow, arrow + dvec2(30.0, -24.0));
     const dvec3 moved = centreOf(worldVertices(cube)) - before;
