@@ -6,6 +6,7 @@
 //
 // The suite warps the display's pointer and runs in a process of its own (tests/CMakeLists.txt).
 
+#include "Math/Rotation.h"
 #include "OpenGL/Gui/ControlRects.h"
 #include "OpenGL/Gui/UI.h"
 #include "OpenGL/View/GLView.h"
@@ -181,6 +182,37 @@ TEST_F(TransformDragWindowTest, TheXArrowHandleMovesTheCubeAlongXOnly)
     EXPECT_GT(moved.x, 20.0 * pixel) << "along the arrow";
     EXPECT_NEAR(moved.y, 0.0, 0.5 * pixel) << "and not across it";
     EXPECT_NEAR(moved.z, 0.0, 0.5 * pixel);
+}
+
+// The handles stand in the cube's pivot frame: turned with it, the X arrow moves the cube along
+// the arrow as drawn, not along the world's X.
+TEST_F(TransformDragWindowTest, TheXArrowOfATurnedCubeMovesItAlongTheArrowAsDrawn)
+{
+    cube->pivot = toMat34(rotationZ(0.5));
+    chooseTool("Move", ActionObjectMove);
+    moveTo(onCube(-2.0, 0.0));
+    moveTo(onCube(0.0, 0.0));
+    waitForFrames(viewport(), 2);
+    dvec2 arrow;
+    ASSERT_TRUE(handlePixel(X_ARROW_HANDLE, arrow)) << "the handles show about the hovered cube";
+    const mat34 frame = cube->pivotWorldMatrix();
+    const dvec3 origin = transformPoint(frame, dvec3()),
+                along = normalizedVec3d(transformPoint(frame, dvec3(1, 0, 0)) - origin);
+    const dvec2 drawn = shownAt(view(), origin + along) - shownAt(view(), origin);
+    const dvec2 onScreenAlong = drawn / length(drawn);
+    const dvec3 before = worldCentre();
+    moveTo(arrow);
+    waitForFrames(viewport(), 2);
+    pointer.press();
+    ASSERT_EQ(view().currentPick.handle, X_ARROW_HANDLE);
+    for (int i = 1; i <= DRAG_STEPS; ++i)
+        moveTo(arrow + onScreenAlong * (36.0 * double(i) / DRAG_STEPS));
+    pointer.release();
+    waitForFrames(viewport(), 1);
+    const dvec3 moved = worldCentre() - before;
+    const double pixel = worldPerPixel();
+    EXPECT_GT(dot(moved, along), 20.0 * pixel) << "along the arrow";
+    EXPECT_LT(length(moved - along * dot(moved, along)), 0.5 * pixel) << "and not across it";
 }
 
 TEST_F(TransformDragWindowTest, ADragRoundTheZRingTurnsTheCubeAboutZByTheSweptAngle)
