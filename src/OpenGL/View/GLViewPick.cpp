@@ -468,8 +468,15 @@ bool GLView::startHandleDrag(ViewPick& record)
         return false;
     const HandleDrag& drag = HANDLE_DRAGS[record.handle - FIRST_HANDLE];
     if (drag.axis != NO_AXIS) {
+        // The handles stand in the picked object's pivot frame: the axis is the one drawn.
         dvec3 axis;
         axis[drag.axis] = 1.0;
+        if (record.tool) {
+            const mat34 frame = record.tool->pivotWorldMatrix();
+            const dvec3 drawn = transformPoint(frame, axis) - frame.translation();
+            if (length(drawn) > 0.0)
+                axis = normalizedVec3d(drawn);
+        }
         record.normal = axis;
     }
     ActStruct::instance().current = drag.action;
