@@ -35,11 +35,12 @@
 namespace tav::test {
 namespace {
 
-constexpr float MENU_ROW = 36;
-constexpr int DRAG_STEPS = 6;
-
 class HeldMenuChoiceWindowTest : public InViewWindowTest {
 protected:
+    // A popup entry's height, and the frames a drag takes.
+    static constexpr float MENU_ROW = 36;
+    static constexpr int DRAG_STEPS = 6;
+
     void SetUp() override
     {
         startWindowState = StartWindowOpening;
