@@ -36,11 +36,11 @@ namespace tav::test {
 namespace {
 
 // Small enough to draw quickly, large enough for the toolbar and the palette.
-const QSize WINDOW_SIZE(640, 480);
+const QSize COUNTS_WINDOW_SIZE(640, 480);
 
 class SceneCountsWindowTest : public InViewWindowTest {
 protected:
-    SceneCountsWindowTest() { windowSize = WINDOW_SIZE; }
+    SceneCountsWindowTest() { windowSize = COUNTS_WINDOW_SIZE; }
     void SetUp() override
     {
         InViewWindowTest::SetUp();

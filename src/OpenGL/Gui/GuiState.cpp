@@ -43,4 +43,26 @@ int openPopupCount()
 
 bool guiWantsMouse() { return ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureMouse; }
 
+// The GUI library's own hover test, on the windows it drew last: resizable windows take the pointer
+// a little beyond their edges.
+bool guiWindowAt(float x, float y)
+{
+    const ImGuiContext* context = ImGui::GetCurrentContext();
+    if (!context)
+        return false;
+    const ImVec2 point(x, y);
+    for (const ImGuiWindow* window : context->Windows) {
+        if (!window->Active || window->Hidden || (window->Flags & ImGuiWindowFlags_NoMouseInputs))
+            continue;
+        const bool fixedEdges = !context->IO.ConfigWindowsResizeFromEdges
+            || (window->Flags
+                & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize));
+        ImRect bounds = window->OuterRectClipped;
+        bounds.Expand(fixedEdges ? context->Style.TouchExtraPadding : context->WindowsHoverPadding);
+        if (bounds.Contains(point))
+            return true;
+    }
+    return false;
+}
+
 } // namespace tav

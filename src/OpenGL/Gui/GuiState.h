@@ -93,7 +93,12 @@ extern std::array<uint8_t, UiOptionAxisByClicks + 1> uiOptions;
 
 // The number of open in-view popups; 0 without a GUI context.
 int openPopupCount();
-// The GUI wants the mouse this frame; false without a GUI context.
+// The GUI wants the mouse this frame; false without a GUI context. It was decided at the last GUI
+// frame, for where the pointer was then.
 bool guiWantsMouse();
+// A GUI window of the last GUI frame that takes the pointer lies under the GUI point (x, y): where
+// the pointer is now, which a quick move and press may have carried off the window the last frame
+// saw it over. False without a GUI context.
+bool guiWindowAt(float x, float y);
 
 } // namespace tav

@@ -173,14 +173,23 @@ void GLWidget::desktopFrame(double dt)
 }
 
 // Decides whether the pointer belongs to the view or to the GUI this frame, and hands the view the
-// wheel steps that are its own.
+// wheel steps that are its own. A press with every button up before goes to whichever lies under
+// the pointer now: on a slow frame the pointer may have moved from the view onto the GUI, or back,
+// since the GUI last looked, and the press must not start a view interaction that only a release
+// the GUI then keeps could end. Once a button is held, the GUI keeps what it took at the press.
 void GLWidget::takePointer()
 {
     const vec2 p = readMousePosition();
     const bool guiHasPointer = guiOwnsPointer();
-    const bool freeInView = !guiHasPointer && !guiPointerFlags[0] && !tav::guiWantsMouse() && p.x >= 0
-        && p.x < float(view->Width) && p.y >= 0 && p.y < float(view->Height);
-    const tav::ButtonChanges changes = tav::buttonChanges(tav::rawPointerState);
+    const tav::PointerState& raw = tav::rawPointerState;
+    const bool heldBefore = raw.buttons[0] || raw.buttons[2] || raw.buttons[4];
+    const vec2 gui = raw.current * (effectiveUIScale() / view->resolutionScale);
+    const bool guiTakes = heldBefore ? tav::guiWantsMouse() : tav::guiWindowAt(gui.x, gui.y);
+    const bool freeInView = !guiHasPointer && !guiPointerFlags[0] && !guiTakes && p.x >= 0 && p.x < float(view->Width)
+        && p.y >= 0 && p.y < float(view->Height);
+    const tav::ButtonChanges changes = tav::buttonChanges(raw);
+    if (changes.wentDown && !heldBefore)
+        view->pointerElsewhere = !freeInView;
     if (changes.wentDown && freeInView)
         view->frameLoopMark = 1;
     else if (changes.wentUp && view->frameLoopMark)
