@@ -9,6 +9,7 @@
 #include "MainWindow/SceneLoadFixtures.h"
 #include "MainWindow/mainwindow.h"
 #include "OpenGL/Gui/ControlRects.h"
+#include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/ObjectWindow/ObjectWindow.h"
 #include "OpenGL/TabPages/StartOptions.h"
