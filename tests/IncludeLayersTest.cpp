@@ -30,12 +30,12 @@ struct Layer {
 
 const std::vector<Layer> LAYERS = {
     // Value types, memory, assertions, text helpers, the data folder, the reads of files named by
-    // outside input, the signal bus every layer reports through and the keyboard state every layer
-    // may read.
+    // outside input, the signal bus every layer reports through, the keyboard state every layer
+    // may read and the GL surface format the program asks for.
     {"foundation",
      {"Math/", "Memory/"},
      {"Assert", "Communicate", "DataFolder", "InputNames", "KeyboardState", "PlatformKeyboard", "RegularFile",
-      "TextHelpers"}},
+      "SurfaceFormat", "TextHelpers"}},
     // The GL state cache and object lists, buffers, textures, framebuffers and their image readers.
     {"GL device", {"OpenGL/Device/"}, {}},
     // Programs, stage texts, includes, the catalogue, shader codes and keys, object-shader sources.
