@@ -4,8 +4,10 @@
 
 #include "Communicate.h"
 #include "MainWindow/SceneLoadFixtures.h"
+#include "OpenGL/Passes/ObjectShader.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/View/GLView.h"
 #include "Scene/Base/Action.h"
 #include "Scene/Base/Settings.h"
@@ -18,6 +20,7 @@
 #include "Scene/ToolTree/Tool.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QMessageBox>
 
@@ -179,6 +182,51 @@ TEST_F(SceneLoadTest, ADamagedFileLeavesTheSceneAsItWasAndAGoodOneLoadsAfterIt)
     EXPECT_EQ(scene.root->children.size(), 2u);
     EXPECT_EQ(recentFiles.front(), good);
     expectNoLoadLeftovers();
+}
+
+// An object shader naming an include file loads while the view draws: the load's task leaves the
+// include cache to the GUI thread, which reads the file when the loaded shader first builds.
+TEST_F(SceneLoadTest, AnObjectShadersIncludeFileIsReadOnTheGUIThreadWhenTheLoadedShaderBuilds)
+{
+    const std::string include = path("normal.h");
+    const std::string includeText = "vec3 includedNormal(vec3 n) { return n; }\n";
+    {
+        QFile file(QString::fromStdString(include));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(includeText.data(), qint64(includeText.size()));
+    }
+    ObjectShader& saved = addCube()->objectShader;
+    for (int i = 0; i < ObjectShader::SECTION_COUNT; ++i)
+        saved.sections[size_t(i)] = objectShaderDefaultCode[size_t(i)];
+    const size_t normal = saved.sections[4].find("vec4(vNormal");
+    ASSERT_NE(normal, std::string::npos);
+    saved.sections[4].replace(normal, 12, "vec4(includedNormal(vNormal)");
+    saved.includes = {include};
+    saved.enabled = true;
+    const std::string file = saveLiveScene("shaded.tvs");
+    Scene::instance().clearScene(false);
+    ShaderIncludeManager& manager = ShaderIncludeManager::instance();
+    manager.texts.erase(include);
+
+    // Seen as the block lifts, before any frame could build the loaded shader.
+    bool cachedByTheLoad = true;
+    const QMetaObject::Connection unblock =
+        QObject::connect(&Communicate::instance(), &Communicate::BlockAllActions, [&](bool blocking) {
+            if (!blocking)
+                cachedByTheLoad = manager.texts.count(include) != 0;
+        });
+    window.LoadScene(file, false);
+    waitUntilUnblocked();
+    QObject::disconnect(unblock);
+    EXPECT_FALSE(cachedByTheLoad) << "the load's task reached the include cache";
+
+    ASSERT_EQ(Scene::instance().root->children.size(), 1u);
+    ObjectShader& loaded = Scene::instance().root->children.front()->objectShader;
+    EXPECT_EQ(loaded.includes, std::deque<std::string>{include});
+    ASSERT_TRUE(framesUntil(viewport(), [&] { return loaded.lastBuildFrame >= 0; }));
+    EXPECT_TRUE(loaded.frameBuildOk) << "the loaded shader built with its include";
+    EXPECT_EQ(manager.getText(include), includeText);
+    manager.texts.erase(include);
 }
 
 } // namespace
