@@ -13,6 +13,7 @@
 #include "OpenGL/Passes/ObjectShader.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "OpenGL/ToolViews/ToolView.h"
@@ -101,7 +102,10 @@ void MainWindow::resetScene()
     tav::Rendering& rendering = tav::Rendering::instance();
     for (int g = 0; g < tav::Rendering::GROUPS; ++g)
         rendering.shaderLayerGroup(g).clear();
-    tav::ShaderIncludeManager::instance().includes.clear();
+    {
+        const std::lock_guard<std::mutex> lock(tav::shaderCodeTablesMutex());
+        tav::ShaderIncludeManager::instance().includes.clear();
+    }
     tav::Scene::instance().clearScene(false);
     // A custom tool's view is destroyed by its Delete: the walk goes over a copy.
     const std::vector<tav::ToolView*> views(tav::allToolViews.begin(), tav::allToolViews.end());

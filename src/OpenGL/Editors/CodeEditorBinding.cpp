@@ -7,8 +7,9 @@ namespace tav {
 
 bool editorShowsSource(const std::string& source, const std::string& editorText)
 {
-    return source == editorText || (editorText.size() == source.size() + 1 && editorText.back() == '\n' &&
-                                    editorText.compare(0, source.size(), source) == 0);
+    return source == editorText
+        || (editorText.size() == source.size() + 1 && editorText.back() == '\n'
+            && editorText.compare(0, source.size(), source) == 0);
 }
 
 bool bindCodeEditor(SharedCodeEditor& shared, std::string& source, const char* id, const CodeEditorBinding& binding,
@@ -43,9 +44,11 @@ bool editCommonInclude(SharedCodeEditor& shared, int32_t index, const TextEditor
         return false;
     ShaderInclude& include = commons[size_t(index)];
     static const TextEditor::ErrorMarkers NO_MARKERS;
-    if (bindCodeEditor(shared, include.text, "##Common", CodeEditorBinding{false, &NO_MARKERS, 0, 0}, language))
+    if (bindCodeEditor(shared, include.text, "##Common", CodeEditorBinding{false, &NO_MARKERS, 0, 0}, language)) {
+        const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
         for (ShaderCode* user : include.users)
             user->requestRecompile();
+    }
     return true;
 }
 

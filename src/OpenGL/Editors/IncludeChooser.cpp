@@ -90,7 +90,10 @@ void drawIncludeManager(ShaderCode* target, std::deque<std::string>* includes)
             chosen = true;
             if (withTarget) {
                 includes->push_back(ShaderIncludeManager::userIncludeKey(int32_t(k)));
-                manager.includes[k].users.insert(target);
+                {
+                    const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
+                    manager.includes[k].users.insert(target);
+                }
                 target->requestRecompile();
             } else {
                 gIncludeRequest.path = name;

@@ -3,6 +3,7 @@
 #include "OpenGL/Gui/GuiHelpers.h"
 #include "OpenGL/Passes/ObjectShader.h"
 #include "OpenGL/Passes/Rendering.h"
+#include "OpenGL/Shaders/ShaderCode.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/TRenderState.h"
 #include "Scene/ToolTree/Tool.h"
@@ -56,6 +57,7 @@ ObjectShaderCompileState objectShaderCompileState(const ObjectShader& shader, in
     state.status = shader.compileResult;
     if (shader.compileResult == 1)
         return state;
+    const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
     const CompileErrorTable& table = compileErrorTable();
     for (int style = 0; style < OBJECT_SHADER_LOGGED_STYLES; ++style) {
         const auto entry = table.find({&shader, style});

@@ -11,6 +11,7 @@
 #include "OpenGL/Gui/UIBusActions.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Shaders/ShaderText.h"
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -204,11 +205,14 @@ void drawLayerWindowBody(ShaderLayer& layer, bool& compileRequested)
     layer.fullSource(full, true, true);
     const std::string fullText = full.toStdString();
     const std::string headerText = fullText.substr(0, textLinesEnd(fullText, layer.headerLineCount));
-    const auto logs = compileErrorTable().find({&layer, style});
     std::string log;
-    if (logs != compileErrorTable().end())
-        if (const auto fragment = logs->second.find(Shader::FragmentStage); fragment != logs->second.end())
-            log = fragment->second;
+    {
+        const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
+        const auto logs = compileErrorTable().find({&layer, style});
+        if (logs != compileErrorTable().end())
+            if (const auto fragment = logs->second.find(Shader::FragmentStage); fragment != logs->second.end())
+                log = fragment->second;
+    }
     drawCompileHeader("Compile##SL", compileHeader(layer.compileResult, log), layer.compileResult, log);
     ImGui::Dummy(ImVec2(0, 3));
     drawTexturesWindow(layer, layerTextureRequest);

@@ -14,8 +14,15 @@ CompileErrorTable& compileErrorTable()
     return table;
 }
 
+std::mutex& shaderCodeTablesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 void eraseCompileLogs(const ShaderCode* code)
 {
+    const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
     CompileErrorTable& logs = compileErrorTable();
     logs.erase(logs.lower_bound({code, INT_MIN}), logs.upper_bound({code, INT_MAX}));
 }
@@ -60,7 +67,10 @@ ShaderCode& ShaderCode::operator=(const ShaderCode& other)
 ShaderCode::~ShaderCode()
 {
     eraseCompileLogs(this);
-    registry().erase(this);
+    {
+        const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
+        registry().erase(this);
+    }
     unlinkDependencies();
     leaveIncludes();
 }
@@ -69,6 +79,7 @@ ShaderCode::~ShaderCode()
 void ShaderCode::useIncludes()
 {
     std::deque<ShaderInclude>& common = ShaderIncludeManager::instance().includes;
+    const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
     for (const std::deque<std::string>* keys : {&vertexIncludes, &includes})
         for (const std::string& key : *keys) {
             const int32_t index = key.empty() || key[0] != '?' ? -1 : ShaderIncludeManager::indexOf(key);
@@ -87,7 +98,9 @@ void ShaderCode::takeIncludes(const ShaderCode& other)
 
 void ShaderCode::leaveIncludes()
 {
-    for (ShaderInclude& include : ShaderIncludeManager::instance().includes)
+    ShaderIncludeManager& manager = ShaderIncludeManager::instance();
+    const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
+    for (ShaderInclude& include : manager.includes)
         include.users.erase(this);
 }
 
@@ -97,6 +110,7 @@ void ShaderCode::registerSelf()
 {
     ShaderIncludeManager::instance();
     compileErrorTable();
+    const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
     registry().insert(this);
 }
 
@@ -131,6 +145,8 @@ void ShaderCode::unlinkDependencies()
 
 std::set<ShaderCode*>& ShaderCode::registry()
 {
+    // Made before the registry, so that it outlives whatever keeps the registry for its exit.
+    shaderCodeTablesMutex();
     static std::set<ShaderCode*> all;
     return all;
 }
@@ -159,7 +175,13 @@ bool ShaderCode::testCompile(int key, const std::string& programText)
 {
     Shader test;
     test.text = programText;
-    const bool compiled = test.compile(compileErrorTable()[{this, key}]);
+    // Compiled outside the lock: a compile takes long, and only the finished logs enter the table.
+    Shader::ErrorMap logs;
+    const bool compiled = test.compile(logs);
+    {
+        const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
+        compileErrorTable()[{this, key}] = std::move(logs);
+    }
     compileResult = compiled ? 1 : 0;
     return compiled;
 }

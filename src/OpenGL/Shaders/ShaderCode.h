@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -86,5 +87,10 @@ using CompileErrorTable = std::map<CompileLogKey, Shader::ErrorMap>;
 CompileErrorTable& compileErrorTable();
 // Drops every log of the code object, of whichever variant.
 void eraseCompileLogs(const ShaderCode* code);
+
+// Guards ShaderCode::registry(), compileErrorTable() and the user includes (the list and each one's
+// users): a scene load makes and destroys code objects on its worker while frames use these tables.
+// Hold it only around the container operations, never across a call that may take it again.
+std::mutex& shaderCodeTablesMutex();
 
 } // namespace tav

@@ -110,6 +110,7 @@ std::string ShaderIncludeManager::userIncludeKey(int32_t index)
 
 void ShaderIncludeManager::remove(int32_t index)
 {
+    const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
     if (index < 0 || size_t(index) >= includes.size())
         return;
     const std::string removedKey = userIncludeKey(index);

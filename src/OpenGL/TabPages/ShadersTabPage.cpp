@@ -14,6 +14,7 @@
 #include "OpenGL/Gui/UIBusActions.h"
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/Shaders/ShaderText.h"
 #include "OpenGL/TabPages/TabPageParts.h"
@@ -88,8 +89,10 @@ void drawCommonIncludes(const UI& ui)
         return;
     ShaderIncludeManager& manager = ShaderIncludeManager::instance();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
-    if (ui.NewInclude->clicked(false))
+    if (ui.NewInclude->clicked(false)) {
+        const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
         manager.includes.emplace_back();
+    }
     ImGui::SameLine();
     // The chooser's own open button: asks the main window for include files to load.
     if (ui.OpenInclude->clicked(false))

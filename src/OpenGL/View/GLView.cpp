@@ -6,6 +6,7 @@
 #include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/Passes/ShaderLayer.h"
 #include "OpenGL/Passes/TextureManager.h"
+#include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "OpenGL/Shaders/ShaderManager.h"
 #include "Scene/Elements/Mesh/Primitives/SharedMeshes.h"
@@ -83,7 +84,10 @@ void GLView::releaseProgramResources()
     GLCube::instance().release();
     releasePrimitiveMeshes();
     Fonts::instance().releaseTexture();
-    ShaderIncludeManager::instance().includes.clear();
+    {
+        const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
+        ShaderIncludeManager::instance().includes.clear();
+    }
     for (ShaderLayerGroup* group : gShaderLayerGroups)
         group->clear();
     ShaderManager::instance().releasePrograms();

@@ -8,6 +8,7 @@
 
 #include "Communicate.h"
 #include "OpenGL/Passes/ShaderLayer.h"
+#include "OpenGL/Shaders/ShaderCode.h"
 #include "OpenGL/Shaders/ShaderIncludeManager.h"
 #include "Scene/File/PendingPayloads.h"
 #include "Scene/File/Records/FileInput.h"
@@ -33,8 +34,10 @@ void readCommons(std::deque<ShaderInclude>& commons)
     for (int32_t i = 0; i < count && !in.failed(); ++i) {
         std::string text;
         in >> text;
-        if (!in.failed())
+        if (!in.failed()) {
+            const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
             commons.emplace_back(std::move(text));
+        }
     }
     if (in.failed())
         Communicate::instance().log("The scene's common includes are cut short", Communicate::Warning);
@@ -57,6 +60,7 @@ void renameRecorded(IncludeRefTable& table, bool vertexList, std::deque<ShaderIn
                 continue;
             }
             entries[size_t(k)] = ShaderIncludeManager::userIncludeKey(int32_t(common));
+            const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
             commons[size_t(common)].users.insert(code);
         }
     }
@@ -68,8 +72,10 @@ void renameRecorded(IncludeRefTable& table, bool vertexList, std::deque<ShaderIn
 void restoreCommonIncludes(bool append)
 {
     std::deque<ShaderInclude>& commons = ShaderIncludeManager::instance().includes;
-    if (!append)
+    if (!append) {
+        const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
         commons.clear();
+    }
     const int32_t shift = int32_t(commons.size());
     readCommons(commons);
     renameRecorded(pendingLayerIncludeRefs, false, commons, shift);

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace tav {
 namespace {
@@ -101,6 +104,61 @@ TEST(ShaderCodeTest, ACopyIsRegisteredOnItsOwn)
     }
     EXPECT_EQ(ShaderCode::registry().count(&original), 1u);
     ShaderManager::instance().ShaderLayersDirty = false;
+}
+
+// A scene load makes and drops code objects on its worker (a failed load, a retry, a tool replacing
+// its object shader) while frames log test compiles, make code objects and walk the registry.
+TEST(ShaderCodeTest, CodeObjectsMadeAndDroppedOnAWorkerLeaveTheSharedTablesConsistent)
+{
+    constexpr int WORKER_ROUNDS = 3000;
+    ShaderIncludeManager& manager = ShaderIncludeManager::instance();
+    {
+        const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
+        manager.includes.emplace_back("float common();");
+    }
+    const size_t common = manager.includes.size() - 1;
+    ShaderCode live;
+    live.includes = {ShaderIncludeManager::userIncludeKey(int32_t(common))};
+    ShaderCode joined(live);
+    const size_t registered = ShaderCode::registry().size();
+    const size_t logged = compileErrorTable().size();
+
+    std::atomic<bool> workerDone{false};
+    std::thread worker([&] {
+        for (int round = 0; round < WORKER_ROUNDS; ++round) {
+            ShaderCode loaded(joined);
+            ShaderCode replaced;
+            replaced = loaded;
+        }
+        workerDone = true;
+    });
+    int frames = 0;
+    while (!workerDone || frames == 0) {
+        ShaderCode layer;
+        layer.takeIncludes(joined);
+        size_t found = 0;
+        {
+            // As a test compile logs its stages.
+            const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
+            compileErrorTable()[{&layer, frames % 4}][Shader::FragmentStage] = "error";
+            compileErrorTable()[{&live, frames % 4}][Shader::FragmentStage] = "error";
+            for (ShaderCode* code : ShaderCode::registry())
+                found += code == &live || code == &layer;
+        }
+        EXPECT_EQ(found, 2u);
+        ++frames;
+    }
+    worker.join();
+
+    EXPECT_EQ(ShaderCode::registry().size(), registered);
+    EXPECT_EQ(manager.includes[common].users, (std::set<ShaderCode*>{&joined}));
+    const size_t liveLogs = size_t(std::min(frames, 4));
+    EXPECT_EQ(compileErrorTable().size(), logged + liveLogs);
+    eraseCompileLogs(&live);
+    {
+        const std::lock_guard<std::mutex> lock(shaderCodeTablesMutex());
+        manager.includes.pop_back();
+    }
 }
 
 } // namespace
