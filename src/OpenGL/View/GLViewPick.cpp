@@ -472,8 +472,7 @@ bool GLView::startHandleDrag(ViewPick& record)
         dvec3 axis;
         axis[drag.axis] = 1.0;
         if (record.tool) {
-            const mat34 frame = record.tool->pivotWorldMatrix();
-            const dvec3 drawn = transformPoint(frame, axis) - frame.translation();
+            const dvec3 drawn = transformDirection(record.tool->pivotWorldMatrix(), axis);
             if (length(drawn) > 0.0)
                 axis = normalizedVec3d(drawn);
         }
