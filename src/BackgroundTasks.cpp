@@ -3,6 +3,7 @@
 #include "Communicate.h"
 #include "OpenGL/Passes/ObjectShader.h"
 #include "OpenGL/Passes/ShaderLayer.h"
+#include "RegularFile.h"
 #include "Scene/Base/Element.h"
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/File/ImportFile.h"
@@ -13,7 +14,6 @@
 #include "Scene/ToolTree/Root.h"
 #include "Scene/ToolTree/Tool.h"
 
-#include <QFile>
 #include <QRunnable>
 #include <QThreadPool>
 
@@ -67,19 +67,22 @@ void showReadProgress(int64_t read, int64_t size)
     tav::fileLoadPercent.store(int(std::min<int64_t>(100, read * 100 / std::max<int64_t>(1, size))));
 }
 
-// Read as text, whole, as a layer's code; false when the file does not open.
+// A layer's code file is held to the bound of a layer file's XML.
+constexpr int64_t MAX_GLSL_FILE_BYTES = int64_t(64) << 20;
+
+// Read whole as a layer's code, line ends as "\n"; false, with the reason logged, when it is no
+// regular file of at most MAX_GLSL_FILE_BYTES or cannot be read.
 bool readGLSLFile(const QString& path, QString& code)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    const int64_t size = file.size();
     QByteArray bytes;
-    for (QByteArray piece; !(piece = file.read(1 << 16)).isEmpty();) {
-        bytes += piece;
-        showReadProgress(bytes.size(), size);
+    const tav::FileRefusal refusal = tav::readRegularFile(path, MAX_GLSL_FILE_BYTES, bytes, showReadProgress);
+    if (refusal != tav::FileRefusal::None) {
+        Communicate::instance().log(path + " " + tav::refusalText(refusal, MAX_GLSL_FILE_BYTES)
+                                        + ": the shader layer stays as it was.",
+                                    Communicate::Warning);
+        return false;
     }
-    code = QString::fromUtf8(bytes);
+    code = QString::fromUtf8(bytes.replace("\r\n", "\n"));
     return true;
 }
 

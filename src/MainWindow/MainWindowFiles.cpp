@@ -354,7 +354,8 @@ void MainWindow::ObjectShaderLoad(void* tool)
     }
     const QString name =
         QFileDialog::getOpenFileName(this, "Open Object Shader", qs(objectShadersPath), OBJECT_SHADERS_FILTER);
-    if (!QFileInfo(name).isFile())
+    // A pipe or a device chosen here is refused by the reader, with its reason in the log.
+    if (name.isEmpty())
         return;
     keepFolder(objectShadersPath, name);
     if (!hasXmlSuffix(name))

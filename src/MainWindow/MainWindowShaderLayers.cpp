@@ -67,7 +67,8 @@ void MainWindow::ShaderLayerLoad(int ActiveShaderLayer, int ActiveShaderLayerTyp
     const tav::ShaderLayer* layer = (*layers)[size_t(ActiveShaderLayer)].object;
     const QString name = QFileDialog::getOpenFileName(
         this, "Open Shader Layer", QString::fromStdString(groupFolder(ActiveShaderLayerType)), SHADER_LAYER_FILTER);
-    if (!QFileInfo(name).isFile())
+    // A pipe or a device chosen here is refused by the reader, with its reason in the log.
+    if (name.isEmpty())
         return;
     keepGroupFolder(ActiveShaderLayerType, name);
     const QString suffix = QFileInfo(name).suffix().toLower();

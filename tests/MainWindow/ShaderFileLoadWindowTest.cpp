@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <deque>
 #include <regex>
@@ -208,6 +210,35 @@ TEST_F(ShaderFileLoadWindowTest, ARefusedFileLeavesTheSceneAsItWasAndSaysWhyInTh
     }
     EXPECT_EQ(kept->code, "// kept\n");
     EXPECT_EQ(cube->objectShader.sections, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+}
+
+// A named pipe chosen in the dialog as a layer file, and a file of GLSL code too large: the load
+// ends at once, the layer takes nothing and the log window tells why.
+TEST_F(ShaderFileLoadWindowTest, APipeOrATooLargeCodeFileEndsTheLoadAndSaysWhyInTheLogWindow)
+{
+    const std::string xmlPipe = path("pipe.xml"), codePipe = path("pipe.glsl");
+    for (const std::string& pipe : {xmlPipe, codePipe})
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string large = path("large.glsl");
+    writeShaderFile(large, std::string(size_t(64 << 20) + 1, ' '));
+    const std::pair<std::string, std::string> cases[] = {
+        {xmlPipe, "is not a regular file"}, {codePipe, "is not a regular file"}, {large, "is larger than 64 MiB"}};
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(file);
+        LogCapture log;
+        openLayerFile(file);
+        waitUntilUnblocked();
+        ASSERT_FALSE(layers().empty());
+        EXPECT_TRUE(layers().back()->code.isEmpty()) << "the new layer took nothing";
+        layers().pop_back();
+        const std::string shown = file + " " + message;
+        EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [&](const auto& line) {
+            return line.first.rfind(shown, 0) == 0 && line.second == Communicate::Warning;
+        })) << shown;
+        EXPECT_TRUE(framesUntil(viewport(), [] { return openGuiPopup("pLogWindow") != nullptr; }));
+        closePopupRequest = true;
+        EXPECT_TRUE(framesUntil(viewport(), [] { return openGuiPopup("pLogWindow") == nullptr; }));
+    }
 }
 
 } // namespace
