@@ -3,7 +3,6 @@
 #include "Assert.h"
 #include "OpenGL/Device/FBO.h"
 #include "OpenGL/Device/OpenGLManager.h"
-#include "OpenGL/Passes/FullScreenQuad.h"
 #include "OpenGL/Shaders/Shader.h"
 #include "OpenGL/Voxel/FieldSlices.h"
 #include "OpenGL/Voxel/VoxelLimits.h"
@@ -49,29 +48,96 @@ struct SliceTiles {
     int y(int t) const { return t / columns * height; }
 };
 
-// Reads the rectangles of tile t of one attachment into the layer array of `components` floats a
-// sample whose rows are the tile's width long.
-void readRects(int attachment, GLenum format, int components, const SliceTiles& tiles, int t,
-               const std::vector<SliceRect>& rects, float* layer)
+// The rectangles of a batch of layers, each as two triangles at the target pixels of its tile, in
+// one array buffer: a layer takes one draw however many rectangles it has (a draw apiece would cost
+// the renderer more than the shading of a sparse layer). `viewport` is the target's whole size,
+// which the tiles may not fill.
+class SliceRectDraws {
+public:
+    SliceRectDraws(const SliceTiles& tiles, const SliceTiles& viewport)
+        : tiles(tiles), viewport(float(viewport.targetWidth()), float(viewport.targetHeight()))
+    {
+        glGenVertexArrays(1, &vertexArray);
+        OpenGLManager::instance().bindVertexArray(vertexArray);
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    ~SliceRectDraws()
+    {
+        OpenGLManager::instance().deleteVertexArray(vertexArray);
+        glDeleteBuffers(1, &buffer);
+    }
+    SliceRectDraws(const SliceRectDraws&) = delete;
+    SliceRectDraws& operator=(const SliceRectDraws&) = delete;
+
+    // Adds layer k's rectangles in tile t.
+    void add(int k, int t, const std::vector<SliceRect>& rects)
+    {
+        layers.push_back({k, t, int(corners.size())});
+        const vec2 tile(float(tiles.x(t)), float(tiles.y(t)));
+        for (const SliceRect& r : rects) {
+            const vec2 low = tile + vec2(float(r.x0), float(r.y0)), high = tile + vec2(float(r.x1), float(r.y1));
+            corners.insert(corners.end(), {low, vec2(high.x, low.y), high, low, high, vec2(low.x, high.y)});
+        }
+    }
+    // Draws the layers added since the last draw, each with "SDF_slice" = k + 0.5 and "iSliceTile"
+    // its tile's corner.
+    void draw()
+    {
+        OpenGLManager& gl = OpenGLManager::instance();
+        gl.disable(GL_CULL_FACE);
+        gl.bindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(vec2)), corners.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        Shader::setUniform("iSliceTarget", viewport);
+        for (size_t i = 0; i < layers.size(); ++i) {
+            const int end = i + 1 < layers.size() ? layers[i + 1].first : int(corners.size());
+            if (end == layers[i].first)
+                continue;
+            Shader::setUniform("SDF_slice", float(layers[i].k) + 0.5f);
+            Shader::setUniform("iSliceTile", vec2(float(tiles.x(layers[i].t)), float(tiles.y(layers[i].t))));
+            glDrawArrays(GL_TRIANGLES, layers[i].first, end - layers[i].first);
+        }
+        layers.clear();
+        corners.clear();
+    }
+
+private:
+    struct Layer {
+        int k, t, first;
+    };
+    const SliceTiles& tiles;
+    const vec2 viewport;
+    GLuint vertexArray = 0, buffer = 0;
+    std::vector<Layer> layers;
+    std::vector<vec2> corners;
+};
+
+// Reads the first `count` tiles of one attachment whole, `components` floats a sample: one read a
+// batch, however many rectangles its layers have.
+void readTiles(int attachment, GLenum format, int components, const SliceTiles& tiles, int count,
+               std::vector<float>& pixels)
 {
+    const int rows = (count + tiles.columns - 1) / tiles.columns * tiles.height;
+    pixels.resize(size_t(tiles.targetWidth()) * size_t(rows) * size_t(components));
     glReadBuffer(ATTACHMENTS[attachment]);
-    glPixelStorei(GL_PACK_ROW_LENGTH, tiles.width);
-    for (const SliceRect& r : rects)
-        glReadPixels(tiles.x(t) + r.x0, tiles.y(t) + r.y0, r.x1 - r.x0, r.y1 - r.y0, format, GL_FLOAT,
-                     layer + (size_t(r.y0) * size_t(tiles.width) + size_t(r.x0)) * size_t(components));
+    glReadPixels(0, 0, tiles.targetWidth(), rows, format, GL_FLOAT, pixels.data());
 }
 
-// Draws the rectangles of layer k into tile t, each scissored out of the full-screen quad; the
-// program takes the tile's corner off the pixel position, exactly, as the pixel centres and
-// the corner are whole numbers and halves.
-void drawRects(int k, const SliceTiles& tiles, int t, const std::vector<SliceRect>& rects)
+// Copies the rectangles of tile t of read-back tiles into a layer array whose rows are the tile's
+// width long, `components` floats a sample.
+void copyTileRects(const std::vector<float>& pixels, const SliceTiles& tiles, int t, int components,
+                   const std::vector<SliceRect>& rects, float* layer)
 {
-    Shader::setUniform("SDF_slice", float(k) + 0.5f);
-    Shader::setUniform("iSliceTile", vec2(float(tiles.x(t)), float(tiles.y(t))));
-    for (const SliceRect& r : rects) {
-        glScissor(tiles.x(t) + r.x0, tiles.y(t) + r.y0, r.x1 - r.x0, r.y1 - r.y0);
-        drawFullScreenQuad();
-    }
+    const size_t targetRow = size_t(tiles.targetWidth()), n = size_t(components);
+    for (const SliceRect& r : rects)
+        for (int y = r.y0; y < r.y1; ++y)
+            std::copy_n(pixels.data() + (size_t(tiles.y(t) + y) * targetRow + size_t(tiles.x(t) + r.x0)) * n,
+                        size_t(r.x1 - r.x0) * n, layer + (size_t(y) * size_t(tiles.width) + size_t(r.x0)) * n);
 }
 
 // The field drawn at the centres of the active blocks, a batch of their layers at a time, and the
@@ -86,17 +152,20 @@ void classifyOnGpu(const SliceGrid& grid, const SliceTiles& tiles, bool sideBySi
     Shader::setUniform("iOffset", centres.origin);
     Shader::setUniform("iVoxelSize", centres.voxelSize);
     const size_t layer = size_t(centres.width) * size_t(centres.height);
-    std::vector<float> distances(layer * size_t(centres.depth));
+    std::vector<float> distances(layer * size_t(centres.depth)), pixels;
     std::vector<SliceRect> rects;
+    SliceRectDraws draws(centreTiles, tiles);
     for (int start = 0; start < centres.depth; start += centreTiles.count) {
         const int end = std::min(start + centreTiles.count, centres.depth);
         for (int k = start; k < end; ++k) {
             activeBlockRects(blocks, k, rects);
-            drawRects(k, centreTiles, k - start, rects);
+            draws.add(k, k - start, rects);
         }
+        draws.draw();
+        readTiles(0, GL_RED, 1, centreTiles, end - start, pixels);
         for (int k = start; k < end; ++k) {
             activeBlockRects(blocks, k, rects);
-            readRects(0, GL_RED, 1, centreTiles, k - start, rects, distances.data() + layer * size_t(k));
+            copyTileRects(pixels, centreTiles, k - start, 1, rects, distances.data() + layer * size_t(k));
         }
     }
     classifySliceBlocks(grid, distances.data(), lipschitz, blocks);
@@ -113,32 +182,14 @@ SliceBlocks activeBlocksOnGpu(const SliceGrid& grid, const SliceTiles& tiles, bo
     return fine;
 }
 
-// Copies the rectangles of a layer of `components` floats a sample, rows `width` long.
-void copyRects(const float* from, float* to, int components, int width, const std::vector<SliceRect>& rects)
-{
-    for (const SliceRect& r : rects)
-        for (int y = r.y0; y < r.y1; ++y) {
-            const size_t start = (size_t(y) * size_t(width) + size_t(r.x0)) * size_t(components);
-            std::copy_n(from + start, size_t(r.x1 - r.x0) * size_t(components), to + start);
-        }
-}
-
 // The layers in batches of tiles: a batch is read back whole, and the next one is drawn and set
 // going before the marcher works through the one read, so that the renderer's threads shade while
 // the marcher runs.
 class LayerBatches {
 public:
     LayerBatches(const SliceGrid& grid, const SliceBlocks& blocks, const SliceTiles& tiles, bool materials)
-        : grid(grid), blocks(blocks), tiles(tiles), materials(materials), rects(size_t(tiles.count)),
-          layer(size_t(grid.width) * size_t(grid.height))
+        : grid(grid), blocks(blocks), tiles(tiles), materials(materials), draws(tiles, tiles)
     {
-        const size_t samples = layer * size_t(tiles.count);
-        distance.resize(samples);
-        if (!materials)
-            return;
-        colour.resize(4 * samples);
-        light.resize(4 * samples);
-        roughMetal.resize(2 * samples);
     }
 
     // The given rectangles of layer k, from the batch that holds it.
@@ -151,13 +202,13 @@ public:
             if (drawnEnd < grid.depth)
                 draw(drawnEnd);
         }
-        const size_t t = size_t(k - heldStart);
-        copyRects(distance.data() + layer * t, to.distance, 1, grid.width, needed);
+        const int t = k - heldStart;
+        copyTileRects(distance, tiles, t, 1, needed, to.distance);
         if (!materials)
             return;
-        copyRects(colour.data() + 4 * layer * t, &to.colour->x, 4, grid.width, needed);
-        copyRects(light.data() + 4 * layer * t, &to.light->x, 4, grid.width, needed);
-        copyRects(roughMetal.data() + 2 * layer * t, &to.roughMetal->x, 2, grid.width, needed);
+        copyTileRects(colour, tiles, t, 4, needed, &to.colour->x);
+        copyTileRects(light, tiles, t, 4, needed, &to.light->x);
+        copyTileRects(roughMetal, tiles, t, 2, needed, &to.roughMetal->x);
     }
 
 private:
@@ -167,10 +218,10 @@ private:
         drawnStart = start;
         drawnEnd = std::min(start + tiles.count, grid.depth);
         for (int k = drawnStart; k < drawnEnd; ++k) {
-            std::vector<SliceRect>& layerRects = rects[size_t(k - drawnStart)];
             sliceLayerRects(grid, blocks, k, layerRects);
-            drawRects(k, tiles, k - drawnStart, layerRects);
+            draws.add(k, k - drawnStart, layerRects);
         }
+        draws.draw();
         glFlush();
     }
     // Reads the drawn batch back, waiting for it.
@@ -178,24 +229,22 @@ private:
     {
         heldStart = drawnStart;
         heldEnd = drawnEnd;
-        for (int t = 0; t < heldEnd - heldStart; ++t) {
-            const std::vector<SliceRect>& layerRects = rects[size_t(t)];
-            readRects(0, GL_RED, 1, tiles, t, layerRects, distance.data() + layer * size_t(t));
-            if (!materials)
-                continue;
-            readRects(1, GL_RGBA, 4, tiles, t, layerRects, colour.data() + 4 * layer * size_t(t));
-            readRects(2, GL_RGBA, 4, tiles, t, layerRects, light.data() + 4 * layer * size_t(t));
-            readRects(3, GL_RG, 2, tiles, t, layerRects, roughMetal.data() + 2 * layer * size_t(t));
-        }
+        const int count = heldEnd - heldStart;
+        readTiles(0, GL_RED, 1, tiles, count, distance);
+        if (!materials)
+            return;
+        readTiles(1, GL_RGBA, 4, tiles, count, colour);
+        readTiles(2, GL_RGBA, 4, tiles, count, light);
+        readTiles(3, GL_RG, 2, tiles, count, roughMetal);
     }
 
     const SliceGrid& grid;
     const SliceBlocks& blocks;
     const SliceTiles& tiles;
     const bool materials;
-    // Per tile, the rectangles its layer was drawn with.
-    std::vector<std::vector<SliceRect>> rects;
-    const size_t layer;
+    std::vector<SliceRect> layerRects;
+    SliceRectDraws draws;
+    // The read-back tiles of the batch held, per attachment.
     std::vector<float> distance, colour, light, roughMetal;
     int drawnStart = 0, drawnEnd = 0, heldStart = 0, heldEnd = 0;
 };
@@ -235,8 +284,6 @@ Mesh* sliceFieldOnGpu(Shader& program, const dvec3& min, const dvec3& max, doubl
     setParameters();
     glViewport(0, 0, tiles.targetWidth(), tiles.targetHeight());
     glDrawBuffers(materials ? 4 : 1, ATTACHMENTS);
-    OpenGLManager& gl = OpenGLManager::instance();
-    gl.setEnabled(GL_SCISSOR_TEST, true);
 
     const SliceBlocks blocks = lipschitz > 0.0f ? activeBlocksOnGpu(grid, tiles, sideBySide, lipschitz)
                                                 : SliceBlocks::all(grid, SliceBlocks::COARSE_SIZE);
@@ -247,8 +294,8 @@ Mesh* sliceFieldOnGpu(Shader& program, const dvec3& min, const dvec3& max, doubl
         meshFieldSlices(grid, materials, blocks, [&](int k, FieldLayer& layer, const std::vector<SliceRect>& rects) {
             batches.fill(k, layer, rects);
         });
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    gl.setEnabled(GL_SCISSOR_TEST, false);
+    // A whole-layer draw of the program, with no rectangles, stays the full-screen strip.
+    Shader::setUniform("iSliceTarget", vec2(0.0f));
     useProgram(0);
     FBO::unbind(2);
     return mesh;

@@ -21,7 +21,8 @@ int maxSliceTarget();
 // A new mesh owned by the caller in the box's space, or null. The program is enabled, then
 // setParameters sets the field's own uniforms, then "iOffset" (the grid origin) and "iVoxelSize";
 // each layer k is drawn with "SDF_slice" = k + 0.5 and "iSliceTile", the target pixel of its
-// sample (0, 0), which the program takes off gl_FragCoord.xy. Null, with the error "Voxel size too
+// sample (0, 0), which the program takes off gl_FragCoord.xy. The program's vertex stage is the
+// voxel programs' (SliceVertex.h): only the rectangles of samples that are needed are drawn. Null, with the error "Voxel size too
 // small for this object" and no GL object made, when the grid cannot be planned (planSliceGrid).
 //
 // With a positive `lipschitz`, a bound on how much the field changes per unit of length, the field

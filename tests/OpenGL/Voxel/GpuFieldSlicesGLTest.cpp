@@ -23,9 +23,7 @@ namespace {
 // A voxel program of a sphere of radius "iRadius"; with materials its red grows linearly along x,
 // on the packed channels' scale.
 const char* const SPHERE_PROGRAM = R"(#define VERTEX_SHADER
-void main() {
-vec2 xy = vec2(gl_VertexID>>1, gl_VertexID&1);
-gl_Position = vec4(2*xy-1,0,1); }
+#include ":/shaders/Include/SliceVertex.h"
 
 #define FRAGMENT_SHADER
 uniform float SDF_slice;

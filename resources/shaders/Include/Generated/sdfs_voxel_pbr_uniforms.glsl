@@ -1,7 +1,7 @@
 // The SDF voxel program: primitives from uniform arrays, combined by the left fold, with materials;
 // made from the common SDF source by its defines.
 #define VERTEX_SHADER
-#include ":/shaders/Include/FullScreenVertex.h"
+#include ":/shaders/Include/SliceVertex.h"
 #define FRAGMENT_SHADER
 #define SDF_CAPACITY MAX_SDFS
 #define SDF_PBR

@@ -1,7 +1,7 @@
 // The SDF voxel program: primitives from the uniform block, combined by the left fold;
 // made from the common SDF source by its defines.
 #define VERTEX_SHADER
-#include ":/shaders/Include/FullScreenVertex.h"
+#include ":/shaders/Include/SliceVertex.h"
 #define FRAGMENT_SHADER
 #define SDF_CAPACITY MAX_SDFS
 #define SDF_UBO

@@ -24,7 +24,8 @@ constexpr int32_t CLIP_AND_SCALE_FROM = 20231020;
 const char* const MAP_IO_INCLUDE = ":/shaders/Include/sdf_map_tool_frag_io.h";
 const char* const MAP_MAIN_INCLUDE = ":/shaders/Include/sdf_map_tool_frag_main.h";
 
-const char* const MAP_VERTEX_DECLARATIONS = "flat out mat4x3 ModelToWorldMatrix;\nflat out mat4x3 WorldToModelMatrix;\n";
+const char* const MAP_VERTEX_DECLARATIONS =
+    "flat out mat4x3 ModelToWorldMatrix;\nflat out mat4x3 WorldToModelMatrix;\n";
 const char* const MAP_VERTEX_LOCAL = "lPosition  = iMatrices[LOCAL] * vec4(iPosition, 1);\n"
                                      "lPosition  = lPosition * iOBB_half_size + iOBB_center;\n"
                                      "lNormal    = iNormalMatrices[LOCAL] * iNormal;\n";
@@ -45,12 +46,13 @@ const std::string U_MAP_OBB_HALF_SIZE = "iOBB_half_size";
 const std::string U_MAP_SCALE = "iScale";
 
 const char* const MAP_VOXELIZE_INCLUDE = ":/shaders/Include/sdf_map_tool_frag_voxelize.h";
-// The voxel program's own stages around the user code: a full-screen quad from the vertex number
-// alone, and the distance output, with the material outputs when the code writes them.
-const char* const MAP_VOXEL_HEADER = "#define VERTEX_SHADER\nvoid main() {\nvec2 xy = vec2(gl_VertexID>>1, gl_VertexID&1);\n"
-                                     "gl_Position = vec4(2*xy-1,0,1); }\n\n#define FRAGMENT_SHADER\n#define VOXELIZE\n"
-                                     "uniform float iTime = 0;\nuniform vec3 iOBB_center;\nuniform vec3 iOBB_half_size;\n"
-                                     "layout(location = 0) out float oDistance;\n";
+// The voxel program's own stages around the user code: the vertex stage of every voxel program,
+// and the distance output, with the material outputs when the code writes them.
+const char* const MAP_VOXEL_VERTEX_INCLUDE = ":/shaders/Include/SliceVertex.h";
+const char* const MAP_VOXEL_FRAGMENT_HEADER =
+    "#define FRAGMENT_SHADER\n#define VOXELIZE\n"
+    "uniform float iTime = 0;\nuniform vec3 iOBB_center;\nuniform vec3 iOBB_half_size;\n"
+    "layout(location = 0) out float oDistance;\n";
 const char* const MAP_VOXEL_MATERIAL_OUTPUTS = "#define RENDER_PBR\nlayout(location = 1) out vec4 oColorAlpha;\n"
                                                "layout(location = 2) out vec4 oLightThick;\n"
                                                "layout(location = 3) out vec2 oRoughMetal;\n";
@@ -239,7 +241,8 @@ Mesh* SDFMapTool::voxelizeToMesh()
 
 std::string SDFMapTool::voxelProgramText(bool materials) const
 {
-    std::string text = MAP_VOXEL_HEADER;
+    std::string text =
+        "#define VERTEX_SHADER\n" + includeText(MAP_VOXEL_VERTEX_INCLUDE) + "\n" + MAP_VOXEL_FRAGMENT_HEADER;
     if (materials)
         text += MAP_VOXEL_MATERIAL_OUTPUTS;
     for (const std::string& include : objectShader.includes)

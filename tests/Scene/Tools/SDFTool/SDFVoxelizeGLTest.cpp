@@ -227,9 +227,12 @@ TEST_F(SDFVoxelizeTest, MapToolProgramTextTakesTheMaterialOutputsWhenTheCodeName
     SDFMapTool tool(code, mat34(), mat34(), Material());
     tool.objectShader.includes.clear();
     const std::string plain = tool.voxelProgramText(false), materials = tool.voxelProgramText(true);
-    EXPECT_EQ(plain.find(code), 281u) << "the fixed header";
-    EXPECT_EQ(materials.find(code), 281u + 148u) << "then the material outputs";
-    EXPECT_EQ(materials.substr(281, 18), "#define RENDER_PBR");
+    const size_t header = plain.find(code);
+    ASSERT_NE(header, std::string::npos);
+    EXPECT_EQ(plain.rfind("#define FRAGMENT_SHADER", header), plain.find("#define FRAGMENT_SHADER"))
+        << "the fixed header";
+    EXPECT_EQ(materials.find(code), header + 148u) << "then the material outputs";
+    EXPECT_EQ(materials.substr(header, 18), "#define RENDER_PBR");
 }
 
 TEST_F(SDFVoxelizeTest, GroupExportsItsPlaygroundText)
