@@ -153,20 +153,20 @@ void classifyOnGpu(const SliceGrid& grid, const SliceTiles& tiles, bool sideBySi
     Shader::setUniform("iVoxelSize", centres.voxelSize);
     const size_t layer = size_t(centres.width) * size_t(centres.height);
     std::vector<float> distances(layer * size_t(centres.depth)), pixels;
-    std::vector<SliceRect> rects;
+    // Per tile of the batch, the rectangles its layer was drawn with.
+    std::vector<std::vector<SliceRect>> rects(size_t(centreTiles.count));
     SliceRectDraws draws(centreTiles, tiles);
     for (int start = 0; start < centres.depth; start += centreTiles.count) {
         const int end = std::min(start + centreTiles.count, centres.depth);
         for (int k = start; k < end; ++k) {
-            activeBlockRects(blocks, k, rects);
-            draws.add(k, k - start, rects);
+            activeBlockRects(blocks, k, rects[size_t(k - start)]);
+            draws.add(k, k - start, rects[size_t(k - start)]);
         }
         draws.draw();
         readTiles(0, GL_RED, 1, centreTiles, end - start, pixels);
-        for (int k = start; k < end; ++k) {
-            activeBlockRects(blocks, k, rects);
-            copyTileRects(pixels, centreTiles, k - start, 1, rects, distances.data() + layer * size_t(k));
-        }
+        for (int k = start; k < end; ++k)
+            copyTileRects(pixels, centreTiles, k - start, 1, rects[size_t(k - start)],
+                          distances.data() + layer * size_t(k));
     }
     classifySliceBlocks(grid, distances.data(), lipschitz, blocks);
 }

@@ -5,6 +5,7 @@
 #include "OpenGL/Device/OpenGLManager.h"
 #include "OpenGL/Gui/GuiState.h"
 #include "OpenGL/Headset/VRStruct.h"
+#include "OpenGL/Input/PointerState.h"
 #include "OpenGL/ObjectWindow/ObjectWindow.h"
 #include "OpenGL/Toolbar/UI.h"
 #include "OpenGL/View/GLView.h"
@@ -123,6 +124,11 @@ GLWidget::~GLWidget()
 }
 
 float GLWidget::effectiveUIScale() const { return autoScaleUI ? uiScale * uiResolutionFactor : uiScale; }
+
+vec2 GLWidget::pointerInGuiPixels() const
+{
+    return tav::rawPointerState.current * (effectiveUIScale() / view->resolutionScale);
+}
 
 double GLWidget::addFrameTime(double dt)
 {

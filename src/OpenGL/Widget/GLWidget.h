@@ -92,6 +92,8 @@ public:
     const tav::FBOTexture& guiFramebuffer() const { return *uiFramebuffer; }
     // The GUI framebuffer's scale in use: uiScale, times the resolution factor with autoScaleUI.
     float effectiveUIScale() const;
+    // Where the raw pointer lies in the GUI framebuffer's pixels.
+    vec2 pointerInGuiPixels() const;
 
     // The pointer in render pixels; also the next sample of the raw pointer state.
     vec2 readMousePosition();

@@ -183,7 +183,7 @@ void GLWidget::takePointer()
     const bool guiHasPointer = guiOwnsPointer();
     const tav::PointerState& raw = tav::rawPointerState;
     const bool heldBefore = raw.buttons[0] || raw.buttons[2] || raw.buttons[4];
-    const vec2 gui = raw.current * (effectiveUIScale() / view->resolutionScale);
+    const vec2 gui = pointerInGuiPixels();
     const bool guiTakes = heldBefore ? tav::guiWantsMouse() : tav::guiWindowAt(gui.x, gui.y);
     const bool freeInView = !guiHasPointer && !guiPointerFlags[0] && !guiTakes && p.x >= 0 && p.x < float(view->Width)
         && p.y >= 0 && p.y < float(view->Height);

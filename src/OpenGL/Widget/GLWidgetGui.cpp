@@ -119,7 +119,7 @@ void GLWidget::updateGuiInput()
         io.MousePos = ImVec2(-1.0f, -1.0f);
         return;
     }
-    const vec2 p = tav::rawPointerState.current * (effectiveUIScale() / view->resolutionScale);
+    const vec2 p = pointerInGuiPixels();
     io.MousePos = ImVec2(p.x, p.y);
     for (size_t b = 0; b < mouseButtons.size(); ++b)
         io.MouseDown[b] = mouseButtons[b];
