@@ -100,7 +100,10 @@ protected:
     void SetUp() override
     {
         savedRecentFiles = recentFiles;
-        window.showMaximized();
+        // As large as the toolbar columns, the quick bar and their popups need, no larger: every
+        // frame of the suite is drawn at this size.
+        window.resize(1024, 768);
+        window.show();
         waitForFrames(viewport(), 3);
         ASSERT_GE(viewport()->paintedFrames(), 3);
     }
