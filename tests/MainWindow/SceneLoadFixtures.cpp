@@ -113,12 +113,8 @@ void SceneLoadTest::SetUp()
 {
     ASSERT_TRUE(folder.isValid());
     settingsFilePath = path("vandrelis.xml");
-    if (windowSize.isEmpty()) {
-        window.showMaximized();
-    } else {
-        window.resize(windowSize);
-        window.show();
-    }
+    window.resize(windowSize);
+    window.show();
     waitForFrames(viewport(), 3);
     ASSERT_GE(viewport()->paintedFrames(), 3);
 }

@@ -90,8 +90,9 @@ protected:
 
     QTemporaryDir folder;
     MainWindow window;
-    // Empty: maximized.
-    QSize windowSize;
+    // Large enough for the toolbar columns, the tab pages and their windows; a suite that needs less
+    // sets less.
+    QSize windowSize{1024, 768};
 };
 
 } // namespace tav::test

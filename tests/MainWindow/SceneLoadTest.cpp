@@ -82,12 +82,18 @@ TEST_F(SceneLoadTest, OpenSceneReplacesTheSceneAndShowsTheCubeWhereTheFilesCamer
     EXPECT_TRUE(History::instance().isRecording());
 
     // The pointer may rest over the window (other tests share the display): the idle action draws
-    // no hints under it into the picture read below.
+    // no hints under it into the picture read below. The GUI and the information lines are hidden
+    // for it, so that the picture is the view alone wherever the file's camera puts the cube.
     ActStruct& actions = ActStruct::instance();
     const int32_t selected = actions.selected;
     actions.setAction(ActionIdle);
+    const uint8_t shownUI = viewport()->showUI, shownInfo = view->showInfo;
+    viewport()->showUI = 0;
+    view->showInfo = 0;
     waitForFrames(viewport(), 4);
     const QImage frame = viewport()->grabFramebuffer();
+    viewport()->showUI = shownUI;
+    view->showInfo = shownInfo;
     actions.setAction(selected);
     frame.save(QCoreApplication::applicationDirPath() + "/open-scene-cube.png");
     view->setupCamera(true);

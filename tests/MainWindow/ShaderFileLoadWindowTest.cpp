@@ -53,7 +53,6 @@ protected:
         settingsFilePath = path("vandrelis.xml");
         // The loaded code is not to be built: only its reading is looked at.
         Rendering::instance().ShaderLayerGroupEnabled[Rendering::POST_SCENE] = false;
-        windowSize = QSize(1024, 768);
         InViewWindowTest::SetUp();
         pointer.clickAt(controlCentre("ShadersTab"));
     }

@@ -24,12 +24,8 @@ protected:
     void SetUp() override
     {
         recordControlRects = true;
-        if (windowSize.isEmpty()) {
-            window.showMaximized();
-        } else {
-            window.resize(windowSize);
-            window.show();
-        }
+        window.resize(windowSize);
+        window.show();
         waitForFrames(viewport(), 3);
         ASSERT_GE(viewport()->paintedFrames(), 3);
     }
@@ -45,7 +41,9 @@ protected:
 
     GLWidget* viewport() { return window.viewport(); }
 
-    QSize windowSize;
+    // Large enough for the toolbar columns, the tab pages and their windows; every frame of a suite
+    // is drawn at it, so a suite that needs less sets less.
+    QSize windowSize{1024, 768};
     MainWindow window;
     ViewportPointer pointer{window.viewport()};
 };
