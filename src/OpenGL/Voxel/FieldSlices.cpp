@@ -206,6 +206,7 @@ Mesh* meshFieldSlices(const SliceGrid& grid, bool materials, const SliceBlocks& 
         }
         runStart = k;
     }
+    marcher.finish();
     mesh->changed(0);
     reportVoxelMeshHoles(*mesh);
     return mesh.release();

@@ -301,57 +301,53 @@ bool SlabMarcher::march(const FieldLayer* layers, int ringSize, int first, int l
 {
     WorkerThreads& workers = WorkerThreads::instance();
     const size_t cells = size_t(last - first);
-    const size_t count = std::min(workers.pieceCount(cells, 1), maxPieces);
-    std::vector<Piece> pieces(count);
+    const size_t count = std::min(workers.pieceCount(cells, 1), maxPieces), start = pieces.size();
+    for (size_t k = 0; k < count; ++k)
+        pieces.push_back(std::make_unique<Piece>());
     workers.run(count, [&](size_t k) {
         const WorkerThreads::Range range = WorkerThreads::piece(cells, count, k);
-        Piece& piece = pieces[k];
+        Piece& piece = *pieces[start + k];
         piece.firstCell = first + int(range.begin);
         piece.endCell = first + int(range.end);
         std::unique_ptr<EdgeCaches> caches = takeCaches();
         PieceMarcher(grid, blocks, layers, ringSize, materials, *caches, piece).march();
         returnCaches(std::move(caches));
     });
+    for (size_t k = start; k < pieces.size(); ++k) {
+        if (pieces[k]->outgrown)
+            return false;
+        vertexCount += pieces[k]->positions.size();
+    }
+    return !materials || vertexCount <= ScratchPad1::capacity<MaterialWords>();
+}
 
-    size_t vertices = vertexCount, faces = faceCount;
-    for (Piece& piece : pieces) {
-        if (piece.outgrown)
-            return false;
-        piece.vertexBase = vertices;
-        piece.faceBase = faces;
-        vertices += piece.positions.size();
-        faces += piece.corners.size() / 3;
+void SlabMarcher::finish()
+{
+    size_t vertices = 0, faces = 0;
+    for (const std::unique_ptr<Piece>& piece : pieces) {
+        piece->vertexBase = vertices;
+        piece->faceBase = faces;
+        vertices += piece->positions.size();
+        faces += piece->corners.size() / 3;
     }
-    MaterialWords* vertexMaterials = nullptr;
-    if (materials) {
-        if (vertices > ScratchPad1::capacity<MaterialWords>())
-            return false;
-        vertexMaterials = ScratchPad1::instance().array<MaterialWords>(ScratchPad1::capacity<MaterialWords>());
-    }
+    MaterialWords* vertexMaterials =
+        materials ? ScratchPad1::instance().array<MaterialWords>(ScratchPad1::capacity<MaterialWords>()) : nullptr;
     // The faces the mesh can index; the rest are refused and counted, as the adders do.
-    const size_t keptBefore = std::min(faceCount, maxTriangles()), kept = std::min(faces, maxTriangles());
-    const int added = int(kept - keptBefore);
-    mesh.skippedPolygons += int(faces - faceCount) - added;
-    mesh.faceCount += added;
-    mesh.triangleCount += added;
+    const size_t kept = std::min(faces, maxTriangles());
+    mesh.skippedPolygons += int(faces - kept);
+    mesh.faceCount += int(kept);
+    mesh.triangleCount += int(kept);
     if (materials)
-        mesh.edgeCount += 3 * added;
+        mesh.edgeCount += int(3 * kept);
     mesh.verts.resize(vertices);
     mesh.resizeFaces(int(kept));
     mesh.resizeEdges(int(3 * kept));
-
-    workers.run(count, [&](size_t k) { writeVertices(pieces[k], vertexMaterials); });
-    Piece carried;
-    carried.upperEdges = std::move(lastLayerEdges);
-    workers.run(count, [&](size_t k) { writeFaces(pieces[k], k > 0 ? &pieces[k - 1] : &carried, vertexMaterials); });
-
-    const Piece& top = pieces.back();
-    lastLayerEdges = top.upperEdges;
-    for (auto& edge : lastLayerEdges)
-        edge.second += int(top.vertexBase);
-    vertexCount = vertices;
-    faceCount = faces;
-    return true;
+    WorkerThreads& workers = WorkerThreads::instance();
+    workers.run(pieces.size(), [&](size_t k) { writeVertices(*pieces[k], vertexMaterials); });
+    // The first piece starts at the grid's first layer, where no slab lies below.
+    workers.run(pieces.size(),
+                [&](size_t k) { writeFaces(*pieces[k], k > 0 ? pieces[k - 1].get() : nullptr, vertexMaterials); });
+    pieces.clear();
 }
 
 } // namespace tav

@@ -9,10 +9,8 @@
 #include "OpenGL/Voxel/FieldSlices.h"
 #include "Scene/Base/Material.h"
 
-#include <cstdint>
 #include <memory>
 #include <mutex>
-#include <utility>
 #include <vector>
 
 namespace tav {
@@ -26,11 +24,13 @@ public:
     SlabMarcher(const SlabMarcher&) = delete;
     SlabMarcher& operator=(const SlabMarcher&) = delete;
 
-    // Marches the slabs between layers first and last (the cells first .. last - 1), appending
-    // their vertices, in grid space, and faces to the mesh; layer k is layers[k % ringSize]. Runs
-    // follow each other up the grid, each starting at the last layer of the one before. False
-    // when the vertex materials outgrow scratch pad 1.
+    // Marches the slabs between layers first and last (the cells first .. last - 1); layer k is
+    // layers[k % ringSize]. Runs follow each other up the grid, each starting at the last layer of
+    // the one before. False when the vertex materials outgrow scratch pad 1.
     bool march(const FieldLayer* layers, int ringSize, int first, int last);
+    // Appends the vertices of the runs marched, placed in the grid's space, and their faces to the
+    // mesh.
+    void finish();
 
     struct EdgeCaches;
     struct Piece;
@@ -47,9 +47,8 @@ private:
     const bool materials;
     const size_t samples;
     size_t maxPieces = 1;
-    size_t vertexCount = 0, faceCount = 0;
-    // The x and y edge vertices of the last layer marched, numbered for the mesh, by edge slot.
-    std::vector<std::pair<uint32_t, int>> lastLayerEdges;
+    size_t vertexCount = 0;
+    std::vector<std::unique_ptr<Piece>> pieces;
     std::mutex cachesMutex;
     std::vector<std::unique_ptr<EdgeCaches>> freeCaches;
 };
