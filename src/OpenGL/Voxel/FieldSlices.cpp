@@ -19,16 +19,18 @@ namespace {
 
 constexpr size_t DISTANCE_BYTES = sizeof(float), MATERIAL_BYTES = 2 * sizeof(vec4) + sizeof(vec2);
 
-// The layers a run of slabs holds at most: enough slabs to share among the worker threads.
-constexpr size_t MAX_RUN_LAYERS = 64;
+// The layers a run of slabs holds at most: enough slabs to share among the worker threads, in few
+// enough bytes that runs of layers with materials stay short, their marching interleaved with the
+// GPU's batches.
+constexpr size_t MAX_RUN_LAYERS = 64, MAX_RUN_BYTES = 32 << 20;
 
-// Layers of samples in scratch pad 0, layer k at k % size(): as many as fit, up to a run's.
+// Layers of samples in scratch pad 0, layer k at k % size(): a run's, at least two.
 class LayerRing {
 public:
     LayerRing(size_t samples, bool materials, int depth)
     {
         const size_t sampleBytes = DISTANCE_BYTES + (materials ? MATERIAL_BYTES : 0);
-        const size_t fit = ScratchPad0::capacity<uint8_t>() / (samples * sampleBytes);
+        const size_t fit = std::min(ScratchPad0::capacity<uint8_t>(), MAX_RUN_BYTES) / (samples * sampleBytes);
         layers.resize(std::max<size_t>(2, std::min({MAX_RUN_LAYERS, size_t(depth), fit})));
         auto* base = ScratchPad0::instance().array<uint8_t>(samples * layers.size() * sampleBytes);
         for (FieldLayer& layer : layers) {
