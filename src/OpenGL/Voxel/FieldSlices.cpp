@@ -1,12 +1,10 @@
 #include "OpenGL/Voxel/FieldSlices.h"
 
 #include "Memory/ScratchpadMemory.h"
-#include "OpenGL/Voxel/MarchingCubeFaces.h"
-#include "OpenGL/Voxel/MarchingCubesTable.h"
 #include "OpenGL/Voxel/MeshVoxelColumns.h"
+#include "OpenGL/Voxel/SlabMarcher.h"
 #include "OpenGL/Voxel/VoxelLimits.h"
 #include "OpenGL/Voxel/VoxelZMap.h"
-#include "Scene/Base/Material.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 
 #include <algorithm>
@@ -21,16 +19,20 @@ namespace {
 
 constexpr size_t DISTANCE_BYTES = sizeof(float), MATERIAL_BYTES = 2 * sizeof(vec4) + sizeof(vec2);
 
-// The cell corners 0..3 within a layer.
-const int CORNER_XY[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+// The layers a run of slabs holds at most: enough slabs to share among the worker threads, in few
+// enough bytes that runs of layers with materials stay short, their marching interleaved with the
+// GPU's batches.
+constexpr size_t MAX_RUN_LAYERS = 64, MAX_RUN_BYTES = 32 << 20;
 
-// The two layers of samples in scratch pad 0, by parity.
-class LayerPair {
+// Layers of samples in scratch pad 0, layer k at k % size(): a run's, at least two.
+class LayerRing {
 public:
-    LayerPair(size_t samples, bool materials)
+    LayerRing(size_t samples, bool materials, int depth)
     {
-        auto* base =
-            ScratchPad0::instance().array<uint8_t>(samples * 2 * (DISTANCE_BYTES + (materials ? MATERIAL_BYTES : 0)));
+        const size_t sampleBytes = DISTANCE_BYTES + (materials ? MATERIAL_BYTES : 0);
+        const size_t fit = std::min(ScratchPad0::capacity<uint8_t>(), MAX_RUN_BYTES) / (samples * sampleBytes);
+        layers.resize(std::max<size_t>(2, std::min({MAX_RUN_LAYERS, size_t(depth), fit})));
+        auto* base = ScratchPad0::instance().array<uint8_t>(samples * layers.size() * sampleBytes);
         for (FieldLayer& layer : layers) {
             layer.distance = reinterpret_cast<float*>(base);
             base += samples * DISTANCE_BYTES;
@@ -46,141 +48,13 @@ public:
             base += samples * sizeof(vec2);
         }
     }
-    FieldLayer& operator[](int parity) { return layers[parity]; }
+    FieldLayer& operator[](int k) { return layers[size_t(k) % layers.size()]; }
+    const FieldLayer* data() const { return layers.data(); }
+    int size() const { return int(layers.size()); }
 
 private:
-    FieldLayer layers[2];
+    std::vector<FieldLayer> layers;
 };
-
-class SlabMarcher {
-public:
-    SlabMarcher(Mesh& mesh, const SliceGrid& grid, const SliceBlocks& blocks, bool materials)
-        : mesh(mesh), blocks(blocks), width(grid.width), height(grid.height), materials(materials),
-          samples(size_t(grid.width) * size_t(grid.height))
-    {
-        for (auto& parity : planeCaches)
-            for (auto& cache : parity)
-                cache.assign(samples, -1);
-        zCache.assign(samples, -1);
-        if (materials)
-            vertexMaterials = ScratchPad1::instance().array<MaterialWords>(ScratchPad1::capacity<MaterialWords>());
-    }
-
-    // The active cells of the slab between layer k - 1 and layer k, in the dense order (x outer, y
-    // inner). False when the vertex materials outgrow their pad.
-    bool march(const FieldLayer& lower, const FieldLayer& upper, int k);
-
-private:
-    void marchCell(const FieldLayer* layers[2], int x, int y, int k);
-    int edgeVertex(int edge, const FieldLayer* layers[2], int x, int y, int k);
-    // Only the slots the slab filled are emptied: a sparse slab touches few of them.
-    void clearAfterSlab(int parity)
-    {
-        for (std::vector<int*>* touched : {&planeTouched[parity], &zTouched}) {
-            for (int* slot : *touched)
-                *slot = -1;
-            touched->clear();
-        }
-    }
-
-    Mesh& mesh;
-    const SliceBlocks& blocks;
-    const int width, height;
-    const bool materials;
-    const size_t samples;
-    // Per layer parity, the vertices of the x and of the y edges starting at each sample; the z edges
-    // of the current slab. The touched lists hold the slots filled since they were last emptied.
-    std::vector<int> planeCaches[2][2];
-    std::vector<int> zCache;
-    std::vector<int*> planeTouched[2], zTouched;
-    MaterialWords* vertexMaterials = nullptr;
-    bool outgrown = false;
-    int lowerParity = 0;
-};
-
-int SlabMarcher::edgeVertex(int edge, const FieldLayer* layers[2], int x, int y, int k)
-{
-    const int a = MARCHING_CUBES_EDGE_CORNERS[edge][0], b = MARCHING_CUBES_EDGE_CORNERS[edge][1];
-    const int la = a / 4, lb = b / 4;
-    const size_t ia = size_t(y + CORNER_XY[a % 4][1]) * size_t(width) + size_t(x + CORNER_XY[a % 4][0]);
-    const size_t ib = size_t(y + CORNER_XY[b % 4][1]) * size_t(width) + size_t(x + CORNER_XY[b % 4][0]);
-    // The edge's cache slot, at its lower end.
-    int* slot;
-    std::vector<int*>* touched;
-    if (la != lb) {
-        slot = &zCache[ia];
-        touched = &zTouched;
-    } else {
-        const bool alongX = CORNER_XY[a % 4][1] == CORNER_XY[b % 4][1];
-        const size_t start = std::min(ia, ib);
-        const int parity = la == 0 ? lowerParity : 1 - lowerParity;
-        slot = &planeCaches[parity][alongX ? 0 : 1][start];
-        touched = &planeTouched[parity];
-    }
-    if (*slot >= 0)
-        return *slot;
-    touched->push_back(slot);
-    const float da = layers[la]->distance[ia], db = layers[lb]->distance[ib];
-    const float t = da / (da - db);
-    const vec3 pa(float(x + CORNER_XY[a % 4][0]), float(y + CORNER_XY[a % 4][1]), float(k - 1 + la));
-    const vec3 pb(float(x + CORNER_XY[b % 4][0]), float(y + CORNER_XY[b % 4][1]), float(k - 1 + lb));
-    const int vertex = mesh.addVertex(pa + (pb - pa) * t);
-    if (materials) {
-        if (size_t(vertex) >= ScratchPad1::capacity<MaterialWords>()) {
-            outgrown = true;
-            return *slot = vertex;
-        }
-        const auto mix = [t](const auto& p, const auto& q) { return p + (q - p) * t; };
-        const vec4 colour = mix(layers[la]->colour[ia], layers[lb]->colour[ib]);
-        const vec4 light = mix(layers[la]->light[ia], layers[lb]->light[ib]);
-        const vec2 roughMetal = mix(layers[la]->roughMetal[ia], layers[lb]->roughMetal[ib]);
-        vertexMaterials[vertex] = Material(colour, light, roughMetal.x, roughMetal.y, false).words;
-    }
-    return *slot = vertex;
-}
-
-void SlabMarcher::marchCell(const FieldLayer* layers[2], int x, int y, int k)
-{
-    uint8_t cubeCase = 0;
-    for (int c = 0; c < 8; ++c) {
-        const size_t i = size_t(y + CORNER_XY[c % 4][1]) * size_t(width) + size_t(x + CORNER_XY[c % 4][0]);
-        cubeCase = uint8_t(cubeCase | (layers[c / 4]->distance[i] < 0.0f ? 1 << c : 0));
-    }
-    if (cubeCase == 0 || cubeCase == 255)
-        return;
-    int edgeVertices[12];
-    for (const int e : MARCHING_CUBES_EDGE_ORDER) {
-        const bool crosses =
-            (cubeCase >> MARCHING_CUBES_EDGE_CORNERS[e][0] & 1) != (cubeCase >> MARCHING_CUBES_EDGE_CORNERS[e][1] & 1);
-        edgeVertices[e] = crosses ? edgeVertex(e, layers, x, y, k) : -1;
-    }
-    if (outgrown)
-        return;
-    if (materials)
-        addMarchingCubeFacesWithMaterials(mesh, cubeCase, edgeVertices, vertexMaterials);
-    else
-        addMarchingCubeFaces(mesh, cubeCase, edgeVertices);
-}
-
-bool SlabMarcher::march(const FieldLayer& lower, const FieldLayer& upper, int k)
-{
-    const int B = blocks.size;
-    const FieldLayer* layers[2] = {&lower, &upper};
-    const int bz = (k - 1) / B;
-    for (int x = 0; x + 1 < width && !outgrown; ++x)
-        for (int by = 0; by < blocks.ny; ++by) {
-            if (!blocks.isActive(x / B, by, bz))
-                continue;
-            const int yEnd = std::min((by + 1) * B, height - 1);
-            for (int y = by * B; y < yEnd; ++y)
-                marchCell(layers, x, y, k);
-        }
-    if (outgrown)
-        return false;
-    clearAfterSlab(lowerParity);
-    lowerParity = 1 - lowerParity;
-    return true;
-}
 
 // Blocks of `size` along an axis of n samples: n - 1 cells.
 int blockCount(int samples, int size) { return (samples - 1 + size - 1) / size; }
@@ -317,20 +191,24 @@ Mesh* meshFieldSlices(const SliceGrid& grid, bool materials, const FillFieldLaye
 Mesh* meshFieldSlices(const SliceGrid& grid, bool materials, const SliceBlocks& blocks, const FillFieldRects& fill)
 {
     auto mesh = std::make_unique<Mesh>(materials ? 1 : 0);
-    LayerPair layers(size_t(grid.width) * size_t(grid.height), materials);
+    LayerRing layers(size_t(grid.width) * size_t(grid.height), materials, grid.depth);
     SlabMarcher marcher(*mesh, grid, blocks, materials);
     std::vector<SliceRect> rects;
+    // A run of slabs is marched once its layers are all filled; the next starts at its last layer.
+    int runStart = 0;
     for (int k = 0; k < grid.depth; ++k) {
         sliceLayerRects(grid, blocks, k, rects);
         if (!rects.empty())
-            fill(k, layers[k % 2], rects);
-        if (k > 0 && !marcher.march(layers[(k - 1) % 2], layers[k % 2], k)) {
+            fill(k, layers[k], rects);
+        if (k == runStart || (k - runStart + 1 < layers.size() && k + 1 < grid.depth))
+            continue;
+        if (!marcher.march(layers.data(), layers.size(), runStart, k)) {
             reportVoxelSizeTooSmall();
             return nullptr;
         }
+        runStart = k;
     }
-    for (MeshVertex& vertex : mesh->verts)
-        vertex.pos = (vertex.pos + vec3(0.5f)) * grid.voxelSize + grid.origin;
+    marcher.finish();
     mesh->changed(0);
     reportVoxelMeshHoles(*mesh);
     return mesh.release();

@@ -1,9 +1,10 @@
 #pragma once
 
-// Meshing a sampled distance field one layer at a time: each new layer of samples and the one
-// before it bound a slab, marched at once by marching cubes with the vertices interpolated
-// linearly along the cell edges. Only two layers are held; with materials every vertex also takes
-// the interpolated colour, light, roughness and metalness, carried by the face corners.
+// Meshing a sampled distance field one layer at a time: each layer of samples and the one before it
+// bound a slab of cells, marched by marching cubes with the vertices interpolated linearly along
+// the cell edges. A run of layers is held at once (as many as the pad takes, up to 64), and its
+// slabs are marched together on the worker threads (SlabMarcher.h); with materials every vertex
+// also takes the interpolated colour, light, roughness and metalness, carried by the face corners.
 
 #include "Math/Vector.h"
 

@@ -2,6 +2,7 @@
 
 #include "Communicate.h"
 #include "Math/Angles.h"
+#include "Memory/WorkerThreads.h"
 #include "OpenGL/Voxel/VoxelFixtures.h"
 #include "Scene/Elements/Mesh/Mesh.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
@@ -175,6 +176,66 @@ TEST_F(FieldSlicesTest, SparseBlocksGiveTheDenseMeshFromFewerSamples)
         ASSERT_TRUE(mesh->edges[e].v0 == expected->edges[e].v0 && mesh->edges[e].v1 == expected->edges[e].v1)
             << "half-edge " << e;
     EXPECT_EQ(log.count(), 0);
+}
+
+// The slabs of one run marched by one thread, and in many pieces: the same vertices, half-edges and
+// corner materials. Blocks on and off in a pattern the field does not follow leave slabs whose
+// lower layer the slab below never marched, and pieces that start on them.
+TEST_F(FieldSlicesTest, ThreadCountChangesNoVertexNorHalfEdge)
+{
+    struct ThreadCountRestorer {
+        ~ThreadCountRestorer() { WorkerThreads::instance().setThreadCount(0); }
+    } restorer;
+    const SliceGrid grid = gridOver(1.0, 0.04);
+    ASSERT_LE(grid.depth, 64) << "one run of slabs: one thread marches them as a single marcher";
+    const Field field = [](const vec3& p) {
+        return length(p - vec3(0.1f, 0.05f, 0.0f)) - 0.7f + 0.05f * std::sin(9.0f * p.x) * std::cos(7.0f * p.y);
+    };
+    for (const bool patterned : {false, true})
+        for (const bool materials : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "patterned " << patterned << ", materials " << materials);
+            SliceBlocks blocks = SliceBlocks::all(grid, SliceBlocks::FINE_SIZE);
+            if (patterned)
+                for (int z = 0; z < blocks.nz; ++z)
+                    for (int y = 0; y < blocks.ny; ++y)
+                        for (int x = 0; x < blocks.nx; ++x)
+                            blocks.active[(size_t(z) * size_t(blocks.ny) + size_t(y)) * size_t(blocks.nx) + size_t(x)] =
+                                (x * 7 + y * 3 + z * 5) % 3 != 0;
+            const FillFieldRects fill = [&](int k, FieldLayer& layer, const std::vector<SliceRect>& rects) {
+                for (const SliceRect& r : rects)
+                    for (int y = r.y0; y < r.y1; ++y)
+                        for (int x = r.x0; x < r.x1; ++x) {
+                            const vec3 p =
+                                grid.origin + vec3(float(x) + 0.5f, float(y) + 0.5f, float(k) + 0.5f) * grid.voxelSize;
+                            const size_t i = size_t(y) * size_t(grid.width) + size_t(x);
+                            layer.distance[i] = field(p);
+                            if (!materials)
+                                continue;
+                            layer.colour[i] = vec4(4000.0f + 3000.0f * p.x, 4000.0f + 2000.0f * p.z, 2000.0f, 8191.0f);
+                            layer.light[i] = vec4(1000.0f + 500.0f * p.y, 0.0f, 0.0f, 0.0f);
+                            layer.roughMetal[i] = vec2(2048.0f + 900.0f * p.z, 2048.0f);
+                        }
+            };
+            WorkerThreads::instance().setThreadCount(1);
+            std::unique_ptr<Mesh> serial(meshFieldSlices(grid, materials, blocks, fill));
+            WorkerThreads::instance().setThreadCount(4);
+            std::unique_ptr<Mesh> pieces(meshFieldSlices(grid, materials, blocks, fill));
+            ASSERT_TRUE(serial && pieces);
+            EXPECT_EQ(pieces->check(), "");
+            if (!patterned)
+                EXPECT_EQ(borderHalfEdges(*pieces), 0);
+            ASSERT_EQ(pieces->verts.size(), serial->verts.size());
+            ASSERT_EQ(pieces->edges.size(), serial->edges.size());
+            ASSERT_EQ(pieces->edgeAttributes.size(), serial->edgeAttributes.size());
+            for (size_t v = 0; v < pieces->verts.size(); ++v)
+                ASSERT_TRUE(pieces->verts[v].pos == serial->verts[v].pos) << "vertex " << v;
+            for (size_t e = 0; e < pieces->edges.size(); ++e) {
+                const MeshEdge &a = pieces->edges[e], &b = serial->edges[e];
+                ASSERT_TRUE(a.v0 == b.v0 && a.v1 == b.v1 && a.h == b.h && a.f == b.f) << "half-edge " << e;
+            }
+            for (size_t e = 0; e < pieces->edgeAttributes.size(); ++e)
+                ASSERT_TRUE(pieces->edgeAttributes[e] == serial->edgeAttributes[e]) << "corner " << e;
+        }
 }
 
 TEST_F(FieldSlicesTest, UnusableGridsArePlannedAsRefused)
