@@ -84,6 +84,18 @@ protected:
         processEventsUntil([&] { return answers.answers.empty(); });
     }
 
+    // A warning beginning with `shown` was logged and the log window opened with it; the window is
+    // closed again for the next load.
+    void expectWarningInTheLogWindow(const LogCapture& log, const std::string& shown)
+    {
+        EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [&](const auto& line) {
+            return line.first.rfind(shown, 0) == 0 && line.second == Communicate::Warning;
+        })) << shown;
+        EXPECT_TRUE(framesUntil(viewport(), [] { return openGuiPopup("pLogWindow") != nullptr; }));
+        closePopupRequest = true;
+        EXPECT_TRUE(framesUntil(viewport(), [] { return openGuiPopup("pLogWindow") == nullptr; }));
+    }
+
     // The live scene as the writer stores it, shader layers and object shaders included.
     std::string sceneDump()
     {
@@ -198,13 +210,7 @@ TEST_F(ShaderFileLoadWindowTest, ARefusedFileLeavesTheSceneAsItWasAndSaysWhyInTh
                 layers().pop_back();
             }
             EXPECT_EQ(sceneDump(), dump) << "the scene is as it was";
-            const std::string shown = file + " " + c.message;
-            EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [&](const auto& line) {
-                return line.first.rfind(shown, 0) == 0 && line.second == Communicate::Warning;
-            })) << shown;
-            EXPECT_TRUE(framesUntil(viewport(), [] { return openGuiPopup("pLogWindow") != nullptr; }));
-            closePopupRequest = true;
-            EXPECT_TRUE(framesUntil(viewport(), [] { return openGuiPopup("pLogWindow") == nullptr; }));
+            expectWarningInTheLogWindow(log, file + " " + c.message);
         }
     }
     EXPECT_EQ(kept->code, "// kept\n");
@@ -230,13 +236,7 @@ TEST_F(ShaderFileLoadWindowTest, APipeOrATooLargeCodeFileEndsTheLoadAndSaysWhyIn
         ASSERT_FALSE(layers().empty());
         EXPECT_TRUE(layers().back()->code.isEmpty()) << "the new layer took nothing";
         layers().pop_back();
-        const std::string shown = file + " " + message;
-        EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [&](const auto& line) {
-            return line.first.rfind(shown, 0) == 0 && line.second == Communicate::Warning;
-        })) << shown;
-        EXPECT_TRUE(framesUntil(viewport(), [] { return openGuiPopup("pLogWindow") != nullptr; }));
-        closePopupRequest = true;
-        EXPECT_TRUE(framesUntil(viewport(), [] { return openGuiPopup("pLogWindow") == nullptr; }));
+        expectWarningInTheLogWindow(log, file + " " + message);
     }
 }
 
