@@ -7,6 +7,7 @@
 #include "Communicate.h"
 #include "MainWindow/SceneLoadFixtures.h"
 #include "MainWindow/StartDemoScenes.h"
+#include "OpenGL/Passes/Rendering.h"
 #include "OpenGL/TabPages/StartOptions.h"
 #include "OpenGL/View/GLView.h"
 #include "OpenGL/Widget/GLWidget.h"
@@ -148,6 +149,12 @@ protected:
         emptyFrameFrames = FRAMES_PER_SCENE;
     }
 
+    void TearDown() override
+    {
+        ShaderLayerMouseMode = keptPointerMode;
+        DemoSceneWindowTest::TearDown();
+    }
+
     // The option as the start window sends it.
     void open(const StartChoice& choice) { start(choice.option, choice.append); }
 
@@ -160,11 +167,17 @@ protected:
             // message naming it would be drawn into the frame.
             ActStruct::instance().setAction(ActionIdle);
             Communicate::instance().takeMessage(1e9f);
+            // The shader layers follow the display's pointer, which other suites move over this
+            // window: it is held at the view's corner, where a lens flare's sun takes its place.
+            ShaderLayerMouseMode = ShaderLayerMouseManual;
+            Rendering::instance().ShaderLayerPointer = vec2(0.0f);
             frame = nextFrame(viewport(), FRAMES_PER_SCENE);
             content = contentOf(frame, emptyFrame);
         }
         return content;
     }
+
+    const int32_t keptPointerMode = ShaderLayerMouseMode;
 };
 
 TEST_F(StartScenesFramingTest, EachOptionOpensFramedOnItsContentAfterAnyOtherFamilysScene)
