@@ -36,7 +36,7 @@ TEST_F(FileSlotsTest, ANameLoadsTheFirstFileThatExistsOfItselfItsSceneAndItsMesh
 {
     addCube();
     const std::string scene = saveLiveScene("scene.tvs");
-    Scene::instance().clearScene(false);
+    clearLiveScene();
     QFile::copy(QString::fromStdString(scene), QString::fromStdString(path("plain")));
     QFile::copy(QString::fromStdString(scene), QString::fromStdString(path("both.tvs")));
     writeObjCubeFile(path("both.obj"));
@@ -148,7 +148,7 @@ TEST_F(FileSlotsTest, ANewEmptySceneIsOnlyMadeOnceTheCurrentOneIsWritten)
             window.EmptyScene();
         }
         EXPECT_EQ(Scene::instance().root->children.size(), 1u) << "the scene stays";
-        Scene::instance().clearScene(false);
+        clearLiveScene();
     }
     addCube();
     {

@@ -141,7 +141,7 @@ TEST_F(PhysicsFileWindowTest, ABoxOfSizeZeroFromAFileLandsWithoutNaN)
     root->addChild(new RigidBody(ShapeBox, false, 1.0f, Shared<Element>(), translationTransform(dvec3(1.5, 0.5, 0)),
                                  mat34(), Material()));
     const std::string file = saveLiveScene("zero-size.tvs");
-    Scene::instance().clearScene(false);
+    clearLiveScene();
 
     LogCapture log;
     open(file, false);

@@ -4,6 +4,7 @@
 #include "Memory/Shared.h"
 #include "OpenGL/ToolViews/ToolView.h"
 #include "OpenGL/Toolbar/ToolsPanel.h"
+#include "OpenGL/View/GLView.h"
 #include "Scene/Base/ToolBoxEntry.h"
 #include "Scene/Elements/Mesh/MeshFixtures.h"
 #include "Scene/File/PendingPayloads.h"
@@ -119,6 +120,14 @@ void SceneLoadTest::SetUp()
     ASSERT_GE(viewport()->paintedFrames(), 3);
 }
 
+void SceneLoadTest::clearLiveScene()
+{
+    Scene::instance().clearScene(false);
+    GLView* view = viewport()->mainViewOfWidget();
+    view->clearPick();
+    view->currentPick.reset();
+}
+
 void SceneLoadTest::TearDown()
 {
     waitUntilUnblocked();
@@ -126,7 +135,7 @@ void SceneLoadTest::TearDown()
     history.enabled = true;
     history.recording = true;
     history.clearCommands();
-    Scene::instance().clearScene(false);
+    clearLiveScene();
     ToolsPanel::instance().clearCustomTools();
     for (ToolView* view : allToolViews) {
         delete view->activeTool;

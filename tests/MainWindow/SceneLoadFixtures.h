@@ -69,7 +69,7 @@ private:
     QSignalSpy spy;
 };
 
-// A main window, shown (maximized unless a suite asks for a size), with its first frames drawn,
+// A main window, shown at the size the suite asks for, with its first frames drawn,
 // over an empty scene with the history on, its settings file in the test's folder.
 class SceneLoadTest : public ::testing::Test {
 protected:
@@ -83,6 +83,9 @@ protected:
     }
     // A cube mesh tool at the origin under the root.
     Tool* addCube();
+    // Empties the live scene as a scene replacement does: the view forgets the picks of the tools
+    // that go, the one under the pointer among them.
+    void clearLiveScene();
     // Saves the live scene under the name, with the view's camera as it is; the live scene stays.
     std::string saveLiveScene(const std::string& name);
     // The number of top-level tools the scene file holds, read without touching the live scene.

@@ -53,7 +53,7 @@ TEST_F(SceneLoadTest, OpenSceneReplacesTheSceneAndShowsTheCubeWhereTheFilesCamer
     view->camera.position.y -= 0.2;
     const ViewCamera fileCamera = view->camera;
     const std::string file = saveLiveScene("cube.tvs");
-    Scene::instance().clearScene(false);
+    clearLiveScene();
 
     // What the user has before: another object, the camera elsewhere.
     Tool* before = addCube();
@@ -210,7 +210,7 @@ TEST_F(SceneLoadTest, AnObjectShadersIncludeFileIsReadOnTheGUIThreadWhenTheLoade
     saved.includes = {include};
     saved.enabled = true;
     const std::string file = saveLiveScene("shaded.tvs");
-    Scene::instance().clearScene(false);
+    clearLiveScene();
     ShaderIncludeManager& manager = ShaderIncludeManager::instance();
     manager.texts.erase(include);
 

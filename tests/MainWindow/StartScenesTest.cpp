@@ -275,7 +275,7 @@ TEST_F(StartScenesTest, ARecentFileLoadsWithoutAResetAndOnePastTheListDoesNothin
     addCube();
     addCube();
     const std::string third = saveLiveScene("third.tvs");
-    Scene::instance().clearScene(false);
+    clearLiveScene();
     addCube();
     recentFiles = {path("first.tvs"), path("second.tvs"), third};
     {
